@@ -1,0 +1,1 @@
+// Whole-file text reader (placeholder until the text utilities land).

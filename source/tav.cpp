@@ -1,0 +1,1 @@
+// Window, events, timing and files (placeholder until the platform layer lands).

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the engine, the game and the tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test under a virtual X server with Mesa's software
+# OpenGL and OpenAL's null output. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash tools/deps.sh
+
+BUILD_DIR=${TAV_TEST_BUILD_DIR:-build-test}
+JOBS=$(nproc)
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_SANITIZE=ON >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+export ALSOFT_DRIVERS=null
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"

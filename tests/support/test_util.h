@@ -1,0 +1,27 @@
+// Shared helpers of the unit tests: a private temporary folder per test program (also the
+// per-user folder through XDG_DATA_HOME), and small file helpers for fixtures the tests build.
+#pragma once
+
+#include <string>
+#include <vector>
+#include <cstdint>
+
+namespace tavtest {
+
+// The temporary folder of this test program, created before the first test and removed after
+// the last. XDG_DATA_HOME points at it, so nothing touches the real per-user folder.
+const std::string& TempDir();
+
+// A fresh empty sub-folder of TempDir() with the given name; returns its path with a trailing '/'.
+std::string MakeTempSubdir(const std::string& name);
+
+// Repository root, for tests that read the project's own data folders.
+std::string SourceDir();
+
+bool WriteFile(const std::string& path, const void* data, size_t size);
+bool WriteFile(const std::string& path, const std::string& text);
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadFile(const std::string& path);
+std::string ReadText(const std::string& path);
+
+}  // namespace tavtest
