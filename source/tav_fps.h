@@ -1,0 +1,2 @@
+// The frame timer on the monotonic high-resolution clock.
+#pragma once

@@ -1,0 +1,2 @@
+// Reading files out of zip archives, on minizip.
+#pragma once
