@@ -11,7 +11,7 @@ PACKAGES=(
   libbullet-dev libbullet-extras-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libfltk1.3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libvorbis-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   xvfb xauth
 )
 
