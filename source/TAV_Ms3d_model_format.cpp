@@ -1,0 +1,10 @@
+// The model's writers and other formats: the MS3D writer, the packed G3d format, and mesh
+// deformation with the comment-argument test. Leans on zlib's gzip files and OpenGL's projection.
+// Not built yet: the operations do nothing.
+#include "TAV_Ms3d_model.h"
+
+bool TAV_Ms3d_model::Save(const char*) { return false; }
+bool TAV_Ms3d_model::Export_G3d(const char*) { return false; }
+bool TAV_Ms3d_model::Import_G3d(const char*, bool) { return false; }
+void TAV_Ms3d_model::ChangeGeometry(TAV_Ms3d_model*) {}
+bool TAV_Ms3d_model::IsArgumentByComment(const char*, const char*) { return false; }
