@@ -1,9 +1,12 @@
 // Skeleton set-up, keyframe animation, skinning, animation transitions and joint-animation sets
 // of the model. Leans on the 3x4 math library for joint matrices and on the clock for playback.
-// Only the set-up that loading needs is in place so far; the playing operations are empty.
+// Only the set-up that loading needs (parents, rest pose, tangents) is in place so far; the
+// playing operations are empty.
 #include <cstring>
 
 #include "TAV_Ms3d_model.h"
+#include "mathlib.h"
+#include "tav_sys.h"
 
 // Parents are resolved among earlier joints only: a joint that names itself or a later joint as
 // its parent becomes a root, so every parent's matrices exist before its children's.
@@ -12,15 +15,57 @@ void TAV_Ms3d_model::SetupJoints() {
     int p = FindJointByName(joints[i].parent_name);
     joints[i].parent = (p >= 0 && p < i) ? p : -1;
   }
+  for (int i = 0; joints && i < num_joints; i++) {
+    ms3d_joint_t& j = joints[i];
+    AngleMatrix(j.rotation, j.matrix_local_skeleton);
+    for (int k = 0; k < 3; k++) j.matrix_local_skeleton[k][3] = j.position[k];
+    if (j.parent < 0)
+      memcpy(j.matrix_global_skeleton, j.matrix_local_skeleton, sizeof(j.matrix_global_skeleton));
+    else
+      R_ConcatTransforms(joints[j.parent].matrix_global_skeleton, j.matrix_local_skeleton,
+                         j.matrix_global_skeleton);
+  }
   SetupTangents();
   RestartAnimation();
 }
 
-void TAV_Ms3d_model::SetupTangents() {}
+void TAV_Ms3d_model::SetupTangents() {
+  if (owns_keyframes) return;
+  for (int i = 0; joints && i < num_joints; i++) {
+    ms3d_JointKeyFrame_t* k = joints[i].keyframes;
+    if (!k) continue;
+    const int n = k->num_position_keys;
+    delete[] k->tangents;
+    k->tangents = new float[n * 6 + 6]();
+    if (n <= 2) continue;
+    for (int j = 0; j < n; j++) {
+      const int p = j == 0 ? n - 1 : j - 1;
+      const int q = j == n - 1 ? 0 : j + 1;
+      const ms3d_JointKey_t* keys = k->position_keys;
+      const float a = keys[j].time - keys[p].time;
+      const float b = keys[q].time - keys[j].time;
+      const float s = a + b;
+      for (int c = 0; c < 3; c++) {
+        const float d = keys[q].value[c] - keys[p].value[c];
+        k->tangents[j * 6 + c] = s != 0 ? d * a / s : 0;
+        k->tangents[j * 6 + 3 + c] = s != 0 ? d * b / s : 0;
+      }
+    }
+  }
+  if (joints) owns_keyframes = 1;
+}
 void TAV_Ms3d_model::SetJointAngle(int, float*) {}
 void TAV_Ms3d_model::EvaluateJoint(int, float) {}
 void TAV_Ms3d_model::SetFrame(float frame) { current_frame = frame; }
-void TAV_Ms3d_model::RestartAnimation() {}
+void TAV_Ms3d_model::RestartAnimation() {
+  for (int i = 0; joints && i < num_joints; i++) {
+    memcpy(joints[i].matrix_local, joints[i].matrix_local_skeleton, sizeof(joints[i].matrix_local));
+    memcpy(joints[i].matrix_global, joints[i].matrix_global_skeleton,
+           sizeof(joints[i].matrix_global));
+  }
+  done_state = 0;
+  last_time = TAV_GetTime();
+}
 void TAV_Ms3d_model::StartAnimation(float) {}
 void TAV_Ms3d_model::StartAnimation(float, float) {}
 void TAV_Ms3d_model::StartAnimation(float, float, float) {}

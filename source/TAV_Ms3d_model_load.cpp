@@ -343,7 +343,6 @@ static bool ReadFixedSections(Cursor& in, TAV_Ms3d_model* model) {
   if (!in.Need(93 * static_cast<size_t>(nj))) return false;
   model->joints = new ms3d_joint_t[nj]();
   model->num_joints = nj;
-  model->owns_keyframes = 1;  // the keyframe records created here belong to this model
   for (int i = 0; i < nj; i++) model->joints[i].keyframes = new ms3d_JointKeyFrame_t();
   const float fpsScale = model->animation_fps;
   for (int i = 0; i < nj; i++) {
@@ -372,8 +371,6 @@ static bool ReadFixedSections(Cursor& in, TAV_Ms3d_model* model) {
     }
     if (r || p) model->animated = 1;
   }
-  // Keys are not owned until tangents exist (the skeleton set-up computes them and takes them).
-  model->owns_keyframes = 0;
   return in.ok();
 }
 
@@ -427,9 +424,7 @@ bool TAV_Ms3d_model::BaseLoad(const char* path, bool threaded) {
     DropPartialLoad(this);
     return false;
   }
-  // ReadFixedSections hands the keyframe records over unowned; they are this model's own until
-  // the skeleton set-up marks them owned.
-  owns_keyframes = 0;
+  // The keyframe records are marked owned by the skeleton set-up once it has their tangents.
 
   use_buffers = g_ms3d_data.buffer_objects;
   transition_enabled = g_ms3d_data.transitions;
