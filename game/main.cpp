@@ -1,2 +1,26 @@
-// The program's entry point (placeholder until start-up lands).
-int main() { return 0; }
+// The program's entry point: opens the game window "Rotor Vigil" and pumps its events until the
+// window is asked to close. Leans on the engine platform (tav.h) and OpenGL for the clear.
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "tav.h"
+
+int main(int, char**) {
+  TAV_SetAntiAliasingSample(2);
+  TAV_OpenWindow("Rotor Vigil", 1024, 768, 32, TAV_WINDOW_ANTIALIASING);
+  if (!TAV_WIN_HWND) {
+    fprintf(stderr, "Can't open the window.\n");
+    return 0;
+  }
+  TAV_Event event = {};
+  for (;;) {
+    TAV_GetEvent(event);
+    if (TAV_MESSAGE == TAV_MSG_CLOSE) break;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    TAV_SwapBuffers();
+  }
+  TAV_CloseWindow();
+  return 0;
+}

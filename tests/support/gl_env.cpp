@@ -1,0 +1,88 @@
+// Shared OpenGL environment of the tests: opens the engine window once, hidden, with a plain
+// (not anti-aliased) compatibility context and GLEW, and closes it after the last test.
+// Leans on the engine's window layer (tav.h), SDL2 to hide the window, and GLEW.
+#include "gl_env.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "tav.h"
+
+namespace tavtest {
+
+namespace {
+
+enum class GlState { kUntried, kOpen, kFailed };
+
+GlState g_state = GlState::kUntried;
+std::string g_reason;
+
+bool HaveDisplay() {
+  const char* x = getenv("DISPLAY");
+  const char* wl = getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
+void Open() {
+  // A test must never wait on a message box, and no test needs an audio device.
+  setenv("CI", "1", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (!HaveDisplay()) {
+    g_state = GlState::kFailed;
+    g_reason = "no display (DISPLAY is not set): run OpenGL tests under xvfb-run, as ./test.sh does";
+    return;
+  }
+  TAV_SetAntiAliasingSample(-1);
+  bool ok = TAV_OpenWindow("tav test", kGlWindowWidth, kGlWindowHeight, 32, 0);
+  if (!ok || !TAV_WIN_HWND || !TAV_WIN_HGLRC1) {
+    g_state = GlState::kFailed;
+    g_reason = std::string("cannot open an OpenGL window: ") + SDL_GetError();
+    if (TAV_WIN_HWND) TAV_CloseWindow();
+    return;
+  }
+  SDL_HideWindow(TAV_WIN_HWND);
+  glewExperimental = GL_TRUE;
+  GLenum err = glewInit();
+  glGetError();  // GLEW's probing may leave an error behind
+  if (err != GLEW_OK) {
+    g_state = GlState::kFailed;
+    g_reason = std::string("GLEW initialisation failed: ") +
+               reinterpret_cast<const char*>(glewGetErrorString(err));
+    TAV_CloseWindow();
+    return;
+  }
+  g_state = GlState::kOpen;
+}
+
+// Closes the shared window after the last test of the program.
+class GlEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (g_state == GlState::kOpen) TAV_CloseWindow();
+    g_state = GlState::kUntried;
+  }
+};
+
+::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+
+}  // namespace
+
+bool GlAvailable() {
+  if (g_state == GlState::kUntried) Open();
+  return g_state == GlState::kOpen;
+}
+
+const std::string& GlSkipReason() {
+  static const std::string kNone;
+  return g_state == GlState::kOpen ? kNone : g_reason;
+}
+
+void GlTest::SetUp() {
+  if (!GlAvailable()) GTEST_SKIP() << GlSkipReason();
+  SDL_GL_MakeCurrent(TAV_WIN_HWND, TAV_WIN_HGLRC1);
+}
+
+}  // namespace tavtest

@@ -1,0 +1,36 @@
+// Shared OpenGL environment of the tests: one hidden window with a compatibility-profile context,
+// opened through the engine's TAV_OpenWindow on first use (under Xvfb with Mesa's software
+// renderer) and closed after the last test. GLEW is initialised on it. Tests that need OpenGL
+// call TAV_REQUIRE_GL() first, or derive their fixture from tavtest::GlTest: without a display
+// they are skipped with a message that says why.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavtest {
+
+// Client size of the shared window.
+constexpr int kGlWindowWidth = 256;
+constexpr int kGlWindowHeight = 256;
+
+// Opens the shared window on the first call; true while it is open with its context current.
+bool GlAvailable();
+
+// Why GlAvailable() is false (no display, SDL or context failure); empty when it is true.
+const std::string& GlSkipReason();
+
+// Fixture base for OpenGL tests: skips when no context can be had, and makes the shared
+// context current again before each test.
+class GlTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};
+
+}  // namespace tavtest
+
+#define TAV_REQUIRE_GL()                                                         \
+  do {                                                                           \
+    if (!::tavtest::GlAvailable()) GTEST_SKIP() << ::tavtest::GlSkipReason();    \
+  } while (0)
