@@ -117,6 +117,11 @@ TAV_surface* TAV_LoadDDS(const char* path) {
   return s;
 }
 
+TAV_surface* TAV_LoadDDSFromData(TAV_MemResource res) {
+  if (!res.data || res.size == 0 || res.position > res.size) return nullptr;
+  return Decode([&res](void* out, size_t n) { return TAV_MRead(out, 1, n, &res); });
+}
+
 TAV_surface* TAV_LoadDDSFromBytes(const unsigned char* data, size_t size) {
   if (!data || size == 0) return nullptr;
   size_t position = 0;

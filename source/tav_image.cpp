@@ -378,16 +378,21 @@ int TAV_GetFileImageFormat(const char* path) {
 }
 
 
+int TAV_GetBinImageFormat(TAV_MemResource& res) {
+  if (!res.data || res.size == 0) return TAV_IMAGE_NONE;
+  const size_t size = res.size;
+  unsigned char head[32] = {};
+  memcpy(head, res.data, size < sizeof(head) ? size : sizeof(head));
+  return SniffHead(head, size, false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Dispatch
 
 bool TAV_ImageExistFile(const char* path) {
   if (!path) return false;
-  if (tav_image_load_type == 0) {
-    FILE* f = fopen(path, "rb");
-    if (f) fclose(f);
-    return f != nullptr;
-  }
+  if (tav_image_load_type == 0) return TAV_ExistFile(path);
+  if (tav_image_load_type == 1) return TAV_ZipExistFile(path);
   return false;
 }
 
@@ -420,7 +425,19 @@ TAV_surface* TAV_LoadImage(const char* path) {
   if (tav_image_load_type == 0) return LoadFileByExtension(ext, path);
   if (tav_image_load_type != 1) return nullptr;
 
-  return nullptr;
+  // Load source 1: the entry of the open zip archive, in memory; PNG and DDS only.
+  if (ext != "png" && ext != "dds") return nullptr;
+  size_t size = 0;
+  unsigned char* data = TAV_ZipExtractFileToMem(path, &size);
+  if (!data) return nullptr;
+  TAV_surface* s = nullptr;
+  if (ext == "png") {
+    if (size <= size_t(0x7FFFFFFF)) s = TAV_LoadPNGFromData(reinterpret_cast<char*>(data), int(size));
+  } else {
+    s = TAV_LoadDDSFromBytes(data, size);
+  }
+  TAV_ZipFreeMem(data);
+  return s;
 }
 
 TAV_surface* TAV_LoadImageSmart(const char* name) {

@@ -39,6 +39,13 @@ TAV_surface* FromFile(const std::vector<uint8_t>& b) {
 
 TAV_surface* FromBytes(const std::vector<uint8_t>& b) { return TAV_LoadDDSFromBytes(b.data(), b.size()); }
 
+TAV_surface* FromResource(const std::vector<uint8_t>& b) {
+  TAV_MemResource res;
+  res.data = b.data();
+  res.size = b.size();
+  return TAV_LoadDDSFromData(res);
+}
+
 }  // namespace
 
 TEST(Dds, FourCCTable) {
@@ -128,12 +135,31 @@ TEST(Dds, MemoryForms) {
   Owned s(FromBytes(file));
   ASSERT_NE(s.get(), nullptr);
   EXPECT_EQ(s->mip_levels, 4);
+
+  // The resource is taken by value: reading starts at its position and the caller's stays put.
+  std::vector<uint8_t> padded(5, 0xEE);
+  padded.insert(padded.end(), file.begin(), file.end());
+  TAV_MemResource res;
+  res.data = padded.data();
+  res.size = padded.size();
+  res.position = 5;
+  Owned r(TAV_LoadDDSFromData(res));
+  ASSERT_NE(r.get(), nullptr);
+  EXPECT_EQ(r->compressed_size, 112);
+  EXPECT_EQ(res.position, 5u);
+  res.position = 0;
+  EXPECT_EQ(TAV_LoadDDSFromData(res), nullptr);  // magic not at the position
+  TAV_MemResource empty;
+  EXPECT_EQ(TAV_LoadDDSFromData(empty), nullptr);
 }
 
 TEST(Dds, CorruptionSweep) {
   const std::vector<uint8_t> dxt5 = Dds("DXT5", 16, 8, 128, 5, 128 + 32 + 16 + 16 + 16);
   const tavtest::SweepResult mem = tavtest::CorruptionSweep(dxt5, FromBytes);
   EXPECT_GT(mem.surfaces, 0u);
+  tavtest::SweepOptions few;
+  few.mutations = 100;
+  tavtest::CorruptionSweep(dxt5, FromResource, few);
   tavtest::SweepOptions opt;
   opt.mutations = 100;
   opt.truncation_step = 7;

@@ -1,6 +1,7 @@
 // Tests of the image surfaces, the surface utilities, the content sniffers, the loader dispatch and
 // the shared image test kit.
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -37,6 +38,30 @@ std::vector<uint8_t> Pixels(const TAV_surface* s) {
 
 std::vector<uint8_t> SmallPng() {
   return tavtest::EncodePNG(2, 2, 2, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+}
+
+// A valid one-level DXT1 4 x 4 file.
+std::vector<uint8_t> SmallDds() {
+  ByteBuilder dds;
+  dds.str("DDS ").le32(124).le32(0).le32(4).le32(4).le32(8).le32(0).le32(1);
+  dds.fill(84 - 32, 0).str("DXT1").fill(128 - 88, 0).fill(8, 0x55);
+  return dds;
+}
+
+bool WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+  zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  if (!zf) return false;
+  bool ok = true;
+  for (const auto& e : entries) {
+    zip_fileinfo zi;
+    memset(&zi, 0, sizeof zi);
+    ok &= zipOpenNewFileInZip(zf, e.first.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION) == ZIP_OK;
+    ok &= zipWriteInFileInZip(zf, e.second.data(), unsigned(e.second.size())) == ZIP_OK;
+    ok &= zipCloseFileInZip(zf) == ZIP_OK;
+  }
+  ok &= zipClose(zf, nullptr) == ZIP_OK;
+  return ok;
 }
 
 }  // namespace
@@ -256,6 +281,25 @@ TEST(ImageSniff, FileSnifferTable) {
   EXPECT_EQ(TAV_GetFileImageFormat(nullptr), -1);
 }
 
+TEST(ImageSniff, MemorySnifferSkipsTgaAndSgi) {
+  auto sniff = [](std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size, 0);
+    TAV_MemResource res;
+    res.data = bytes.data();
+    res.size = bytes.size();
+    return TAV_GetBinImageFormat(res);
+  };
+  EXPECT_EQ(sniff({0x89, 'P', 'N', 'G'}, 8), 0);
+  EXPECT_EQ(sniff({0, 0, 0, 0, 0, 0, 'j', 'f', 'i', 'f'}, 11), 2);
+  EXPECT_EQ(sniff({'B', 'M'}, 4), 3);
+  EXPECT_EQ(sniff({'G', 'I', 'F', '8', '7', 'a'}, 7), 7);
+  EXPECT_EQ(sniff({10, 5, 1}, 200), 5);
+  EXPECT_EQ(sniff({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24}, 19), -1);
+  EXPECT_EQ(sniff({0x01, 0xDA, 0x00, 0x01}, 600), -1);
+  TAV_MemResource empty;
+  EXPECT_EQ(TAV_GetBinImageFormat(empty), -1);
+}
+
 // ---- Dispatch ----------------------------------------------------------------------------------
 
 TEST(ImageDispatch, ByLastThreeLetters) {
@@ -301,6 +345,26 @@ TEST(ImageDispatch, LoadSourceSwitch) {
   EXPECT_NE(s.get(), nullptr);
 }
 
+TEST(ImageDispatch, ZipLoadSource) {
+  const std::string dir = tavtest::MakeTempSubdir("zipsource");
+  const std::string zip = dir + "pack.zip";
+  ASSERT_TRUE(WriteZip(zip, {{"gfx/a.png", SmallPng()}, {"gfx/b.dds", SmallDds()}, {"gfx/c.igz", SmallPng()}}));
+  ASSERT_TRUE(TAV_ZipOpenArchive(zip.c_str()));
+  TAV_ImageSetLoadType(1);
+  EXPECT_TRUE(TAV_ImageExistFile("gfx/a.png"));
+  EXPECT_FALSE(TAV_ImageExistFile("gfx/none.png"));
+  Owned png(TAV_LoadImage("gfx/a.png"));
+  ASSERT_NE(png.get(), nullptr);
+  EXPECT_EQ(png->width, 2);
+  Owned dds(TAV_LoadImage("gfx/b.dds"));
+  ASSERT_NE(dds.get(), nullptr);
+  EXPECT_EQ(dds->compressed_size, 8);
+  EXPECT_EQ(TAV_LoadImage("gfx/c.igz"), nullptr);  // only PNG and DDS come from the archive
+  EXPECT_EQ(TAV_LoadImage("gfx/none.png"), nullptr);
+  TAV_ImageSetLoadType(0);
+  TAV_ZipCloseArchive();
+}
+
 TEST(ImageDispatch, InverseAlphaSwitch) {
   EXPECT_FALSE(TAV_GetInverseAlpha());
   TAV_SetInverseAlpha(true);
@@ -311,22 +375,19 @@ TEST(ImageDispatch, InverseAlphaSwitch) {
 
 TEST(ImageDispatch, SmartTriesExtensionsInOrder) {
   const std::string dir = tavtest::MakeTempSubdir("smart");
-  // A valid one-level DXT1 4 x 4 file.
-  ByteBuilder dds;
-  dds.str("DDS ").le32(124).le32(0).le32(4).le32(4).le32(8).le32(0).le32(1);
-  dds.fill(84 - 32, 0).str("DXT1").fill(128 - 88, 0).fill(8, 0x55);
+  const std::vector<uint8_t> dds = SmallDds();
   ASSERT_EQ(dds.size(), 136u);
-  ASSERT_TRUE(tavtest::WriteFile(dir + "both.dds", dds.data()));
+  ASSERT_TRUE(tavtest::WriteFile(dir + "both.dds", dds));
   ASSERT_TRUE(tavtest::WriteFile(dir + "both.png", SmallPng()));
   Owned both(TAV_LoadImageSmart((dir + "both").c_str()));
   ASSERT_NE(both.get(), nullptr);
   EXPECT_EQ(both->compressed_size, 0);  // the PNG, not the DDS
 
-  ASSERT_TRUE(tavtest::WriteFile(dir + "bad.dds", dds.data()));
+  ASSERT_TRUE(tavtest::WriteFile(dir + "bad.dds", dds));
   ASSERT_TRUE(tavtest::WriteFile(dir + "bad.png", std::string("not a png")));
   EXPECT_EQ(TAV_LoadImageSmart((dir + "bad").c_str()), nullptr);  // no later extension tried
 
-  ASSERT_TRUE(tavtest::WriteFile(dir + "only.dds", dds.data()));
+  ASSERT_TRUE(tavtest::WriteFile(dir + "only.dds", dds));
   Owned only(TAV_LoadImageSmart((dir + "only").c_str()));
   ASSERT_NE(only.get(), nullptr);
   EXPECT_GT(only->compressed_size, 0);
