@@ -157,6 +157,17 @@ TEST_F(Input, PadOnly) {
   SetZeroInput(ACTION_HELP);
   EXPECT_EQ(g_player_input->GetIndex(ACTION_HELP, 2), 0);
 
+  // The stick readers hand out magnitude, angle and components (no column uses them by default).
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  g_player_input->Assign(ACTION_LOOK_UP, 2, PlayerInputStateXBOXControllerAnalogLeft);
+  g_player_input->Assign(ACTION_LOOK_DOWN, 2, PlayerInputStateXBOXControllerAnalogRight);
+  float angle = -1, x = -1, y = -1;
+  EXPECT_FLOAT_EQ(g_player_input->GetState(ACTION_LOOK_UP, angle, x, y), 1.0f);
+  EXPECT_NEAR(angle, 90.0f, 1e-3);
+  EXPECT_FLOAT_EQ(x, 1.0f);
+  EXPECT_EQ(g_player_input->GetState(ACTION_LOOK_DOWN), 0.0f);
+
   TAV_SetDeadZone(1.7f);
   EXPECT_EQ(g_xbox_controler->dead_zone, 32767);
   TAV_SetDeadZone(-1.0f);
