@@ -64,7 +64,8 @@ const char* const TAV_input_name[TAV_KEY_CODES] = {
 
 namespace {
 
-// Video subsystem reference held by the open window (SDL counts references per subsystem).
+// Video subsystem reference taken by the first opening and kept for the life of the process:
+// closing the display connection would unload the OpenGL driver under allocations it keeps.
 bool g_video_held = false;
 bool g_gamma_saved = false;      // the ramp in TAV_StoreGammaArray was read from the display
 int g_cursor_count = 0;          // show counter: the cursor is visible while it is 0 or more
@@ -478,8 +479,11 @@ void TAV_SetAntiAliasingSample(int n) {
 bool TAV_OpenWindow(const char* title, int width, int height, int bpp, long flags) {
   if (TAV_WIN_HWND) return false;  // one window per process
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (!VideoUp()) return false;
-  g_video_held = true;
+  if (!g_video_held) {
+    if (!VideoUp()) return false;
+    g_video_held = true;
+  }
+  g_szAAPixelFormat[0] = '\0';
 
   SDL_DisplayMode desk;
   int desk_w = 0, desk_h = 0;
@@ -529,11 +533,7 @@ bool TAV_OpenWindow(const char* title, int width, int height, int bpp, long flag
     SetPlainAttributes(bpp);
     TAV_WIN_HWND = SDL_CreateWindow(name, x, y, TAV_WIN_W, TAV_WIN_H, wflags);
   }
-  if (!TAV_WIN_HWND) {
-    VideoDown();
-    g_video_held = false;
-    return false;
-  }
+  if (!TAV_WIN_HWND) return false;
   if (TAV_fullscreen) SDL_SetWindowDisplayMode(TAV_WIN_HWND, &full_mode);
   SDL_EventState(SDL_DROPFILE, TAV_fullscreen ? SDL_DISABLE : SDL_ENABLE);
 
@@ -580,12 +580,8 @@ void TAV_CloseWindow() {
   g_toggle_full = false;
   TAV_WIN_STATUS = false;
   ClearInputState();
-  if (g_video_held) {
-    // Drop what the closed window left in the queue before the video subsystem goes.
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    VideoDown();
-    g_video_held = false;
-  }
+  // Drop what the closed window left in the queue.
+  if (g_video_held) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 void TAV_ToggleFullScreen() {
