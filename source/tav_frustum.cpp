@@ -1,12 +1,14 @@
 // The view frustum and the window/world conversions. Plane extraction is a pure function of the
 // projection and modelview arrays; the GL-facing calls read the current matrices, viewport and
-// depth buffer. Leans on tav_frustum.h, GLEW, GL and GLU.
+// depth buffer. Leans on tav_frustum.h, tav.h (window height), GLEW, GL and GLU.
 #include "tav_frustum.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
 
 #include <cmath>
+
+#include "tav.h"
 
 namespace {
 
@@ -168,9 +170,8 @@ int TAV_WorldToScreen(double x, double y, double z, double* wx, double* wy, doub
 }
 
 bool TAV_GetWorldToScreenRadius(dVector centre, int x, int y, float radius) {
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  const double winH = viewport[3];
+  // Window y turned top-down with the window's height (callers keep the viewport on the window).
+  const double winH = TAV_WIN_H;
   double cx = 0.0, cy = 0.0, cz = 0.0;
   TAV_WorldToScreen(centre.x, centre.y, centre.z, &cx, &cy, &cz);
   cy = winH - cy;
