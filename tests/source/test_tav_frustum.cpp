@@ -7,9 +7,14 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "gl_env.h"
 #include "math_test_util.h"
@@ -61,6 +66,26 @@ int ClipSide(const double c[4]) {
 
 float PlaneValue(const TAV_Frustum& f, int plane, const dVector& p) {
   return f.planes[plane][0] * p.x + f.planes[plane][1] * p.y + f.planes[plane][2] * p.z + f.planes[plane][3];
+}
+
+// Keeps the loaded Mesa driver mapped until exit. The driver keeps a few allocations of its
+// depth buffer for the life of the process; when it is unloaded before the leak check, their
+// stacks lose their module name and the driver suppressions cannot match them.
+int CollectDriver(dl_phdr_info* info, size_t, void* data) {
+  const std::string name = info->dlpi_name ? info->dlpi_name : "";
+  if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos) {
+    static_cast<std::vector<std::string>*>(data)->push_back(name);
+  }
+  return 0;
+}
+
+void PinGlDriver() {
+  static bool pinned = false;
+  if (pinned) return;
+  pinned = true;
+  std::vector<std::string> names;
+  dl_iterate_phdr(CollectDriver, &names);
+  for (const std::string& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 }  // namespace
@@ -194,6 +219,7 @@ class FrustumGlTest : public tavtest::GlTest {
   void SetUp() override {
     tavtest::GlTest::SetUp();
     if (IsSkipped()) return;
+    PinGlDriver();
     glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -298,25 +324,28 @@ TEST_F(FrustumGlTest, WorldToScreenReportsTheEyePlane) {
 
 TEST_F(FrustumGlTest, OcclusionAgainstTheDepthBuffer) {
   Camera(0, 0, 10);
+  // A wall at z = 0 over the middle of the view, written as a scissored depth clear (the window
+  // depth of a point 10 units out under the camera's 1..200 perspective).
+  const double n = 1.0, f = 200.0, dist = 10.0;
+  const double wallDepth = 0.5 * ((f + n) / (f - n) - 2.0 * f * n / ((f - n) * dist) + 1.0);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
   glClearDepth(1.0);
-  glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  // A wall at z = 0 covering the middle of the view.
-  glBegin(GL_QUADS);
-  glVertex3f(-2, -2, 0);
-  glVertex3f(2, -2, 0);
-  glVertex3f(2, 2, 0);
-  glVertex3f(-2, 2, 0);
-  glEnd();
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(tavtest::kGlWindowWidth / 2 - 20, tavtest::kGlWindowHeight / 2 - 20, 40, 40);
+  glClearDepth(wallDepth);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glClearDepth(1.0);
   glFinish();
-  TAV_Frustum f;
-  f.UpdateFrustum();
-  EXPECT_TRUE(f.IsOccluded(dVector(0, 0, -3, 1)));     // behind the wall
-  EXPECT_FALSE(f.IsOccluded(dVector(0, 0, 3, 1)));     // in front of it
-  EXPECT_FALSE(f.IsOccluded(dVector(0.5f, 0.5f, 1, 1)));
-  EXPECT_FALSE(f.IsOccluded(dVector(4, 4, -3, 1)));    // beside it: only the clear depth
-  EXPECT_FALSE(f.IsOccluded(dVector(500, 0, 0, 1)));   // far outside the window
+  TAV_Frustum fr;
+  fr.UpdateFrustum();
+  EXPECT_TRUE(fr.IsOccluded(dVector(0, 0, -3, 1)));      // behind the wall
+  EXPECT_FALSE(fr.IsOccluded(dVector(0, 0, 3, 1)));      // in front of it
+  EXPECT_FALSE(fr.IsOccluded(dVector(0.5f, 0.5f, 1, 1)));
+  EXPECT_FALSE(fr.IsOccluded(dVector(4, 4, -3, 1)));     // beside it: only the clear depth
+  EXPECT_FALSE(fr.IsOccluded(dVector(500, 0, 0, 1)));    // far outside the window
 }
 
 TEST_F(FrustumGlTest, ScreenRadiusOfASphere) {
