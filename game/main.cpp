@@ -20,6 +20,7 @@ int main(int, char**) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     TAV_SwapBuffers();
+    TAV_Delay(10);  // nothing to draw yet: spare the processor
   }
   TAV_CloseWindow();
   return 0;

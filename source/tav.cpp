@@ -77,7 +77,11 @@ bool g_button_held[8] = {};      // held mouse buttons by virtual-key code (1, 2
 bool g_toggle_full = false;
 int g_saved_x = 0, g_saved_y = 0, g_saved_w = 0, g_saved_h = 0;
 
-bool VideoUp() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+bool VideoUp() {
+  // Ctrl-C ends the program as usual instead of becoming a quit event nobody waits for.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 void VideoDown() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 void CopyBounded(char* dst, size_t size, const char* src) {
@@ -478,7 +482,6 @@ void TAV_SetAntiAliasingSample(int n) {
 
 bool TAV_OpenWindow(const char* title, int width, int height, int bpp, long flags) {
   if (TAV_WIN_HWND) return false;  // one window per process
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!g_video_held) {
     if (!VideoUp()) return false;
     g_video_held = true;
