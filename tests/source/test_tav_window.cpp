@@ -223,6 +223,32 @@ TEST_F(TavWindow, FullscreenInTheDesktopMode) {
   EXPECT_EQ(TAV_WIN_HWND, nullptr);
 }
 
+TEST_F(TavWindow, ToggleFullScreenAndBack) {
+  int dw = TAV_GetSysW(), dh = TAV_GetSysH();
+  ASSERT_TRUE(Open(dw, dh));
+  TAV_ToggleFullScreen();
+  EXPECT_NE(SDL_GetWindowFlags(TAV_WIN_HWND) & SDL_WINDOW_FULLSCREEN, 0u);
+  TAV_ToggleFullScreen();
+  EXPECT_EQ(SDL_GetWindowFlags(TAV_WIN_HWND) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_EQ(TAV_WIN_W, dw);
+  EXPECT_EQ(TAV_WIN_H, dh);
+}
+
+TEST_F(TavWindow, ToggleIntoARefusedModeStaysAWindowOverTheCorner) {
+  ASSERT_TRUE(Open(333, 222));
+  ::testing::internal::CaptureStderr();
+  TAV_ToggleFullScreen();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("The Requested fullscreen Mode Is Not Supported"), std::string::npos) << err;
+  EXPECT_FALSE(TAV_fullscreen);
+  EXPECT_EQ(SDL_GetWindowFlags(TAV_WIN_HWND) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_NE(SDL_GetWindowFlags(TAV_WIN_HWND) & SDL_WINDOW_BORDERLESS, 0u);
+  TAV_ToggleFullScreen();
+  EXPECT_EQ(SDL_GetWindowFlags(TAV_WIN_HWND) & SDL_WINDOW_BORDERLESS, 0u);
+  EXPECT_EQ(TAV_WIN_W, 333);
+  EXPECT_EQ(TAV_WIN_H, 222);
+}
+
 TEST_F(TavWindow, WindowEventTable) {
   ASSERT_TRUE(Open(400, 300, TAV_WINDOW_SIZING));
   Activate();
