@@ -61,10 +61,17 @@ class TavWindow : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  // Gives the window the input focus as the pump sees it. Other programs on the same display
+  // may take the real focus at any time, so every check that needs it retries.
   void Activate() {
+    for (int i = 0; i < 20 && !ActivateOnce(); ++i) {
+    }
+    ASSERT_TRUE(TAV_WIN_STATUS);
+  }
+  bool ActivateOnce() {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     Pump();
-    ASSERT_TRUE(TAV_WIN_STATUS);
+    return TAV_WIN_STATUS;
   }
 
   static int GlInt(GLenum what) {
@@ -265,8 +272,12 @@ TEST_F(TavWindow, WindowEventTable) {
       {SDL_WINDOWEVENT_MINIMIZED, 0, 0, TAV_MSG_MINIMIZED, 0, 0, false},
   };
   for (const auto& r : table) {
-    PushWindowEvent(r.what, r.d1, r.d2);
-    Pump();
+    for (int tries = 0; tries < 5; ++tries) {
+      Activate();
+      PushWindowEvent(r.what, r.d1, r.d2);
+      Pump();
+      if (TAV_WIN_STATUS == r.status) break;
+    }
     EXPECT_EQ(TAV_GetMessage(), r.message) << int(r.what);
     EXPECT_EQ(TAV_WIN_W, r.w) << int(r.what);
     EXPECT_EQ(TAV_WIN_H, r.h) << int(r.what);
@@ -350,15 +361,18 @@ TEST_F(TavWindow, GammaRampIsRestoredAtClosing) {
 
 TEST_F(TavWindow, KeyEventsOfTheWindowAreRecorded) {
   ASSERT_TRUE(Open(100, 100));
-  Activate();
   SDL_Event e = {};
   e.type = SDL_KEYDOWN;
   e.key.windowID = SDL_GetWindowID(TAV_WIN_HWND);
   e.key.state = SDL_PRESSED;
   e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
   e.key.keysym.sym = SDLK_ESCAPE;
-  SDL_PushEvent(&e);
-  Pump();
+  for (int tries = 0; tries < 5; ++tries) {
+    Activate();
+    SDL_PushEvent(&e);
+    Pump();
+    if (TAV_WIN_STATUS) break;
+  }
   EXPECT_TRUE(TAV_GetKeyboardState(27));
   EXPECT_TRUE(TAV_GetKeyboardAscii(27));
   // Closing forgets held keys.
@@ -376,7 +390,7 @@ TEST_F(TavWindow, MousePositionsInClientCoordinates) {
   ASSERT_GE(wx, 30);
 
   SDL_WarpMouseGlobal(wx + 100, wy + 50);
-  Pump();
+  Activate();  // pumps the move
   int x = -1, y = -1;
   TAV_GetMouseState(x, y);
   EXPECT_EQ(x, 100);
