@@ -345,9 +345,16 @@ void OnText(const SDL_TextInputEvent& e) {
     unsigned c = *p;
     int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     if (end - p < len) break;
+    bool valid = true;
+    for (int i = 1; i < len; ++i) valid = valid && (p[i] & 0xC0u) == 0x80u;
+    if (!valid || (len == 1 && c >= 0x80)) {
+      ++p;  // a stray byte types nothing
+      continue;
+    }
     unsigned cp = c;
     if (len == 2) cp = ((c & 0x1Fu) << 6) | (p[1] & 0x3Fu);
     else if (len > 2) cp = 0x10000;  // beyond the recorded range
+    if (len == 2 && cp < 0x80) cp = 0x10000;  // overlong form: not a character
     if (cp <= 255) TAV_global_ascii[cp] = 1;
     p += len;
   }

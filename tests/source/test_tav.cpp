@@ -310,6 +310,10 @@ TEST_F(TavPump, CharactersFromTextAndControlKeys) {
   EXPECT_EQ(typed, 7);
   EXPECT_FALSE(TAV_GetKeyboardAscii(256));
   EXPECT_FALSE(TAV_GetKeyboardAscii(-1));
+  // Malformed text (stray continuation byte, overlong NUL, cut sequence) types nothing.
+  Text("\x80\xC0\x80\xC3");
+  Pump();
+  for (int c = 0; c < 256; ++c) EXPECT_FALSE(TAV_GetKeyboardAscii(c)) << c;
 }
 
 TEST_F(TavPump, SidedModifiersAndGenericCodes) {
