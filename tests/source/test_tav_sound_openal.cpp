@@ -849,6 +849,28 @@ TEST_F(LoopbackSoundTest, ShortStreamFillsOneBuffer) {
   EXPECT_EQ(s.source, -1);
 }
 
+TEST_F(LoopbackSoundTest, DamagedStreamSkipsGapsAndEnds) {
+  const int frames = 22050 * 10;
+  std::vector<uint8_t> ogg = MakeOgg(1, 22050, frames);
+  ASSERT_FALSE(ogg.empty());
+  // Scramble a stretch in the audio pages; the headers at the start stay intact.
+  for (size_t k = ogg.size() * 6 / 10; k < ogg.size() * 7 / 10; ++k)
+    ogg[k] = static_cast<uint8_t>(ogg[k] * 31 + 7);
+  std::string path = Write("damaged.ogg", ogg);
+  TAV_Sound s;
+  ASSERT_TRUE(TAV_OpenStreamSound(s, path.c_str()));
+  unsigned b = s.buffers[0];
+  int chunks = 0;
+  while (TAV_StreamSound(s, b) && chunks < 100) ++chunks;
+  EXPECT_GT(chunks, 0);
+  EXPECT_LT(chunks, 100);
+  TAV_ReleaseStreamSound(s);
+  // Decoded whole, the gap is an error.
+  std::vector<char> pcm;
+  int fmt = 0, rate = 0;
+  EXPECT_FALSE(LoadOGGFromMem(Mem(ogg), pcm, fmt, rate));
+}
+
 TEST_F(LoopbackSoundTest, StreamOpenFailuresAndFullPool) {
   TAV_Sound s;
   EXPECT_FALSE(TAV_OpenStreamSound(s, (Dir() + "missing.ogg").c_str(), 0.3f, 2.0f));
