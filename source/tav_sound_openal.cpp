@@ -1238,6 +1238,7 @@ void TAV_EmptyStreamSound(TAV_Sound& s) {
 }
 
 void TAV_ReleaseStreamSound(TAV_Sound& s) {
+  if (!IsStream(s)) return;  // an ordinary sound's buffer is not ours to delete here
   if (tav_sound_init) {
     if (PoolIndexValid(s.source)) {
       unsigned id = tav_sound_source[s.source].id;

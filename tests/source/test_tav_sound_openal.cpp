@@ -896,6 +896,9 @@ TEST_F(LoopbackSoundTest, StreamOpenFailuresAndFullPool) {
   EXPECT_EQ(tav_sound_source[1].reserved, 0);
   EXPECT_NE(streams[1].buffers[0], 0u);
   EXPECT_EQ(TAV_GetFreeSoundSource(), 1);
+  unsigned plain = streams[1].buffers[0];
+  TAV_ReleaseStreamSound(streams[1]);  // not a stream: left alone
+  EXPECT_TRUE(alIsBuffer(plain));
   TAV_FreeSound(streams[1]);
   for (TAV_Sound& st : streams) TAV_ReleaseStreamSound(st);
 }
