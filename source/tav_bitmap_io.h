@@ -1,0 +1,85 @@
+// Plumbing shared by the TGA, BMP, PCX, IFF and SGI readers and writers: an input file with a
+// stream buffer of the reader's own that is closed on every way out, exact and quiet reads, the
+// checked intermediate buffer, the step from an intermediate buffer to the finished surface, and
+// the guard that turns every BitmapError (and a failed allocation) into a null result.
+// Leans on the surface utilities of tav_image.
+#pragma once
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "tav_image.h"
+
+namespace tav_bitmap {
+
+// A file opened "rb" with a 64 KiB stream buffer. Raises code 0 when it cannot be opened.
+class InFile {
+ public:
+  explicit InFile(const char* path) : buffer_(size_t(1) << 16) {
+    if (!path) throw BitmapError(BITMAP_ERROR_READ);
+    f_ = fopen(path, "rb");
+    if (!f_) throw BitmapError(BITMAP_ERROR_READ);
+    setvbuf(f_, buffer_.data(), _IOFBF, buffer_.size());
+  }
+  ~InFile() {
+    if (f_) fclose(f_);  // before the buffer goes
+  }
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+  FILE* get() const { return f_; }
+  // Byte count of the whole file, the position left where it was; 0 when it cannot be told.
+  size_t Size() const {
+    const long here = ftell(f_);
+    if (here < 0 || fseek(f_, 0, SEEK_END) != 0) return 0;
+    const long end = ftell(f_);
+    fseek(f_, here, SEEK_SET);
+    return end > 0 ? size_t(end) : 0;
+  }
+
+ private:
+  std::vector<char> buffer_;
+  FILE* f_ = nullptr;
+};
+
+// Exactly n bytes or the error with the given code.
+inline void ReadExact(FILE* f, void* out, size_t n, int code) {
+  if (n > 0 && fread(out, 1, n, f) != n) throw BitmapError(code);
+}
+
+// As many of n bytes as the file still holds.
+inline size_t ReadSome(FILE* f, void* out, size_t n) { return n > 0 ? fread(out, 1, n, f) : 0; }
+
+inline bool WriteAll(FILE* f, const void* data, size_t n) { return n == 0 || fwrite(data, 1, n, f) == n; }
+
+// A zeroed intermediate buffer of width * height * bytes_per_pixel bytes; code 2 when the size is
+// not a sane image size.
+inline std::vector<unsigned char> NewBuffer(long long width, long long height, int bytes_per_pixel) {
+  size_t bytes = 0;
+  if (!TAV_ImageSizeOK(width, height, bytes_per_pixel, &bytes)) throw BitmapError(BITMAP_ERROR_FORMAT);
+  return std::vector<unsigned char>(bytes, 0);
+}
+
+// The surface of an intermediate buffer (palette: R, G, B entries for the indexed kinds; indices
+// past it give black), with the module's inverse-alpha switch applied.
+inline TAV_surface* Finish(const std::vector<unsigned char>& buffer, BitmapType kind, int width, int height,
+                           const unsigned char* palette = nullptr, size_t palette_entries = 0) {
+  TAV_surface* s = TAV_SurfaceFromBitmap(buffer.data(), kind, width, height, palette, palette_entries);
+  if (!s) throw BitmapError(BITMAP_ERROR_FORMAT);
+  if (TAV_GetInverseAlpha()) TAV_SurfaceInverseAlpha(s);
+  return s;
+}
+
+// Runs a reader body; a BitmapError or an allocation failure ends as null.
+template <class Body>
+TAV_surface* Guard(Body body) {
+  try {
+    return body();
+  } catch (const BitmapError&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace tav_bitmap
