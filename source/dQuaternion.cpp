@@ -54,7 +54,12 @@ dQuaternion& dQuaternion::Scale(float scale) {
   return *this;
 }
 
-dQuaternion& dQuaternion::Normalize() { return Scale(1.0f / std::sqrt(DotProduct(*this))); }
+dQuaternion& dQuaternion::Normalize() {
+  // A zero quaternion has no direction; it is left as it is instead of turning non-finite.
+  const float len2 = DotProduct(*this);
+  if (!(len2 > 0.0f)) return *this;
+  return Scale(1.0f / std::sqrt(len2));
+}
 
 float dQuaternion::DotProduct(const dQuaternion& b) const {
   return q0 * b.q0 + q1 * b.q1 + q2 * b.q2 + q3 * b.q3;

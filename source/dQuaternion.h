@@ -16,7 +16,7 @@ class dQuaternion {
   explicit dQuaternion(const dMatrix& matrix);
 
   dQuaternion& Scale(float scale);
-  dQuaternion& Normalize();
+  dQuaternion& Normalize();  // a zero quaternion is left unchanged
 
   float DotProduct(const dQuaternion& b) const;
   dQuaternion Inverse() const;  // the conjugate, not divided by the squared length

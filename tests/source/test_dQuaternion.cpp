@@ -44,6 +44,9 @@ TEST(dQuaternionTest, BasicAlgebra) {
   dQuaternion n = a;
   EXPECT_EQ(&n.Normalize(), &n);
   EXPECT_NEAR(n.DotProduct(n), 1.0f, 1e-6f);
+  dQuaternion z(0, 0, 0, 0);
+  z.Normalize();
+  EXPECT_TRUE(QuatNear(z, dQuaternion(0, 0, 0, 0), 0.0f));
   // The product formula term by term.
   const dQuaternion p = a * b;
   EXPECT_FLOAT_EQ(p.q0, 1 * 0.5f - 2 * -1 - 3 * 2 - 4 * 0.25f);
