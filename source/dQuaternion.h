@@ -13,7 +13,7 @@ class dQuaternion {
   // cos(angle/2) and sin(angle/2)*axis; the axis is taken as given, not normalised.
   dQuaternion(const dVector& unitAxis, float angle);
   // Rotation part of a matrix (trace branch, else the largest diagonal element's branch).
-  explicit dQuaternion(const dMatrix& matrix);
+  dQuaternion(const dMatrix& matrix);
 
   dQuaternion& Scale(float scale);
   dQuaternion& Normalize();  // a zero quaternion is left unchanged
