@@ -23,6 +23,10 @@ namespace {
 // Larger films than this are refused: the target picture is allocated from these sizes.
 constexpr int kMaxFilmSide = 8192;
 
+// Accurate rounding and full chroma keep swscale off its fast converters, which leave the last
+// pixels of rows whose width is not a multiple of 8 unwritten.
+constexpr int kScaleFlags = SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+
 uint32_t (*g_tick_source)() = nullptr;
 
 }  // namespace
@@ -39,6 +43,7 @@ struct TAV_vfwDecoder {
   AVRational frame_period{0, 1};  // seconds per frame
   int64_t start_time = 0;
   int decoded_index = -1;         // index of the frame the decoder produced last, -1 none
+  int outputs = 0;                // frames produced since the decoder last started from frame 0
   bool drained = false;           // the decoder was flushed at the end of the file
   uint8_t* bits = nullptr;
   int pitch = 0;
@@ -191,17 +196,24 @@ bool TAV_UpdateAVI(TAV_vfw& vfw, unsigned long ms) {
   return true;
 }
 
-// Index of a decoded frame from its timestamp; frames without one follow the previous.
-static int FrameIndex(const TAV_vfwDecoder* d, const AVFrame* f) {
+// AVI stores no presentation times: with B-frames the decoder reorders frames, and the only
+// timestamps (decode order) no longer name the frame shown. Such streams count their frames from 0.
+static bool Reordered(const TAV_vfwDecoder* d) {
+  return d->codec->has_b_frames > 0 || d->format->streams[d->stream_index]->codecpar->video_delay > 0;
+}
+
+// Index of a decoded frame: from its timestamp, or by counting where timestamps cannot tell.
+static int FrameIndex(TAV_vfwDecoder* d, const AVFrame* f) {
+  int counted = d->outputs++;
   int64_t ts = f->best_effort_timestamp;
-  if (ts == AV_NOPTS_VALUE) return d->decoded_index + 1;
+  if (Reordered(d) || ts == AV_NOPTS_VALUE) return counted;
   return static_cast<int>(av_rescale_q(ts - d->start_time, d->time_base, d->frame_period));
 }
 
 static void ConvertShown(TAV_vfw& vfw, TAV_vfwDecoder* d) {
   AVFrame* f = d->shown;
   d->scaler = sws_getCachedContext(d->scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                   d->width, d->height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr,
+                                   d->width, d->height, AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr,
                                    nullptr);
   if (!d->scaler) return;
   // Writing from the last row upwards with a negative stride stores the picture bottom-up.
@@ -231,13 +243,15 @@ static int ReceiveUntil(TAV_vfwDecoder* d, int target) {
   }
 }
 
+// Seeks to the key frame at or before `target`; streams that count their frames go back to the start.
 static bool SeekBack(TAV_vfwDecoder* d, int target) {
-  int64_t ts = d->start_time + av_rescale_q(target, d->frame_period, d->time_base);
+  int64_t ts = d->start_time + (Reordered(d) ? 0 : av_rescale_q(target, d->frame_period, d->time_base));
   if (av_seek_frame(d->format, d->stream_index, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
       av_seek_frame(d->format, d->stream_index, d->start_time, AVSEEK_FLAG_BACKWARD) < 0)
     return false;
   avcodec_flush_buffers(d->codec);
   d->decoded_index = -1;
+  d->outputs = 0;
   d->drained = false;
   return true;
 }

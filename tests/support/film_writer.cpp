@@ -50,7 +50,14 @@ bool Drain(Muxer& m, AVFrame* frame) {
 void PaintFrame(AVFrame* f, int i) {
   uint8_t rgb[3];
   FilmFrameColour(i, rgb);
-  auto yuv = [](const uint8_t c[3], uint8_t out[3]) {
+  const bool full_range = f->format == AV_PIX_FMT_YUVJ420P;
+  auto yuv = [full_range](const uint8_t c[3], uint8_t out[3]) {
+    if (full_range) {  // JPEG's range: 0..255 for luma and chroma
+      out[0] = static_cast<uint8_t>((77 * c[0] + 150 * c[1] + 29 * c[2] + 128) / 256);
+      out[1] = static_cast<uint8_t>(128 + (-43 * c[0] - 85 * c[1] + 128 * c[2]) / 256);
+      out[2] = static_cast<uint8_t>(128 + (128 * c[0] - 107 * c[1] - 21 * c[2]) / 256);
+      return;
+    }
     out[0] = static_cast<uint8_t>(16 + (66 * c[0] + 129 * c[1] + 25 * c[2] + 128) / 256);
     out[1] = static_cast<uint8_t>(128 + (-38 * c[0] - 74 * c[1] + 112 * c[2] + 128) / 256);
     out[2] = static_cast<uint8_t>(128 + (112 * c[0] - 94 * c[1] - 18 * c[2] + 128) / 256);
