@@ -7,8 +7,6 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cmath>
 #include <cstring>
@@ -66,26 +64,6 @@ int ClipSide(const double c[4]) {
 
 float PlaneValue(const TAV_Frustum& f, int plane, const dVector& p) {
   return f.planes[plane][0] * p.x + f.planes[plane][1] * p.y + f.planes[plane][2] * p.z + f.planes[plane][3];
-}
-
-// Keeps the loaded Mesa driver mapped until exit. The driver keeps a few allocations of its
-// depth buffer for the life of the process; when it is unloaded before the leak check, their
-// stacks lose their module name and the driver suppressions cannot match them.
-int CollectDriver(dl_phdr_info* info, size_t, void* data) {
-  const std::string name = info->dlpi_name ? info->dlpi_name : "";
-  if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos) {
-    static_cast<std::vector<std::string>*>(data)->push_back(name);
-  }
-  return 0;
-}
-
-void PinGlDriver() {
-  static bool pinned = false;
-  if (pinned) return;
-  pinned = true;
-  std::vector<std::string> names;
-  dl_iterate_phdr(CollectDriver, &names);
-  for (const std::string& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 }  // namespace
@@ -219,7 +197,6 @@ class FrustumGlTest : public tavtest::GlTest {
   void SetUp() override {
     tavtest::GlTest::SetUp();
     if (IsSkipped()) return;
-    PinGlDriver();
     glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

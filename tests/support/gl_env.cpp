@@ -6,7 +6,11 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "tav.h"
 
@@ -23,6 +27,23 @@ bool HaveDisplay() {
   const char* x = getenv("DISPLAY");
   const char* wl = getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wl && *wl);
+}
+
+// Keeps the loaded Mesa driver mapped until exit. The driver keeps a few allocations of its
+// depth buffer for the life of the process; when it is unloaded before the leak check, their
+// stacks lose their module name and the driver suppressions cannot match them.
+int CollectDriver(dl_phdr_info* info, size_t, void* data) {
+  const std::string name = info->dlpi_name ? info->dlpi_name : "";
+  if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos) {
+    static_cast<std::vector<std::string>*>(data)->push_back(name);
+  }
+  return 0;
+}
+
+void PinGlDriver() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(CollectDriver, &names);
+  for (const std::string& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 void Open() {
@@ -53,6 +74,7 @@ void Open() {
     TAV_CloseWindow();
     return;
   }
+  PinGlDriver();
   g_state = GlState::kOpen;
 }
 
