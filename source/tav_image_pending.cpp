@@ -3,7 +3,7 @@
 // goes when the last one has.
 #include "tav_image.h"
 
-TAV_surface* TAV_LoadBMP(const char*) { return nullptr; }
+
 TAV_surface* TAV_LoadPCX(const char*) { return nullptr; }
 TAV_surface* TAV_LoadIFF(const char*) { return nullptr; }
 TAV_surface* TAV_LoadSGI(const char*) { return nullptr; }
