@@ -1,12 +1,93 @@
-// Skeleton set-up, keyframe animation, skinning, animation transitions and joint-animation sets
-// of the model. Leans on the 3x4 math library for joint matrices and on the clock for playback.
-// Only the set-up that loading needs (parents, rest pose, tangents) is in place so far; the
-// playing operations are empty.
+// Skeleton and keyframe animation of the model: rest-pose set-up, position-key tangents, joint
+// evaluation (Hermite curves for positions, slerped rotations, both relative to the rest pose),
+// step-mode and clock-mode playback, and the joint matrices as 4x4 arrays. Leans on the 3x4 math
+// library and on the millisecond clock.
+#include <cmath>
 #include <cstring>
 
 #include "TAV_Ms3d_model.h"
+#include "TAV_Ms3d_model_anim.h"
 #include "mathlib.h"
 #include "tav_sys.h"
+
+namespace tav_ms3d {
+
+static AnimationClock g_clock = nullptr;
+
+void SetAnimationClock(AnimationClock clock) { g_clock = clock; }
+unsigned AnimationTime() { return g_clock ? g_clock() : TAV_GetTime(); }
+
+float SafeFps(float fps) { return (std::isfinite(fps) && fps > 0.0f) ? fps : 1.0f; }
+
+void ComputeTangents(ms3d_JointKeyFrame_t* k) {
+  if (!k) return;
+  const int n = k->num_position_keys;
+  delete[] k->tangents;
+  k->tangents = new float[static_cast<size_t>(n) * 6 + 6]();
+  if (n <= 2 || !k->position_keys) return;
+  const ms3d_JointKey_t* keys = k->position_keys;
+  for (int j = 0; j < n; j++) {
+    // Neighbours wrap around, as the curve of a looping animation does.
+    const int p = j == 0 ? n - 1 : j - 1;
+    const int q = j == n - 1 ? 0 : j + 1;
+    const float a = keys[j].time - keys[p].time;
+    const float b = keys[q].time - keys[j].time;
+    const float s = a + b;
+    // Coinciding key times leave the tangents at zero instead of dividing by zero.
+    if (s == 0.0f || !std::isfinite(s)) continue;
+    for (int c = 0; c < 3; c++) {
+      const float d = keys[q].value[c] - keys[p].value[c];
+      const float in = d * a / s, out = d * b / s;
+      k->tangents[j * 6 + c] = std::isfinite(in) ? in : 0.0f;
+      k->tangents[j * 6 + 3 + c] = std::isfinite(out) ? out : 0.0f;
+    }
+  }
+}
+
+}  // namespace tav_ms3d
+
+namespace {
+
+// Where a frame lies among keys: inside segment j (with its fraction t), before the first key,
+// at or after the last, or nowhere (no keys, or keys out of order).
+enum KeySpot { kSegment, kBefore, kAfter, kNowhere };
+
+KeySpot FindKey(const ms3d_JointKey_t* keys, int n, float frame, int& j, float& t) {
+  if (!keys || n <= 0) return kNowhere;
+  for (int i = 0; i + 1 < n; i++) {
+    if (keys[i].time <= frame && frame < keys[i + 1].time) {
+      j = i;
+      t = (frame - keys[i].time) / (keys[i + 1].time - keys[i].time);
+      return kSegment;
+    }
+  }
+  if (frame < keys[0].time) return kBefore;
+  if (frame >= keys[n - 1].time) return kAfter;
+  return kNowhere;
+}
+
+void CopyMatrix(float dst[3][4], const float src[3][4]) { memcpy(dst, src, sizeof(float) * 12); }
+
+void ToGL(const float src[3][4], float m[4][4]) {
+  for (int c = 0; c < 4; c++)
+    for (int r = 0; r < 3; r++) m[c][r] = src[r][c];
+  m[0][3] = m[1][3] = m[2][3] = 0;
+  m[3][3] = 1;
+}
+
+void FromGL(float dst[3][4], float m[4][4]) {
+  for (int c = 0; c < 4; c++)
+    for (int r = 0; r < 3; r++) dst[r][c] = m[c][r];
+}
+
+// Sets the flag for the lifetime of the guard and clears it afterwards.
+struct BusyGuard {
+  explicit BusyGuard(uint8_t& flag) : f(flag) { f = 1; }
+  ~BusyGuard() { f = 0; }
+  uint8_t& f;
+};
+
+}  // namespace
 
 // Parents are resolved among earlier joints only: a joint that names itself or a later joint as
 // its parent becomes a root, so every parent's matrices exist before its children's.
@@ -20,10 +101,12 @@ void TAV_Ms3d_model::SetupJoints() {
     AngleMatrix(j.rotation, j.matrix_local_skeleton);
     for (int k = 0; k < 3; k++) j.matrix_local_skeleton[k][3] = j.position[k];
     if (j.parent < 0)
-      memcpy(j.matrix_global_skeleton, j.matrix_local_skeleton, sizeof(j.matrix_global_skeleton));
+      CopyMatrix(j.matrix_global_skeleton, j.matrix_local_skeleton);
     else
       R_ConcatTransforms(joints[j.parent].matrix_global_skeleton, j.matrix_local_skeleton,
                          j.matrix_global_skeleton);
+    // The recorded pose starts as the rest pose, so a transition never starts from stale values.
+    for (int k = 0; k < 3; k++) j.current_rotation[k] = j.current_position[k] = 0.0f;
   }
   SetupTangents();
   RestartAnimation();
@@ -31,47 +114,264 @@ void TAV_Ms3d_model::SetupJoints() {
 
 void TAV_Ms3d_model::SetupTangents() {
   if (owns_keyframes) return;
-  for (int i = 0; joints && i < num_joints; i++) {
-    ms3d_JointKeyFrame_t* k = joints[i].keyframes;
-    if (!k) continue;
-    const int n = k->num_position_keys;
-    delete[] k->tangents;
-    k->tangents = new float[n * 6 + 6]();
-    if (n <= 2) continue;
-    for (int j = 0; j < n; j++) {
-      const int p = j == 0 ? n - 1 : j - 1;
-      const int q = j == n - 1 ? 0 : j + 1;
-      const ms3d_JointKey_t* keys = k->position_keys;
-      const float a = keys[j].time - keys[p].time;
-      const float b = keys[q].time - keys[j].time;
-      const float s = a + b;
-      for (int c = 0; c < 3; c++) {
-        const float d = keys[q].value[c] - keys[p].value[c];
-        k->tangents[j * 6 + c] = s != 0 ? d * a / s : 0;
-        k->tangents[j * 6 + 3 + c] = s != 0 ? d * b / s : 0;
-      }
-    }
-  }
+  for (int i = 0; joints && i < num_joints; i++) tav_ms3d::ComputeTangents(joints[i].keyframes);
   if (joints) owns_keyframes = 1;
 }
-void TAV_Ms3d_model::SetJointAngle(int, float*) {}
-void TAV_Ms3d_model::EvaluateJoint(int, float) {}
-void TAV_Ms3d_model::SetFrame(float frame) { current_frame = frame; }
+
+void TAV_Ms3d_model::SetJointAngle(int joint, float* angles) {
+  ms3d_joint_t* j = GetJoint(joint);
+  if (!j || !angles) return;
+  float a[3];
+  for (int k = 0; k < 3; k++) a[k] = j->rotation[k] + angles[k];
+  AngleMatrix(a, j->matrix_local_skeleton);
+  for (int k = 0; k < 3; k++) j->matrix_local_skeleton[k][3] = j->position[k];
+}
+
+void TAV_Ms3d_model::EvaluateJoint(int joint, float frame) {
+  ms3d_joint_t* jt = GetJoint(joint);
+  if (!jt) return;
+  // A joint without a keyframe record (keys dropped or never given) holds its rest pose.
+  const ms3d_JointKeyFrame_t* K = jt->keyframes;
+
+  float p[3] = {0, 0, 0};
+  int j = 0;
+  float t = 0;
+  if (K) {
+    const int n = K->num_position_keys;
+    const ms3d_JointKey_t* keys = K->position_keys;
+    switch (FindKey(keys, n, frame, j, t)) {
+      case kSegment: {
+        const float t2 = t * t, t3 = t2 * t;
+        const float h1 = 2 * t3 - 3 * t2 + 1, h2 = -2 * t3 + 3 * t2, h3 = t3 - 2 * t2 + t,
+                    h4 = t3 - t2;
+        for (int c = 0; c < 3; c++) {
+          const float out = K->tangents ? K->tangents[j * 6 + 3 + c] : 0.0f;
+          const float in = K->tangents ? K->tangents[(j + 1) * 6 + c] : 0.0f;
+          p[c] = h1 * keys[j].value[c] + h2 * keys[j + 1].value[c] + h3 * out + h4 * in;
+        }
+        break;
+      }
+      case kBefore:
+        memcpy(p, keys[0].value, sizeof(p));
+        break;
+      case kAfter:
+        memcpy(p, keys[n - 1].value, sizeof(p));
+        break;
+      case kNowhere:
+        break;
+    }
+  }
+
+  float q[4] = {0, 0, 0, 1};
+  if (K) {
+    const int n = K->num_rotation_keys;
+    const ms3d_JointKey_t* keys = K->rotation_keys;
+    switch (FindKey(keys, n, frame, j, t)) {
+      case kSegment: {
+        float q1[4], q2[4];
+        AngleQuaternion(keys[j].value, q1);
+        AngleQuaternion(keys[j + 1].value, q2);
+        QuaternionSlerp(q1, q2, t, q);
+        break;
+      }
+      case kBefore:
+        AngleQuaternion(keys[0].value, q);
+        break;
+      case kAfter:
+        AngleQuaternion(keys[n - 1].value, q);
+        break;
+      case kNowhere:
+        break;
+    }
+  }
+
+  float k[3][4];
+  QuaternionMatrix(q, k);
+  for (int c = 0; c < 3; c++) k[c][3] = p[c];
+
+  if (transition_enabled) {
+    memcpy(jt->current_position, p, sizeof(p));
+    jt->current_rotation[0] = std::atan2(k[2][1], k[2][2]);
+    jt->current_rotation[1] =
+        std::atan2(-k[2][0], std::sqrt(k[2][1] * k[2][1] + k[2][2] * k[2][2]));
+    jt->current_rotation[2] = std::atan2(k[1][0], k[0][0]);
+  }
+
+  R_ConcatTransforms(jt->matrix_local_skeleton, k, jt->matrix_local);
+  const int parent = jt->parent;
+  if (parent < 0 || parent >= num_joints || parent == joint)
+    CopyMatrix(jt->matrix_global, jt->matrix_local);
+  else
+    R_ConcatTransforms(joints[parent].matrix_global, jt->matrix_local, jt->matrix_global);
+}
+
+void TAV_Ms3d_model::SetFrame(float frame) {
+  if (frame < 0) {
+    for (int i = 0; joints && i < num_joints; i++) {
+      CopyMatrix(joints[i].matrix_local, joints[i].matrix_local_skeleton);
+      CopyMatrix(joints[i].matrix_global, joints[i].matrix_global_skeleton);
+    }
+  } else {
+    for (int i = 0; joints && i < num_joints; i++) EvaluateJoint(i, frame);
+  }
+  current_frame = frame;
+}
+
 void TAV_Ms3d_model::RestartAnimation() {
   for (int i = 0; joints && i < num_joints; i++) {
-    memcpy(joints[i].matrix_local, joints[i].matrix_local_skeleton, sizeof(joints[i].matrix_local));
-    memcpy(joints[i].matrix_global, joints[i].matrix_global_skeleton,
-           sizeof(joints[i].matrix_global));
+    CopyMatrix(joints[i].matrix_local, joints[i].matrix_local_skeleton);
+    CopyMatrix(joints[i].matrix_global, joints[i].matrix_global_skeleton);
   }
   done_state = 0;
-  last_time = TAV_GetTime();
+  last_time = tav_ms3d::AnimationTime();
 }
-void TAV_Ms3d_model::StartAnimation(float) {}
-void TAV_Ms3d_model::StartAnimation(float, float) {}
-void TAV_Ms3d_model::StartAnimation(float, float, float) {}
-void TAV_Ms3d_model::UpdateAnimation(float, float) {}
-void TAV_Ms3d_model::UpdateAnimation(float) {}
-bool TAV_Ms3d_model::GetDoneAnimation(bool) { return false; }
+
+void TAV_Ms3d_model::StartAnimation(float start) {
+  StartAnimation(start, start, static_cast<float>(total_frames));
+}
+
+void TAV_Ms3d_model::StartAnimation(float start, float end) { StartAnimation(start, start, end); }
+
+void TAV_Ms3d_model::StartAnimation(float current, float begin, float end) {
+  current_frame = current;
+  begin_frame = begin;
+  end_frame = end;
+  last_time = tav_ms3d::AnimationTime();
+  done_state = 0;
+}
+
+void TAV_Ms3d_model::UpdateAnimation(float speed, float step) {
+  BusyGuard guard(busy);
+
+  if (transition_enabled && transition_running) {
+    // The transition's two keys lie at frames 0 and 1.
+    SetFrame(current_frame);
+    if (current_frame > 1) {
+      current_frame = 1;
+      if (pending_joint_animation) {
+        TAV_Ms3d_joint_animation* next = pending_joint_animation;
+        pending_joint_animation = nullptr;
+        SetJointAnimation(next, true, pending_start, pending_begin, pending_end);
+      } else if (pending_model) {
+        TAV_Ms3d_model* next = pending_model;
+        pending_model = nullptr;
+        SetJointAnimation(next, true, pending_start, pending_begin, pending_end);
+      }
+    }
+    current_frame += g_ms3d_data.transition_speed * speed * step;
+    return;
+  }
+
+  const float rate = 15.0f / tav_ms3d::SafeFps(animation_fps);
+  const bool pingPong = direction == 2;
+  float f = 0;
+  if (direction == 0 || (pingPong && ping_pong_back == 0)) {
+    current_frame += rate * speed * step;
+    f = current_frame;
+    if (f > end_frame) {
+      if (!loop_animation && (!pingPong || done_state != 0)) {
+        done_state = 2;
+        f = end_frame;
+      } else {
+        f = pingPong ? end_frame : begin_frame;
+        ping_pong_back ^= 1;
+        done_state = 1;
+      }
+    }
+    current_frame = f;
+  } else if (direction == 1 || (pingPong && ping_pong_back == 1)) {
+    current_frame += -rate * speed * step;
+    f = current_frame;
+    if (f < begin_frame) {
+      if (!loop_animation && (!pingPong || done_state != 0)) {
+        done_state = 2;
+        f = begin_frame;
+      } else {
+        f = pingPong ? begin_frame : end_frame;
+        ping_pong_back ^= 1;
+        done_state = 1;
+      }
+    }
+    current_frame = f;
+  }
+
+  if (f >= 0) {
+    for (int i = 0; joints && i < num_joints; i++) EvaluateJoint(i, f);
+  } else {
+    RestartAnimation();
+  }
+}
+
+void TAV_Ms3d_model::UpdateAnimation(float speed) {
+  BusyGuard guard(busy);
+  const unsigned now = tav_ms3d::AnimationTime();
+  const float e = static_cast<float>(static_cast<uint32_t>(now - last_time));
+  const float fps = tav_ms3d::SafeFps(animation_fps);
+  const bool pingPong = direction == 2;
+  float f = 0;
+  if (direction == 0 || (pingPong && ping_pong_back == 0)) {
+    f = begin_frame + e * speed / fps;
+    if (f > end_frame) {
+      if (!loop_animation && (!pingPong || done_state != 0)) {
+        done_state = 2;
+      } else {
+        last_time = now;
+        ping_pong_back ^= 1;
+        done_state = 1;
+      }
+      f = end_frame;
+    }
+  } else if (direction == 1 || (pingPong && ping_pong_back == 1)) {
+    f = end_frame - e * speed / fps;
+    if (f < begin_frame) {
+      if (!loop_animation && (!pingPong || done_state != 0)) {
+        done_state = 2;
+      } else {
+        last_time = now;
+        ping_pong_back ^= 1;
+        done_state = 1;
+      }
+      f = begin_frame;
+    }
+  }
+
+  if (f >= 0) {
+    for (int i = 0; joints && i < num_joints; i++) EvaluateJoint(i, f);
+  } else {
+    RestartAnimation();
+  }
+  current_frame = f;
+}
+
+bool TAV_Ms3d_model::GetDoneAnimation(bool evenWhenLooping) {
+  const int b = static_cast<int>(begin_frame);
+  const int e = static_cast<int>(end_frame);
+  const int c = static_cast<int>(current_frame);
+  if (loop_animation) {
+    if (!evenWhenLooping) return false;
+    switch (direction) {
+      case 0:
+        return c == b;
+      case 1:
+        return c == e;
+      case 2:
+        return done_state == 2 && c == (ping_pong_back == 1 ? e : b);
+      default:
+        return false;
+    }
+  }
+  switch (direction) {
+    case 0:
+      return c == e;
+    case 1:
+      return c == b;
+    case 2:
+      return done_state == 2 && c == (ping_pong_back == 1 ? b : e);
+    default:
+      return false;
+  }
+}
+
 float TAV_Ms3d_model::GetFrame() { return current_frame; }
 float TAV_Ms3d_model::GetCurrentFrame() const { return current_frame; }
 float TAV_Ms3d_model::GetBegFrame() { return begin_frame; }
@@ -87,92 +387,21 @@ void TAV_Ms3d_model::SetDirectAnimation(char d) { direction = static_cast<uint8_
 bool TAV_Ms3d_model::IsAnimation() { return animated != 0; }
 bool TAV_Ms3d_model::IsRagDoll() { return rag_doll != 0; }
 
-static void ToGL(const float src[3][4], float m[4][4]) {
-  for (int c = 0; c < 4; c++)
-    for (int r = 0; r < 3; r++) m[c][r] = src[r][c];
-  m[0][3] = m[1][3] = m[2][3] = 0;
-  m[3][3] = 1;
-}
-static void FromGL(float dst[3][4], float m[4][4]) {
-  for (int c = 0; c < 4; c++)
-    for (int r = 0; r < 3; r++) dst[r][c] = m[c][r];
-}
-
 void TAV_Ms3d_model::GetJointMatrixGlobal(int j, float m[4][4]) {
-  if (GetJoint(j)) ToGL(joints[j].matrix_global, m);
+  if (GetJoint(j) && m) ToGL(joints[j].matrix_global, m);
 }
 void TAV_Ms3d_model::GetJointMatrixGlobalSkeleton(int j, float m[4][4]) {
-  if (GetJoint(j)) ToGL(joints[j].matrix_global_skeleton, m);
+  if (GetJoint(j) && m) ToGL(joints[j].matrix_global_skeleton, m);
 }
 void TAV_Ms3d_model::GetJointMatrixLocal(int j, float m[4][4]) {
-  if (GetJoint(j)) ToGL(joints[j].matrix_local, m);
+  if (GetJoint(j) && m) ToGL(joints[j].matrix_local, m);
 }
 void TAV_Ms3d_model::GetJointMatrixLocalSkeleton(int j, float m[4][4]) {
-  if (GetJoint(j)) ToGL(joints[j].matrix_local_skeleton, m);
+  if (GetJoint(j) && m) ToGL(joints[j].matrix_local_skeleton, m);
 }
 void TAV_Ms3d_model::SetJointMatrixGlobal(int j, float m[4][4]) {
-  if (GetJoint(j)) FromGL(joints[j].matrix_global, m);
+  if (GetJoint(j) && m) FromGL(joints[j].matrix_global, m);
 }
 void TAV_Ms3d_model::SetJointMatrixLocal(int j, float m[4][4]) {
-  if (GetJoint(j)) FromGL(joints[j].matrix_local, m);
+  if (GetJoint(j) && m) FromGL(joints[j].matrix_local, m);
 }
-
-// Skinning.
-void TAV_Ms3d_model::TransformVertexNW(ms3d_vertex_t const* v, float* out) const {
-  memcpy(out, v->position, sizeof(float) * 3);
-}
-void TAV_Ms3d_model::TransformNormalNW(ms3d_vertex_t const*, float const* n, float* out) const {
-  memcpy(out, n, sizeof(float) * 3);
-}
-void TAV_Ms3d_model::TransformVertex(ms3d_vertex_t const* v, float* out) const {
-  memcpy(out, v->position, sizeof(float) * 3);
-}
-void TAV_Ms3d_model::TransformNormal(ms3d_vertex_t const*, float const* n, float* out) const {
-  memcpy(out, n, sizeof(float) * 3);
-}
-void TAV_Ms3d_model::FillJointIndicesAndWeights(ms3d_vertex_t const* v, int* j, int* w) const {
-  j[0] = v->bone;
-  for (int i = 0; i < 3; i++) j[i + 1] = v->extra_bones[i];
-  w[0] = 100;
-  w[1] = w[2] = w[3] = 0;
-  if (v->weights[0] || v->weights[1] || v->weights[2]) {
-    w[0] = v->weights[0];
-    w[1] = v->weights[1];
-    w[2] = v->weights[2];
-    w[3] = 100 - w[0] - w[1] - w[2];
-  }
-}
-void TAV_Ms3d_model::UpdateAnimationData() {}
-void TAV_Ms3d_model::UpdateAnimationData(TAV_Ms3d_model*) {}
-void TAV_Ms3d_model::CalculateJointsMatrix() {}
-float* TAV_Ms3d_model::GetJointsMatrix() { return owns_joint_matrices ? joint_matrices : nullptr; }
-void TAV_Ms3d_model::SetWeightAnimation(bool on) { weight_animation = on; }
-bool TAV_Ms3d_model::GetWeightAnimation() { return weight_animation != 0; }
-void TAV_Ms3d_model::SetUpdateAnimationMode(bool on) { gpu_skinning = on; }
-bool TAV_Ms3d_model::GetUpdateAnimationMode() { return gpu_skinning != 0; }
-
-// Transitions and joint-animation sets.
-bool TAV_Ms3d_model::SetJointAnimation(TAV_Ms3d_model*, bool, float, float, float) { return false; }
-bool TAV_Ms3d_model::SetJointAnimation(TAV_Ms3d_joint_animation*, bool, float, float, float) {
-  return false;
-}
-void TAV_Ms3d_model::ResetJointAnimation() {}
-void TAV_Ms3d_model::InitTransition(TAV_Ms3d_model*, int) {}
-void TAV_Ms3d_model::SetKeyFrame(int) {}
-void TAV_Ms3d_model::CopyKeyFrame(TAV_Ms3d_model*, int, int) {}
-void TAV_Ms3d_model::CopyKeyFrame(TAV_Ms3d_joint_animation*, int, int) {}
-void TAV_Ms3d_model::CopyKeyFrame(ms3d_JointKeyFrame_t*, int) {}
-bool TAV_Ms3d_model::SaveAnimation(char const*) { return false; }
-
-TAV_Ms3d_joint_animation::TAV_Ms3d_joint_animation() {}
-TAV_Ms3d_joint_animation::~TAV_Ms3d_joint_animation() { Unload(); }
-void TAV_Ms3d_joint_animation::Unload() {}
-bool TAV_Ms3d_joint_animation::Load(char const*) { return false; }
-bool TAV_Ms3d_joint_animation::Save(char const*) { return false; }
-void TAV_Ms3d_joint_animation::SetupTangents() {}
-int TAV_Ms3d_joint_animation::GetTotalFrames() { return total_frames; }
-float TAV_Ms3d_joint_animation::GetAnimationFps() { return animation_fps; }
-int TAV_Ms3d_joint_animation::GetNumJoints() { return num_joints; }
-bool TAV_Ms3d_joint_animation::GetLoopAnimation() { return loop_animation != 0; }
-void TAV_Ms3d_joint_animation::SetLoopAnimation(bool loop) { loop_animation = loop; }
-ms3d_JointKeyFrame_t** TAV_Ms3d_joint_animation::GetJoint(int i) { return &keyframes[i]; }

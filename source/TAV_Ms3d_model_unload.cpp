@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "TAV_Ms3d_model.h"
+#include "TAV_Ms3d_model_anim.h"
 #include "tav_image.h"
 #include "tav_sys.h"
 
@@ -53,15 +54,6 @@ void TAV_Ms3d_model::BaseUnload() {
   Clear();
 }
 
-static void FreeKeyFrame(ms3d_JointKeyFrame_t*& k) {
-  if (!k) return;
-  delete[] k->tangents;
-  delete[] k->rotation_keys;
-  delete[] k->position_keys;
-  delete k;
-  k = nullptr;
-}
-
 void TAV_Ms3d_model::DeleteJoints() {
   if (num_joints == 0 && !joints) return;
   if (joints) {
@@ -71,7 +63,8 @@ void TAV_Ms3d_model::DeleteJoints() {
       delete[] j.parent_name;
       delete[] j.comment;
       j.name = j.parent_name = j.comment = nullptr;
-      if (owns_keyframes) FreeKeyFrame(j.keyframes);
+      // Records that other models still play stay alive for them.
+      tav_ms3d::DropKeyFrame(j.keyframes, this, owns_keyframes != 0);
     }
     delete[] joints;
     joints = nullptr;
@@ -115,7 +108,8 @@ void TAV_Ms3d_model::DeleteMaterials() {
 
 void TAV_Ms3d_model::DeleteJointKeyFrame() {
   if (!owns_keyframes) return;
-  for (int i = 0; joints && i < num_joints; i++) FreeKeyFrame(joints[i].keyframes);
+  for (int i = 0; joints && i < num_joints; i++)
+    tav_ms3d::DropKeyFrame(joints[i].keyframes, this, true);
   animated = 0;
   total_frames = 0;
   animation_fps = 0;
