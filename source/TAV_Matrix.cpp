@@ -1,11 +1,7 @@
-// dMatrix helpers for game code and model joint placement. Leans on dMatrix.h, dQuaternion.h,
-// the model record's joint getters and <cmath>.
+// dMatrix helpers for game code. Leans on dMatrix.h, dQuaternion.h and <cmath>.
 #include "TAV_Matrix.h"
 
 #include <cmath>
-#include <cstring>
-
-#include "TAV_Ms3d_model.h"
 
 dMatrix TAV_MatrixMultiply(dMatrix a, dMatrix b) { return a * b; }
 
@@ -25,40 +21,4 @@ dMatrix TAV_MatrixSlerp(dMatrix a, dMatrix b, float t) {
   dQuaternion qb(b);
   if (qa.DotProduct(qb) < 0.0f) qb.Scale(-1.0f);
   return dMatrix(qa.Slerp(qb, t), a.posit);
-}
-
-// ---- Model joint matrices ----
-
-bool TAV_MatrixGetModelJoint(TAV_Ms3d_model* model, int joint, dMatrix& out) {
-  if (!model || !model->GetJoint(joint)) return false;
-  // The model's 4x4 arrays have dMatrix's memory layout.
-  float gm[4][4], sm[4][4];
-  model->GetJointMatrixGlobal(joint, gm);
-  model->GetJointMatrixGlobalSkeleton(joint, sm);
-  dMatrix g, s;
-  memcpy(&g, gm, sizeof(g));
-  memcpy(&s, sm, sizeof(s));
-  out = s.Inverse() * g;
-  return true;
-}
-
-dMatrix TAV_MatrixGetModelJoint(TAV_Ms3d_model* model, int joint) {
-  dMatrix m(dVector(1, 0, 0, 0), dVector(0, 1, 0, 0), dVector(0, 0, 1, 0), dVector(0, 0, 0, 1));
-  TAV_MatrixGetModelJoint(model, joint, m);
-  return m;
-}
-
-bool TAV_MatrixGetModelJointPosition(TAV_Ms3d_model* model, int joint, dMatrix m, dVector& out) {
-  float p[3];
-  if (!model || !model->GetJointPosition(joint, p)) return false;
-  out = m.TransformVector(dVector(p[0], p[1], p[2], 1.0f));
-  return true;
-}
-
-bool TAV_MatrixGetModelJointStaticPosition(TAV_Ms3d_model* model, int joint, dMatrix m,
-                                           dVector& out) {
-  float p[3];
-  if (!model || !model->GetJointStaticPosition(joint, p)) return false;
-  out = m.TransformVector(dVector(p[0], p[1], p[2], 1.0f));
-  return true;
 }
