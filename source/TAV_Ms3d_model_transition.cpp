@@ -25,9 +25,10 @@ struct Holders {
   bool orphaned = false;  // the owner has let go; the last borrower frees the record
 };
 
+// Never destroyed: models with static storage may still drop their records at exit.
 std::unordered_map<const ms3d_JointKeyFrame_t*, Holders>& Registry() {
-  static std::unordered_map<const ms3d_JointKeyFrame_t*, Holders> registry;
-  return registry;
+  static auto* registry = new std::unordered_map<const ms3d_JointKeyFrame_t*, Holders>;
+  return *registry;
 }
 
 void FreeRecord(ms3d_JointKeyFrame_t* k) {

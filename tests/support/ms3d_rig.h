@@ -70,9 +70,10 @@ struct VertexSpec {
 };
 
 // Vertices, the triangles over them (three vertex indices each, normals (0, 0, 1)) and one group
-// holding every triangle; the render arrays are built in client memory.
+// holding every triangle; the render arrays are built in client memory, or in buffer objects
+// (which needs a current GL context).
 inline void BuildMesh(TAV_Ms3d_model& m, const std::vector<VertexSpec>& verts,
-                      const std::vector<std::vector<int>>& tris) {
+                      const std::vector<std::vector<int>>& tris, bool buffers = false) {
   m.num_vertices = static_cast<uint32_t>(verts.size());
   m.vertices = new ms3d_vertex_t[verts.size() ? verts.size() : 1]();
   for (size_t i = 0; i < verts.size(); i++) {
@@ -101,7 +102,7 @@ inline void BuildMesh(TAV_Ms3d_model& m, const std::vector<VertexSpec>& verts,
   m.groups[0].num_triangles = static_cast<uint32_t>(tris.size());
   m.groups[0].triangle_indices = new int32_t[tris.size() ? tris.size() : 1];
   for (size_t i = 0; i < tris.size(); i++) m.groups[0].triangle_indices[i] = static_cast<int32_t>(i);
-  m.use_buffers = 0;
+  m.use_buffers = buffers;
   m.ready_state = 1;
   m.ArrayBuffer();
 }
