@@ -3,6 +3,7 @@
 // step-mode and clock-mode playback, and the joint matrices as 4x4 arrays. Leans on the 3x4 math
 // library and on the millisecond clock.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "TAV_Ms3d_model.h"
@@ -343,10 +344,17 @@ void TAV_Ms3d_model::UpdateAnimation(float speed) {
   current_frame = f;
 }
 
+// Truncation toward zero; frames beyond the int range (or not numbers) are pinned to its ends.
+static int TruncFrame(float f) {
+  if (!(f > -2147483520.0f)) return std::isnan(f) ? 0 : INT32_MIN;
+  if (f >= 2147483520.0f) return INT32_MAX;
+  return static_cast<int>(f);
+}
+
 bool TAV_Ms3d_model::GetDoneAnimation(bool evenWhenLooping) {
-  const int b = static_cast<int>(begin_frame);
-  const int e = static_cast<int>(end_frame);
-  const int c = static_cast<int>(current_frame);
+  const int b = TruncFrame(begin_frame);
+  const int e = TruncFrame(end_frame);
+  const int c = TruncFrame(current_frame);
   if (loop_animation) {
     if (!evenWhenLooping) return false;
     switch (direction) {

@@ -247,7 +247,8 @@ TEST(Ms3dPlayback, DoneComparesTruncatedFrames) {
   const struct {
     float frame;
     bool done;
-  } cases[] = {{18.9f, false}, {19.0f, true}, {19.99f, true}, {20.0f, false}};
+  } cases[] = {{18.9f, false}, {19.0f, true}, {19.99f, true}, {20.0f, false},
+               {INFINITY, false}, {NAN, false}, {-1e30f, false}};
   for (const auto& c : cases) {
     m.current_frame = c.frame;
     EXPECT_EQ(m.GetDoneAnimation(false), c.done) << c.frame;
