@@ -4,6 +4,6 @@
 #include "tav_image.h"
 
 
-TAV_surface* TAV_LoadPCX(const char*) { return nullptr; }
+
 TAV_surface* TAV_LoadIFF(const char*) { return nullptr; }
 TAV_surface* TAV_LoadSGI(const char*) { return nullptr; }
