@@ -25,7 +25,9 @@ TAV_surface* Decode(const ReadFn& read) {
   if (read(magic, 4) != 4 || memcmp(magic, "DDS ", 4) != 0) return nullptr;
   unsigned char header[124];
   if (read(header, sizeof(header)) != sizeof(header)) return nullptr;
-  // Offsets below are within the header (the file offset less the 4 magic bytes).
+  // Offsets below are within the header (the file offset less the 4 magic bytes). The header
+  // states its own length, which must be the 124 bytes this layout has.
+  if (Le32(header) != 124) return nullptr;
   const int32_t height = Le32(header + 8);
   const int32_t width = Le32(header + 12);
   const int32_t linear_size = Le32(header + 16);

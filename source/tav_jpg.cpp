@@ -92,14 +92,16 @@ bool Decode(jpeg_decompress_struct* d, TAV_surface* record, DecodeState& st) {
 
 bool DecodeJPG(jpeg_decompress_struct* decoder, TAV_surface* record) {
   if (!decoder || !record) return false;
+  // For the decode, errors go to a manager that jumps back here, whatever the caller installed.
+  ReturningError err;
+  jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = ErrorExit;
+  jpeg_error_mgr* const caller_err = decoder->err;
+  decoder->err = &err.mgr;
   DecodeState st;
   volatile bool ok = false;
-  // The reader's error manager is a ReturningError; jump back here on a fatal decoder error.
-  ReturningError* err = reinterpret_cast<ReturningError*>(decoder->err);
-  jmp_buf outer;
-  memcpy(outer, err->back, sizeof(jmp_buf));
-  if (setjmp(err->back) == 0) ok = Decode(decoder, record, st);
-  memcpy(err->back, outer, sizeof(jmp_buf));
+  if (setjmp(err.back) == 0) ok = Decode(decoder, record, st);
+  decoder->err = caller_err;
   free(st.pixels);
   free(st.line);
   return ok;

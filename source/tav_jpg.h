@@ -8,6 +8,7 @@ struct jpeg_decompress_struct;
 
 TAV_surface* TAV_LoadJPG(const char* path);
 
-// Fills record from a decoder whose source is set. The decoder's error manager must return to
-// the caller (the reader installs one); false when the image cannot be decoded.
+// Fills record from a decoder whose source is set: 3 channels, top row first. Decoder errors
+// during the call come back as false (the record's pixels stay unset); the decoder must then only
+// be destroyed.
 bool DecodeJPG(jpeg_decompress_struct* decoder, TAV_surface* record);

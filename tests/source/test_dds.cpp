@@ -111,6 +111,9 @@ TEST(Dds, Rejections) {
   std::vector<uint8_t> magic = good;
   magic[3] = 'X';
   EXPECT_EQ(FromFile(magic), nullptr);
+  std::vector<uint8_t> length = good;
+  length[4] = 100;  // the header's own length field
+  EXPECT_EQ(FromFile(length), nullptr);
   std::vector<uint8_t> short_header(good.begin(), good.begin() + 100);
   EXPECT_EQ(FromFile(short_header), nullptr);
   EXPECT_EQ(FromFile(Dds("DXT1", 4, 4, 8, 1, 7)), nullptr);  // top level incomplete
