@@ -245,6 +245,7 @@ unsigned int TAV_GenTextureDDS(TAV_surface* surface) {
     offset += size;
     ++levels;
   }
+  if (!tav_global_mipmap) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   if (levels < 1) return id;
 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
@@ -1054,6 +1055,17 @@ float TAV_GetGlMouseX(int x, int width, float scale) {
 
 float TAV_GetGlMouseY(int y, int height, float scale) {
   return (scale / 100.0f) * (-100.0f * static_cast<float>(y) / static_cast<float>(height)) + 1.0f;
+}
+
+// The swap interval belongs to the window layer (SDL). Its two calls are taken weakly so this
+// layer links, and answers "unavailable", while the window layer does not offer them.
+int TAV_GetSwapInterval() __attribute__((weak));
+bool TAV_SetSwapInterval(int interval) __attribute__((weak));
+
+int TAV_GetVSync() { return TAV_GetSwapInterval ? TAV_GetSwapInterval() : -1; }
+
+bool TAV_SetVSync(int interval) {
+  return TAV_SetSwapInterval ? TAV_SetSwapInterval(interval) : false;
 }
 
 void TAV_WireFrame(bool on) { glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL); }

@@ -7,8 +7,6 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -95,27 +93,11 @@ void StandardSettings() {
   TAV_FreeTextureExtension();
 }
 
-// Keeps the loaded GL driver modules in memory until the process ends, so allocations the
-// driver keeps for its lifetime are still attributed to it (and suppressed) when the leak check
-// runs after the window has been closed.
-void PinGlDriverModules() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) -> int {
-        const char* n = info->dlpi_name;
-        if (n && (strstr(n, "dri") || strstr(n, "gallium") || strstr(n, "LLVM") ||
-                  strstr(n, "libGL")))
-          dlopen(n, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-
 class GlLayer : public tavtest::GlTest {
  protected:
   void SetUp() override {
     tavtest::GlTest::SetUp();
     if (IsSkipped()) return;
-    PinGlDriverModules();
     StandardSettings();
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -1075,6 +1057,14 @@ TEST_F(GlLayer, Quad2dCoversTheViewport) {
   TAV_RemoveTexture(target);
   glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlLayer, SwapIntervalIsReportedConsistently) {
+  if (!TAV_SetVSync(0)) {
+    EXPECT_EQ(TAV_GetVSync(), -1);
+    GTEST_SKIP() << "no swap-interval control here";
+  }
+  EXPECT_EQ(TAV_GetVSync(), 0);
 }
 
 TEST_F(GlLayer, WireFrameToggleAndSphereMap) {
