@@ -658,6 +658,17 @@ TEST_F(GlCache, GeneratedAndInsertedTexturesAreOwnedOnce) {
   EXPECT_FALSE(glIsTexture(id));
 }
 
+TEST_F(GlCache, FlipsApplyOnTheFirstLoadOnly) {
+  std::string a = Png("ab.png", 2, 1, 3, {1, 2, 3, 4, 5, 6});
+  unsigned id = TAV_LoadTexture(a.c_str(), true, false);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(ReadBack(2, 1, GL_RGB, 3), (Bytes{4, 5, 6, 1, 2, 3}));
+  EXPECT_EQ(TAV_LoadTexture(a.c_str()), id);  // cached: the same texture, still mirrored
+  std::string b = Png("cd.png", 1, 2, 3, {1, 2, 3, 4, 5, 6});
+  id = TAV_LoadTexture(b.c_str(), false, true);
+  EXPECT_EQ(ReadBack(1, 2, GL_RGB, 3), (Bytes{4, 5, 6, 1, 2, 3}));
+}
+
 TEST_F(GlCache, AlphaTexture) {
   std::string colour = Png("c.png", 2, 2, 3, {255, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   std::string grey = Png("g.png", 2, 2, 1, {128, 128, 128, 128});
@@ -715,6 +726,14 @@ TEST_F(GlCache, MixedTexture) {
     EXPECT_EQ(ReadBack(2, 2, GL_RGB, 3), want);
     TAV_RemoveTexture(id);
   }
+  // The flips mirror the mask only: white on the left, flipped to the right.
+  std::string half = Png("half.png", 2, 2, 1, {255, 0, 255, 0});
+  unsigned mixed = TAV_GenMixedTexture(first.c_str(), second.c_str(), half.c_str(), true, false);
+  ASSERT_NE(mixed, 0u);
+  EXPECT_EQ(ReadBack(2, 2, GL_RGB, 3),
+            (Bytes{0, 100, 200, 200, 100, 0, 0, 100, 200, 200, 100, 0}));
+  TAV_RemoveTexture(mixed);
+
   // A second image of another size is brought to the first one's size.
   std::string wide = Png("wide.png", 4, 1, 3, Filled(4, 1, 3, {0, 0, 0}));
   std::string white = Png("white.png", 2, 2, 1, Bytes(4, 255));
