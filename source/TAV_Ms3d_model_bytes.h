@@ -49,4 +49,7 @@ class ByteOut {
 // regular file left half written is removed. False on any failure.
 bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes);
 
+// Removes path when it names a regular file (never a device such as /dev/full).
+void RemoveIfRegular(const char* path);
+
 }  // namespace tav_ms3d

@@ -212,11 +212,13 @@ bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
   ok = fflush(f) == 0 && ok;
   ok = !ferror(f) && ok;
   ok = fclose(f) == 0 && ok;
-  if (!ok) {
-    struct stat st;
-    if (stat(path, &st) == 0 && S_ISREG(st.st_mode)) remove(path);
-  }
+  if (!ok) RemoveIfRegular(path);
   return ok;
+}
+
+void RemoveIfRegular(const char* path) {
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISREG(st.st_mode)) remove(path);
 }
 
 }  // namespace tav_ms3d
