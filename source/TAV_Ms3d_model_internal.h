@@ -11,6 +11,10 @@ namespace tav_ms3d {
 // Folder (with its last '/', '\' or ':') and bare file name (no folder, no extension) of a path.
 void SplitModelPath(const char* path, std::string& folder, std::string& name);
 
+// The stencil-shadow cache file of a model file: its folder, "/", its bare name and
+// "_data.cache"; a path without a folder gives the bare name and "_data.cache".
+std::string ShadowCachePath(const char* modelPath);
+
 // A new[] copy of text (null for null).
 inline char* CopyString(const char* text) {
   if (!text) return nullptr;

@@ -436,9 +436,7 @@ bool TAV_Ms3d_model::BaseLoad(const char* path, bool threaded) {
   depth_mask_mode = 0;
   if (g_ms3d_data.shadow) {
     if (g_ms3d_data.shadow_cache) {
-      std::string folder, name;
-      tav_ms3d::SplitModelPath(path, folder, name);
-      std::string cache = folder + "/" + name + "_data.cache";
+      std::string cache = tav_ms3d::ShadowCachePath(path);
       if (!LoadShadowDataCache(cache.c_str())) {
         GenerateShadowVolume();
         SaveShadowDataCache(cache.c_str());
