@@ -5,5 +5,5 @@
 
 
 
-TAV_surface* TAV_LoadIFF(const char*) { return nullptr; }
+
 TAV_surface* TAV_LoadSGI(const char*) { return nullptr; }
