@@ -108,8 +108,3 @@ inline void BuildMesh(TAV_Ms3d_model& m, const std::vector<VertexSpec>& verts,
 }
 
 }  // namespace tavtest
-
-// TEMPORARY until the GL layer lands on main.
-__attribute__((weak)) void TAV_Enable(int) {}
-__attribute__((weak)) void TAV_Disable(int) {}
-__attribute__((weak)) void TAV_SetAlphaRGB(unsigned char, unsigned char, unsigned char) {}
