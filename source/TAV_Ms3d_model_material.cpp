@@ -279,11 +279,15 @@ static void BindMaterialColours(TAV_Ms3d_model* model, const ms3d_material_t& m)
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.shininess);
 }
 
+// The texture-upload colour key of "#ForceAlpha" (code 1 of the upload switches).
+static void ColourKey(bool on, const ms3d_material_t* m) {
+  // MODEL_COLOUR_KEY: switched through the texture upload state once that lands.
+  (void)on;
+  (void)m;
+}
+
 static void EnableBlending(const ms3d_material_t& m) {
-  if (m.comment_flags & TAV_MS3D_MAT_FORCEALPHA) {
-    TAV_Enable(1);
-    TAV_SetAlphaRGB(m.force_alpha_color[0], m.force_alpha_color[1], m.force_alpha_color[2]);
-  }
+  if (m.comment_flags & TAV_MS3D_MAT_FORCEALPHA) ColourKey(true, &m);
   glEnable(GL_BLEND);
   glBlendFunc(static_cast<GLenum>(static_cast<int>(m.blend_sfactor)),
               static_cast<GLenum>(static_cast<int>(m.blend_dfactor)));
@@ -360,7 +364,7 @@ void TAV_Ms3d_model::BackMaterial(ms3d_material_t* m, bool blendWasOn) {
     return;
   glDisable(GL_BLEND);
   glColor4f(1, 1, 1, 1);
-  if (m->comment_flags & TAV_MS3D_MAT_FORCEALPHA) TAV_Disable(1);
+  if (m->comment_flags & TAV_MS3D_MAT_FORCEALPHA) ColourKey(false, m);
 }
 
 void TAV_Ms3d_model::SetDiffuseAlphaColor(float alpha) { diffuse_alpha_color = alpha; }

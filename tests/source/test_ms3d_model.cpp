@@ -671,7 +671,7 @@ TEST_F(Ms3dTest, Queries) {
   EXPECT_EQ(m.GetGroupTriangleIndex(0, 9), 0);
   EXPECT_EQ(m.GetTriangleVertexIndex(1, 2), 3);
   EXPECT_EQ(m.GetTriangleVertexIndex(7, 0), -1);
-  EXPECT_EQ(m.GetTriangleVertexIndex(0, 3), -1);
+  EXPECT_EQ(m.GetTriangleVertexIndex(0u, 3), -1);
   EXPECT_EQ(m.GetGroupMaterialIndex(0), 0);
   EXPECT_EQ(m.GetGroupMaterialIndex(2), 0);
   EXPECT_EQ(m.GetGroupNumVertices(0), 6);
