@@ -281,9 +281,12 @@ static void BindMaterialColours(TAV_Ms3d_model* model, const ms3d_material_t& m)
 
 // The texture-upload colour key of "#ForceAlpha" (code 1 of the upload switches).
 static void ColourKey(bool on, const ms3d_material_t* m) {
-  // MODEL_COLOUR_KEY: switched through the texture upload state once that lands.
-  (void)on;
-  (void)m;
+  if (!on) {
+    TAV_Disable(1);
+    return;
+  }
+  TAV_Enable(1);
+  TAV_SetAlphaRGB(m->force_alpha_color[0], m->force_alpha_color[1], m->force_alpha_color[2]);
 }
 
 static void EnableBlending(const ms3d_material_t& m) {
