@@ -3,6 +3,8 @@
 // module switches, skeleton set-up and render arrays. The file is untrusted: it is read whole and
 // decoded field by field, every count, index and length checked against what was read; a bad file
 // leaves the record cleared. Leans on the text utilities (side files, paths) and the comment parser.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -95,6 +97,8 @@ class Cursor {
 };
 
 bool ReadWholeFile(FILE* f, std::vector<uint8_t>& out) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return false;  // no folders or devices
   if (fseek(f, 0, SEEK_END) != 0) return false;
   long size = ftell(f);
   if (size < 0 || fseek(f, 0, SEEK_SET) != 0) return false;

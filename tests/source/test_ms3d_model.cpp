@@ -455,6 +455,8 @@ TEST_F(Ms3dTest, RejectsBadFiles) {
   }
   TAV_Ms3d_model m;
   EXPECT_FALSE(m.BaseLoad((dir_ + "missing.ms3d").c_str(), false));
+  EXPECT_FALSE(m.BaseLoad(dir_.c_str(), false));  // a folder
+  ExpectCleared(m);
 }
 
 TEST_F(Ms3dTest, EveryTruncationIsRejectedOrEndsAtASection) {
