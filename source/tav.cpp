@@ -632,6 +632,15 @@ bool TAV_SwapBuffers() {
   return true;
 }
 
+int TAV_GetSwapInterval() {
+  if (!SDL_GL_GetCurrentContext()) return -1;
+  return SDL_GL_GetSwapInterval();
+}
+
+bool TAV_SetSwapInterval(int interval) {
+  return SDL_GL_GetCurrentContext() && SDL_GL_SetSwapInterval(interval) == 0;
+}
+
 const char* TAV_GetAntiAliasingPixelFormatString() { return g_szAAPixelFormat; }
 
 namespace {

@@ -94,6 +94,10 @@ bool TAV_OpenWindow(const char* title, int width, int height, int bpp, long flag
 void TAV_CloseWindow();
 void TAV_ToggleFullScreen();
 bool TAV_SwapBuffers();
+// Swap interval of the current context: 0 immediate, 1 wait for the vertical retrace, -1 adaptive.
+// TAV_GetSwapInterval answers -1 when no context is current or it cannot be queried.
+int TAV_GetSwapInterval();
+bool TAV_SetSwapInterval(int interval);
 const char* TAV_GetAntiAliasingPixelFormatString();
 int TAV_GetSysW();
 int TAV_GetSysH();

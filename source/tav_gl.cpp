@@ -1057,16 +1057,10 @@ float TAV_GetGlMouseY(int y, int height, float scale) {
   return (scale / 100.0f) * (-100.0f * static_cast<float>(y) / static_cast<float>(height)) + 1.0f;
 }
 
-// The swap interval belongs to the window layer (SDL). Its two calls are taken weakly so this
-// layer links, and answers "unavailable", while the window layer does not offer them.
-int TAV_GetSwapInterval() __attribute__((weak));
-bool TAV_SetSwapInterval(int interval) __attribute__((weak));
+// The swap interval belongs to the window layer.
+int TAV_GetVSync() { return TAV_GetSwapInterval(); }
 
-int TAV_GetVSync() { return TAV_GetSwapInterval ? TAV_GetSwapInterval() : -1; }
-
-bool TAV_SetVSync(int interval) {
-  return TAV_SetSwapInterval ? TAV_SetSwapInterval(interval) : false;
-}
+bool TAV_SetVSync(int interval) { return TAV_SetSwapInterval(interval); }
 
 void TAV_WireFrame(bool on) { glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL); }
 

@@ -1079,11 +1079,10 @@ TEST_F(GlLayer, Quad2dCoversTheViewport) {
 }
 
 TEST_F(GlLayer, SwapIntervalIsReportedConsistently) {
-  if (!TAV_SetVSync(0)) {
-    EXPECT_EQ(TAV_GetVSync(), -1);
-    GTEST_SKIP() << "no swap-interval control here";
-  }
+  if (!TAV_SetVSync(0)) GTEST_SKIP() << "the driver offers no swap-interval control here";
   EXPECT_EQ(TAV_GetVSync(), 0);
+  if (TAV_SetVSync(1)) EXPECT_EQ(TAV_GetVSync(), 1);
+  TAV_SetVSync(0);
 }
 
 TEST_F(GlLayer, WireFrameToggleAndSphereMap) {
