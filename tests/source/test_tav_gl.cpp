@@ -1081,7 +1081,9 @@ TEST_F(GlLayer, Quad2dCoversTheViewport) {
 TEST_F(GlLayer, SwapIntervalIsReportedConsistently) {
   if (!TAV_SetVSync(0)) GTEST_SKIP() << "the driver offers no swap-interval control here";
   EXPECT_EQ(TAV_GetVSync(), 0);
-  if (TAV_SetVSync(1)) EXPECT_EQ(TAV_GetVSync(), 1);
+  if (TAV_SetVSync(1)) {
+    EXPECT_EQ(TAV_GetVSync(), 1);
+  }
   TAV_SetVSync(0);
 }
 
