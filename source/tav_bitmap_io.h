@@ -28,14 +28,6 @@ class InFile {
   InFile(const InFile&) = delete;
   InFile& operator=(const InFile&) = delete;
   FILE* get() const { return f_; }
-  // Byte count of the whole file, the position left where it was; 0 when it cannot be told.
-  size_t Size() const {
-    const long here = ftell(f_);
-    if (here < 0 || fseek(f_, 0, SEEK_END) != 0) return 0;
-    const long end = ftell(f_);
-    fseek(f_, here, SEEK_SET);
-    return end > 0 ? size_t(end) : 0;
-  }
 
  private:
   std::vector<char> buffer_;

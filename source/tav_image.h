@@ -6,9 +6,6 @@
 // against the caps below and against the bytes actually read, and answer null on anything wrong.
 //
 // The reader entry points live in one header per format (included at the end of this one).
-// The TGA, BMP, PCX, IFF and SGI readers are declared in tav_tga.h ... tav_sgi.h; until their
-// modules exist, source/tav_image_pending.cpp gives null-returning stand-ins for their five
-// TAV_Load* functions so the dispatch links. Each stand-in goes when its real reader lands.
 #pragma once
 
 #include <cstddef>
