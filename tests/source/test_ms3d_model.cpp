@@ -3,6 +3,7 @@
 // sub-models, links and the level-of-detail search. Fixtures are built by ms3d_builder.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -793,6 +794,44 @@ TEST_F(Ms3dTest, CornerOrderAndTangents) {
   EXPECT_EQ(m.ready_state, 1);
   m.ArrayBuffer();
   EXPECT_NE(m.groups[0].positions, nullptr);
+}
+
+TEST_F(Ms3dTest, SecondTextureSetAndLightMapFile) {
+  TAV_Ms3d_model m;
+  ASSERT_TRUE(m.Load(Write("q.ms3d", ms3dtest::Quad()).c_str(), false));
+  m.ArrayBufferTexCoord1(false);  // no second set: nothing
+  EXPECT_EQ(m.groups[0].uv1, nullptr);
+  for (uint32_t t = 0; t < m.num_triangles; t++)
+    for (int c = 0; c < 3; c++) {
+      m.triangles[t].s1[c] = static_cast<float>(t * 10 + c);
+      m.triangles[t].t1[c] = -static_cast<float>(t * 10 + c);
+    }
+  m.ArrayBufferTexCoord1(true);
+  ASSERT_NE(m.groups[0].uv1, nullptr);
+  EXPECT_FLOAT_EQ(m.groups[0].uv1[0], 2);  // first triangle, corner 2
+  EXPECT_FLOAT_EQ(m.groups[0].uv1[3], -1);
+  EXPECT_FLOAT_EQ(m.groups[0].uv1[6], 12);  // second triangle, corner 2
+  EXPECT_EQ(m.extra_uv_sets, 0);
+
+  std::string file = dir_ + "light.gz";
+  m.SaveLightMapData(file.c_str());
+  EXPECT_FALSE(m.LoadLightMapData(file.c_str()));
+  gzFile f = gzopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char buf[256];
+  int n = gzread(f, buf, sizeof(buf));
+  gzclose(f);
+  ASSERT_EQ(n, 4 + 2 * 24 + 4 + 9);
+  int32_t count, len;
+  float s0[6];
+  memcpy(&count, buf, 4);
+  memcpy(s0, buf + 4, 24);
+  memcpy(&len, buf + 52, 4);
+  EXPECT_EQ(count, 2);
+  EXPECT_FLOAT_EQ(s0[1], 1);  // s of corner 1
+  EXPECT_FLOAT_EQ(s0[5], 1);  // t of corner 2
+  EXPECT_EQ(len, 9);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf + 56), 9), "paint.png");
 }
 
 TEST_F(Ms3dTest, EmptyGroupGetsEmptyArrays) {

@@ -306,6 +306,93 @@ TEST_F(Ms3dBindTest, ForceAlphaSwitchesTheUploadColourKey) {
   EXPECT_FALSE(TAV_IsEnable(1));
 }
 
+TEST_F(Ms3dBindTest, EnvironmentMappingAndSecondUnit) {
+  // Sphere map on unit 0.
+  model_.materials[0].mode = 1;
+  EXPECT_TRUE(model_.BindMaterial(0, false, true));
+  EXPECT_TRUE(On(GL_TEXTURE_GEN_S));
+  EXPECT_TRUE(On(GL_TEXTURE_GEN_T));
+  GLint gen = 0;
+  glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &gen);
+  EXPECT_EQ(gen, GL_SPHERE_MAP);
+  model_.BackMaterial(&model_.materials[0], false);
+  EXPECT_FALSE(On(GL_TEXTURE_GEN_S));
+
+  // Cube-map reflection on unit 2 with the module's matrix scaled by the factor.
+  GLuint cube = 0;
+  glGenTextures(1, &cube);
+  float cubeMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float viewMatrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+  TAV_Ms3d_SetModelViewMatrix(viewMatrix, cubeMatrix);
+  model_.SetCubeMap(cube, 0, 3.0f);
+  EXPECT_EQ(model_.materials[0].mode, 2);
+  EXPECT_TRUE(model_.BindMaterial(0, false, true));
+  EXPECT_EQ(Int(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+  glActiveTexture(GL_TEXTURE2);
+  EXPECT_TRUE(On(GL_TEXTURE_CUBE_MAP));
+  EXPECT_TRUE(On(GL_TEXTURE_GEN_R));
+  EXPECT_EQ(Int(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(cube));
+  float tm[16];
+  glGetFloatv(GL_TEXTURE_MATRIX, tm);
+  EXPECT_FLOAT_EQ(tm[0], 3);
+  EXPECT_FLOAT_EQ(tm[10], 3);
+  glActiveTexture(GL_TEXTURE0);
+  model_.BackMaterial(&model_.materials[0], false);
+  glActiveTexture(GL_TEXTURE2);
+  EXPECT_FALSE(On(GL_TEXTURE_CUBE_MAP));
+  glGetFloatv(GL_TEXTURE_MATRIX, tm);
+  EXPECT_FLOAT_EQ(tm[0], 2);
+  glLoadIdentity();
+  glActiveTexture(GL_TEXTURE0);
+  glMatrixMode(GL_MODELVIEW);
+  glDeleteTextures(1, &cube);
+  model_.materials[0].mode = 0;
+
+  // A second texture set draws texture_unit1_id on unit 1, added with the environment switch;
+  // texturing mode 2 binds nothing there.
+  model_.extra_uv_sets = 1;
+  model_.materials[0].texture_unit1_id = tex_[1];
+  TAV_Ms3d_SetEnvMode(true);
+  EXPECT_TRUE(model_.BindMaterial(0, false, true));
+  glActiveTexture(GL_TEXTURE1);
+  EXPECT_TRUE(On(GL_TEXTURE_2D));
+  EXPECT_EQ(Int(GL_TEXTURE_BINDING_2D), static_cast<GLint>(tex_[1]));
+  GLint env = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+  EXPECT_EQ(env, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  model_.BackMaterial(&model_.materials[0], false);
+  TAV_Ms3d_SetEnvMode(false);
+  TAV_Ms3d_Textured(2);
+  EXPECT_TRUE(model_.BindMaterial(0, false, true));
+  glActiveTexture(GL_TEXTURE1);
+  EXPECT_FALSE(On(GL_TEXTURE_2D));
+  glActiveTexture(GL_TEXTURE0);
+  model_.BackMaterial(&model_.materials[0], false);
+  TAV_Ms3d_Textured(1);
+  model_.extra_uv_sets = 0;
+  model_.materials[0].texture_unit1_id = 0;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Ms3dBindTest, FormWithoutCallerState) {
+  glEnable(GL_CULL_FACE);
+  EXPECT_TRUE(model_.BindMaterial(0));
+  EXPECT_TRUE(On(GL_CULL_FACE));  // culling and lighting are not touched
+  EXPECT_TRUE(On(GL_LIGHTING));
+  model_.BackMaterial(&model_.materials[0], false);
+  glEnable(GL_BLEND);
+  EXPECT_FALSE(model_.BindMaterial(2));  // transparency 0, not blended
+  glDisable(GL_BLEND);
+  EXPECT_TRUE(model_.BindMaterial(1));
+  EXPECT_TRUE(On(GL_BLEND));
+  model_.BackMaterial(&model_.materials[1], false);
+  EXPECT_TRUE(model_.BindMaterial(-1));
+  EXPECT_FALSE(On(GL_TEXTURE_2D));
+}
+
 TEST_F(Ms3dBindTest, ShaderCallbacks) {
   static int calls;
   calls = 0;
