@@ -5,6 +5,7 @@
 // tav_image and the shared reader plumbing of tav_bitmap_io.h.
 #include "tav_tga.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,27 +17,58 @@ namespace {
 
 bool IsRle(int image_type) { return image_type >= 9; }
 
+// Bytes of the file pulled through a block of our own, so run-length packets of a pixel or two
+// do not cost a library call each.
+class ByteSource {
+ public:
+  explicit ByteSource(FILE* f) : f_(f) {}
+  // The next n bytes into out; false when the file ends first.
+  bool Get(unsigned char* out, size_t n) {
+    while (n > 0) {
+      if (pos_ == len_) {
+        len_ = ReadSome(f_, block_, sizeof(block_));
+        pos_ = 0;
+        if (len_ == 0) return false;
+      }
+      const size_t take = std::min(n, len_ - pos_);
+      memcpy(out, block_ + pos_, take);
+      pos_ += take;
+      out += take;
+      n -= take;
+    }
+    return true;
+  }
+
+ private:
+  FILE* f_;
+  unsigned char block_[8192];
+  size_t pos_ = 0, len_ = 0;
+};
+
 // Reads count pixels of bpp bytes into out (zeroed by the caller). The end of the data ends the
 // stream quietly; a raw packet or run that passes the last pixel is cut there.
 void ReadPixelStream(FILE* f, unsigned char* out, size_t count, int bpp, bool rle) {
+  const size_t n = size_t(bpp);
   if (!rle) {
-    const size_t got = ReadSome(f, out, count * size_t(bpp));
-    memset(out + got / size_t(bpp) * size_t(bpp), 0, got % size_t(bpp));  // no half pixels
+    const size_t got = ReadSome(f, out, count * n);
+    memset(out + got / n * n, 0, got % n);  // no half pixels
     return;
   }
-  size_t n = 0;
+  ByteSource in(f);
+  size_t done = 0;
   unsigned char px[4];
-  while (n < count) {
-    const int h = fgetc(f);
-    if (h == EOF) return;
-    const size_t len = size_t(h & 0x7F) + 1;
+  while (done < count) {
+    unsigned char h;
+    if (!in.Get(&h, 1)) return;
+    const size_t len = std::min(size_t(h & 0x7F) + 1, count - done);
     if (h & 0x80) {
-      if (ReadSome(f, px, size_t(bpp)) != size_t(bpp)) return;
-      for (size_t i = 0; i < len && n < count; ++i, ++n) memcpy(out + n * bpp, px, size_t(bpp));
+      if (!in.Get(px, n)) return;
+      for (size_t i = 0; i < len; ++i, ++done) memcpy(out + done * n, px, n);
     } else {
-      for (size_t i = 0; i < len && n < count; ++i, ++n) {
-        if (ReadSome(f, px, size_t(bpp)) != size_t(bpp)) return;
-        memcpy(out + n * bpp, px, size_t(bpp));
+      // Whole pixels only: a pixel cut by the end of the file is not kept.
+      for (size_t i = 0; i < len; ++i, ++done) {
+        if (!in.Get(px, n)) return;
+        memcpy(out + done * n, px, n);
       }
     }
   }
@@ -101,15 +133,15 @@ void LoadPixels(FILE* f, unsigned char* buffer, int width, int height, int descr
   if (origin != 0x00 && origin != 0x20) throw BitmapError(BITMAP_ERROR_FORMAT);
   if (image_type != types[0] && image_type != types[1]) throw BitmapError(BITMAP_ERROR_FORMAT);
   const size_t w = size_t(width), h = size_t(height);
-  const int in_bpp = FileBytes(kind), out_bpp = BufferBytes(kind);
-  std::vector<unsigned char> stream(w * h * size_t(in_bpp), 0);
-  ReadPixelStream(f, stream.data(), w * h, in_bpp, IsRle(image_type));
+  const size_t in_bpp = size_t(FileBytes(kind)), out_bpp = size_t(BufferBytes(kind)), pitch = w * out_bpp;
+  std::vector<unsigned char> stream(w * h * in_bpp, 0);
+  ReadPixelStream(f, stream.data(), w * h, int(in_bpp), IsRle(image_type));
   // Stream row k is the image's top row k (top-left origin) or its bottom row k (bottom-left).
   for (size_t k = 0; k < h; ++k) {
     const size_t row = origin == 0x20 ? k : h - 1 - k;
-    const unsigned char* in = stream.data() + k * w * size_t(in_bpp);
-    unsigned char* out = buffer + row * w * size_t(out_bpp);
-    for (size_t x = 0; x < w; ++x) Convert(kind, in + x * size_t(in_bpp), out + x * size_t(out_bpp));
+    const unsigned char* in = stream.data() + k * w * in_bpp;
+    unsigned char* out = buffer + row * pitch;
+    for (size_t x = 0; x < w; ++x) Convert(kind, in + x * in_bpp, out + x * out_bpp);
   }
 }
 
