@@ -13,6 +13,9 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
+# llvmpipe renders on the calling thread: the tests draw little, and no driver threads come and go
+# while the leak checker stops the world at exit.
+export LP_NUM_THREADS=0
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

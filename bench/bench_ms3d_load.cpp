@@ -1,14 +1,14 @@
 // Load time of a MilkShape 3D model of realistic size (about 30000 triangles in four groups, a
 // 24-joint skeleton with 60 rotation and 60 position keys per joint, every optional section) in
 // client-array mode, so no OpenGL context is needed. The file is written once by the tests' MS3D
-// builder (compiled in here) into a temporary folder.
+// builder into a temporary folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include "../tests/support/ms3d_builder.cpp"
+#include "ms3d_builder.h"
 #include "TAV_Ms3d_model.h"
 
 namespace {
