@@ -51,10 +51,16 @@ bool Decode(jpeg_decompress_struct* d, TAV_surface* record, DecodeState& st) {
     return false;
   const bool cmyk = d->jpeg_color_space == JCS_CMYK || d->jpeg_color_space == JCS_YCCK;
   d->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  // The sizes are checked before the decoder starts: a progressive file makes it allocate and
+  // fill whole-image coefficient buffers at the start. Its working memory has the same cap as
+  // any image buffer; past it the decoder fails (no backing store) instead of allocating.
+  d->mem->max_memory_to_use = long(TAV_IMAGE_MAX_BYTES);
+  jpeg_calc_output_dimensions(d);
+  size_t bytes = 0;
+  if (!TAV_ImageSizeOK(d->output_width, d->output_height, 3, &bytes)) return false;
   jpeg_start_decompress(d);
   const int comps = d->output_components;
   if ((cmyk && comps != 4) || (!cmyk && comps != 3)) return false;
-  size_t bytes = 0;
   if (!TAV_ImageSizeOK(d->output_width, d->output_height, 3, &bytes)) return false;
 
   const size_t width = d->output_width;
