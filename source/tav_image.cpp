@@ -1,6 +1,7 @@
 // Image surfaces, the module switches, the surface utilities, the content sniffers and the loader
 // dispatch. Leans on the system utilities for files and the zip archive, on GLU for scaling and
-// on OpenGL for the screen copies and pixel drawing.
+// on OpenGL for the screen copies and pixel drawing (rows packed through the GL layer's
+// row-alignment guard).
 #include "tav_image.h"
 
 #include <GL/glew.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "tav.h"
+#include "tav_gl.h"
 
 bool tav_inverse_alpha = false;
 int tav_image_load_type = 0;
@@ -218,27 +220,11 @@ void TAV_CopySurface(TAV_surface* dst, TAV_surface* src) {
   }
 }
 
-// Surface rows are packed; GL's default row alignment of 4 would misread rows whose byte length
-// is not a multiple of 4, so the pixel-store alignment is set to 1 for the call and restored.
-struct PackedRows {
-  GLint pack = 4, unpack = 4;
-  PackedRows() {
-    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  }
-  ~PackedRows() {
-    glPixelStorei(GL_PACK_ALIGNMENT, pack);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
-  }
-};
-
 TAV_surface* TAV_ScaleSurface(TAV_surface* s, int width, int height) {
   if (!PlainSurface(s)) return nullptr;
   TAV_surface* r = TAV_AllocSurface(width, height, s->channels);
   if (!r) return nullptr;
-  PackedRows packed;
+  TAV_PackedRows packed;
   gluScaleImage(s->format, s->width, s->height, GL_UNSIGNED_BYTE, s->pixels, width, height, GL_UNSIGNED_BYTE,
                 r->pixels);
   return r;
@@ -291,7 +277,7 @@ void TAV_DrawSurface(TAV_surface* s) { TAV_DrawSurfaceZoom(s, 1.0f, 1.0f); }
 
 void TAV_DrawSurfaceZoom(TAV_surface* s, float zoom_x, float zoom_y) {
   if (!PlainSurface(s)) return;
-  PackedRows packed;
+  TAV_PackedRows packed;
   glPixelZoom(zoom_x, zoom_y);
   glDrawPixels(s->width, s->height, s->format, GL_UNSIGNED_BYTE, s->pixels);
 }
@@ -305,7 +291,7 @@ TAV_surface* TAV_CopyScreenToSurface(int x1, int y1, int x2, int y2, int width, 
     return nullptr;
   }
   {
-    PackedRows packed;
+    TAV_PackedRows packed;
     glReadPixels(x1, y1, grab->width, grab->height, GL_RGB, GL_UNSIGNED_BYTE, grab->pixels);
     gluScaleImage(GL_RGB, grab->width, grab->height, GL_UNSIGNED_BYTE, grab->pixels, r->width, r->height,
                   GL_UNSIGNED_BYTE, r->pixels);
@@ -321,15 +307,17 @@ bool TAV_CopyScreenToSurface(TAV_surface* s, int x, int y, int width, int height
   if (!PlainSurface(s) || !TAV_ImageSizeOK(width, height, 3, &need) ||
       !TAV_ImageSizeOK(s->width, s->height, s->channels, &have) || need > have)
     return false;
-  PackedRows packed;
+  TAV_PackedRows packed;
   glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, s->pixels);
   return true;
 }
 
+// The bytes go to the memory the argument itself points at (the caller's buffer, whatever its
+// declared type), width x height RGB bytes, bottom row first.
 void TAV_CopyScreenToData(unsigned char*** destination, int x, int y, int width, int height) {
-  if (!destination || !*destination || width <= 0 || height <= 0) return;
-  PackedRows packed;
-  glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, *destination);
+  if (!destination || width <= 0 || height <= 0) return;
+  TAV_PackedRows packed;
+  glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, destination);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,6 +48,14 @@ TEST_F(ImageGl, DrawAndReadBackOddWidth) {
   EXPECT_EQ(align, 4);  // restored
   EXPECT_FALSE(TAV_CopyScreenToSurface(nullptr, 0, 0, 3, 2));
   EXPECT_FALSE(TAV_CopyScreenToSurface(back.get(), 0, 0, 4, 2));  // larger than the surface
+
+  // The data form writes to the buffer its argument points at, packed, and nothing past it.
+  std::vector<uint8_t> data(18 + 4, 0xEE);
+  TAV_CopyScreenToData(reinterpret_cast<unsigned char***>(data.data()), 0, 0, 3, 2);
+  EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + 18), std::vector<uint8_t>(src->pixels, src->pixels + 18));
+  EXPECT_EQ(std::vector<uint8_t>(data.begin() + 18, data.end()), std::vector<uint8_t>(4, 0xEE));
+  glGetIntegerv(GL_PACK_ALIGNMENT, &align);
+  EXPECT_EQ(align, 4);
 }
 
 TEST_F(ImageGl, ZoomedDrawing) {
