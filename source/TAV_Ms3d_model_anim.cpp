@@ -113,9 +113,16 @@ void TAV_Ms3d_model::SetupJoints() {
   RestartAnimation();
 }
 
+// Tangents already computed are kept. Records the model owns without tangents (keys built by
+// hand after InitTransition) get theirs here; records borrowed from another holder are never
+// taken over, since their owner frees them.
 void TAV_Ms3d_model::SetupTangents() {
-  if (owns_keyframes) return;
-  for (int i = 0; joints && i < num_joints; i++) tav_ms3d::ComputeTangents(joints[i].keyframes);
+  for (int i = 0; !owns_keyframes && joints && i < num_joints; i++)
+    if (tav_ms3d::BorrowsKeyFrame(joints[i].keyframes, this)) return;
+  for (int i = 0; joints && i < num_joints; i++) {
+    ms3d_JointKeyFrame_t* k = joints[i].keyframes;
+    if (!owns_keyframes || (k && !k->tangents)) tav_ms3d::ComputeTangents(k);
+  }
   if (joints) owns_keyframes = 1;
 }
 

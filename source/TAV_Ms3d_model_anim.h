@@ -21,6 +21,8 @@ float SafeFps(float fps);
 // registers itself as a borrower. Dropping by the owner frees the record only when nobody borrows
 // it; otherwise the borrowers keep it and the last of them frees it.
 void BorrowKeyFrame(ms3d_JointKeyFrame_t* record, const void* holder);
+// Whether holder plays the record as a registered borrower.
+bool BorrowsKeyFrame(const ms3d_JointKeyFrame_t* record, const void* holder);
 // Releases holder's hold on the record and clears the pointer. owner: the holder created (owns)
 // the record. A borrower that never registered only clears its pointer.
 void DropKeyFrame(ms3d_JointKeyFrame_t*& record, const void* holder, bool owner);

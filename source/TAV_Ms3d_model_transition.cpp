@@ -48,6 +48,15 @@ void BorrowKeyFrame(ms3d_JointKeyFrame_t* record, const void* holder) {
   if (std::find(b.begin(), b.end(), holder) == b.end()) b.push_back(holder);
 }
 
+bool BorrowsKeyFrame(const ms3d_JointKeyFrame_t* record, const void* holder) {
+  if (!record || !holder) return false;
+  auto& reg = Registry();
+  auto it = reg.find(record);
+  if (it == reg.end()) return false;
+  const std::vector<const void*>& b = it->second.borrowers;
+  return std::find(b.begin(), b.end(), holder) != b.end();
+}
+
 void DropKeyFrame(ms3d_JointKeyFrame_t*& record, const void* holder, bool owner) {
   if (!record) return;
   auto& reg = Registry();
@@ -294,8 +303,11 @@ void TAV_Ms3d_model::InitTransition(TAV_Ms3d_model* skeleton, int keys) {
     memcpy(j.rotation, s.rotation, sizeof(j.rotation));
     memcpy(j.position, s.position, sizeof(j.position));
     j.parent = -1;
-    // Every key starts at its own frame with a zero offset (the rest pose).
+    // Every key starts at its own frame with a zero offset (the rest pose). The tangents wait
+    // for SetupTangents, once the keys are filled in.
     j.keyframes = tav_ms3d::NewKeyFrame(keys, keys);
+    delete[] j.keyframes->tangents;
+    j.keyframes->tangents = nullptr;
     for (int k = 0; k < keys; k++)
       j.keyframes->rotation_keys[k].time = j.keyframes->position_keys[k].time =
           static_cast<float>(k);

@@ -246,6 +246,38 @@ TEST(Ms3dTransition, KeysByHand) {
   hand.SetKeyFrame(5);  // beyond the keys: nothing
 }
 
+// Keys built by hand get their tangents from SetupTangents once filled in (the Hermite example
+// on frames 0, 1, 2); a model that borrows its keys never takes them over.
+TEST(Ms3dTransition, HandKeysGetTangentsAndBorrowedKeysStayBorrowed) {
+  TAV_Ms3d_model walk, hand, person;
+  Walk(walk);
+  hand.InitTransition(&walk, 3);
+  ms3d_JointKeyFrame_t* k = hand.joints[0].keyframes;
+  const float x[3] = {0, 10, 40};
+  for (int i = 0; i < 3; i++) k->position_keys[i].value[0] = x[i];
+  hand.SetupTangents();
+  ASSERT_NE(k->tangents, nullptr);
+  EXPECT_FLOAT_EQ(k->tangents[1 * 6 + 0], 20.0f);  // key 1, incoming x
+  EXPECT_FLOAT_EQ(k->tangents[1 * 6 + 3], 20.0f);  // key 1, outgoing x
+  EXPECT_FLOAT_EQ(k->tangents[0 * 6 + 3], 30.0f);  // key 0, outgoing x (neighbours wrap)
+  hand.SetupJoints();
+  hand.SetFrame(0.5f);
+  EXPECT_NEAR(Offset(hand, 0), 6.25f, 1e-4f);
+  hand.SetFrame(1.5f);
+  EXPECT_NEAR(Offset(hand, 0), 26.25f, 1e-4f);
+
+  Person(person);
+  ASSERT_TRUE(person.SetJointAnimation(&walk, true, -1, -1, -1));
+  ASSERT_FALSE(person.owns_keyframes);
+  float* walkTangents = walk.joints[0].keyframes->tangents;
+  person.SetupTangents();
+  EXPECT_FALSE(person.owns_keyframes);
+  EXPECT_EQ(person.joints[0].keyframes->tangents, walkTangents);
+  EXPECT_TRUE(person.Unload(0));
+  ASSERT_NE(walk.joints[0].keyframes, nullptr);
+  EXPECT_FLOAT_EQ(walk.joints[0].keyframes->position_keys[3].value[0], 40.0f);
+}
+
 // ---- Joint-animation files ----
 
 namespace {
