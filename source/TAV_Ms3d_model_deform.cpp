@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "TAV_Ms3d_model.h"
@@ -76,6 +77,15 @@ bool TAV_Ms3d_model::IsArgumentByComment(const char* keyword, const char* value)
   return false;
 }
 
+// Window coordinates truncated toward zero; coordinates beyond the int range (a vertex near the
+// eye plane) are pinned to its ends, and one that is not a number counts as 0.
+static int WindowCoord(double w) {
+  if (std::isnan(w)) return 0;
+  if (w <= -2147483648.0) return INT32_MIN;
+  if (w >= 2147483647.0) return INT32_MAX;
+  return static_cast<int>(w);
+}
+
 // A model without vertices covers no rectangle: all four outputs are 0.
 void TAV_Ms3d_model::GetMinMaxBox2d(dMatrix matrix, int& minX, int& minY, int& maxX, int& maxY) {
   if (!vertices || num_vertices == 0) {
@@ -92,7 +102,7 @@ void TAV_Ms3d_model::GetMinMaxBox2d(dMatrix matrix, int& minX, int& minY, int& m
     GLdouble wx = 0, wy = 0, wz = 0;
     gluProject(p[0] + matrix.posit.x, p[1] + matrix.posit.y, p[2] + matrix.posit.z, modelView,
                projection, viewport, &wx, &wy, &wz);
-    const int x = static_cast<int>(wx), y = static_cast<int>(wy);
+    const int x = WindowCoord(wx), y = WindowCoord(wy);
     if (i == 0) {
       minX = maxX = x;
       minY = maxY = y;

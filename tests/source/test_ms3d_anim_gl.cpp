@@ -1,8 +1,10 @@
 // OpenGL tests of the model's animation side: skinning streamed into the groups' buffer objects,
-// and the window rectangle that the vertices cover under the current matrices.
+// and the window rectangle that the vertices cover under the current matrices (pinned to the int
+// range).
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "TAV_Ms3d_model.h"
@@ -62,4 +64,26 @@ TEST_F(Ms3dAnimGl, WindowRectangleOfTheVertices) {
   EXPECT_EQ(maxX, 224);  // x 0.75
   EXPECT_EQ(minY, 96);   // y -0.25
   EXPECT_EQ(maxY, 192);  // y 0.5
+}
+
+// A vertex whose window position lies beyond the int range is pinned to its end, not wrapped.
+TEST_F(Ms3dAnimGl, WindowRectangleBeyondTheIntRangeIsPinned) {
+  TAV_Ms3d_model m;
+  BuildMesh(m, {{0, 0, 0, -1, {-1, -1, -1}, {0, 0, 0}},
+                {1e9f, 1e9f, 0, -1, {-1, -1, -1}, {0, 0, 0}},
+                {-1e9f, -1e9f, 0, -1, {-1, -1, -1}, {0, 0, 0}}},
+            {{0, 1, 2}});
+  glViewport(0, 0, 256, 256);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const dMatrix place(dVector(1, 0, 0, 0), dVector(0, 1, 0, 0), dVector(0, 0, 1, 0),
+                      dVector(0, 0, 0, 1));
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  m.GetMinMaxBox2d(place, minX, minY, maxX, maxY);
+  EXPECT_EQ(minX, INT32_MIN);
+  EXPECT_EQ(minY, INT32_MIN);
+  EXPECT_EQ(maxX, INT32_MAX);
+  EXPECT_EQ(maxY, INT32_MAX);
 }
