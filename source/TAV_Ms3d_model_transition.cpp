@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -186,6 +187,15 @@ void PresetTargetKey(ms3d_JointKeyFrame_t* k, const ms3d_JointKeyFrame_t* src) {
            sizeof(float) * 3);
 }
 
+// The source key index of a start frame: truncated toward zero; frames beyond the int range are
+// pinned to its ends (past every key) and one that is not a number counts as 0.
+int StartKeyIndex(float frame) {
+  if (std::isnan(frame)) return 0;
+  if (frame <= -2147483648.0f) return INT32_MIN;
+  if (frame >= 2147483647.0f) return INT32_MAX;
+  return static_cast<int>(frame);
+}
+
 }  // namespace
 
 // Both sources go through one road: `recordOf(i)` gives the source's record of joint i.
@@ -214,7 +224,7 @@ static bool SwitchAnimation(TAV_Ms3d_model* m, Source* source, uint16_t sourceJo
       m->joints[i].keyframes = k;
     }
     m->SetKeyFrame(0);
-    m->CopyKeyFrame(source, static_cast<int>(m->pending_start), 1);
+    m->CopyKeyFrame(source, StartKeyIndex(m->pending_start), 1);
     m->SetupTangents();
     m->current_frame = 0;
     m->begin_frame = 0;

@@ -107,6 +107,14 @@ TEST(Ms3dTransition, TargetIsPickedByKeyIndex) {
   const ms3d_JointKeyFrame_t* leg = person.joints[1].keyframes;
   EXPECT_FLOAT_EQ(leg->position_keys[1].value[0], 200.0f);
   EXPECT_FLOAT_EQ(leg->rotation_keys[1].value[0], 0.0f);  // no rotation keys: the rest pose
+
+  // A start beyond every key index (even beyond the int range) targets each joint's last key.
+  for (float start : {7.0f, 1e20f}) {
+    SCOPED_TRACE(start);
+    ASSERT_TRUE(person.SetJointAnimation(&walk, false, start, -1, -1));
+    EXPECT_FLOAT_EQ(person.joints[0].keyframes->position_keys[1].value[0], 40.0f);
+    EXPECT_FLOAT_EQ(person.joints[1].keyframes->position_keys[1].value[0], 200.0f);
+  }
 }
 
 TEST(Ms3dTransition, ImmediateSwitchesAndRefusals) {
