@@ -67,6 +67,8 @@ GLView ReadView() {
 
 }  // namespace
 
+TAV_Frustum g_Frustum = {};
+
 void NormalizePlane(float planes[6][4], int index) {
   if (index < 0 || index >= 6) return;
   float* p = planes[index];

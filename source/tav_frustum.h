@@ -32,6 +32,10 @@ class TAV_Frustum {
   float planes[6][4];
 };
 
+// The view frustum of the game's camera: refreshed once per frame after the camera is set (and by
+// the shadow passes for theirs), read by all culling.
+extern TAV_Frustum g_Frustum;
+
 // Divides one plane by the length of its (a, b, c); an index outside 0..5 is ignored.
 void NormalizePlane(float planes[6][4], int index);
 

@@ -245,6 +245,24 @@ TEST_F(FrustumGlTest, UpdateReadsTheCurrentMatrices) {
   EXPECT_FALSE(fromGl.SphereInFrustum(dVector(-100, -200, -300, 1), 1));  // beyond the far plane
 }
 
+TEST_F(FrustumGlTest, TheGameFrustumFollowsTheCameraItWasUpdatedFor) {
+  Camera(10, 20, 30);
+  g_Frustum.UpdateFrustum();
+  TAV_Frustum expected;
+  expected.UpdateFrustum();
+  for (int i = 0; i < 6; i++)
+    for (int k = 0; k < 4; k++) EXPECT_EQ(g_Frustum.planes[i][k], expected.planes[i][k]);
+  // It keeps those planes until the next update, whatever the GL matrices do meanwhile.
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  EXPECT_EQ(g_Frustum.planes[0][0], expected.planes[0][0]);
+  EXPECT_FALSE(g_Frustum.SphereInFrustum(dVector(20, 40, 60, 1), 1));
+  g_Frustum.UpdateFrustum();
+  EXPECT_FLOAT_EQ(g_Frustum.planes[0][0], -1.0f);
+}
+
 TEST_F(FrustumGlTest, ScreenToWorldWithIdentityMatrices) {
   glViewport(0, 0, 100, 100);
   const dVector p = TAV_ScreenToWorld(50, 50, 0);
