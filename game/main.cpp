@@ -3,10 +3,13 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "tav.h"
 
 int main(int, char**) {
+  // One seed from the clock for the whole run: music cues and every other draw use this generator.
+  TAV_SRand(static_cast<unsigned int>(time(nullptr)));
   TAV_SetAntiAliasingSample(2);
   TAV_OpenWindow("Rotor Vigil", 1024, 768, 32, TAV_WINDOW_ANTIALIASING);
   if (!TAV_WIN_HWND) {

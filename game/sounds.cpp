@@ -1,10 +1,9 @@
 // Music cues on the music slot table; every play is non-positional.
 #include "sounds.h"
 
-#include <cstdlib>
-
 #include "loading.h"
 #include "tav_sound_openal.h"
+#include "tav_sys.h"
 
 int actionmusic = 0;
 
@@ -13,7 +12,8 @@ const int kMusicSuccess = 7;
 const int kMusicFailed = 8;
 }  // namespace
 
-void ChangeMusicAction() { actionmusic = std::rand() % 6 + 1; }
+// The engine's generator, seeded once at start-up, so draws follow the same 0..32767 range everywhere.
+void ChangeMusicAction() { actionmusic = TAV_Rand() % 6 + 1; }
 
 void PlayMusicAction() {
   if (actionmusic >= 0 && actionmusic < 25) TAV_PlaySound(music[actionmusic]);

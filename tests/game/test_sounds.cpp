@@ -8,6 +8,7 @@
 
 #include "loading.h"
 #include "sound_kit.h"
+#include "tav_sys.h"
 #include "sounds.h"
 #include "tav_sound_openal.h"
 #include "test_util.h"
@@ -46,10 +47,13 @@ TEST(MusicCues, WithoutADeviceOnlyTheDrawHappens) {
   StopMusicAction();
   PlayMusicSuccess();
   PlayMusicFailed();
-  std::srand(7);
+  TAV_SRand(7);
   ChangeMusicAction();
   EXPECT_GE(actionmusic, 1);
   EXPECT_LE(actionmusic, 6);
+  // The draw comes from the engine's generator: the same seed gives the same track.
+  TAV_SRand(7);
+  EXPECT_EQ(actionmusic, TAV_Rand() % 6 + 1);
 }
 
 class MusicCueTest : public ::testing::Test {
@@ -103,7 +107,7 @@ TEST_F(MusicCueTest, JinglesPlaySlotsSevenAndEight) {
 }
 
 TEST_F(MusicCueTest, DrawsCoverOneToSix) {
-  std::srand(12345);
+  TAV_SRand(12345);
   std::set<int> seen;
   for (int k = 0; k < 300; ++k) {
     ChangeMusicAction();
