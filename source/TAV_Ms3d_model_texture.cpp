@@ -47,11 +47,30 @@ size_t FolderLength(const char* modelPath) {
 }
 
 // The slot name that resolves to `path` for this model: the part after the model's folder when
-// the path lies in it, else the path itself.
+// the path lies in it; else, when both are relative or both absolute, a climb ("../" per level)
+// from the model's folder to the folder they share, followed by the rest of the path; else the
+// path itself.
 char* NameForPath(const char* path, const char* modelPath) {
   const size_t folder = FolderLength(modelPath);
   if (folder && strncmp(path, modelPath, folder) == 0 && path[folder])
     return tav_ms3d::CopyString(path + folder);
+  const std::string dir(modelPath ? modelPath : "", folder);
+  if (folder && (path[0] == '/') == (dir[0] == '/') && dir.find('\\') == std::string::npos) {
+    size_t shared = 0;  // length of the leading folders both have, up to and including a '/'
+    for (size_t i = 0; i < folder && path[i] == dir[i]; i++)
+      if (dir[i] == '/') shared = i + 1;
+    std::string climb;
+    bool ok = true;
+    for (size_t i = shared; i < dir.size() && ok;) {
+      size_t j = dir.find('/', i);
+      if (j == std::string::npos) j = dir.size();
+      const std::string level = dir.substr(i, j - i);
+      if (level == "..") ok = false;  // a level that cannot be climbed back by name
+      else if (!level.empty() && level != ".") climb += "../";
+      i = j + 1;
+    }
+    if (ok) return tav_ms3d::CopyString((climb + (path + shared)).c_str());
+  }
   return tav_ms3d::CopyString(path);
 }
 

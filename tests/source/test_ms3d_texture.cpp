@@ -211,6 +211,28 @@ TEST_F(ModelTextureTest, ReplacementByPathIsWhatTheCloneShares) {
   EXPECT_EQ(0u, CacheSize());
 }
 
+// A replacement from another folder is named by a climb out of the model's folder, so loading
+// the textures again brings back that same image.
+TEST_F(ModelTextureTest, ReplacementFromAnotherFolderKeepsATrueName) {
+  ASSERT_EQ('/', dir_[0]);
+  ASSERT_EQ(0, mkdir((dir_ + "c").c_str(), 0755));
+  ASSERT_TRUE(WritePng(dir_ + "c/far.png", 4, 4, 1, 2, 3));
+  LoadModel(a_, QuadWith("tex.png"));
+  a_.LoadTextures();
+  a_.ReplaceTexture(&a_.materials[0], (dir_ + "c/far.png").c_str());
+  EXPECT_STREQ("../c/far.png", a_.materials[0].texture);
+  a_.LoadTextures();
+  const unsigned id = a_.materials[0].texture_id;
+  ASSERT_TRUE(IsTexture(id));
+  const std::vector<uint8_t> px = ReadTexture(id, 4, 4);
+  EXPECT_EQ(1, px[0]);
+  EXPECT_EQ(2, px[1]);
+  EXPECT_EQ(3, px[2]);
+  EXPECT_EQ(1u, CacheSize());  // the first load of far.png went back when it was reloaded
+  ASSERT_TRUE(a_.Unload(0));
+  EXPECT_EQ(0u, CacheSize());
+}
+
 TEST_F(ModelTextureTest, ReplacementByIdIsNeverReleasedByTheModels) {
   GLuint foreign = 0;
   glGenTextures(1, &foreign);
