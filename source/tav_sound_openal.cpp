@@ -454,6 +454,23 @@ void ClearPoolRefs(const TAV_Sound* s) {
     if (tav_sound_source[i].sound == s) tav_sound_source[i].sound = nullptr;
 }
 
+// A stream that found no source of its own plays as an ordinary sound (its empty first buffer, as
+// silence) on a shared entry. Before its buffers are deleted they must come off such entries, or
+// OpenAL refuses to delete them.
+void DetachSharedPlays(TAV_Sound& s) {
+  if (tav_sound_source == nullptr) return;
+  for (int i = 0; i < tav_sound_source_max; ++i) {
+    TAV_SoundSource& e = tav_sound_source[i];
+    if (e.reserved || e.sound != &s) continue;
+    if (e.id != 0) {
+      alSourceStop(e.id);
+      alSourcei(e.id, AL_BUFFER, 0);
+    }
+    e.sound = nullptr;
+    e.buffer = 0;
+  }
+}
+
 // Which of a stream's two buffers a name is: 0, 1, or -1.
 int StreamBufferIndex(const TAV_Sound& s, unsigned name) {
   if (name != 0 && name == s.buffers[0]) return 0;
@@ -824,6 +841,7 @@ void TAV_FreeSound(TAV_Sound& s) {
       UnqueueAll(s, id, AL_BUFFERS_QUEUED);
       alSourcei(id, AL_BUFFER, 0);
     }
+    DetachSharedPlays(s);
     alDeleteBuffers(2, s.buffers);
     s.buffers[0] = s.buffers[1] = 0;
     s.queued = 0;
@@ -1246,6 +1264,7 @@ void TAV_ReleaseStreamSound(TAV_Sound& s) {
       UnqueueAll(s, id, AL_BUFFERS_QUEUED);
       alSourcei(id, AL_BUFFER, 0);
     }
+    DetachSharedPlays(s);
     if (s.buffers[0] || s.buffers[1]) alDeleteBuffers(2, s.buffers);
   }
   if (tav_sound_source != nullptr && s.source >= 0 && s.source < tav_sound_source_max) {

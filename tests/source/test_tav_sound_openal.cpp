@@ -900,6 +900,17 @@ TEST_F(LoopbackSoundTest, StreamOpenFailuresAndFullPool) {
   TAV_ReleaseStreamSound(streams[1]);  // not a stream: left alone
   EXPECT_TRUE(alIsBuffer(plain));
   TAV_FreeSound(streams[1]);
+
+  // The stream without a source plays its empty first buffer on an ordinary entry, as silence;
+  // releasing it takes that buffer off the entry, so both buffers really go.
+  unsigned b0 = streams[4].buffers[0], b1 = streams[4].buffers[1];
+  int i = TAV_PlaySound(streams[4]);
+  ASSERT_EQ(i, 1);
+  EXPECT_EQ(SourceInt(PoolId(i), AL_BUFFER), static_cast<ALint>(b0));
+  TAV_ReleaseStreamSound(streams[4]);
+  EXPECT_FALSE(alIsBuffer(b0));
+  EXPECT_FALSE(alIsBuffer(b1));
+  EXPECT_EQ(tav_sound_source[i].sound, nullptr);
   for (TAV_Sound& st : streams) TAV_ReleaseStreamSound(st);
 }
 
