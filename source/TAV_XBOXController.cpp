@@ -156,12 +156,23 @@ TAV_XBOXController::~TAV_XBOXController() {
   }
 }
 
+// The platform lets a rumble run out after the duration it was given, and only a rumble with a
+// duration is resent to pads that stop on their own. XInput's motors keep their speeds until told
+// otherwise, so every read renews the duration (the same speeds again reach no driver).
+static const Uint32 kRumbleHoldMs = 0xFFFF;
+
+void TAV_XBOXController::KeepRumbling() {
+  SDL_GameControllerRumble((SDL_GameController*)controller_, rumble_low_, rumble_high_,
+                           kRumbleHoldMs);
+}
+
 bool TAV_XBOXController::Read() {
   memset(&state, 0, sizeof(state));
   SDL_GameController* gc = (SDL_GameController*)controller_;
   if (!gc) return false;
   SDL_GameControllerUpdate();
   if (!SDL_GameControllerGetAttached(gc)) return false;
+  if (rumble_low_ || rumble_high_) KeepRumbling();
   TAV_ControllerReading r;
   memset(&r, 0, sizeof(r));
   for (int b = 0; b < 15; b++)
@@ -226,10 +237,13 @@ float TAV_XBOXController::GetInputAnalogRight(float& angle, float& x, float& y) 
 
 void TAV_XBOXController::SetVibration(float left, float right) {
   auto clamp = [](float v) { return !(v >= 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); };
-  const Uint16 low = (Uint16)(clamp(left) * 65535.0f);
-  const Uint16 high = (Uint16)(clamp(right) * 65535.0f);
-  // Duration 0: the motors keep these speeds until the next call, as XInput's do.
-  if (controller_) SDL_GameControllerRumble((SDL_GameController*)controller_, low, high, 0);
+  rumble_low_ = (Uint16)(clamp(left) * 65535.0f);
+  rumble_high_ = (Uint16)(clamp(right) * 65535.0f);
+  if (!controller_) return;
+  if (rumble_low_ || rumble_high_)
+    KeepRumbling();
+  else
+    SDL_GameControllerRumble((SDL_GameController*)controller_, 0, 0, 0);
 }
 
 float TAV_XBOXController::GetDeadZone() { return (float)dead_zone / 32767.0f; }

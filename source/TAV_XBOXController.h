@@ -87,7 +87,9 @@ class TAV_XBOXController {
 
  private:
   bool Read();        // clears state and reads the device; false when it does not answer
+  void KeepRumbling();  // sends the last speeds again with a fresh duration
   void* controller_;  // the opened platform game controller, or null
+  uint16_t rumble_low_ = 0, rumble_high_ = 0;  // motor speeds last asked for
 };
 
 const char* TAV_XBOXControllerGetInputName(int code);

@@ -268,14 +268,20 @@ TEST_F(VirtualPad, ReadsThePadFreshOnEveryQuery) {
   EXPECT_NEAR(y, 0.0f, 1e-6);
   EXPECT_EQ(pad.GetInputAnalogLeft(angle, x, y), 0.0f);
 
-  // Vibration: clamped speeds, sent once and kept until changed.
+  // Vibration: clamped speeds, sent once and kept until changed. Every read renews its duration
+  // without sending the same speeds to the pad again.
   pad.SetVibration(0.5f, 2.0f);
   EXPECT_EQ(rumble_.calls, 1);
   EXPECT_EQ(rumble_.low, 32767);
   EXPECT_EQ(rumble_.high, 65535);
+  for (int k = 0; k < 30; k++) pad.GetInput(0x1000);
+  EXPECT_EQ(rumble_.calls, 1);
   pad.SetVibration(-1.0f, 0.0f);
+  EXPECT_EQ(rumble_.calls, 2);
   EXPECT_EQ(rumble_.low, 0);
   EXPECT_EQ(rumble_.high, 0);
+  for (int k = 0; k < 30; k++) pad.GetInput(0x1000);
+  EXPECT_EQ(rumble_.calls, 2);  // stopped motors are left alone
 
   // Unplugged: every code reads 0.
   SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
