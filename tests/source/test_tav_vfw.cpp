@@ -2,8 +2,10 @@
 // with B-frames), random access to frames, the picture layout and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "film_writer.h"
 #include "gl_env.h"
@@ -139,7 +141,17 @@ TEST(FilmOpen, FilesThatAreNoFilmDoNotOpen) {
   }
   // A cut-off file may open from its header, but must never decode past its data.
   TAV_vfw vfw = TAV_OpenAVI(truncated.c_str());
-  for (int f : {0, 11, 5, 11}) TAV_DecodeAVIFrame(vfw, f);
+  ASSERT_NE(vfw.frame_count, 0);
+  ASSERT_TRUE(TAV_DecodeAVIFrame(vfw, 0));
+  const size_t picture = static_cast<size_t>(TAV_AVIRowPitch(vfw.width)) * vfw.height;
+  for (int f : {11, 5, 11}) {
+    std::vector<uint8_t> before(vfw.bits, vfw.bits + picture);
+    // A frame the cut-off file cannot deliver leaves the previous picture as it was.
+    if (!TAV_DecodeAVIFrame(vfw, f)) {
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), vfw.bits)) << f;
+    }
+  }
+  EXPECT_FALSE(TAV_DecodeAVIFrame(vfw, 11));
   TAV_CloseAVI(vfw);
   TAV_vfw none = TAV_OpenAVI(nullptr, 0, 0);
   EXPECT_EQ(none.frame_count, 0);
