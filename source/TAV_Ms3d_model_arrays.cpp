@@ -112,6 +112,18 @@ static GLuint Upload(GLenum target, const void* data, size_t bytes, GLenum usage
   return name;
 }
 
+// Replaces the group's second-set buffer with the client array's contents and releases the array.
+static void UploadSecondSet(ms3d_group_t& g) {
+  if (g.uv1_buffer) {
+    GLuint old = g.uv1_buffer;
+    glDeleteBuffers(1, &old);
+  }
+  // uv1 always holds the group's three corners per triangle, 8 bytes each.
+  g.uv1_buffer = Upload(GL_ARRAY_BUFFER, g.uv1, static_cast<size_t>(g.num_triangles) * 24,
+                        GL_STATIC_DRAW);
+  Release(g.uv1);
+}
+
 void TAV_Ms3d_model::BuildVBO() {
   if (!use_buffers || ready_state != 1) return;
   for (int i = 0; groups && i < num_groups; i++) {
@@ -125,6 +137,8 @@ void TAV_Ms3d_model::BuildVBO() {
     g.normal_buffer = Upload(GL_ARRAY_BUFFER, g.normals, n * 12, GL_STREAM_DRAW);
     g.tangent_buffer = Upload(GL_ARRAY_BUFFER, g.tangents, n * 12, GL_STREAM_DRAW);
     g.uv0_buffer = Upload(GL_ARRAY_BUFFER, g.uv0, n * 8, GL_STREAM_DRAW);
+    // A second set built while the upload was pending (threaded load) goes up with the rest.
+    if (g.uv1) UploadSecondSet(g);
     g.index_buffer = Upload(GL_ELEMENT_ARRAY_BUFFER, g.indices, n * 4, GL_STREAM_DRAW);
     Release(g.positions);
     Release(g.normals);
@@ -192,14 +206,9 @@ void TAV_Ms3d_model::ArrayBufferTexCoord1(bool force) {
         g.uv1[j * 2 + 1] = tri.t1[c];
       }
     }
-    if (use_buffers) {
-      if (g.uv1_buffer) {
-        GLuint old = g.uv1_buffer;
-        glDeleteBuffers(1, &old);
-      }
-      g.uv1_buffer = Upload(GL_ARRAY_BUFFER, g.uv1, static_cast<size_t>(j) * 8, GL_STATIC_DRAW);
-      Release(g.uv1);
-    }
+    // In buffer mode the stream is uploaded now, unless the group's other streams still wait
+    // for BuildVBO (threaded load): then it waits with them.
+    if (use_buffers && !g.positions) UploadSecondSet(g);
   }
 }
 

@@ -531,8 +531,9 @@ bool TAV_Ms3d_model::Import_G3d(const char* path, bool threaded) {
   if (!threaded) ready_state = 1;
   SetupJoints();
   ArrayBuffer();
-  // The second set's stream follows the arrays, so drawing with it never meets a null array.
-  if (extra_uv_sets == 1 && !(use_buffers && threaded)) ArrayBufferTexCoord1(false);
+  // The second set's stream follows the arrays, so drawing with it never meets a null array;
+  // a threaded load in buffer mode keeps it for BuildVBO with the other streams.
+  if (extra_uv_sets == 1) ArrayBufferTexCoord1(false);
   if (!use_buffers || threaded) ready_state = 1;
   return true;
 }

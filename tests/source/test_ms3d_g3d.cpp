@@ -2,6 +2,7 @@
 // holds, the raw stream has the documented record sizes, a second texture-coordinate set gets its
 // render stream, and damaged or hostile streams (every truncation, bad magic, bad counts, indices
 // and string lengths) are refused with the record left cleared and nothing leaked.
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -409,25 +410,67 @@ TEST_F(G3dTest, AnyVersionNumberIsRead) {
   EXPECT_EQ(back.num_triangles, 1u);
 }
 
+// In buffer mode the second set gets its own buffer, holding the set in the corner order of the
+// first (corners 2, 1, 0); a threaded import keeps it with the other streams until BuildVBO, and
+// drawing the group feeds unit 1 from that buffer.
 TEST_F(G3dTest, BufferModeBuildsTheSecondSetBuffer) {
   TAV_REQUIRE_GL();
   TAV_Ms3d_model m;
   LoadModel(m, ms3dtest::Quad(), "quad.ms3d");
   m.extra_uv_sets = 1;
+  for (uint32_t i = 0; i < m.num_triangles; i++)
+    for (int c = 0; c < 3; c++) {
+      m.triangles[i].s1[c] = 0.125f * c + i;
+      m.triangles[i].t1[c] = 2.0f - 0.5f * c - i;
+    }
   const std::string path = dir_ + "quad.g3d";
   ASSERT_TRUE(m.Export_G3d(path.c_str()));
+  std::vector<float> expected;
+  for (uint32_t i = 0; i < m.num_triangles; i++)
+    for (int c = 2; c >= 0; c--) {
+      expected.push_back(m.triangles[i].s1[c]);
+      expected.push_back(m.triangles[i].t1[c]);
+    }
   TAV_Ms3d_Init(true);
   TAV_Ms3d_EnableBoneIdVBO(false);
   TAV_Ms3d_EnableWeightVBO(false);
-  TAV_Ms3d_model back;
-  ASSERT_TRUE(back.Import_G3d(path.c_str(), false));
-  EXPECT_EQ(back.ready_state, 2);
-  EXPECT_NE(back.groups[0].uv1_buffer, 0u);
-  EXPECT_NE(back.groups[0].uv0_buffer, 0u);
-  EXPECT_TRUE(back.Unload(0));
-  EXPECT_EQ(back.groups, nullptr);
-}
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded" : "direct");
+    TAV_Ms3d_model back;
+    ASSERT_TRUE(back.Import_G3d(path.c_str(), threaded));
+    ms3d_group_t& g = back.groups[0];
+    if (threaded) {
+      EXPECT_EQ(back.ready_state, 1);
+      EXPECT_EQ(g.uv1_buffer, 0u);
+      ASSERT_NE(g.uv1, nullptr);  // waits with the other streams
+      back.BuildVBO();
+    }
+    EXPECT_EQ(back.ready_state, 2);
+    EXPECT_EQ(g.uv1, nullptr);
+    ASSERT_NE(g.uv1_buffer, 0u);
+    EXPECT_NE(g.uv0_buffer, 0u);
+    std::vector<float> held(expected.size());
+    glBindBuffer(GL_ARRAY_BUFFER, g.uv1_buffer);
+    GLint size = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    ASSERT_EQ(static_cast<size_t>(size), held.size() * sizeof(float));
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, size, held.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(held, expected);
 
+    back.materials[0].transparent = 0;
+    back.RenderGroup(0);
+    glClientActiveTexture(GL_TEXTURE1);
+    GLint source = 0;
+    glGetIntegerv(GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, &source);
+    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);  // leave unit 1 unbound for the next round
+    glClientActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(source), g.uv1_buffer);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(back.Unload(0));
+    EXPECT_EQ(back.groups, nullptr);
+  }
+}
 
 TEST_F(G3dTest, ClonesOfAModelWithTwoSetsBuildTheSecondStream) {
   TAV_Ms3d_model m;
