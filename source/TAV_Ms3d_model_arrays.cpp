@@ -1,7 +1,7 @@
 // Per-group render arrays of the model (one entry per triangle corner: position, normal, tangent,
 // texture coordinates, optional joint indices and weights), their GL buffer objects, the small
-// vector helpers and the texture-coordinate file writer. Leans on OpenGL (buffer mode only) and
-// zlib's gzip files.
+// vector helpers, the buffer-object helpers the shadow volumes share too, and the
+// texture-coordinate file writer. Leans on OpenGL (buffer mode only) and zlib's gzip files.
 #include <GL/glew.h>
 #include <zlib.h>
 
@@ -10,6 +10,7 @@
 #include <new>
 
 #include "TAV_Ms3d_model.h"
+#include "TAV_Ms3d_model_internal.h"
 
 float TAV_Ms3d_dotProduct(float3_t a, float3_t b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float TAV_Ms3d_dotProduct(float3_t a, float4_t b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -103,7 +104,9 @@ void TAV_Ms3d_model::ArrayBuffer() {
   if (!threaded_load) BuildVBO();
 }
 
-static GLuint Upload(GLenum target, const void* data, size_t bytes, GLenum usage) {
+namespace tav_ms3d {
+
+uint32_t UploadBuffer(unsigned target, const void* data, size_t bytes, unsigned usage) {
   GLuint name = 0;
   glGenBuffers(1, &name);
   glBindBuffer(target, name);
@@ -112,15 +115,38 @@ static GLuint Upload(GLenum target, const void* data, size_t bytes, GLenum usage
   return name;
 }
 
+bool DeleteBuffer(uint32_t& name) {
+  if (!name) return false;
+  GLuint n = name;
+  glDeleteBuffers(1, &n);
+  name = 0;
+  return true;
+}
+
+}  // namespace tav_ms3d
+
+using tav_ms3d::DeleteBuffer;
+using tav_ms3d::UploadBuffer;
+
+// Releases every client array of the group (their buffer objects are left alone).
+static void ReleaseClientArrays(ms3d_group_t& g) {
+  Release(g.positions);
+  Release(g.normals);
+  Release(g.tangents);
+  Release(g.uv0);
+  Release(g.uv1);
+  Release(g.bone_ids);
+  Release(g.bone_weights);
+  delete[] g.indices;
+  g.indices = nullptr;
+}
+
 // Replaces the group's second-set buffer with the client array's contents and releases the array.
 static void UploadSecondSet(ms3d_group_t& g) {
-  if (g.uv1_buffer) {
-    GLuint old = g.uv1_buffer;
-    glDeleteBuffers(1, &old);
-  }
+  DeleteBuffer(g.uv1_buffer);
   // uv1 always holds the group's three corners per triangle, 8 bytes each.
-  g.uv1_buffer = Upload(GL_ARRAY_BUFFER, g.uv1, static_cast<size_t>(g.num_triangles) * 24,
-                        GL_STATIC_DRAW);
+  const size_t bytes = static_cast<size_t>(g.num_triangles) * 24;
+  g.uv1_buffer = UploadBuffer(GL_ARRAY_BUFFER, g.uv1, bytes, GL_STATIC_DRAW);
   Release(g.uv1);
 }
 
@@ -130,63 +156,35 @@ void TAV_Ms3d_model::BuildVBO() {
     ms3d_group_t& g = groups[i];
     const size_t n = g.num_corners;
     if (g_ms3d_data.bone_id_buffers && g.bone_ids)
-      g.bone_id_buffer = Upload(GL_ARRAY_BUFFER, g.bone_ids, n * 16, GL_STATIC_DRAW);
+      g.bone_id_buffer = UploadBuffer(GL_ARRAY_BUFFER, g.bone_ids, n * 16, GL_STATIC_DRAW);
     if (g_ms3d_data.weight_buffers && g.bone_weights)
-      g.bone_weight_buffer = Upload(GL_ARRAY_BUFFER, g.bone_weights, n * 16, GL_STATIC_DRAW);
-    g.position_buffer = Upload(GL_ARRAY_BUFFER, g.positions, n * 12, GL_STREAM_DRAW);
-    g.normal_buffer = Upload(GL_ARRAY_BUFFER, g.normals, n * 12, GL_STREAM_DRAW);
-    g.tangent_buffer = Upload(GL_ARRAY_BUFFER, g.tangents, n * 12, GL_STREAM_DRAW);
-    g.uv0_buffer = Upload(GL_ARRAY_BUFFER, g.uv0, n * 8, GL_STREAM_DRAW);
+      g.bone_weight_buffer =
+          UploadBuffer(GL_ARRAY_BUFFER, g.bone_weights, n * 16, GL_STATIC_DRAW);
+    g.position_buffer = UploadBuffer(GL_ARRAY_BUFFER, g.positions, n * 12, GL_STREAM_DRAW);
+    g.normal_buffer = UploadBuffer(GL_ARRAY_BUFFER, g.normals, n * 12, GL_STREAM_DRAW);
+    g.tangent_buffer = UploadBuffer(GL_ARRAY_BUFFER, g.tangents, n * 12, GL_STREAM_DRAW);
+    g.uv0_buffer = UploadBuffer(GL_ARRAY_BUFFER, g.uv0, n * 8, GL_STREAM_DRAW);
     // A second set built while the upload was pending (threaded load) goes up with the rest.
     if (g.uv1) UploadSecondSet(g);
-    g.index_buffer = Upload(GL_ELEMENT_ARRAY_BUFFER, g.indices, n * 4, GL_STREAM_DRAW);
-    Release(g.positions);
-    Release(g.normals);
-    Release(g.tangents);
-    Release(g.uv0);
-    Release(g.uv1);
-    Release(g.bone_ids);
-    Release(g.bone_weights);
-    delete[] g.indices;
-    g.indices = nullptr;
+    g.index_buffer = UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices, n * 4, GL_STREAM_DRAW);
+    ReleaseClientArrays(g);
   }
   glFlush();
   ready_state = 2;
-}
-
-static void DeleteBuffer(uint32_t& name, bool& deleted) {
-  if (!name) return;
-  GLuint n = name;
-  glDeleteBuffers(1, &n);
-  name = 0;
-  deleted = true;
 }
 
 void TAV_Ms3d_model::FreeArrayBuffer() {
   bool deleted = false;
   for (int i = 0; groups && i < num_groups; i++) {
     ms3d_group_t& g = groups[i];
-    if (use_buffers) {
-      DeleteBuffer(g.position_buffer, deleted);
-      DeleteBuffer(g.normal_buffer, deleted);
-      DeleteBuffer(g.tangent_buffer, deleted);
-      DeleteBuffer(g.uv0_buffer, deleted);
-      DeleteBuffer(g.uv1_buffer, deleted);
-      DeleteBuffer(g.index_buffer, deleted);
-      DeleteBuffer(g.bone_id_buffer, deleted);
-      DeleteBuffer(g.bone_weight_buffer, deleted);
-    }
+    if (use_buffers)
+      for (uint32_t* name : {&g.position_buffer, &g.normal_buffer, &g.tangent_buffer,
+                             &g.uv0_buffer, &g.uv1_buffer, &g.index_buffer, &g.bone_id_buffer,
+                             &g.bone_weight_buffer})
+        deleted = DeleteBuffer(*name) || deleted;
     // Client arrays are released in both modes: in buffer mode they exist only while a threaded
     // load waits for its upload, and the joint index and weight arrays are released as well.
-    Release(g.positions);
-    Release(g.normals);
-    Release(g.tangents);
-    Release(g.uv0);
-    Release(g.uv1);
-    Release(g.bone_ids);
-    Release(g.bone_weights);
-    delete[] g.indices;
-    g.indices = nullptr;
+    ReleaseClientArrays(g);
   }
   if (deleted) glFlush();
   ready_state = num_triangles ? 1 : 0;

@@ -1,11 +1,13 @@
-// Little-endian packed byte writer shared by the model's file writers (MS3D, G3d, shadow cache):
-// the whole file is composed in memory first, so a refusal leaves no file behind and the write
-// can be checked once.
+// Little-endian packed bytes of the model's files: the writer shared by the file writers (MS3D,
+// G3d, shadow cache), which compose the whole file in memory first so a refusal leaves no file
+// behind and the write can be checked once, and the typed reads shared by the readers.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+class TAV_Ms3d_model;
 
 namespace tav_ms3d {
 
@@ -44,6 +46,49 @@ class ByteOut {
     bytes.insert(bytes.end(), size - n, 0);
   }
 };
+
+// Little-endian typed reads shared by the model's file readers. Source supplies
+// Bytes(void* out, size_t n), which fills out with zeros when the read fails, so every typed
+// read of a failed source gives 0.
+template <typename Source>
+class ByteIn {
+ public:
+  uint8_t U8() {
+    uint8_t v = 0;
+    self().Bytes(&v, 1);
+    return v;
+  }
+  int8_t I8() { return static_cast<int8_t>(U8()); }
+  uint16_t U16() {
+    uint8_t b[2];
+    self().Bytes(b, 2);
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+  }
+  int16_t I16() { return static_cast<int16_t>(U16()); }
+  uint32_t U32() {
+    uint8_t b[4];
+    self().Bytes(b, 4);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+  }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  float F32() {
+    uint32_t u = U32();
+    float f;
+    memcpy(&f, &u, 4);
+    return f;
+  }
+  void Floats(float* out, int n) {
+    for (int i = 0; i < n; i++) out[i] = F32();
+  }
+
+ private:
+  Source& self() { return static_cast<Source&>(*this); }
+};
+
+// What every writer checks first: each count has its array, every triangle's vertices and every
+// group's triangles exist, and each joint's key counts have their key arrays.
+bool TablesConsistent(const TAV_Ms3d_model& m);
 
 // Writes bytes as the whole file at path (mode "wb"), checking every write and the close; a
 // regular file left half written is removed. False on any failure.

@@ -28,26 +28,14 @@ bool FitsLength(const char* text) { return !text || strlen(text) <= static_cast<
 // place in the file, so it is written as a plain material.
 uint8_t ModeByte(uint8_t mode) { return mode == 1 ? 0x80 : 0x00; }
 
-// Everything that must hold before a byte is written.
+// Everything that must hold before a byte is written, beyond what every writer checks.
 bool CanSave(const TAV_Ms3d_model& m) {
+  if (!tav_ms3d::TablesConsistent(m)) return false;
   if (m.num_vertices > kMaxCount16 || m.num_triangles > kMaxCount16) return false;
-  if ((m.num_vertices && !m.vertices) || (m.num_triangles && !m.triangles) ||
-      (m.num_groups && !m.groups) || (m.num_materials && !m.materials) ||
-      (m.num_joints && !m.joints))
-    return false;
-  for (uint32_t i = 0; i < m.num_triangles; i++)
-    for (int k = 0; k < 3; k++) {
-      int32_t v = m.triangles[i].vertex_indices[k];
-      if (v < 0 || static_cast<uint32_t>(v) >= m.num_vertices) return false;
-    }
   for (int i = 0; i < m.num_groups; i++) {
     const ms3d_group_t& g = m.groups[i];
     if (!FitsField(g.name, kNameField) || !FitsLength(g.comment)) return false;
-    if (g.num_triangles > kMaxCount16 || (g.num_triangles && !g.triangle_indices)) return false;
-    for (uint32_t k = 0; k < g.num_triangles; k++) {
-      int32_t t = g.triangle_indices[k];
-      if (t < 0 || static_cast<uint32_t>(t) >= m.num_triangles) return false;
-    }
+    if (g.num_triangles > kMaxCount16) return false;
     if (g.material_index < INT8_MIN || g.material_index > INT8_MAX) return false;
   }
   for (int i = 0; i < m.num_materials; i++) {
@@ -60,10 +48,6 @@ bool CanSave(const TAV_Ms3d_model& m) {
     const ms3d_joint_t& j = m.joints[i];
     if (!FitsField(j.name, kNameField) || !FitsField(j.parent_name, kNameField) ||
         !FitsLength(j.comment))
-      return false;
-    const ms3d_JointKeyFrame_t* k = j.keyframes;
-    if (k && ((k->num_rotation_keys && !k->rotation_keys) ||
-              (k->num_position_keys && !k->position_keys)))
       return false;
   }
   return FitsLength(m.comment);
@@ -202,6 +186,33 @@ void Compose(const TAV_Ms3d_model& m, ByteOut& o) {
 }  // namespace
 
 namespace tav_ms3d {
+
+bool TablesConsistent(const TAV_Ms3d_model& m) {
+  if ((m.num_vertices && !m.vertices) || (m.num_triangles && !m.triangles) ||
+      (m.num_groups && !m.groups) || (m.num_materials && !m.materials) ||
+      (m.num_joints && !m.joints))
+    return false;
+  for (uint32_t i = 0; i < m.num_triangles; i++)
+    for (int k = 0; k < 3; k++) {
+      int32_t v = m.triangles[i].vertex_indices[k];
+      if (v < 0 || static_cast<uint32_t>(v) >= m.num_vertices) return false;
+    }
+  for (int i = 0; i < m.num_groups; i++) {
+    const ms3d_group_t& g = m.groups[i];
+    if (g.num_triangles && !g.triangle_indices) return false;
+    for (uint32_t k = 0; k < g.num_triangles; k++) {
+      int32_t t = g.triangle_indices[k];
+      if (t < 0 || static_cast<uint32_t>(t) >= m.num_triangles) return false;
+    }
+  }
+  for (int i = 0; i < m.num_joints; i++) {
+    const ms3d_JointKeyFrame_t* k = m.joints[i].keyframes;
+    if (k && ((k->num_rotation_keys && !k->rotation_keys) ||
+              (k->num_position_keys && !k->position_keys)))
+      return false;
+  }
+  return true;
+}
 
 // Writes bytes as the whole file at path. Every write and the close are checked; a regular file
 // left half written is removed, so a failure never leaves a truncated model behind.

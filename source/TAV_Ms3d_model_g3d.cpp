@@ -17,6 +17,8 @@
 namespace {
 
 using tav_ms3d::ByteOut;
+using tav_ms3d::SetGroupDefaults;
+using tav_ms3d::SetMaterialDefaults;
 
 const char kMagic[] = "TAV_Model";
 constexpr size_t kMagicSize = 9;
@@ -42,25 +44,9 @@ bool StringFits(const char* text) { return !text || strlen(text) < static_cast<s
 
 // What the reader would refuse is not written.
 bool CanExport(const TAV_Ms3d_model& m) {
-  if (m.extra_uv_sets > 1) return false;
-  if ((m.num_vertices && !m.vertices) || (m.num_triangles && !m.triangles) ||
-      (m.num_groups && !m.groups) || (m.num_materials && !m.materials) ||
-      (m.num_joints && !m.joints))
-    return false;
-  for (uint32_t i = 0; i < m.num_triangles; i++)
-    for (int k = 0; k < 3; k++) {
-      int32_t v = m.triangles[i].vertex_indices[k];
-      if (v < 0 || static_cast<uint32_t>(v) >= m.num_vertices) return false;
-    }
-  for (int i = 0; i < m.num_groups; i++) {
-    const ms3d_group_t& g = m.groups[i];
-    if (!StringFits(g.name) || !StringFits(g.comment)) return false;
-    if (g.num_triangles && !g.triangle_indices) return false;
-    for (uint32_t k = 0; k < g.num_triangles; k++) {
-      int32_t t = g.triangle_indices[k];
-      if (t < 0 || static_cast<uint32_t>(t) >= m.num_triangles) return false;
-    }
-  }
+  if (m.extra_uv_sets > 1 || !tav_ms3d::TablesConsistent(m)) return false;
+  for (int i = 0; i < m.num_groups; i++)
+    if (!StringFits(m.groups[i].name) || !StringFits(m.groups[i].comment)) return false;
   for (int i = 0; i < m.num_materials; i++) {
     ms3d_material_t& mat = m.materials[i];
     if (!StringFits(mat.name) || !StringFits(mat.comment)) return false;
@@ -70,10 +56,6 @@ bool CanExport(const TAV_Ms3d_model& m) {
   for (int i = 0; i < m.num_joints; i++) {
     const ms3d_joint_t& j = m.joints[i];
     if (!StringFits(j.name) || !StringFits(j.parent_name) || !StringFits(j.comment)) return false;
-    const ms3d_JointKeyFrame_t* k = j.keyframes;
-    if (k && ((k->num_rotation_keys && !k->rotation_keys) ||
-              (k->num_position_keys && !k->position_keys)))
-      return false;
   }
   return true;
 }
@@ -194,7 +176,7 @@ void Compose(TAV_Ms3d_model& m, ByteOut& o) {
 
 // A gzip stream read in small pieces; a short read (end of stream or damaged data) fails it for
 // good and every later read gives zeros.
-class GzIn {
+class GzIn : public tav_ms3d::ByteIn<GzIn> {
  public:
   explicit GzIn(gzFile f) : f_(f) {}
   bool ok() const { return ok_; }
@@ -205,34 +187,6 @@ class GzIn {
       if (got < 0 || static_cast<size_t>(got) != n) ok_ = false;
     }
     if (!ok_) memset(out, 0, n);
-  }
-  uint8_t U8() {
-    uint8_t v;
-    Bytes(&v, 1);
-    return v;
-  }
-  int8_t I8() { return static_cast<int8_t>(U8()); }
-  uint16_t U16() {
-    uint8_t b[2];
-    Bytes(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-  }
-  int16_t I16() { return static_cast<int16_t>(U16()); }
-  uint32_t U32() {
-    uint8_t b[4];
-    Bytes(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-  }
-  int32_t I32() { return static_cast<int32_t>(U32()); }
-  float F32() {
-    uint32_t u = U32();
-    float f;
-    memcpy(&f, &u, 4);
-    return f;
-  }
-  void Floats(float* out, int n) {
-    for (int i = 0; i < n; i++) out[i] = F32();
   }
   // A string: int32 length with its terminator, then the bytes; 0 is no string. The copy is
   // always terminated; lengths below 0 or over the bound fail the stream.
@@ -268,24 +222,6 @@ void Reserve(T*& array, size_t used, size_t& capacity) {
   delete[] array;
   array = grown;
   capacity = n;
-}
-
-void SetGroupDefaults(ms3d_group_t& g, TAV_Ms3d_model* model) {
-  memset(&g, 0, sizeof(g));
-  g.model = model;
-  g.material_index = -1;
-  g.visible = 1;
-}
-
-void SetMaterialDefaults(ms3d_material_t& m) {
-  memset(&m, 0, sizeof(m));
-  m.texturing_type[0] = 1;
-  m.texturing_type[1] = 1;
-  m.texturing_type[2] = 4;
-  for (float& f : m.texturing_factor) f = 1;
-  m.blend_sfactor = 0x302;
-  m.blend_dfactor = 0x303;
-  m.alpha_ref = 0.6f;
 }
 
 void ReadKeys(GzIn& in, ms3d_JointKey_t* keys, int n) {
@@ -438,24 +374,6 @@ bool ReadBody(GzIn& in, TAV_Ms3d_model& m) {
   return in.ok();
 }
 
-// Releases what a failed read allocated (no GL object exists yet) and leaves the record cleared.
-void DropPartialImport(TAV_Ms3d_model& m) {
-  m.owns_keyframes = 1;
-  m.DeleteJoints();
-  m.DeleteGroups();
-  m.DeleteMaterials();
-  delete[] m.vertices;
-  m.vertices = nullptr;
-  delete[] m.triangles;
-  m.triangles = nullptr;
-  delete[] m.file_path;
-  m.file_path = nullptr;
-  const uint8_t busy = m.busy, threaded = m.threaded_load;
-  m.Clear();
-  m.busy = busy;
-  m.threaded_load = threaded;
-}
-
 }  // namespace
 
 bool TAV_Ms3d_model::Export_G3d(const char* path) {
@@ -482,14 +400,7 @@ bool TAV_Ms3d_model::Import_G3d(const char* path, bool threaded) {
   gzFile f = gzopen(path, "rb");
   if (!f) return false;
 
-  // A record that holds a model is emptied first, so nothing it owned leaks.
-  const uint8_t wasBusy = busy;
-  if (ready_state != 0 || vertices || triangles || groups || materials || joints || file_path ||
-      comment)
-    BaseUnload();
-  Clear();
-  busy = wasBusy;
-  threaded_load = threaded;
+  tav_ms3d::EmptyForRead(*this, threaded);
 
   GzIn in(f);
   char magic[kMagicSize];
@@ -512,28 +423,18 @@ bool TAV_Ms3d_model::Import_G3d(const char* path, bool threaded) {
   const bool read = in.ok() && ReadBody(in, *this);
   gzclose(f);
   if (!read) {
-    DropPartialImport(*this);
+    tav_ms3d::DropPartialRead(*this);
     return false;
   }
 
-  use_buffers = g_ms3d_data.buffer_objects;
-  transition_enabled = g_ms3d_data.transitions;
-  gpu_skinning = g_ms3d_data.update_animation_mode;
-  if (use_buffers && (g_ms3d_data.bone_id_buffers || g_ms3d_data.weight_buffers)) {
-    joint_matrices = new float[16 * static_cast<size_t>(num_joints) + 16]();
-    owns_joint_matrices = 1;
-  }
-  depth_mask_mode = 0;
+  tav_ms3d::TakeModuleSwitches(*this);
   comment_version = 1;
   vertex_extra_version = 2;
   joint_extra_version = 1;
   model_extra_version = 1;
-  if (!threaded) ready_state = 1;
-  SetupJoints();
-  ArrayBuffer();
+  tav_ms3d::BuildRenderState(*this, threaded);
   // The second set's stream follows the arrays, so drawing with it never meets a null array;
   // a threaded load in buffer mode keeps it for BuildVBO with the other streams.
   if (extra_uv_sets == 1) ArrayBufferTexCoord1(false);
-  if (!use_buffers || threaded) ready_state = 1;
   return true;
 }

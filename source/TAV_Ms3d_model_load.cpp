@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "TAV_Ms3d_model.h"
+#include "TAV_Ms3d_model_bytes.h"
 #include "TAV_Ms3d_model_internal.h"
 #include "tav_string.h"
 
 namespace {
 
 // A bounded little-endian cursor over the file's bytes; any read past the end fails it for good.
-class Cursor {
+class Cursor : public tav_ms3d::ByteIn<Cursor> {
  public:
   Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
@@ -37,33 +38,6 @@ class Cursor {
     }
     memcpy(out, data_ + pos_, n);
     pos_ += n;
-  }
-  uint8_t U8() {
-    uint8_t v = 0;
-    Bytes(&v, 1);
-    return v;
-  }
-  int8_t I8() { return static_cast<int8_t>(U8()); }
-  uint16_t U16() {
-    uint8_t b[2];
-    Bytes(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-  }
-  uint32_t U32() {
-    uint8_t b[4];
-    Bytes(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-  }
-  int32_t I32() { return static_cast<int32_t>(U32()); }
-  float F32() {
-    uint32_t u = U32();
-    float f;
-    memcpy(&f, &u, 4);
-    return f;
-  }
-  void Floats(float* out, int n) {
-    for (int i = 0; i < n; i++) out[i] = F32();
   }
   // A fixed-size name field: a new string of the field's size, always terminated inside it.
   char* Name(size_t fieldSize) {
@@ -109,23 +83,8 @@ bool ReadWholeFile(FILE* f, std::vector<uint8_t>& out) {
   return true;
 }
 
-void SetGroupDefaults(ms3d_group_t& g, TAV_Ms3d_model* model) {
-  memset(&g, 0, sizeof(g));
-  g.model = model;
-  g.material_index = -1;
-  g.visible = 1;
-}
-
-void SetMaterialDefaults(ms3d_material_t& m) {
-  memset(&m, 0, sizeof(m));
-  m.texturing_type[0] = 1;
-  m.texturing_type[1] = 1;
-  m.texturing_type[2] = 4;
-  for (float& f : m.texturing_factor) f = 1;
-  m.blend_sfactor = 0x302;
-  m.blend_dfactor = 0x303;
-  m.alpha_ref = 0.6f;
-}
+using tav_ms3d::SetGroupDefaults;
+using tav_ms3d::SetMaterialDefaults;
 
 // Replaces an owned comment (the old one is released).
 void SetComment(char*& slot, char* text) {
@@ -378,25 +337,73 @@ static bool ReadFixedSections(Cursor& in, TAV_Ms3d_model* model) {
   return in.ok();
 }
 
-// Releases what a failed read allocated, without touching GL (no arrays were built yet), and
-// leaves the record cleared.
-static void DropPartialLoad(TAV_Ms3d_model* model) {
-  model->owns_keyframes = 1;
-  model->DeleteJoints();
-  model->DeleteGroups();
-  model->DeleteMaterials();
-  delete[] model->vertices;
-  model->vertices = nullptr;
-  delete[] model->triangles;
-  model->triangles = nullptr;
-  delete[] model->comment;
-  model->comment = nullptr;
-  delete[] model->file_path;
-  model->file_path = nullptr;
-  uint8_t busy = model->busy;
-  model->Clear();
-  model->busy = busy;
+namespace tav_ms3d {
+
+void SetGroupDefaults(ms3d_group_t& g, TAV_Ms3d_model* model) {
+  memset(&g, 0, sizeof(g));
+  g.model = model;
+  g.material_index = -1;
+  g.visible = 1;
 }
+
+void SetMaterialDefaults(ms3d_material_t& m) {
+  memset(&m, 0, sizeof(m));
+  m.texturing_type[0] = 1;
+  m.texturing_type[1] = 1;
+  m.texturing_type[2] = 4;
+  for (float& f : m.texturing_factor) f = 1;
+  m.blend_sfactor = 0x302;
+  m.blend_dfactor = 0x303;
+  m.alpha_ref = 0.6f;
+}
+
+void EmptyForRead(TAV_Ms3d_model& m, bool threaded) {
+  const uint8_t wasBusy = m.busy;
+  if (m.ready_state != 0 || m.vertices || m.triangles || m.groups || m.materials || m.joints ||
+      m.file_path || m.comment)
+    m.BaseUnload();
+  m.Clear();
+  m.busy = wasBusy;
+  m.threaded_load = threaded;
+}
+
+void DropPartialRead(TAV_Ms3d_model& m) {
+  m.owns_keyframes = 1;
+  m.DeleteJoints();
+  m.DeleteGroups();
+  m.DeleteMaterials();
+  delete[] m.vertices;
+  m.vertices = nullptr;
+  delete[] m.triangles;
+  m.triangles = nullptr;
+  delete[] m.comment;
+  m.comment = nullptr;
+  delete[] m.file_path;
+  m.file_path = nullptr;
+  const uint8_t busy = m.busy;
+  m.Clear();
+  m.busy = busy;
+}
+
+void TakeModuleSwitches(TAV_Ms3d_model& m) {
+  m.use_buffers = g_ms3d_data.buffer_objects;
+  m.transition_enabled = g_ms3d_data.transitions;
+  m.gpu_skinning = g_ms3d_data.update_animation_mode;
+  if (m.use_buffers && (g_ms3d_data.bone_id_buffers || g_ms3d_data.weight_buffers)) {
+    m.joint_matrices = new float[16 * static_cast<size_t>(m.num_joints) + 16]();
+    m.owns_joint_matrices = 1;
+  }
+  m.depth_mask_mode = 0;
+}
+
+void BuildRenderState(TAV_Ms3d_model& m, bool threaded) {
+  if (!threaded) m.ready_state = 1;
+  m.SetupJoints();
+  m.ArrayBuffer();
+  if (!m.use_buffers || threaded) m.ready_state = 1;
+}
+
+}  // namespace tav_ms3d
 
 bool TAV_Ms3d_model::BaseLoad(const char* path, bool threaded) {
   threaded_load = threaded;
@@ -407,14 +414,7 @@ bool TAV_Ms3d_model::BaseLoad(const char* path, bool threaded) {
   bool read = ReadWholeFile(f, bytes);
   fclose(f);
 
-  // A record that holds a model is emptied first, so nothing it owned leaks.
-  const uint8_t wasBusy = busy;
-  if (ready_state != 0 || vertices || triangles || groups || materials || joints || file_path ||
-      comment)
-    BaseUnload();
-  Clear();
-  busy = wasBusy;
-  threaded_load = threaded;
+  tav_ms3d::EmptyForRead(*this, threaded);
   if (!read) return false;
 
   Cursor in(bytes.data(), bytes.size());
@@ -425,19 +425,12 @@ bool TAV_Ms3d_model::BaseLoad(const char* path, bool threaded) {
 
   file_path = tav_ms3d::CopyString(path);
   if (!ReadFixedSections(in, this) || !ReadOptionalSections(in, this, path)) {
-    DropPartialLoad(this);
+    tav_ms3d::DropPartialRead(*this);
     return false;
   }
   // The keyframe records are marked owned by the skeleton set-up once it has their tangents.
 
-  use_buffers = g_ms3d_data.buffer_objects;
-  transition_enabled = g_ms3d_data.transitions;
-  gpu_skinning = g_ms3d_data.update_animation_mode;
-  if (use_buffers && (g_ms3d_data.bone_id_buffers || g_ms3d_data.weight_buffers)) {
-    joint_matrices = new float[16 * static_cast<size_t>(num_joints) + 16]();
-    owns_joint_matrices = 1;
-  }
-  depth_mask_mode = 0;
+  tav_ms3d::TakeModuleSwitches(*this);
   if (g_ms3d_data.shadow) {
     if (g_ms3d_data.shadow_cache) {
       std::string cache = tav_ms3d::ShadowCachePath(path);
@@ -450,9 +443,6 @@ bool TAV_Ms3d_model::BaseLoad(const char* path, bool threaded) {
     }
     ArrayShadowBuffer();
   }
-  if (!threaded) ready_state = 1;
-  SetupJoints();
-  ArrayBuffer();
-  if (!use_buffers || threaded) ready_state = 1;
+  tav_ms3d::BuildRenderState(*this, threaded);
   return true;
 }

@@ -19,6 +19,9 @@
 
 namespace {
 
+using tav_ms3d::DeleteBuffer;
+using tav_ms3d::UploadBuffer;
+
 constexpr size_t kRecordBytes = 48;
 constexpr size_t kTriangleBytes = 28;  // three neighbours, then the plane
 constexpr size_t kRecordsPerTriangle = 4;
@@ -154,22 +157,6 @@ void UploadDynamic(uint32_t& buffer, const std::vector<float>& data) {
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-GLuint UploadStatic(GLenum target, const void* data, size_t bytes) {
-  GLuint name = 0;
-  glGenBuffers(1, &name);
-  glBindBuffer(target, name);
-  glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
-  glBindBuffer(target, 0);
-  return name;
-}
-
-void DeleteBuffer(uint32_t& buffer) {
-  if (!buffer) return;
-  GLuint name = buffer;
-  glDeleteBuffers(1, &name);
-  buffer = 0;
 }
 
 // Corners of the shadow mesh that 16-bit indices can number.
@@ -377,17 +364,21 @@ void TAV_Ms3d_model::ArrayShadowBuffer() {
   glGenBuffers(2, names);
   silhouette_buffer = names[0];
   cap_buffer = names[1];
-  shadow_position_buffer = UploadStatic(GL_ARRAY_BUFFER, positions.data(), positions.size() * 4);
-  shadow_normal_buffer = UploadStatic(GL_ARRAY_BUFFER, normals.data(), normals.size() * 4);
+  shadow_position_buffer =
+      UploadBuffer(GL_ARRAY_BUFFER, positions.data(), positions.size() * 4, GL_STREAM_DRAW);
+  shadow_normal_buffer =
+      UploadBuffer(GL_ARRAY_BUFFER, normals.data(), normals.size() * 4, GL_STREAM_DRAW);
   // 16-bit indices number 65536 corners; bigger meshes take 32-bit ones.
   if (NeedsWideIndices(shadow_record_count)) {
     std::vector<uint32_t> indices(n);
     for (size_t i = 0; i < n; i++) indices[i] = static_cast<uint32_t>(i);
-    shadow_index_buffer = UploadStatic(GL_ELEMENT_ARRAY_BUFFER, indices.data(), n * 4);
+    shadow_index_buffer =
+        UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), n * 4, GL_STREAM_DRAW);
   } else {
     std::vector<uint16_t> indices(n);
     for (size_t i = 0; i < n; i++) indices[i] = static_cast<uint16_t>(i);
-    shadow_index_buffer = UploadStatic(GL_ELEMENT_ARRAY_BUFFER, indices.data(), n * 2);
+    shadow_index_buffer =
+        UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), n * 2, GL_STREAM_DRAW);
   }
 }
 
