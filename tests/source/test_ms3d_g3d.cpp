@@ -4,7 +4,6 @@
 // and string lengths) are refused with the record left cleared and nothing leaked.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <functional>
@@ -14,68 +13,27 @@
 #include "TAV_Ms3d_model.h"
 #include "gl_env.h"
 #include "ms3d_builder.h"
+#include "ms3d_fixture.h"
 #include "test_util.h"
 
 namespace {
 
-class G3dTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TAV_Ms3d_Init(false);
-    TAV_Ms3d_EnableBoneIdVBO(false);
-    TAV_Ms3d_EnableWeightVBO(false);
-    TAV_Ms3d_EnableShadow(false);
-    dir_ = tavtest::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override { TAV_Ms3d_Init(false); }
+using ms3dtest::ExpectCleared;
+using ms3dtest::Gunzip;
+using ms3dtest::Gzip;
 
+class G3dTest : public ms3dtest::FileTest {
+ protected:
   // Loads a builder model into m through the MS3D reader.
   void LoadModel(TAV_Ms3d_model& m, const ms3dtest::Model& source, const std::string& name) {
     std::string path = dir_ + name;
     ASSERT_TRUE(ms3dtest::Write(path, source));
     ASSERT_TRUE(m.BaseLoad(path.c_str(), false));
   }
-
-  std::string dir_;
 };
-
-std::vector<uint8_t> Gunzip(const std::string& path) {
-  std::vector<uint8_t> out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return out;
-  uint8_t buf[4096];
-  int n;
-  while ((n = gzread(f, buf, sizeof(buf))) > 0) out.insert(out.end(), buf, buf + n);
-  gzclose(f);
-  return out;
-}
-
-bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes) {
-  gzFile f = gzopen(path.c_str(), "wb1");
-  if (!f) return false;
-  bool ok = bytes.empty() ||
-            gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())) ==
-                static_cast<int>(bytes.size());
-  return gzclose(f) == Z_OK && ok;
-}
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void ExpectCleared(const TAV_Ms3d_model& m) {
-  EXPECT_EQ(m.num_vertices, 0u);
-  EXPECT_EQ(m.num_triangles, 0u);
-  EXPECT_EQ(m.num_groups, 0);
-  EXPECT_EQ(m.num_materials, 0);
-  EXPECT_EQ(m.num_joints, 0);
-  EXPECT_EQ(m.vertices, nullptr);
-  EXPECT_EQ(m.triangles, nullptr);
-  EXPECT_EQ(m.groups, nullptr);
-  EXPECT_EQ(m.materials, nullptr);
-  EXPECT_EQ(m.joints, nullptr);
-  EXPECT_EQ(m.file_path, nullptr);
-  EXPECT_EQ(m.ready_state, 0);
 }
 
 void ExpectSameString(const char* a, const char* b) {

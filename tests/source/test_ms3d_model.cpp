@@ -13,52 +13,25 @@
 
 #include "TAV_Ms3d_model.h"
 #include "ms3d_builder.h"
+#include "ms3d_fixture.h"
 #include "test_util.h"
 
 using ms3dtest::Model;
 
 namespace {
 
-// Client-array mode: loads make no GL call.
-class Ms3dTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TAV_Ms3d_Init(false);
-    TAV_Ms3d_EnableBoneIdVBO(false);
-    TAV_Ms3d_EnableWeightVBO(false);
-    dir_ = tavtest::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override { TAV_Ms3d_Init(false); }
+using ms3dtest::ExpectCleared;
 
-  std::string Write(const std::string& name, const Model& m) {
-    std::string path = dir_ + name;
-    EXPECT_TRUE(ms3dtest::Write(path, m));
-    return path;
-  }
+// Client-array mode: loads make no GL call.
+class Ms3dTest : public ms3dtest::FileTest {
+ protected:
   std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = dir_ + name;
     EXPECT_TRUE(tavtest::WriteFile(path, bytes));
     return path;
   }
 
-  std::string dir_;
 };
-
-void ExpectCleared(const TAV_Ms3d_model& m) {
-  EXPECT_EQ(m.num_vertices, 0u);
-  EXPECT_EQ(m.num_triangles, 0u);
-  EXPECT_EQ(m.num_groups, 0);
-  EXPECT_EQ(m.num_materials, 0);
-  EXPECT_EQ(m.num_joints, 0);
-  EXPECT_EQ(m.vertices, nullptr);
-  EXPECT_EQ(m.triangles, nullptr);
-  EXPECT_EQ(m.groups, nullptr);
-  EXPECT_EQ(m.materials, nullptr);
-  EXPECT_EQ(m.joints, nullptr);
-  EXPECT_EQ(m.file_path, nullptr);
-  EXPECT_EQ(m.comment, nullptr);
-  EXPECT_EQ(m.ready_state, 0);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Record and switches

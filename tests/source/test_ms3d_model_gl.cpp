@@ -11,6 +11,7 @@
 #include "gl_env.h"
 #include "tav_gl.h"
 #include "ms3d_builder.h"
+#include "ms3d_fixture.h"
 #include "test_util.h"
 
 namespace {
@@ -20,16 +21,10 @@ class Ms3dGlTest : public tavtest::GlTest {
   void SetUp() override {
     tavtest::GlTest::SetUp();
     if (IsSkipped()) return;
-    TAV_Ms3d_Init(false);
-    TAV_Ms3d_EnableBoneIdVBO(false);
-    TAV_Ms3d_EnableWeightVBO(false);
+    ms3dtest::ResetSwitches();
     dir_ = tavtest::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
-  void TearDown() override {
-    TAV_Ms3d_Init(false);
-    TAV_Ms3d_EnableBoneIdVBO(false);
-    TAV_Ms3d_EnableWeightVBO(false);
-  }
+  void TearDown() override { ms3dtest::ResetSwitches(); }
   std::string Write(const std::string& name, const ms3dtest::Model& m) {
     std::string path = dir_ + name;
     EXPECT_TRUE(ms3dtest::Write(path, m));

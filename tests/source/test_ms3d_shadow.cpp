@@ -17,40 +17,25 @@
 #include "TAV_Ms3d_model_internal.h"
 #include "gl_env.h"
 #include "ms3d_builder.h"
+#include "ms3d_fixture.h"
 #include "test_util.h"
 
 using ms3dtest::Model;
 
 namespace {
 
-class ShadowTest : public ::testing::Test {
+class ShadowTest : public ms3dtest::FileTest {
  protected:
   void SetUp() override {
-    TAV_Ms3d_Init(false);
-    TAV_Ms3d_EnableBoneIdVBO(false);
-    TAV_Ms3d_EnableWeightVBO(false);
+    ms3dtest::FileTest::SetUp();
     TAV_Ms3d_EnableShadow(true);
     TAV_Ms3d_EnableShadowCache(false);
     TAV_Ms3d_EnableShadowVBO(true);
-    dir_ = tavtest::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override {
-    TAV_Ms3d_EnableShadow(false);
-    TAV_Ms3d_EnableShadowCache(false);
-    TAV_Ms3d_Init(false);
-  }
-
-  std::string Write(const std::string& name, const Model& m) {
-    std::string path = dir_ + name;
-    EXPECT_TRUE(ms3dtest::Write(path, m));
-    return path;
   }
   void Load(TAV_Ms3d_model& m, const Model& source, const std::string& name = "model.ms3d") {
     std::string path = Write(name, source);
     ASSERT_TRUE(m.BaseLoad(path.c_str(), false));
   }
-
-  std::string dir_;
 };
 
 Model PlainCube() {

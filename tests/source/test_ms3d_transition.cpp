@@ -3,7 +3,6 @@
 // several models and sets surviving the unload of any one holder, dropped keys, keys built by
 // hand, and set files written, read back and refused when short or corrupt.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "TAV_Ms3d_model.h"
+#include "ms3d_fixture.h"
 #include "ms3d_rig.h"
 #include "test_util.h"
 
@@ -288,27 +288,8 @@ TEST(Ms3dTransition, HandKeysGetTangentsAndBorrowedKeysStayBorrowed) {
 
 // ---- Joint-animation files ----
 
-namespace {
-
-std::vector<uint8_t> Gunzip(const std::string& path) {
-  std::vector<uint8_t> out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return out;
-  uint8_t buf[4096];
-  int n;
-  while ((n = gzread(f, buf, sizeof(buf))) > 0) out.insert(out.end(), buf, buf + n);
-  gzclose(f);
-  return out;
-}
-
-bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes) {
-  gzFile f = gzopen(path.c_str(), "wb");
-  if (!f) return false;
-  if (!bytes.empty()) gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size()));
-  return gzclose(f) == Z_OK;
-}
-
-}  // namespace
+using ms3dtest::Gunzip;
+using ms3dtest::Gzip;
 
 TEST(Ms3dJointAnimation, SaveLoadRoundTripAndPlay) {
   const std::string dir = tavtest::MakeTempSubdir("anim_round");

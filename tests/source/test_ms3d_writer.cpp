@@ -12,31 +12,14 @@
 
 #include "TAV_Ms3d_model.h"
 #include "ms3d_builder.h"
+#include "ms3d_fixture.h"
 #include "test_util.h"
 
 using ms3dtest::Model;
 
 namespace {
 
-class Ms3dWriterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TAV_Ms3d_Init(false);
-    TAV_Ms3d_EnableBoneIdVBO(false);
-    TAV_Ms3d_EnableWeightVBO(false);
-    TAV_Ms3d_EnableShadow(false);
-    dir_ = tavtest::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override { TAV_Ms3d_Init(false); }
-
-  std::string Write(const std::string& name, const Model& m) {
-    std::string path = dir_ + name;
-    EXPECT_TRUE(ms3dtest::Write(path, m));
-    return path;
-  }
-
-  std::string dir_;
-};
+using Ms3dWriterTest = ms3dtest::FileTest;
 
 bool Exists(const std::string& path) {
   struct stat st;
