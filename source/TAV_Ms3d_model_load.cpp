@@ -360,7 +360,7 @@ void SetMaterialDefaults(ms3d_material_t& m) {
 void EmptyForRead(TAV_Ms3d_model& m, bool threaded) {
   const uint8_t wasBusy = m.busy;
   if (m.ready_state != 0 || m.vertices || m.triangles || m.groups || m.materials || m.joints ||
-      m.file_path || m.comment)
+      m.file_path || m.comment || m.lods || m.elements || m.link_joints || m.link_models)
     m.BaseUnload();
   m.Clear();
   m.busy = wasBusy;

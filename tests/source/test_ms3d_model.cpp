@@ -868,6 +868,21 @@ TEST_F(Ms3dTest, LevelOfDetailSearch) {
   EXPECT_EQ(m.GetNumLods(), 0);
 }
 
+// The reader itself empties a record that holds only sub-model tables (a missing main file
+// whose levels of detail were found), so their models are not lost.
+TEST_F(Ms3dTest, BaseLoadReleasesSubModelTables) {
+  std::string gone = dir_ + "gone.ms3d";
+  Write("gone_lod0.ms3d", ms3dtest::Quad());
+  TAV_Ms3d_model m;
+  EXPECT_FALSE(m.Load(gone.c_str(), false));
+  ASSERT_EQ(m.GetNumLods(), 1);
+  ASSERT_TRUE(m.InitLinks(1));
+  EXPECT_TRUE(m.BaseLoad(Write("q.ms3d", ms3dtest::Quad()).c_str(), false));
+  EXPECT_EQ(m.GetNumLods(), 0);
+  EXPECT_EQ(m.GetNumLinks(), 0);
+  EXPECT_EQ(m.num_triangles, 2u);
+}
+
 TEST_F(Ms3dTest, Links) {
   TAV_Ms3d_model m, other;
   ASSERT_TRUE(m.Load(Write("s.ms3d", ms3dtest::SkinnedChain()).c_str(), false));
