@@ -413,9 +413,11 @@ bool TAV_Ms3d_model::BaseLoad(const char* path, bool threaded) {
   std::vector<uint8_t> bytes;
   bool read = ReadWholeFile(f, bytes);
   fclose(f);
+  // A folder, a device or an unreadable file counts as one that cannot be opened: the record
+  // stays as it was.
+  if (!read) return false;
 
   tav_ms3d::EmptyForRead(*this, threaded);
-  if (!read) return false;
 
   Cursor in(bytes.data(), bytes.size());
   char id[10];

@@ -431,6 +431,15 @@ TEST_F(Ms3dTest, RejectsBadFiles) {
   EXPECT_FALSE(m.BaseLoad((dir_ + "missing.ms3d").c_str(), false));
   EXPECT_FALSE(m.BaseLoad(dir_.c_str(), false));  // a folder
   ExpectCleared(m);
+  // A file that cannot be opened, or a folder, leaves a loaded record as it was.
+  ASSERT_TRUE(m.BaseLoad(Write("q.ms3d", ms3dtest::Quad()).c_str(), false));
+  for (const std::string& path : {dir_ + "missing.ms3d", dir_}) {
+    EXPECT_FALSE(m.BaseLoad(path.c_str(), true)) << path;
+    EXPECT_EQ(m.num_triangles, 2u) << path;
+    EXPECT_NE(m.file_path, nullptr) << path;
+    EXPECT_EQ(m.threaded_load, 1) << path;
+    m.threaded_load = 0;
+  }
 }
 
 TEST_F(Ms3dTest, EveryTruncationIsRejectedOrEndsAtASection) {
