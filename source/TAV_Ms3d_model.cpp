@@ -511,12 +511,14 @@ void TAV_Ms3d_model::AssignUserShaderProgramEnd(int material, TAV_Ms3d_GroupCall
 }
 
 void tav_ms3d::SplitModelPath(const char* path, std::string& folder, std::string& name) {
-  char buf[512];
   folder.clear();
   name.clear();
   if (!path) return;
-  if (TAV_GetPathName(path, buf, sizeof(buf))) folder = buf;
-  if (TAV_GetNameFromPath(path, buf, sizeof(buf))) name = buf;
+  // Room for the whole path: a long folder must not come back empty and send the caller to the
+  // working folder; callers check the lengths they allow.
+  std::string buf(strlen(path) + 1, '\0');
+  if (TAV_GetPathName(path, &buf[0], buf.size())) folder = buf.c_str();
+  if (TAV_GetNameFromPath(path, &buf[0], buf.size())) name = buf.c_str();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -875,6 +875,21 @@ TEST_F(Ms3dTest, LevelOfDetailSearch) {
   EXPECT_EQ(lods, 2);
   EXPECT_TRUE(m.Unload(0));
   EXPECT_EQ(m.GetNumLods(), 0);
+
+  // A folder beyond the name buffer's room searches nowhere, not the working folder.
+  std::string deep = dir_;
+  for (char c : {'a', 'b', 'c'}) {
+    deep += std::string(200, c) + "/";
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  }
+  std::string far = Write(deep.substr(dir_.size()) + "tower.ms3d", ms3dtest::Cube());
+  Write(deep.substr(dir_.size()) + "tower_lod0.ms3d", ms3dtest::Quad());
+  ASSERT_EQ(chdir((dir_ + "tower").c_str()), 0);
+  loaded = m.Load(far.c_str(), false);
+  lods = m.GetNumLods();
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(lods, 0);
 }
 
 // The reader itself empties a record that holds only sub-model tables (a missing main file
