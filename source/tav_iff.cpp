@@ -150,6 +150,7 @@ TAV_surface* Load(const char* path) {
   if (!ilbm && !pbm) throw BitmapError(BITMAP_ERROR_FORMAT);
 
   int width = 0, height = 0, planes = 0, masking = 0, compression = 0, mode = 0, cmap_length = 0;
+  int body_width = 0, body_height = 0;  // the decoded body's size: a later BMHD does not change it
   bool have_header = false, have_body = false;
   Block cmap, pixels, body_table;
   BitmapType kind = BITMAP_GREY;
@@ -174,16 +175,18 @@ TAV_surface* Load(const char* path) {
       }
       LoadBODY(f, pixels.p, body_table.p, kind, width, height, planes, masking, compression, cmap.p ? cmap_length : 0,
                mode, pbm ? 1 : 0);
+      body_width = width;
+      body_height = height;
       have_body = true;
     } else {
       LoadUnknowChunk(f);
     }
   }
   if (!have_body || !pixels.p) throw BitmapError(BITMAP_ERROR_FORMAT);
-  std::vector<unsigned char> buffer(pixels.p, pixels.p + size_t(width) * size_t(height) *
+  std::vector<unsigned char> buffer(pixels.p, pixels.p + size_t(body_width) * size_t(body_height) *
                                                          (kind == BITMAP_RGBA ? 4 : kind == BITMAP_RGB ? 3 : 1));
   const bool indexed = kind == BITMAP_INDEX1 || kind == BITMAP_INDEX2 || kind == BITMAP_INDEX4 || kind == BITMAP_INDEX8;
-  return Finish(buffer, kind, width, height, indexed ? body_table.p : nullptr, indexed && body_table.p ? 256 : 0);
+  return Finish(buffer, kind, body_width, body_height, indexed ? body_table.p : nullptr, indexed && body_table.p ? 256 : 0);
 }
 
 }  // namespace

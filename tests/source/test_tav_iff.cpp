@@ -190,6 +190,13 @@ TEST(Iff, ChunkHandling) {
   Owned big(Load(Form("PBM ", {{"BMHD", Bmhd(1, 1, 24)}, {"CMAP", Bytes(1001, 5)}, {"BODY", {1, 2, 3}}})));
   ASSERT_NE(big.get(), nullptr);
   EXPECT_EQ(Pixels(big.get()), (Bytes{1, 2, 3}));
+  // A BMHD after the body does not resize the decoded image.
+  Owned late(Load(Form("ILBM", {{"BMHD", Bmhd(1, 1, 1)}, {"CMAP", Cmap(2)}, {"BODY", {0x80, 0}},
+                                {"BMHD", Bmhd(64, 64, 24)}})));
+  ASSERT_NE(late.get(), nullptr);
+  EXPECT_EQ(late->width, 1);
+  EXPECT_EQ(late->height, 1);
+  EXPECT_EQ(Pixels(late.get()), Colours({1}));
 }
 
 TEST(Iff, TrueColourPlanes) {
