@@ -590,6 +590,9 @@ struct ms3d_data_t {
 extern ms3d_data_t g_ms3d_data;
 extern unsigned TAV_Ms3d_RenderMode;   // GL primitive of every group draw, GL_TRIANGLES at start
 extern int TAV_Ms3d_PolygonsCounter;   // triangles drawn since the last reset
+// Magic text (written without terminator) and version of the engine's gzip model format.
+extern const char TAV_ModelName[];
+extern const float TAV_ModelVersion;
 
 void TAV_Ms3d_Init(bool bufferObjects);
 void TAV_Ms3d_Free();

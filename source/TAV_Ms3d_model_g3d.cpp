@@ -14,15 +14,16 @@
 #include "TAV_Ms3d_model_bytes.h"
 #include "TAV_Ms3d_model_internal.h"
 
+const char TAV_ModelName[] = "TAV_Model";
+const float TAV_ModelVersion = 1.0f;
+
 namespace {
 
 using tav_ms3d::ByteOut;
 using tav_ms3d::SetGroupDefaults;
 using tav_ms3d::SetMaterialDefaults;
 
-const char kMagic[] = "TAV_Model";
-constexpr size_t kMagicSize = 9;
-constexpr float kVersion = 1.0f;
+constexpr size_t kMagicSize = sizeof(TAV_ModelName) - 1;
 // Longest string the reader takes (names, texture file names and comments), terminator included.
 constexpr int32_t kMaxString = 1 << 20;
 
@@ -68,8 +69,8 @@ void Keys(ByteOut& o, const ms3d_JointKey_t* keys, int n) {
 }
 
 void Compose(TAV_Ms3d_model& m, ByteOut& o) {
-  o.Raw(kMagic, kMagicSize);
-  o.F32(kVersion);
+  o.Raw(TAV_ModelName, kMagicSize);
+  o.F32(TAV_ModelVersion);
   o.U32(m.extra_uv_sets);
   o.F32(m.radius_origin);
   o.Floats(m.box_min, 3);
@@ -406,7 +407,7 @@ bool TAV_Ms3d_model::Import_G3d(const char* path, bool threaded) {
   char magic[kMagicSize];
   in.Bytes(magic, kMagicSize);
   in.F32();  // the version is not checked
-  if (!in.ok() || memcmp(magic, kMagic, kMagicSize) != 0) {
+  if (!in.ok() || memcmp(magic, TAV_ModelName, kMagicSize) != 0) {
     gzclose(f);
     return false;
   }

@@ -241,6 +241,8 @@ TEST_F(G3dTest, RawStreamHasTheRecordSizes) {
     float version;
     memcpy(&version, &raw[9], 4);
     EXPECT_EQ(version, 1.0f);
+    EXPECT_STREQ(TAV_ModelName, "TAV_Model");
+    EXPECT_EQ(TAV_ModelVersion, version);
     EXPECT_EQ(raw[13], twoSets ? 1 : 0);
     EXPECT_EQ(raw[61], 3);  // vertex count
     EXPECT_EQ(raw[65 + 75], 1);  // triangle count
