@@ -12,13 +12,7 @@
 
 namespace {
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
+using Owned = tavtest::OwnedSurface;
 
 // A DDS file: magic, 124-byte header with the fields the reader uses, then data_bytes of data
 // (byte i of the data is i & 0xFF).
@@ -31,11 +25,7 @@ std::vector<uint8_t> Dds(const char* fourcc, int width, int height, int linear, 
   return b.data();
 }
 
-TAV_surface* FromFile(const std::vector<uint8_t>& b) {
-  const std::string path = tavtest::TempDir() + "/t.dds";
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadDDS(path.c_str());
-}
+TAV_surface* FromFile(const std::vector<uint8_t>& b) { return tavtest::LoadBytes(TAV_LoadDDS, ".dds", b); }
 
 TAV_surface* FromBytes(const std::vector<uint8_t>& b) { return TAV_LoadDDSFromBytes(b.data(), b.size()); }
 

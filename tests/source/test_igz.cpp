@@ -11,13 +11,8 @@
 
 namespace {
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
+using Owned = tavtest::OwnedSurface;
+using tavtest::Pixels;
 
 std::vector<uint8_t> Igz(int channels, int width, int height, const std::vector<uint8_t>& pixels) {
   tavtest::ByteBuilder b;
@@ -25,15 +20,7 @@ std::vector<uint8_t> Igz(int channels, int width, int height, const std::vector<
   return b.data();
 }
 
-TAV_surface* FromFile(const std::vector<uint8_t>& b) {
-  const std::string path = tavtest::TempDir() + "/t.igz";
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadIGZ(path.c_str());
-}
-
-std::vector<uint8_t> Pixels(const TAV_surface* s) {
-  return std::vector<uint8_t>(s->pixels, s->pixels + size_t(s->pitch) * s->height);
-}
+TAV_surface* FromFile(const std::vector<uint8_t>& b) { return tavtest::LoadBytes(TAV_LoadIGZ, ".igz", b); }
 
 }  // namespace
 

@@ -17,23 +17,13 @@ using tavtest::ByteBuilder;
 
 namespace {
 
-// A surface owned by the test.
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
+using Owned = tavtest::OwnedSurface;
+using tavtest::Pixels;
 
 TAV_surface* SurfaceWith(int w, int h, int ch, const std::vector<uint8_t>& bytes) {
   TAV_surface* s = TAV_AllocSurface(w, h, ch);
   if (s) memcpy(s->pixels, bytes.data(), std::min(bytes.size(), size_t(w) * h * ch));
   return s;
-}
-
-std::vector<uint8_t> Pixels(const TAV_surface* s) {
-  return std::vector<uint8_t>(s->pixels, s->pixels + size_t(s->pitch) * s->height);
 }
 
 std::vector<uint8_t> SmallPng() {

@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "gl_env.h"
+#include "image_kit.h"
 #include "tav.h"
 #include "tav_image.h"
 
 namespace {
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
+using Owned = tavtest::OwnedSurface;
 
 class ImageGl : public tavtest::GlTest {
  protected:

@@ -15,19 +15,9 @@
 
 namespace {
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
+using Owned = tavtest::OwnedSurface;
 
-TAV_surface* FromFile(const std::vector<uint8_t>& b) {
-  const std::string path = tavtest::TempDir() + "/t.jpg";
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadJPG(path.c_str());
-}
+TAV_surface* FromFile(const std::vector<uint8_t>& b) { return tavtest::LoadBytes(TAV_LoadJPG, ".jpg", b); }
 
 // width x height of one colour per quadrant-free block: flat colour, so JPEG keeps it closely.
 std::vector<uint8_t> Flat(int w, int h, std::vector<uint8_t> px) {

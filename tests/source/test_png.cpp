@@ -12,27 +12,14 @@
 
 namespace {
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
-
-std::vector<uint8_t> Pixels(const TAV_surface* s) {
-  return std::vector<uint8_t>(s->pixels, s->pixels + size_t(s->pitch) * s->height);
-}
+using Owned = tavtest::OwnedSurface;
+using tavtest::Pixels;
 
 TAV_surface* FromMemory(const std::vector<uint8_t>& b) {
   return TAV_LoadPNGFromData(reinterpret_cast<char*>(const_cast<uint8_t*>(b.data())), int(b.size()));
 }
 
-TAV_surface* FromFile(const std::vector<uint8_t>& b) {
-  const std::string path = tavtest::TempDir() + "/t.png";
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadPNG(path.c_str());
-}
+TAV_surface* FromFile(const std::vector<uint8_t>& b) { return tavtest::LoadBytes(TAV_LoadPNG, ".png", b); }
 
 // Switch off is the reader's raw state: alpha comes out inverted. Each test sets what it needs.
 struct PngTest : ::testing::Test {

@@ -17,15 +17,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
-
-Bytes Pixels(const TAV_surface* s) { return Bytes(s->pixels, s->pixels + size_t(s->pitch) * s->height); }
+using Owned = tavtest::OwnedSurface;
+using tavtest::Pixels;
+using tavtest::TestPicture;
+using tavtest::WriterBytes;
 
 struct Bmp {
   int width = 1, height = 1, bits = 24, compression = 0, colours = 0, header_size = 40;
@@ -52,32 +47,7 @@ struct Bmp {
   }
 };
 
-TAV_surface* Load(const Bytes& b) {
-  const std::string path = tavtest::TempDir() + "/t.bmp";
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadBMP(path.c_str());
-}
-
-Bytes Written(const std::function<void(FILE*)>& write) {
-  const std::string path = tavtest::TempDir() + "/raw.bin";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return {};
-  write(f);
-  fclose(f);
-  return tavtest::ReadFile(path);
-}
-
-// A picture with runs, single pixels and values up to mask.
-Bytes Picture(int width, int height, int channels, int seed, int mask = 255) {
-  Bytes p;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < channels; ++c) {
-        const int v = (x % 6 < 3) ? (y * 31 + c * 17 + seed) : (x * 53 + y * 11 + c * 29 + seed * 7);
-        p.push_back(uint8_t(v & mask));
-      }
-  return p;
-}
+TAV_surface* Load(const Bytes& b) { return tavtest::LoadBytes(TAV_LoadBMP, ".bmp", b); }
 
 // Entry i of a test table: (i, 255 - i, i * 3) in R, G, B; stored B, G, R (+ 0 unless OS/2).
 Bytes Table(int entries, bool os2 = false) {
@@ -326,26 +296,19 @@ TEST(Bmp, RunLengthCodesStayInsideTheImage) {
 TEST(Bmp, EightBitRunLengthWriter) {
   Bytes rows = {5, 5, 5, 6, 7, 8, 9, 9,  // top row
                 1, 2, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(Written([&](FILE* f) { saveBMP8(f, rows.data(), 8, 2, true); }),
+  EXPECT_EQ(WriterBytes([&](FILE* f) { saveBMP8(f, rows.data(), 8, 2, true); }),
             (Bytes{0x01, 1, 0x01, 2, 0x06, 0, 0, 0,  // bottom row: two runs of one, then a run
                    0x03, 5, 0x00, 0x03, 6, 7, 8, 0x00, 0x02, 9, 0, 0, 0, 1}));
   Bytes pair = {3, 4};
-  EXPECT_EQ(Written([&](FILE* f) { saveBMP8(f, pair.data(), 2, 1, true); }),
+  EXPECT_EQ(WriterBytes([&](FILE* f) { saveBMP8(f, pair.data(), 2, 1, true); }),
             (Bytes{0x01, 3, 0x01, 4, 0, 0, 0, 1}));
   Bytes one = {1, 2, 3};
-  EXPECT_EQ(Written([&](FILE* f) { saveBMP1(f, one.data(), 3, 1); }), (Bytes{0xA0, 0, 0, 0}));
+  EXPECT_EQ(WriterBytes([&](FILE* f) { saveBMP1(f, one.data(), 3, 1); }), (Bytes{0xA0, 0, 0, 0}));
 }
 
 TEST(Bmp, RoundTripThroughEveryWriter) {
-  const std::string path = tavtest::TempDir() + "/rt.bmp";
-  auto through = [&](Bmp header, const std::function<void(FILE*)>& write) {
-    const Bytes head = header.Build();
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return static_cast<TAV_surface*>(nullptr);
-    fwrite(head.data(), 1, head.size(), f);
-    write(f);
-    fclose(f);
-    return TAV_LoadImage(path.c_str());
+  auto through = [](const Bmp& header, const std::function<void(FILE*)>& write) {
+    return tavtest::LoadBytes(TAV_LoadImage, ".bmp", WriterBytes(write, header.Build()));
   };
   for (int width : {1, 3, 5, 7, 33}) {
     for (int height : {1, 3}) {
@@ -356,7 +319,7 @@ TEST(Bmp, RoundTripThroughEveryWriter) {
       for (int bits : {1, 4, 8}) {
         for (bool rle : {false, true}) {
           if (rle && bits != 8) continue;
-          Bytes idx = Picture(width, height, 1, bits, (1 << bits) - 1);
+          Bytes idx = TestPicture(width, height, 1, bits, (1 << bits) - 1);
           Bmp hb = h;
           hb.bits = bits;
           hb.compression = rle ? 1 : 0;
@@ -370,7 +333,7 @@ TEST(Bmp, RoundTripThroughEveryWriter) {
           EXPECT_EQ(Pixels(s.get()), Colours(idx)) << what << " bits " << bits << " rle " << rle;
         }
       }
-      Bytes rgb = Picture(width, height, 3, 2), rgba = Picture(width, height, 4, 3);
+      Bytes rgb = TestPicture(width, height, 3, 2), rgba = TestPicture(width, height, 4, 3);
       Bmp h24 = h;
       Owned s24(through(h24, [&](FILE* f) { saveBMP24(f, rgb.data(), width, height); }));
       ASSERT_NE(s24.get(), nullptr) << what;
@@ -385,7 +348,6 @@ TEST(Bmp, RoundTripThroughEveryWriter) {
 }
 
 TEST(Bmp, CorruptionSweep) {
-  const tavtest::SurfaceLoader load = tavtest::FileLoader(TAV_LoadBMP, ".bmp");
   tavtest::SweepOptions opt;
   opt.mutations = 200;
   const int w = 7, h = 3;
@@ -398,8 +360,8 @@ TEST(Bmp, CorruptionSweep) {
     b.compression = bits == 8 ? 1 : 0;
     b.colours = bits == 8 ? 16 : 0;
     b.table = Table(16);
-    Bytes idx = Picture(w, h, 1, 1, 15);
-    b.data = Written([&](FILE* f) {
+    Bytes idx = TestPicture(w, h, 1, 1, 15);
+    b.data = WriterBytes([&](FILE* f) {
       if (bits == 8) saveBMP8(f, idx.data(), w, h, true);
       else saveBMP4(f, idx.data(), w, h);
     });
@@ -419,11 +381,8 @@ TEST(Bmp, CorruptionSweep) {
     Bmp b;
     b.width = w;
     b.height = -h;
-    b.data = Picture(w * 3 + 3, h, 1, 2);
+    b.data = TestPicture(w * 3 + 3, h, 1, 2);
     files.push_back(b.Build());
   }
-  for (const Bytes& file : files) {
-    const tavtest::SweepResult r = tavtest::CorruptionSweep(file, load, opt);
-    EXPECT_GT(r.surfaces, 0u);
-  }
+  tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadBMP, ".bmp"), opt);
 }

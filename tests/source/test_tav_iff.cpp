@@ -17,15 +17,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
-
-Bytes Pixels(const TAV_surface* s) { return Bytes(s->pixels, s->pixels + size_t(s->pitch) * s->height); }
+using Owned = tavtest::OwnedSurface;
+using tavtest::Pixels;
+using tavtest::TestPicture;
+using tavtest::WriterBytes;
 
 Bytes Bmhd(int width, int height, int planes, int compression = 0, int masking = 0) {
   tavtest::ByteBuilder b;
@@ -60,31 +55,7 @@ Bytes Form(const std::string& type, const std::vector<Chunk>& chunks) {
   return b.data();
 }
 
-TAV_surface* Load(const Bytes& b) {
-  const std::string path = tavtest::TempDir() + "/t.iff";
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadImage(path.c_str());
-}
-
-Bytes Written(const std::function<void(FILE*)>& write) {
-  const std::string path = tavtest::TempDir() + "/raw.bin";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return {};
-  write(f);
-  fclose(f);
-  return tavtest::ReadFile(path);
-}
-
-Bytes Picture(int width, int height, int channels, int seed, int mask = 255) {
-  Bytes p;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < channels; ++c) {
-        const int v = (x % 6 < 3) ? (y * 31 + c * 17 + seed) : (x * 53 + y * 11 + c * 29 + seed * 7);
-        p.push_back(uint8_t(v & mask));
-      }
-  return p;
-}
+TAV_surface* Load(const Bytes& b) { return tavtest::LoadBytes(TAV_LoadImage, ".iff", b); }
 
 }  // namespace
 
@@ -259,36 +230,33 @@ TEST(Iff, WriterByteRun1) {
   for (int x = 8; x < 16; ++x) idx[x] = 1;       // FF
   idx[16] = 1;                                   // 80
   idx[25] = 1;                                   // 40
-  EXPECT_EQ(Written([&](FILE* f) { SaveIFFILBM1_8(f, idx.data(), 40, 1, 1, true); }),
+  EXPECT_EQ(WriterBytes([&](FILE* f) { SaveIFFILBM1_8(f, idx.data(), 40, 1, 1, true); }),
             (Bytes{0xFF, 0xFF, 0x01, 0x80, 0x40, 0xFF, 0x00}));
-  EXPECT_EQ(Written([&](FILE* f) { SaveIFFILBM1_8(f, idx.data(), 40, 1, 1, false); }),
+  EXPECT_EQ(WriterBytes([&](FILE* f) { SaveIFFILBM1_8(f, idx.data(), 40, 1, 1, false); }),
             (Bytes{0xFF, 0xFF, 0x80, 0x40, 0x00, 0x00}));
 }
 
 TEST(Iff, RoundTripThroughEveryWriter) {
-  const std::string path = tavtest::TempDir() + "/rt.iff";
   // The writer gives the body; the chunks around it come from the test.
-  auto through = [&](int width, int height, int planes, bool rle, bool with_map,
-                     const std::function<void(FILE*)>& write) {
-    const Bytes body = Written(write);
+  auto through = [](int width, int height, int planes, bool rle, bool with_map,
+                    const std::function<void(FILE*)>& write) {
     std::vector<Chunk> chunks = {{"BMHD", Bmhd(width, height, planes, rle ? 1 : 0)}};
     if (with_map) chunks.push_back({"CMAP", Cmap(1 << planes)});
-    chunks.push_back({"BODY", body});
-    tavtest::WriteFile(path, Form("ILBM", chunks));
-    return TAV_LoadIFF(path.c_str());
+    chunks.push_back({"BODY", WriterBytes(write)});
+    return tavtest::LoadBytes(TAV_LoadIFF, ".iff", Form("ILBM", chunks));
   };
   for (int width : {1, 3, 15, 16, 17, 33, 300}) {
     for (int height : {1, 3}) {
       for (bool rle : {false, true}) {
         const std::string what = std::to_string(width) + "x" + std::to_string(height) + (rle ? " rle" : "");
         for (int planes : {1, 2, 3, 4, 5, 6, 7, 8}) {
-          Bytes idx = Picture(width, height, 1, planes, (1 << planes) - 1);
+          Bytes idx = TestPicture(width, height, 1, planes, (1 << planes) - 1);
           Owned s(through(width, height, planes, rle, true,
                           [&](FILE* f) { SaveIFFILBM1_8(f, idx.data(), width, height, planes, rle); }));
           ASSERT_NE(s.get(), nullptr) << what << " planes " << planes;
           EXPECT_EQ(Pixels(s.get()), Colours(idx)) << what << " planes " << planes;
         }
-        Bytes rgb = Picture(width, height, 3, 1), rgba = Picture(width, height, 4, 2);
+        Bytes rgb = TestPicture(width, height, 3, 1), rgba = TestPicture(width, height, 4, 2);
         Owned s24(through(width, height, 24, rle, false, [&](FILE* f) { SaveIFFILBM24(f, rgb.data(), width, height, rle); }));
         ASSERT_NE(s24.get(), nullptr) << what;
         EXPECT_EQ(Pixels(s24.get()), rgb) << what;
@@ -301,25 +269,21 @@ TEST(Iff, RoundTripThroughEveryWriter) {
 }
 
 TEST(Iff, CorruptionSweep) {
-  const tavtest::SurfaceLoader load = tavtest::FileLoader(TAV_LoadIFF, ".iff");
   tavtest::SweepOptions opt;
   opt.mutations = 200;
   const int w = 19, h = 3;
   std::vector<Bytes> files;
   {
-    Bytes idx = Picture(w, h, 1, 1, 15);
-    files.push_back(Form("ILBM", {{"ANNO", {'x'}}, {"BMHD", Bmhd(w, h, 4, 1)}, {"CMAP", Cmap(16)},
-                                  {"BODY", Written([&](FILE* f) { SaveIFFILBM1_8(f, idx.data(), w, h, 4, true); })}}));
+    Bytes idx = TestPicture(w, h, 1, 1, 15);
+    const Bytes body = WriterBytes([&](FILE* f) { SaveIFFILBM1_8(f, idx.data(), w, h, 4, true); });
+    files.push_back(Form("ILBM", {{"ANNO", {'x'}}, {"BMHD", Bmhd(w, h, 4, 1)}, {"CMAP", Cmap(16)}, {"BODY", body}}));
   }
   {
-    Bytes rgb = Picture(5, 2, 3, 2);
+    Bytes rgb = TestPicture(5, 2, 3, 2);
     files.push_back(Form("ILBM", {{"BMHD", Bmhd(5, 2, 24, 1)},
-                                  {"BODY", Written([&](FILE* f) { SaveIFFILBM24(f, rgb.data(), 5, 2, true); })}}));
+                                  {"BODY", WriterBytes([&](FILE* f) { SaveIFFILBM24(f, rgb.data(), 5, 2, true); })}}));
   }
   files.push_back(Form("PBM ", {{"BMHD", Bmhd(6, 3, 6)}, {"CMAP", Cmap(16)}, {"CAMG", {0, 0, 0x08, 0x80}},
                                 {"BODY", {0x80, 0xF0, 0x12, 0x06, 1, 2, 3, 4, 5, 6, 7, 0xFD, 0x33}}}));
-  for (const Bytes& file : files) {
-    const tavtest::SweepResult r = tavtest::CorruptionSweep(file, load, opt);
-    EXPECT_GT(r.surfaces, 0u);
-  }
+  tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadIFF, ".iff"), opt);
 }

@@ -16,15 +16,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
-
-Bytes Pixels(const TAV_surface* s) { return Bytes(s->pixels, s->pixels + size_t(s->pitch) * s->height); }
+using Owned = tavtest::OwnedSurface;
+using tavtest::GreyToRgb;
+using tavtest::Pixels;
+using tavtest::TestPicture;
+using tavtest::WriterBytes;
 
 // Header map entry i: (i * 10, i * 10 + 1, i * 10 + 2).
 Bytes HeaderMapColour(int i) { return {uint8_t(i * 10), uint8_t(i * 10 + 1), uint8_t(i * 10 + 2)}; }
@@ -72,31 +68,7 @@ Bytes Cat(Bytes a, const Bytes& b) {
   return a;
 }
 
-TAV_surface* Load(const Bytes& b) {
-  const std::string path = tavtest::TempDir() + "/t.pcx";
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadPCX(path.c_str());
-}
-
-Bytes Written(const std::function<void(FILE*)>& write) {
-  const std::string path = tavtest::TempDir() + "/raw.bin";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return {};
-  write(f);
-  fclose(f);
-  return tavtest::ReadFile(path);
-}
-
-Bytes Picture(int width, int height, int channels, int seed, int mask = 255) {
-  Bytes p;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < channels; ++c) {
-        const int v = (x % 6 < 3) ? (y * 31 + c * 17 + seed) : (x * 53 + y * 11 + c * 29 + seed * 7);
-        p.push_back(uint8_t(v & mask));
-      }
-  return p;
-}
+TAV_surface* Load(const Bytes& b) { return tavtest::LoadBytes(TAV_LoadPCX, ".pcx", b); }
 
 }  // namespace
 
@@ -290,28 +262,21 @@ TEST(Pcx, EndOfDataKeepsWhatWasDecoded) {
 TEST(Pcx, WriterEncoding) {
   Bytes row = {5, 5, 5, 200, 7};
   Bytes table(768, 1);
-  const Bytes out = Written([&](FILE* f) { savePCX8(f, row.data(), table.data(), 5, 1); });
+  const Bytes out = WriterBytes([&](FILE* f) { savePCX8(f, row.data(), table.data(), 5, 1); });
   ASSERT_EQ(out.size(), 5u + 1 + 768);
   EXPECT_EQ(Bytes(out.begin(), out.begin() + 6), (Bytes{0xC3, 5, 0xC1, 200, 7, 12}));
   Bytes flat(70, 4);
-  EXPECT_EQ(Written([&](FILE* f) { savePCXgray(f, flat.data(), 70, 1); }), (Bytes{0xFF, 4, 0xC7, 4}));
+  EXPECT_EQ(WriterBytes([&](FILE* f) { savePCXgray(f, flat.data(), 70, 1); }), (Bytes{0xFF, 4, 0xC7, 4}));
   // Planes of a row one after the other; low bits of a last partial byte are 0.
   Bytes rgb = {1, 2, 3, 1, 2, 3};
-  EXPECT_EQ(Written([&](FILE* f) { savePCX24(f, rgb.data(), 2, 1); }), (Bytes{0xC2, 1, 0xC2, 2, 0xC2, 3}));
+  EXPECT_EQ(WriterBytes([&](FILE* f) { savePCX24(f, rgb.data(), 2, 1); }), (Bytes{0xC2, 1, 0xC2, 2, 0xC2, 3}));
   Bytes mono = {1, 0, 1};
-  EXPECT_EQ(Written([&](FILE* f) { savePCX1(f, mono.data(), 3, 1); }), (Bytes{0xA0}));
+  EXPECT_EQ(WriterBytes([&](FILE* f) { savePCX1(f, mono.data(), 3, 1); }), (Bytes{0xA0}));
 }
 
 TEST(Pcx, RoundTripThroughEveryWriter) {
-  const std::string path = tavtest::TempDir() + "/rt.pcx";
-  auto through = [&](Pcx header, const std::function<void(FILE*)>& write) {
-    const Bytes head = header.Build();
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return static_cast<TAV_surface*>(nullptr);
-    fwrite(head.data(), 1, head.size(), f);
-    write(f);
-    fclose(f);
-    return TAV_LoadImage(path.c_str());
+  auto through = [](const Pcx& header, const std::function<void(FILE*)>& write) {
+    return tavtest::LoadBytes(TAV_LoadImage, ".pcx", WriterBytes(write, header.Build()));
   };
   for (int width : {1, 3, 5, 9, 17, 70}) {
     for (int height : {1, 3}) {
@@ -320,7 +285,7 @@ TEST(Pcx, RoundTripThroughEveryWriter) {
       h.width = width;
       h.height = height;
       for (int bits : {1, 2, 4}) {
-        Bytes idx = Picture(width, height, 1, bits, (1 << bits) - 1);
+        Bytes idx = TestPicture(width, height, 1, bits, (1 << bits) - 1);
         Pcx hb = h;
         hb.bits = bits;
         Owned s(through(hb, [&](FILE* f) {
@@ -331,7 +296,7 @@ TEST(Pcx, RoundTripThroughEveryWriter) {
         ASSERT_NE(s.get(), nullptr) << what << " bits " << bits;
         EXPECT_EQ(Pixels(s.get()), HeaderColours(idx)) << what << " bits " << bits;
       }
-      Bytes idx = Picture(width, height, 1, 9);
+      Bytes idx = TestPicture(width, height, 1, 9);
       const Bytes t256 = Table256();
       Bytes table(t256.begin() + 1, t256.end());
       Owned s8(through(h, [&](FILE* f) { savePCX8(f, idx.data(), table.data(), width, height); }));
@@ -341,11 +306,9 @@ TEST(Pcx, RoundTripThroughEveryWriter) {
       hg.palette_info = 2;
       Owned sg(through(hg, [&](FILE* f) { savePCXgray(f, idx.data(), width, height); }));
       ASSERT_NE(sg.get(), nullptr) << what;
-      Bytes tripled;
-      for (uint8_t v : idx) tripled.insert(tripled.end(), {v, v, v});
-      EXPECT_EQ(Pixels(sg.get()), tripled) << what;
+      EXPECT_EQ(Pixels(sg.get()), GreyToRgb(idx)) << what;
       for (int planes : {3, 4}) {
-        Bytes px = Picture(width, height, planes, planes);
+        Bytes px = TestPicture(width, height, planes, planes);
         Pcx hc = h;
         hc.planes = planes;
         Owned sc(through(hc, [&](FILE* f) {
@@ -360,7 +323,6 @@ TEST(Pcx, RoundTripThroughEveryWriter) {
 }
 
 TEST(Pcx, CorruptionSweep) {
-  const tavtest::SurfaceLoader load = tavtest::FileLoader(TAV_LoadPCX, ".pcx");
   tavtest::SweepOptions opt;
   opt.mutations = 200;
   const int w = 7, h = 3;
@@ -371,8 +333,8 @@ TEST(Pcx, CorruptionSweep) {
     Pcx p;
     p.width = w;
     p.height = h;
-    Bytes idx = Picture(w, h, 1, 1);
-    p.data = Written([&](FILE* f) { savePCX8(f, idx.data(), const_cast<uint8_t*>(table.data()), w, h); });
+    Bytes idx = TestPicture(w, h, 1, 1);
+    p.data = WriterBytes([&](FILE* f) { savePCX8(f, idx.data(), const_cast<uint8_t*>(table.data()), w, h); });
     files.push_back(p.Build());
   }
   {
@@ -380,8 +342,8 @@ TEST(Pcx, CorruptionSweep) {
     p.width = w;
     p.height = h;
     p.planes = 3;
-    Bytes px = Picture(w, h, 3, 2);
-    p.data = Written([&](FILE* f) { savePCX24(f, px.data(), w, h); });
+    Bytes px = TestPicture(w, h, 3, 2);
+    p.data = WriterBytes([&](FILE* f) { savePCX24(f, px.data(), w, h); });
     files.push_back(p.Build());
   }
   {
@@ -390,11 +352,8 @@ TEST(Pcx, CorruptionSweep) {
     p.height = h;
     p.bits = 1;
     p.planes = 4;
-    p.data = Picture(2 * 4 * h, 1, 1, 3);
+    p.data = TestPicture(2 * 4 * h, 1, 1, 3);
     files.push_back(p.Build());
   }
-  for (const Bytes& file : files) {
-    const tavtest::SweepResult r = tavtest::CorruptionSweep(file, load, opt);
-    EXPECT_GT(r.surfaces, 0u);
-  }
+  tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadPCX, ".pcx"), opt);
 }

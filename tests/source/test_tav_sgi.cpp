@@ -16,15 +16,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
-
-Bytes Pixels(const TAV_surface* s) { return Bytes(s->pixels, s->pixels + size_t(s->pitch) * s->height); }
+using Owned = tavtest::OwnedSurface;
+using tavtest::GreyToRgb;
+using tavtest::Pixels;
+using tavtest::TestPicture;
+using tavtest::WriterBytes;
 
 tavtest::ByteBuilder Header(int width, int height, int channels, int storage = 0, int bpc = 1, int dimension = 3,
                             int magic = 474) {
@@ -48,33 +44,7 @@ Bytes RleFile(int width, int height, int channels, const std::vector<Bytes>& row
   return b.data();
 }
 
-TAV_surface* Load(const Bytes& b, const std::string& ext = ".sgi") {
-  const std::string path = tavtest::TempDir() + "/t" + ext;
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadImage(path.c_str());
-}
-
-Bytes Picture(int width, int height, int channels, int seed) {
-  Bytes p;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < channels; ++c) {
-        const int v = (x % 6 < 3) ? (y * 31 + c * 17 + seed) : (x * 53 + y * 11 + c * 29 + seed * 7);
-        p.push_back(uint8_t(v));
-      }
-  return p;
-}
-
-// Header bytes, then what the writer puts after them.
-Bytes WithWriter(const Bytes& header, const std::function<void(FILE*)>& write) {
-  const std::string path = tavtest::TempDir() + "/w.bin";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return {};
-  if (!header.empty()) fwrite(header.data(), 1, header.size(), f);
-  write(f);
-  fclose(f);
-  return tavtest::ReadFile(path);
-}
+TAV_surface* Load(const Bytes& b, const std::string& ext = ".sgi") { return tavtest::LoadBytes(TAV_LoadImage, ext, b); }
 
 }  // namespace
 
@@ -178,19 +148,17 @@ TEST(Sgi, RejectionTable) {
 
 TEST(Sgi, WriterPacketsAndTables) {
   Bytes row = {5, 5, 5, 6, 7, 8, 8};
-  const Bytes file = WithWriter(Header(7, 1, 1, 1).data(), [&](FILE* f) { saveSGIRGBgray(f, row.data(), 7, 1, true); });
+  const Bytes file = WriterBytes([&](FILE* f) { saveSGIRGBgray(f, row.data(), 7, 1, true); }, Header(7, 1, 1, 1));
   ASSERT_EQ(file.size(), 512u + 8 + 8);
   EXPECT_EQ(Bytes(file.begin() + 512, file.end()),
             (Bytes{0, 0, 2, 8, 0, 0, 0, 8, 0x03, 5, 0x82, 6, 7, 0x02, 8, 0x00}));
-  const Bytes plain = WithWriter({}, [&](FILE* f) { saveSGIRGBgray(f, row.data(), 7, 1, false); });
+  const Bytes plain = WriterBytes([&](FILE* f) { saveSGIRGBgray(f, row.data(), 7, 1, false); });
   EXPECT_EQ(plain, row);
 }
 
 TEST(Sgi, RoundTripThroughEveryWriter) {
-  const std::string path = tavtest::TempDir() + "/rt.sgi";
-  auto through = [&](int w, int h, int z, bool rle, const std::function<void(FILE*)>& write) {
-    tavtest::WriteFile(path, WithWriter(Header(w, h, z, rle ? 1 : 0).data(), write));
-    return TAV_LoadSGI(path.c_str());
+  auto through = [](int w, int h, int z, bool rle, const std::function<void(FILE*)>& write) {
+    return tavtest::LoadBytes(TAV_LoadSGI, ".sgi", WriterBytes(write, Header(w, h, z, rle ? 1 : 0)));
   };
   Bytes table;
   for (int i = 0; i < 256; ++i) table.insert(table.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 3)});
@@ -198,12 +166,11 @@ TEST(Sgi, RoundTripThroughEveryWriter) {
     for (int height : {1, 3}) {
       for (bool rle : {false, true}) {
         const std::string what = std::to_string(width) + "x" + std::to_string(height) + (rle ? " rle" : "");
-        Bytes grey = Picture(width, height, 1, 1), rgb = Picture(width, height, 3, 2), rgba = Picture(width, height, 4, 3);
+        Bytes grey = TestPicture(width, height, 1, 1), rgb = TestPicture(width, height, 3, 2);
+        Bytes rgba = TestPicture(width, height, 4, 3);
         Owned g(through(width, height, 1, rle, [&](FILE* f) { saveSGIRGBgray(f, grey.data(), width, height, rle); }));
         ASSERT_NE(g.get(), nullptr) << what;
-        Bytes tripled;
-        for (uint8_t v : grey) tripled.insert(tripled.end(), {v, v, v});
-        EXPECT_EQ(Pixels(g.get()), tripled) << what;
+        EXPECT_EQ(Pixels(g.get()), GreyToRgb(grey)) << what;
         Owned c(through(width, height, 3, rle, [&](FILE* f) { saveSGIRGB24(f, rgb.data(), width, height, rle); }));
         ASSERT_NE(c.get(), nullptr) << what;
         EXPECT_EQ(Pixels(c.get()), rgb) << what;
@@ -222,22 +189,18 @@ TEST(Sgi, RoundTripThroughEveryWriter) {
 }
 
 TEST(Sgi, CorruptionSweep) {
-  const tavtest::SurfaceLoader load = tavtest::FileLoader(TAV_LoadSGI, ".sgi");
   tavtest::SweepOptions opt;
   opt.mutations = 300;
   opt.truncation_step = 3;
   const int w = 9, h = 3;
   std::vector<Bytes> files;
   {
-    Bytes px = Picture(w, h, 3, 1);
-    files.push_back(WithWriter(Header(w, h, 3, 1).data(), [&](FILE* f) { saveSGIRGB24(f, px.data(), w, h, true); }));
+    Bytes px = TestPicture(w, h, 3, 1);
+    files.push_back(WriterBytes([&](FILE* f) { saveSGIRGB24(f, px.data(), w, h, true); }, Header(w, h, 3, 1)));
   }
   {
-    Bytes px = Picture(w, h, 4, 2);
-    files.push_back(WithWriter(Header(w, h, 4, 0).data(), [&](FILE* f) { saveSGIRGB32(f, px.data(), w, h, false); }));
+    Bytes px = TestPicture(w, h, 4, 2);
+    files.push_back(WriterBytes([&](FILE* f) { saveSGIRGB32(f, px.data(), w, h, false); }, Header(w, h, 4, 0)));
   }
-  for (const Bytes& file : files) {
-    const tavtest::SweepResult r = tavtest::CorruptionSweep(file, load, opt);
-    EXPECT_GT(r.surfaces, 0u);
-  }
+  tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadSGI, ".sgi"), opt);
 }

@@ -16,15 +16,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Owned {
-  TAV_surface* s;
-  explicit Owned(TAV_surface* p) : s(p) {}
-  ~Owned() { TAV_FreeSurface(s); }
-  TAV_surface* operator->() const { return s; }
-  TAV_surface* get() const { return s; }
-};
-
-Bytes Pixels(const TAV_surface* s) { return Bytes(s->pixels, s->pixels + size_t(s->pitch) * s->height); }
+using Owned = tavtest::OwnedSurface;
+using tavtest::GreyToRgb;
+using tavtest::Pixels;
+using tavtest::TestPicture;
+using tavtest::WriterBytes;
 
 // The 18-byte header; the colour map, when given, follows it.
 tavtest::ByteBuilder Header(int type, int width, int height, int depth, int descriptor = 0, int map_type = 0,
@@ -35,42 +31,16 @@ tavtest::ByteBuilder Header(int type, int width, int height, int depth, int desc
   return b;
 }
 
-TAV_surface* Load(const Bytes& b) {
-  const std::string path = tavtest::TempDir() + "/t.tga";
-  if (!tavtest::WriteFile(path, b)) return nullptr;
-  return TAV_LoadTGA(path.c_str());
-}
+TAV_surface* Load(const Bytes& b) { return tavtest::LoadBytes(TAV_LoadTGA, ".tga", b); }
 
 // Header bytes, then whatever the writer puts after them; loaded back through the dispatch.
 TAV_surface* WriteAndLoad(const Bytes& header, const std::function<void(FILE*)>& write) {
-  const std::string path = tavtest::TempDir() + "/w.tga";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return nullptr;
-  fwrite(header.data(), 1, header.size(), f);
-  write(f);
-  fclose(f);
-  return TAV_LoadImage(path.c_str());
+  return tavtest::LoadBytes(TAV_LoadImage, ".tga", WriterBytes(write, header));
 }
 
-Bytes WrittenBytes(const std::function<void(FILE*)>& write) {
-  const std::string path = tavtest::TempDir() + "/raw.bin";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return {};
-  write(f);
-  fclose(f);
-  return tavtest::ReadFile(path);
-}
-
-// A test picture with runs, single pixels and repeats across rows.
+// A test picture with runs, single pixels and repeats across rows (a period of 7 pixels).
 Bytes Picture(int width, int height, int channels, int seed) {
-  Bytes p;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < channels; ++c) {
-        const int v = (x % 7 < 3) ? (y * 31 + c * 17 + seed) : (x * 53 + y * 11 + c * 29 + seed * 7);
-        p.push_back(uint8_t(v));
-      }
-  return p;
+  return TestPicture(width, height, channels, seed, 255, 7);
 }
 
 }  // namespace
@@ -216,20 +186,20 @@ TEST(Tga, EndOfDataKeepsWhatWasDecoded) {
 TEST(Tga, WritersRunLengthPackets) {
   // Row A A A B C C D: a run of 3, a raw packet of B, a run of 2, a raw packet of D.
   Bytes row = {5, 5, 5, 6, 7, 7, 8};
-  EXPECT_EQ(WrittenBytes([&](FILE* f) { saveTGA8(f, row.data(), 7, 1, true); }),
+  EXPECT_EQ(WriterBytes([&](FILE* f) { saveTGA8(f, row.data(), 7, 1, true); }),
             (Bytes{0x82, 5, 0x00, 6, 0x81, 7, 0x00, 8}));
   // Raw stretches stop before a pixel that equals its successor; runs are cut at 128.
   Bytes mixed = {1, 2, 3, 3};
-  EXPECT_EQ(WrittenBytes([&](FILE* f) { saveTGA8(f, mixed.data(), 4, 1, true); }),
+  EXPECT_EQ(WriterBytes([&](FILE* f) { saveTGA8(f, mixed.data(), 4, 1, true); }),
             (Bytes{0x01, 1, 2, 0x81, 3}));
   Bytes flat(130, 4);
-  EXPECT_EQ(WrittenBytes([&](FILE* f) { saveTGA8(f, flat.data(), 130, 1, true); }),
+  EXPECT_EQ(WriterBytes([&](FILE* f) { saveTGA8(f, flat.data(), 130, 1, true); }),
             (Bytes{0xFF, 4, 0x81, 4}));
   // Rows never share a packet, and they go out bottom row first; 24 bits as B, G, R.
   Bytes two = {1, 2, 3, 1, 2, 3};
-  EXPECT_EQ(WrittenBytes([&](FILE* f) { saveTGA24(f, two.data(), 1, 2, true); }),
+  EXPECT_EQ(WriterBytes([&](FILE* f) { saveTGA24(f, two.data(), 1, 2, true); }),
             (Bytes{0x00, 3, 2, 1, 0x00, 3, 2, 1}));
-  EXPECT_EQ(WrittenBytes([&](FILE* f) { saveTGA32(f, two.data() , 1, 1, false); }).size(), 4u);
+  EXPECT_EQ(WriterBytes([&](FILE* f) { saveTGA32(f, two.data() , 1, 1, false); }).size(), 4u);
 }
 
 TEST(Tga, RoundTripThroughEveryWriter) {
@@ -250,9 +220,7 @@ TEST(Tga, RoundTripThroughEveryWriter) {
         Owned grey(WriteAndLoad(Header(rle ? 11 : 3, width, height, 8),
                                 [&](FILE* f) { saveTGA8(f, const_cast<uint8_t*>(idx.data()), width, height, rle); }));
         ASSERT_NE(grey.get(), nullptr) << what;
-        Bytes tripled;
-        for (uint8_t v : idx) tripled.insert(tripled.end(), {v, v, v});
-        EXPECT_EQ(Pixels(grey.get()), tripled) << what;
+        EXPECT_EQ(Pixels(grey.get()), GreyToRgb(idx)) << what;
         // Colour-mapped: a 256-entry map with entry i = (i, 255 - i, i / 2), stored B, G, R.
         tavtest::ByteBuilder h = Header(rle ? 9 : 1, width, height, 8, 0, 1, 256, 24);
         for (int i = 0; i < 256; ++i) h.u8(i / 2).u8(255 - i).u8(i);
@@ -277,36 +245,26 @@ TEST(Tga, DispatchIgnoresCase) {
 }
 
 TEST(Tga, CorruptionSweep) {
-  const tavtest::SurfaceLoader load = tavtest::FileLoader(TAV_LoadTGA, ".tga");
   tavtest::SweepOptions opt;
   opt.mutations = 200;
   const int w = 5, h = 3;
   std::vector<Bytes> files;
   {
     const Bytes px = Picture(w, h, 3, 4);
-    files.push_back(WrittenBytes([&](FILE* f) {
-      const Bytes hd = Header(10, w, h, 24).data();
-      fwrite(hd.data(), 1, hd.size(), f);
-      saveTGA24(f, const_cast<uint8_t*>(px.data()), w, h, true);
-    }));
+    files.push_back(
+        WriterBytes([&](FILE* f) { saveTGA24(f, const_cast<uint8_t*>(px.data()), w, h, true); }, Header(10, w, h, 24)));
   }
   {
     const Bytes idx = Picture(w, h, 1, 5);
-    files.push_back(WrittenBytes([&](FILE* f) {
-      tavtest::ByteBuilder hd = Header(9, w, h, 8, 0x20, 1, 200, 32, 0, 3);
-      hd.str("abc");
-      for (int i = 0; i < 200; ++i) hd.le32(uint32_t(i) * 0x01030507u);
-      fwrite(hd.data().data(), 1, hd.size(), f);
-      saveTGA8(f, const_cast<uint8_t*>(idx.data()), w, h, true);
-    }));
+    tavtest::ByteBuilder hd = Header(9, w, h, 8, 0x20, 1, 200, 32, 0, 3);
+    hd.str("abc");
+    for (int i = 0; i < 200; ++i) hd.le32(uint32_t(i) * 0x01030507u);
+    files.push_back(WriterBytes([&](FILE* f) { saveTGA8(f, const_cast<uint8_t*>(idx.data()), w, h, true); }, hd));
   }
   {
     tavtest::ByteBuilder b = Header(2, w, h, 16, 0x20);
     for (int i = 0; i < w * h; ++i) b.le16(uint32_t(i * 4099));
     files.push_back(b.data());
   }
-  for (const Bytes& file : files) {
-    const tavtest::SweepResult r = tavtest::CorruptionSweep(file, load, opt);
-    EXPECT_GT(r.surfaces, 0u);
-  }
+  tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadTGA, ".tga"), opt);
 }

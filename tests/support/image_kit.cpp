@@ -1,5 +1,6 @@
-// Byte builder, gzip, surface sanity check and corruption sweep for the image-reader tests.
-// Leans on zlib for CRC-32 and gzip, and on the shared test folder helpers.
+// Byte builder, gzip, encoders, test pictures, surface helpers, file round trips, surface sanity
+// check and corruption sweep for the image-reader tests. Leans on zlib for CRC-32 and gzip, libpng
+// and libjpeg for the encoders, and on the shared test folder helpers.
 #include "image_kit.h"
 
 #include <jpeglib.h>
@@ -162,6 +163,51 @@ std::vector<uint8_t> EncodeJPEG(int width, int height, int components, const std
   return out;
 }
 
+std::vector<uint8_t> TestPicture(int width, int height, int channels, int seed, int mask, int period) {
+  std::vector<uint8_t> p;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < channels; ++c) {
+        const int v = (x % period < 3) ? (y * 31 + c * 17 + seed) : (x * 53 + y * 11 + c * 29 + seed * 7);
+        p.push_back(uint8_t(v & mask));
+      }
+  return p;
+}
+
+std::vector<uint8_t> GreyToRgb(const std::vector<uint8_t>& grey) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(grey.size() * 3);
+  for (uint8_t v : grey) rgb.insert(rgb.end(), {v, v, v});
+  return rgb;
+}
+
+std::vector<uint8_t> Pixels(const TAV_surface* s) {
+  return std::vector<uint8_t>(s->pixels, s->pixels + size_t(s->pitch) * size_t(s->height));
+}
+
+TAV_surface* LoadBytes(TAV_surface* (*load)(const char*), const std::string& extension,
+                       const std::vector<uint8_t>& bytes) {
+  const std::string path = TempDir() + "/loaded" + extension;
+  if (!WriteFile(path, bytes)) {
+    ADD_FAILURE() << "cannot write " << path;
+    return nullptr;
+  }
+  return load(path.c_str());
+}
+
+std::vector<uint8_t> WriterBytes(const std::function<void(FILE*)>& write, const std::vector<uint8_t>& header) {
+  const std::string path = TempDir() + "/written.bin";
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) {
+    ADD_FAILURE() << "cannot write " << path;
+    return {};
+  }
+  if (!header.empty()) fwrite(header.data(), 1, header.size(), f);
+  write(f);
+  fclose(f);
+  return ReadFile(path);
+}
+
 static size_t DxtChainBytes(int width, int height, int levels, int block) {
   size_t total = 0;
   size_t w = size_t(width), h = size_t(height);
@@ -208,14 +254,7 @@ static size_t DxtChainBytes(int width, int height, int levels, int block) {
 }
 
 SurfaceLoader FileLoader(TAV_surface* (*load)(const char*), const std::string& extension) {
-  const std::string path = TempDir() + "/sweep_scratch" + extension;
-  return [load, path](const std::vector<uint8_t>& bytes) -> TAV_surface* {
-    if (!WriteFile(path, bytes)) {
-      ADD_FAILURE() << "cannot write " << path;
-      return nullptr;
-    }
-    return load(path.c_str());
-  };
+  return [load, extension](const std::vector<uint8_t>& bytes) { return LoadBytes(load, extension, bytes); };
 }
 
 static void RunOne(const std::vector<uint8_t>& bytes, const SurfaceLoader& load, const std::string& what,
@@ -256,6 +295,14 @@ SweepResult CorruptionSweep(const std::vector<uint8_t>& valid, const SurfaceLoad
     RunOne(bytes, load, what, result);
   }
   return result;
+}
+
+void SweepFiles(const std::vector<std::vector<uint8_t>>& files, const SurfaceLoader& load,
+                const SweepOptions& options) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const SweepResult r = CorruptionSweep(files[i], load, options);
+    EXPECT_GT(r.surfaces, 0u) << "file " << i << " never gave a surface";
+  }
 }
 
 }  // namespace tavtest

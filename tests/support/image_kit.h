@@ -1,13 +1,15 @@
 // Test kit shared by the image-reader tests: a byte builder for making image files in the test
-// (little- and big-endian integers, PNG and IFF chunks, gzip), a surface sanity check, and a
-// corruption sweep that feeds a reader every truncation and a few hundred seeded byte mutations
-// of a valid file and requires either no surface or a well-formed one (the sanitizers catch any
-// out-of-bounds access on the way).
+// (little- and big-endian integers, PNG and IFF chunks, gzip), test pictures, a surface owner and
+// its pixel bytes, loading built bytes through a path reader, capturing what a writer puts in a
+// file, a surface sanity check, and a corruption sweep that feeds a reader every truncation and a
+// few hundred seeded byte mutations of a valid file and requires either no surface or a
+// well-formed one (the sanitizers catch any out-of-bounds access on the way).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +60,39 @@ std::vector<uint8_t> EncodePNG(int width, int height, int colour_type, int bit_d
 std::vector<uint8_t> EncodeJPEG(int width, int height, int components, const std::vector<uint8_t>& samples,
                                 int quality = 95);
 
+// A test picture of width x height pixels of `channels` bytes: in every `period` pixels of a row
+// the first three depend on the row only (runs), the others differ (single pixels); each value is
+// masked with mask, so index pictures stay inside a table.
+std::vector<uint8_t> TestPicture(int width, int height, int channels, int seed, int mask = 255, int period = 6);
+
+// Each grey level three times: the R, G, B bytes a grey image loads as.
+std::vector<uint8_t> GreyToRgb(const std::vector<uint8_t>& grey);
+
+// A surface owned by the test, freed when it goes out of scope.
+class OwnedSurface {
+ public:
+  explicit OwnedSurface(TAV_surface* s) : s_(s) {}
+  ~OwnedSurface() { TAV_FreeSurface(s_); }
+  OwnedSurface(const OwnedSurface&) = delete;
+  OwnedSurface& operator=(const OwnedSurface&) = delete;
+  TAV_surface* operator->() const { return s_; }
+  TAV_surface* get() const { return s_; }
+
+ private:
+  TAV_surface* s_;
+};
+
+// The pixel bytes of an uncompressed surface: pitch * height of them.
+std::vector<uint8_t> Pixels(const TAV_surface* s);
+
+// Writes bytes to a scratch file with the given extension (".png", ".bmp", ...) in the test's
+// temporary folder and loads it through the path reader; null when the file cannot be written.
+TAV_surface* LoadBytes(TAV_surface* (*load)(const char*), const std::string& extension,
+                       const std::vector<uint8_t>& bytes);
+
+// The file a writer makes: header (if any), then whatever write puts after it.
+std::vector<uint8_t> WriterBytes(const std::function<void(FILE*)>& write, const std::vector<uint8_t>& header = {});
+
 // Fields consistent with the buffer (3/4-channel pixels, or a DXT chain that fits
 // compressed_size), and every byte of the buffer read once so the sanitizer sees any overrun.
 ::testing::AssertionResult SurfaceWellFormed(const TAV_surface* s);
@@ -65,8 +100,7 @@ std::vector<uint8_t> EncodeJPEG(int width, int height, int components, const std
 // A reader under test: bytes in, surface (owned by the caller) or null out.
 using SurfaceLoader = std::function<TAV_surface*(const std::vector<uint8_t>&)>;
 
-// Wraps a path reader: each call writes the bytes to one scratch file with the given extension
-// (".png", ".igz", ...) in the test's temporary folder and loads it.
+// Wraps a path reader as LoadBytes does it.
 SurfaceLoader FileLoader(TAV_surface* (*load)(const char*), const std::string& extension);
 
 struct SweepOptions {
@@ -85,5 +119,9 @@ struct SweepResult {
 // Failures are reported with ADD_FAILURE naming the case.
 SweepResult CorruptionSweep(const std::vector<uint8_t>& valid, const SurfaceLoader& load,
                             const SweepOptions& options = SweepOptions());
+
+// CorruptionSweep on each file; each must give at least one surface on the way.
+void SweepFiles(const std::vector<std::vector<uint8_t>>& files, const SurfaceLoader& load,
+                const SweepOptions& options = SweepOptions());
 
 }  // namespace tavtest

@@ -32,6 +32,13 @@ void RemoveTempDir() {
   }
 }
 
+const std::string& TempDirRemovedAtExit() {
+  // Registered after g_temp_dir is constructed, so the handler runs before it is destroyed.
+  static const bool registered = std::atexit(RemoveTempDir) == 0;
+  (void)registered;
+  return TempDir();
+}
+
 std::string MakeTempSubdir(const std::string& name) {
   std::filesystem::path p = std::filesystem::path(TempDir()) / name;
   std::error_code ec;

@@ -12,6 +12,10 @@ namespace tavtest {
 // the last. XDG_DATA_HOME points at it, so nothing touches the real per-user folder.
 const std::string& TempDir();
 
+// TempDir() for programs without the tests' entry point (the benchmarks): the folder is removed
+// when the program exits.
+const std::string& TempDirRemovedAtExit();
+
 // A fresh empty sub-folder of TempDir() with the given name; returns its path with a trailing '/'.
 std::string MakeTempSubdir(const std::string& name);
 
