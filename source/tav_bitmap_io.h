@@ -1,11 +1,13 @@
 // Plumbing shared by the TGA, BMP, PCX, IFF and SGI readers and writers: an input file with a
 // stream buffer of the reader's own that is closed on every way out, exact and quiet reads, the
-// checked intermediate buffer, the step from an intermediate buffer to the finished surface, and
-// the guard that turns every BitmapError (and a failed allocation) into a null result.
+// checked intermediate buffer, the step from an intermediate buffer to the finished surface, the
+// guard that turns every BitmapError (and a failed allocation) into a null result, and the
+// run-length packet encoder the TGA, IFF and SGI writers share.
 // Leans on the surface utilities of tav_image.
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -71,6 +73,33 @@ TAV_surface* Guard(Body body) {
     return nullptr;
   } catch (const std::bad_alloc&) {
     return nullptr;
+  }
+}
+
+// Run-length packets of count items of `size` bytes each, added to out: a run of 2 to max_count
+// equal items as run_header(length) and the item once; otherwise a literal of the item and the
+// following ones that differ from their successor (at most max_count) as literal_header(length)
+// and the items. The formats differ only in the header bytes and the longest packet.
+template <class RunHeader, class LiteralHeader>
+void EncodeRuns(const unsigned char* p, size_t count, size_t size, size_t max_count, RunHeader run_header,
+                LiteralHeader literal_header, std::vector<unsigned char>& out) {
+  auto same = [&](size_t a, size_t b) { return memcmp(p + a * size, p + b * size, size) == 0; };
+  size_t i = 0;
+  while (i < count) {
+    size_t run = 1;
+    while (i + run < count && run < max_count && same(i + run, i)) ++run;
+    if (run >= 2) {
+      out.push_back(static_cast<unsigned char>(run_header(run)));
+      out.insert(out.end(), p + i * size, p + (i + 1) * size);
+      i += run;
+      continue;
+    }
+    size_t length = 1;
+    while (i + length < count && length < max_count && !(i + length + 1 < count && same(i + length, i + length + 1)))
+      ++length;
+    out.push_back(static_cast<unsigned char>(literal_header(length)));
+    out.insert(out.end(), p + i * size, p + (i + length) * size);
+    i += length;
   }
 }
 

@@ -182,6 +182,30 @@ void WriteRows(FILE* f, int width, int height, size_t stored, Pack pack) {
   }
 }
 
+// Decodes the run-length data of the index kind whose compression code is rle_code (2: 4-bit
+// indices, 1: 8-bit) and says so; false for plain rows (code 0); any other code is an error.
+bool RunLengthDecoded(FILE* f, unsigned char* buffer, int width, int height, int compression, int rle_code) {
+  if (compression == 0) return false;
+  if (compression != rle_code || !f || width <= 0 || height <= 0) throw BitmapError(BITMAP_ERROR_FORMAT);
+  DecodeRle(f, buffer, width, height, rle_code == 2);
+  return true;
+}
+
+// 24- and 32-bit rows: B, G, R (A) pixels of `channels` bytes to R, G, B (A).
+void LoadBgr(FILE* f, unsigned char* buffer, int width, int height, int channels) {
+  const size_t w = size_t(width), n = size_t(channels);
+  ReadRows(f, width, height, channels * 8, [&](const unsigned char* row, size_t got, size_t y) {
+    for (size_t x = 0; x < w && x * n + n <= got; ++x) {
+      const unsigned char* in = row + x * n;
+      unsigned char* out = buffer + (y * w + x) * n;
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      if (n == 4) out[3] = in[3];
+    }
+  });
+}
+
 }  // namespace
 
 void loadBMP1(FILE* f, unsigned char* buffer, int width, int height) {
@@ -192,12 +216,7 @@ void loadBMP1(FILE* f, unsigned char* buffer, int width, int height) {
 }
 
 void loadBMP4(FILE* f, unsigned char* buffer, int width, int height, int compression) {
-  if (compression == 2) {
-    if (!f || width <= 0 || height <= 0) throw BitmapError(BITMAP_ERROR_FORMAT);
-    DecodeRle(f, buffer, width, height, true);
-    return;
-  }
-  if (compression != 0) throw BitmapError(BITMAP_ERROR_FORMAT);
+  if (RunLengthDecoded(f, buffer, width, height, compression, 2)) return;
   const size_t w = size_t(width);
   ReadRows(f, width, height, 4, [&](const unsigned char* row, size_t got, size_t y) {
     for (size_t x = 0; x < w && x / 2 < got; ++x)
@@ -206,12 +225,7 @@ void loadBMP4(FILE* f, unsigned char* buffer, int width, int height, int compres
 }
 
 void loadBMP8(FILE* f, unsigned char* buffer, int width, int height, int compression) {
-  if (compression == 1) {
-    if (!f || width <= 0 || height <= 0) throw BitmapError(BITMAP_ERROR_FORMAT);
-    DecodeRle(f, buffer, width, height, false);
-    return;
-  }
-  if (compression != 0) throw BitmapError(BITMAP_ERROR_FORMAT);
+  if (RunLengthDecoded(f, buffer, width, height, compression, 1)) return;
   const size_t w = size_t(width);
   ReadRows(f, width, height, 8, [&](const unsigned char* row, size_t got, size_t y) {
     memcpy(buffer + y * w, row, std::min(w, got));
@@ -231,30 +245,9 @@ void loadBMP16(FILE* f, unsigned char* buffer, int width, int height) {
   });
 }
 
-void loadBMP24(FILE* f, unsigned char* buffer, int width, int height) {
-  const size_t w = size_t(width);
-  ReadRows(f, width, height, 24, [&](const unsigned char* row, size_t got, size_t y) {
-    for (size_t x = 0; x < w && x * 3 + 3 <= got; ++x) {
-      unsigned char* out = buffer + (y * w + x) * 3;
-      out[0] = row[x * 3 + 2];
-      out[1] = row[x * 3 + 1];
-      out[2] = row[x * 3];
-    }
-  });
-}
+void loadBMP24(FILE* f, unsigned char* buffer, int width, int height) { LoadBgr(f, buffer, width, height, 3); }
 
-void loadBMP32(FILE* f, unsigned char* buffer, int width, int height) {
-  const size_t w = size_t(width);
-  ReadRows(f, width, height, 32, [&](const unsigned char* row, size_t got, size_t y) {
-    for (size_t x = 0; x < w && x * 4 + 4 <= got; ++x) {
-      unsigned char* out = buffer + (y * w + x) * 4;
-      out[0] = row[x * 4 + 2];
-      out[1] = row[x * 4 + 1];
-      out[2] = row[x * 4];
-      out[3] = row[x * 4 + 3];
-    }
-  });
-}
+void loadBMP32(FILE* f, unsigned char* buffer, int width, int height) { LoadBgr(f, buffer, width, height, 4); }
 
 TAV_surface* TAV_LoadBMP(const char* path) {
   return Guard([&] { return Load(path); });

@@ -113,6 +113,23 @@ void CheckCompression(int compression) {
   if (compression != 0 && compression != 1) throw BitmapError(BITMAP_ERROR_FORMAT);
 }
 
+// A PBM body: the pixels of `channels` bytes each in row order, without padding.
+void ReadPbm(FILE* f, unsigned char* pixels, int width, int height, int channels, int compression) {
+  size_t bytes = 0;
+  if (!f || !pixels || !TAV_ImageSizeOK(width, height, channels, &bytes)) throw BitmapError(BITMAP_ERROR_FORMAT);
+  ReadData(f, pixels, bytes, compression);
+}
+
+// A true-colour body of `channels` bytes per pixel (8 planes each in an ILBM body).
+void ReadTrueColour(FILE* f, unsigned char* pixels, int width, int height, int channels, int pbm, int compression) {
+  CheckCompression(compression);
+  if (pbm) {
+    ReadPbm(f, pixels, width, height, channels, compression);
+    return;
+  }
+  ReadIlbm(f, pixels, width, height, channels * 8, 0, channels, compression);
+}
+
 // Hold-and-modify: index bytes to R, G, B with a running colour that restarts on every row.
 // table holds 16 (HAM6) or 64 (HAM8) entries.
 std::vector<unsigned char> Ham(const std::vector<unsigned char>& idx, int width, int height, bool ham8,
@@ -316,31 +333,15 @@ void LoadIFFILBM1_8(FILE* f, unsigned char* pixels, int width, int height, int p
 
 void LoadIFFPBM1_8(FILE* f, unsigned char* pixels, int width, int height, int compression) {
   CheckCompression(compression);
-  size_t bytes = 0;
-  if (!f || !pixels || !TAV_ImageSizeOK(width, height, 1, &bytes)) throw BitmapError(BITMAP_ERROR_FORMAT);
-  ReadData(f, pixels, bytes, compression);
+  ReadPbm(f, pixels, width, height, 1, compression);
 }
 
 void LoadIFF24(FILE* f, unsigned char* pixels, int width, int height, int pbm, int compression) {
-  CheckCompression(compression);
-  if (pbm) {
-    size_t bytes = 0;
-    if (!f || !pixels || !TAV_ImageSizeOK(width, height, 3, &bytes)) throw BitmapError(BITMAP_ERROR_FORMAT);
-    ReadData(f, pixels, bytes, compression);
-    return;
-  }
-  ReadIlbm(f, pixels, width, height, 24, 0, 3, compression);
+  ReadTrueColour(f, pixels, width, height, 3, pbm, compression);
 }
 
 void LoadIFF32(FILE* f, unsigned char* pixels, int width, int height, int pbm, int compression) {
-  CheckCompression(compression);
-  if (pbm) {
-    size_t bytes = 0;
-    if (!f || !pixels || !TAV_ImageSizeOK(width, height, 4, &bytes)) throw BitmapError(BITMAP_ERROR_FORMAT);
-    ReadData(f, pixels, bytes, compression);
-    return;
-  }
-  ReadIlbm(f, pixels, width, height, 32, 0, 4, compression);
+  ReadTrueColour(f, pixels, width, height, 4, pbm, compression);
 }
 
 TAV_surface* TAV_LoadIFF(const char* path) {
@@ -352,22 +353,8 @@ namespace {
 // ByteRun1 of one plane row: runs of up to 128 equal bytes as 1 - run and the byte, otherwise a
 // literal of the byte and the following bytes that differ from their successor (at most 128).
 void EncodeByteRun1(const unsigned char* p, size_t n, std::vector<unsigned char>& out) {
-  size_t i = 0;
-  while (i < n) {
-    size_t run = 1;
-    while (i + run < n && run < 128 && p[i + run] == p[i]) ++run;
-    if (run >= 2) {
-      out.push_back(static_cast<unsigned char>(257 - run));  // 1 - run as a signed byte
-      out.push_back(p[i]);
-      i += run;
-      continue;
-    }
-    size_t m = 0;
-    while (i + 1 + m < n && m < 127 && (i + 2 + m >= n || p[i + 1 + m] != p[i + 2 + m])) ++m;
-    out.push_back(static_cast<unsigned char>(m));
-    out.insert(out.end(), p + i, p + i + 1 + m);
-    i += 1 + m;
-  }
+  // 257 - run is 1 - run as a signed byte.
+  EncodeRuns(p, n, 1, 128, [](size_t run) { return 257 - run; }, [](size_t length) { return length - 1; }, out);
 }
 
 // Rows first row first; for each row `planes` plane rows, plane c * 8 + k holding bit k of

@@ -107,22 +107,7 @@ TAV_surface* Load(const char* path) {
 // 0x80 | count and a literal of the byte and the following bytes that differ from their
 // successor (at most 127 in all); then the terminating 0.
 void EncodeRow(const unsigned char* p, size_t n, std::vector<unsigned char>& out) {
-  size_t i = 0;
-  while (i < n) {
-    size_t run = 1;
-    while (i + run < n && run < 127 && p[i + run] == p[i]) ++run;
-    if (run >= 2) {
-      out.push_back(static_cast<unsigned char>(run));
-      out.push_back(p[i]);
-      i += run;
-      continue;
-    }
-    size_t m = 0;
-    while (i + 1 + m < n && m < 126 && (i + 2 + m >= n || p[i + 1 + m] != p[i + 2 + m])) ++m;
-    out.push_back(static_cast<unsigned char>(0x80 | (m + 1)));
-    out.insert(out.end(), p + i, p + i + 1 + m);
-    i += 1 + m;
-  }
+  EncodeRuns(p, n, 1, 127, [](size_t run) { return run; }, [](size_t length) { return 0x80 | length; }, out);
   out.push_back(0);
 }
 

@@ -246,7 +246,6 @@ void SaveRows(FILE* f, const unsigned char* pixels, int width, int height, int b
   std::vector<unsigned char> row(w * n);
   std::vector<unsigned char> out;
   out.reserve(w * (n + 1));
-  auto same = [&](size_t a, size_t b) { return memcmp(&row[a * n], &row[b * n], n) == 0; };
   for (int y = height - 1; y >= 0; --y) {
     const unsigned char* src = pixels + size_t(y) * w * n;
     for (size_t x = 0; x < w; ++x) {
@@ -258,23 +257,10 @@ void SaveRows(FILE* f, const unsigned char* pixels, int width, int height, int b
       if (!WriteAll(f, row.data(), row.size())) return;
       continue;
     }
+    // Packets never span rows: 0x80 | (length - 1) and a pixel, or length - 1 and the pixels.
     out.clear();
-    size_t x = 0;
-    while (x < w) {
-      size_t run = 1;
-      while (x + run < w && run < 128 && same(x + run, x)) ++run;
-      if (run >= 2) {
-        out.push_back(static_cast<unsigned char>(0x80 | (run - 1)));
-        out.insert(out.end(), &row[x * n], &row[x * n] + n);
-        x += run;
-        continue;
-      }
-      size_t count = 1;
-      while (x + count < w && count < 128 && !(x + count + 1 < w && same(x + count, x + count + 1))) ++count;
-      out.push_back(static_cast<unsigned char>(count - 1));
-      out.insert(out.end(), &row[x * n], &row[(x + count) * n - 1] + 1);
-      x += count;
-    }
+    EncodeRuns(row.data(), w, n, 128, [](size_t run) { return 0x80 | (run - 1); },
+               [](size_t length) { return length - 1; }, out);
     if (!WriteAll(f, out.data(), out.size())) return;
   }
 }
