@@ -1,47 +1,22 @@
 // Decode time of the engine's TGA and BMP readers on generated images of a few sizes, side by side
 // with stb_image on the same files: TGA 32-bit plain and 24-bit run-length, BMP 24-bit and 8-bit
 // indexed. The pixel data come from the engine's own writers behind a header written here; files
-// are made once in a scratch folder and every reader loads from its file, as the game does.
-#include <benchmark/benchmark.h>
-
+// are made once in the tests' temporary folder and every reader loads from its file, as the game
+// does.
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "tav_image.h"
+#include "test_util.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_TGA
 #define STBI_ONLY_BMP
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "bench_image_common.h"
 
 namespace {
-
-char g_scratch[64] = "/tmp/tav_bench_tga_bmp_XXXXXX";
-
-std::string ScratchDir() {
-  static bool made = [] {
-    if (!mkdtemp(g_scratch)) return false;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(g_scratch, ec);
-    });
-    return true;
-  }();
-  return made ? std::string(g_scratch) : std::string("/tmp");
-}
 
 // A texture-like pattern of `channels` bytes per pixel with flat stretches (runs) and detail.
 std::vector<unsigned char> Pattern(int size, int channels) {
@@ -73,7 +48,8 @@ std::string Fixture(const std::string& kind, int size) {
   const std::string key = kind + "_" + std::to_string(size);
   auto it = made.find(key);
   if (it != made.end()) return it->second;
-  const std::string path = ScratchDir() + "/" + key + (kind.compare(0, 3, "tga") == 0 ? ".tga" : ".bmp");
+  const std::string extension = kind.compare(0, 3, "tga") == 0 ? ".tga" : ".bmp";
+  const std::string path = tavtest::TempDirRemovedAtExit() + "/" + key + extension;
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return path;
   const unsigned s = unsigned(size);
@@ -122,31 +98,12 @@ std::string Fixture(const std::string& kind, int size) {
 }
 
 void EngineReader(benchmark::State& state, const char* kind) {
-  const std::string path = Fixture(kind, int(state.range(0)));
-  for (auto _ : state) {
-    TAV_surface* s = TAV_LoadImage(path.c_str());
-    if (!s) {
-      state.SkipWithError("the reader gave no surface");
-      break;
-    }
-    benchmark::DoNotOptimize(s->pixels);
-    TAV_FreeSurface(s);
-  }
+  TimeEngineReader(state, Fixture(kind, int(state.range(0))));
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0) * state.range(0));
 }
 
 void StbReader(benchmark::State& state, const char* kind) {
-  const std::string path = Fixture(kind, int(state.range(0)));
-  for (auto _ : state) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 0);
-    if (!px) {
-      state.SkipWithError("stb_image gave no image");
-      break;
-    }
-    benchmark::DoNotOptimize(px);
-    stbi_image_free(px);
-  }
+  TimeStbReader(state, Fixture(kind, int(state.range(0))));
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0) * state.range(0));
 }
 
