@@ -2,9 +2,7 @@
 // damaged and foreign files give no surface and leave the process running, and the corruption
 // sweep.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,28 +34,7 @@ void ExpectNear(const TAV_surface* s, std::vector<int> want, int tolerance) {
 // A 16 x 16 progressive colour JPEG without chroma subsampling, whose frame header then claims
 // width x height: the decoder must keep whole-image coefficient buffers for it.
 std::vector<uint8_t> ProgressiveClaiming(int width, int height) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = 16;
-  c.image_height = 16;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(16 * 3, 100);
-  JSAMPROW r = row.data();
-  while (c.next_scanline < 16) jpeg_write_scanlines(&c, &r, 1);
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> bytes(out, out + size);
-  jpeg_destroy_compress(&c);
-  free(out);
+  std::vector<uint8_t> bytes = tavtest::EncodeJPEG(16, 16, 3, Flat(16, 16, {100, 100, 100}), 75, true);
   for (size_t i = 0; i + 8 < bytes.size(); ++i)
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) {  // progressive frame header
       bytes[i + 5] = uint8_t(height >> 8), bytes[i + 6] = uint8_t(height);

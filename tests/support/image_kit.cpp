@@ -134,7 +134,7 @@ std::vector<uint8_t> EncodePNG(int width, int height, int colour_type, int bit_d
 }
 
 std::vector<uint8_t> EncodeJPEG(int width, int height, int components, const std::vector<uint8_t>& samples,
-                                int quality) {
+                                int quality, bool progressive) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -148,6 +148,10 @@ std::vector<uint8_t> EncodeJPEG(int width, int height, int components, const std
   c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
+  if (progressive) {
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    jpeg_simple_progression(&c);
+  }
   jpeg_start_compress(&c, TRUE);
   const size_t stride = size_t(width) * size_t(components);
   std::vector<uint8_t> copy = samples;

@@ -55,10 +55,11 @@ std::vector<uint8_t> EncodePNG(int width, int height, int colour_type, int bit_d
                                const std::vector<uint8_t>& samples, const std::vector<uint8_t>& palette = {},
                                const std::vector<uint8_t>& trns = {}, bool interlaced = false);
 
-// A baseline JPEG written by libjpeg: components 1 (grey), 3 (R, G, B) or 4 (CMYK, stored the
-// Adobe way, 255 = no ink). samples: height rows of width * components bytes.
+// A JPEG written by libjpeg: components 1 (grey), 3 (R, G, B) or 4 (CMYK, stored the Adobe way,
+// 255 = no ink). samples: height rows of width * components bytes. Baseline with libjpeg's
+// chroma subsampling unless progressive (then without subsampling: every component sampled 1 x 1).
 std::vector<uint8_t> EncodeJPEG(int width, int height, int components, const std::vector<uint8_t>& samples,
-                                int quality = 95);
+                                int quality = 95, bool progressive = false);
 
 // A test picture of width x height pixels of `channels` bytes: in every `period` pixels of a row
 // the first three depend on the row only (runs), the others differ (single pixels); each value is
