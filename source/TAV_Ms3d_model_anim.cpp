@@ -248,6 +248,31 @@ void TAV_Ms3d_model::StartAnimation(float current, float begin, float end) {
   done_state = 0;
 }
 
+namespace {
+
+// Play has reached an end of its range. A run that neither loops nor is on the way back of a
+// ping-pong is done (false); otherwise it turns round or starts over (true).
+bool PassEnd(TAV_Ms3d_model& m, bool pingPong) {
+  if (!m.loop_animation && (!pingPong || m.done_state != 0)) {
+    m.done_state = 2;
+    return false;
+  }
+  m.ping_pong_back ^= 1;
+  m.done_state = 1;
+  return true;
+}
+
+// Poses every joint at frame `f`; a negative frame restarts the animation instead.
+void PoseAt(TAV_Ms3d_model& m, float f) {
+  if (f >= 0) {
+    for (int i = 0; m.joints && i < m.num_joints; i++) m.EvaluateJoint(i, f);
+  } else {
+    m.RestartAnimation();
+  }
+}
+
+}  // namespace
+
 void TAV_Ms3d_model::UpdateAnimation(float speed, float step) {
   BusyGuard guard(busy);
 
@@ -276,38 +301,16 @@ void TAV_Ms3d_model::UpdateAnimation(float speed, float step) {
   if (direction == 0 || (pingPong && ping_pong_back == 0)) {
     current_frame += rate * speed * step;
     f = current_frame;
-    if (f > end_frame) {
-      if (!loop_animation && (!pingPong || done_state != 0)) {
-        done_state = 2;
-        f = end_frame;
-      } else {
-        f = pingPong ? end_frame : begin_frame;
-        ping_pong_back ^= 1;
-        done_state = 1;
-      }
-    }
+    if (f > end_frame) f = (PassEnd(*this, pingPong) && !pingPong) ? begin_frame : end_frame;
     current_frame = f;
   } else if (direction == 1 || (pingPong && ping_pong_back == 1)) {
     current_frame += -rate * speed * step;
     f = current_frame;
-    if (f < begin_frame) {
-      if (!loop_animation && (!pingPong || done_state != 0)) {
-        done_state = 2;
-        f = begin_frame;
-      } else {
-        f = pingPong ? begin_frame : end_frame;
-        ping_pong_back ^= 1;
-        done_state = 1;
-      }
-    }
+    if (f < begin_frame) f = (PassEnd(*this, pingPong) && !pingPong) ? end_frame : begin_frame;
     current_frame = f;
   }
 
-  if (f >= 0) {
-    for (int i = 0; joints && i < num_joints; i++) EvaluateJoint(i, f);
-  } else {
-    RestartAnimation();
-  }
+  PoseAt(*this, f);
 }
 
 void TAV_Ms3d_model::UpdateAnimation(float speed) {
@@ -320,34 +323,18 @@ void TAV_Ms3d_model::UpdateAnimation(float speed) {
   if (direction == 0 || (pingPong && ping_pong_back == 0)) {
     f = begin_frame + e * speed / fps;
     if (f > end_frame) {
-      if (!loop_animation && (!pingPong || done_state != 0)) {
-        done_state = 2;
-      } else {
-        last_time = now;
-        ping_pong_back ^= 1;
-        done_state = 1;
-      }
+      if (PassEnd(*this, pingPong)) last_time = now;
       f = end_frame;
     }
   } else if (direction == 1 || (pingPong && ping_pong_back == 1)) {
     f = end_frame - e * speed / fps;
     if (f < begin_frame) {
-      if (!loop_animation && (!pingPong || done_state != 0)) {
-        done_state = 2;
-      } else {
-        last_time = now;
-        ping_pong_back ^= 1;
-        done_state = 1;
-      }
+      if (PassEnd(*this, pingPong)) last_time = now;
       f = begin_frame;
     }
   }
 
-  if (f >= 0) {
-    for (int i = 0; joints && i < num_joints; i++) EvaluateJoint(i, f);
-  } else {
-    RestartAnimation();
-  }
+  PoseAt(*this, f);
   current_frame = f;
 }
 

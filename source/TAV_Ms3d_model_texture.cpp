@@ -92,6 +92,19 @@ void ReleaseIfOwned(unsigned previous) {
   if (previous != 0) TAV_RemoveTexture(previous);
 }
 
+// Turns the slot's decoded surface into its texture, named `path` in the cache, and lets the
+// surface go.
+void UploadSurface(ms3d_material_t& m, int slot, const char* path) {
+  uint32_t& id = m.SlotId(slot);
+  const unsigned previous = m.texture_owned[slot] ? id : 0;
+  id = TAV_GenerateTexture(path, m.surfaces[slot]);
+  m.texture_owned[slot] = id != 0;
+  ReleaseIfOwned(previous);
+  TAV_FreeSurface(m.surfaces[slot]);
+  m.surfaces[slot] = nullptr;
+  m.surface_state[slot] = 2;
+}
+
 }  // namespace
 
 void tav_ms3d::SetSurfaceDelay(SurfaceDelay delay) { g_surface_delay = delay; }
@@ -110,40 +123,46 @@ bool tav_ms3d::HoldTexture(unsigned id) {
 // Model and level-of-detail walks
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Runs a walk on the levels of detail of a model that uses them.
+void EachLod(TAV_Ms3d_model& model, void (TAV_Ms3d_model::*walk)()) {
+  if (model.has_lods && model.lods)
+    for (int i = 0; i < model.num_lods; i++) (model.lods[i].*walk)();
+}
+
+}  // namespace
+
 void TAV_Ms3d_model::LoadTextures() {
   BaseLoadTextures();
-  if (has_lods && lods)
-    for (int i = 0; i < num_lods; i++) lods[i].LoadTextures();
+  EachLod(*this, &TAV_Ms3d_model::LoadTextures);
 }
 
 void TAV_Ms3d_model::FreeTextures() {
   BaseFreeTextures();
+  // Whatever levels the model holds give their textures back, used or not.
   if (lods)
     for (int i = 0; i < num_lods; i++) lods[i].FreeTextures();
 }
 
 void TAV_Ms3d_model::LoadSurfaces() {
   BaseLoadSurfaces();
-  if (has_lods && lods)
-    for (int i = 0; i < num_lods; i++) lods[i].LoadSurfaces();
+  EachLod(*this, &TAV_Ms3d_model::LoadSurfaces);
 }
 
 void TAV_Ms3d_model::FreeSurfaces() {
   BaseFreeSurfaces();
-  if (has_lods && lods)
-    for (int i = 0; i < num_lods; i++) lods[i].FreeSurfaces();
+  EachLod(*this, &TAV_Ms3d_model::FreeSurfaces);
 }
 
 void TAV_Ms3d_model::GenerateTextures() {
   BaseGenerateTextures();
-  if (has_lods && lods)
-    for (int i = 0; i < num_lods; i++) lods[i].GenerateTextures();
+  EachLod(*this, &TAV_Ms3d_model::GenerateTextures);
 }
 
 void TAV_Ms3d_model::DynamicGenerateTextures() {
   BaseDynamicGenerateTextures();
-  if (has_lods && lods)
-    for (int i = 0; i < num_lods; i++) lods[i].DynamicGenerateTextures();
+  EachLod(*this, &TAV_Ms3d_model::DynamicGenerateTextures);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -243,15 +262,7 @@ void TAV_Ms3d_model::BaseGenerateTextures() {
     for (int slot : kLoadOrder) {
       if (!m.surfaces[slot]) continue;
       char* path = Resolve(m.SlotName(slot), file_path);
-      if (!path) continue;
-      uint32_t& id = m.SlotId(slot);
-      const unsigned previous = m.texture_owned[slot] ? id : 0;
-      id = TAV_GenerateTexture(path, m.surfaces[slot]);
-      m.texture_owned[slot] = id != 0;
-      ReleaseIfOwned(previous);
-      TAV_FreeSurface(m.surfaces[slot]);
-      m.surfaces[slot] = nullptr;
-      m.surface_state[slot] = 2;
+      if (path) UploadSurface(m, slot, path);
       delete[] path;
     }
   }
@@ -266,15 +277,7 @@ void TAV_Ms3d_model::BaseDynamicGenerateTextures() {
     for (int slot : kLoadOrder) {
       if (!m.surfaces[slot] || m.surface_state[slot] != 1) continue;
       char* path = Resolve(m.SlotName(slot), file_path);
-      if (!path) continue;
-      uint32_t& id = m.SlotId(slot);
-      const unsigned previous = m.texture_owned[slot] ? id : 0;
-      id = TAV_GenerateTexture(path, m.surfaces[slot]);
-      m.texture_owned[slot] = id != 0;
-      ReleaseIfOwned(previous);
-      TAV_FreeSurface(m.surfaces[slot]);
-      m.surfaces[slot] = nullptr;
-      m.surface_state[slot] = 2;
+      if (path) UploadSurface(m, slot, path);
       delete[] path;
     }
     for (int slot = 0; slot < TAV_MS3D_SLOTS; slot++)

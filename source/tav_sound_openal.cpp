@@ -1072,27 +1072,45 @@ long VorbisTell(void* datasource) {
   return r ? static_cast<long>(r->position) : -1;
 }
 
+namespace {
+
+// The sound's data buffer from a wave reader (file or memory); the block it hands out (new[]) is
+// released once the buffer holds a copy. A failed read leaves the sound empty.
+template <typename ReadWave>
+void BufferWave(TAV_Sound& s, ReadWave read) {
+  void* data = nullptr;
+  int size = 0, frequency = 0, format = 0;
+  if (!read(data, &size, &frequency, &format)) return;
+  s.buffers[0] = MakeBuffer(data, static_cast<size_t>(size), format, frequency);
+  delete[] static_cast<char*>(data);
+}
+
+// The same for an Ogg Vorbis decoder that fills a block of samples.
+template <typename DecodeOgg>
+void BufferOgg(TAV_Sound& s, DecodeOgg decode) {
+  std::vector<char> pcm;
+  int format = 0, frequency = 0;
+  if (decode(pcm, format, frequency))
+    s.buffers[0] = MakeBuffer(pcm.data(), pcm.size(), format, frequency);
+}
+
+}  // namespace
+
 TAV_Sound TAV_LoadSoundFromMem(TAV_MemResource res, float volume, float referenceDistance) {
   TAV_Sound s = EmptySound(volume, referenceDistance);
   if (!tav_sound_init || res.data == nullptr || res.size == 0) return s;
   res.position = 0;
   switch (TAV_GetMemSoundFormat(res)) {
-    case 0: {
-      void* data = nullptr;
-      int size = 0, frequency = 0, format = 0;
-      if (TAV_LoadWaveFromMem(res, data, &size, &frequency, &format)) {
-        s.buffers[0] = MakeBuffer(data, static_cast<size_t>(size), format, frequency);
-        delete[] static_cast<char*>(data);
-      }
+    case 0:
+      BufferWave(s, [&](void*& data, int* size, int* frequency, int* format) {
+        return TAV_LoadWaveFromMem(res, data, size, frequency, format);
+      });
       break;
-    }
-    case 1: {
-      std::vector<char> pcm;
-      int format = 0, frequency = 0;
-      if (LoadOGGFromMem(res, pcm, format, frequency))
-        s.buffers[0] = MakeBuffer(pcm.data(), pcm.size(), format, frequency);
+    case 1:
+      BufferOgg(s, [&](std::vector<char>& pcm, int& format, int& frequency) {
+        return LoadOGGFromMem(res, pcm, format, frequency);
+      });
       break;
-    }
     default:
       break;
   }
@@ -1120,23 +1138,17 @@ TAV_Sound TAV_LoadSound(const char* path, float volume, float referenceDistance)
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return s;
   switch (SniffFile(f)) {
-    case 0: {
+    case 0:
       std::fclose(f);
-      void* data = nullptr;
-      int size = 0, frequency = 0, format = 0;
-      if (TAV_LoadWaveFile(path, data, &size, &frequency, &format)) {
-        s.buffers[0] = MakeBuffer(data, static_cast<size_t>(size), format, frequency);
-        delete[] static_cast<char*>(data);
-      }
+      BufferWave(s, [&](void*& data, int* size, int* frequency, int* format) {
+        return TAV_LoadWaveFile(path, data, size, frequency, format);
+      });
       break;
-    }
-    case 1: {
-      std::vector<char> pcm;
-      int format = 0, frequency = 0;
-      if (LoadOGG(pcm, format, frequency, f))  // closes the file either way
-        s.buffers[0] = MakeBuffer(pcm.data(), pcm.size(), format, frequency);
+    case 1:
+      BufferOgg(s, [&](std::vector<char>& pcm, int& format, int& frequency) {
+        return LoadOGG(pcm, format, frequency, f);  // closes the file either way
+      });
       break;
-    }
     default:
       std::fclose(f);
       break;

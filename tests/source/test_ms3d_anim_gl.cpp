@@ -16,7 +16,17 @@ using tavtest::BuildMesh;
 using tavtest::BuildSkeleton;
 using tavtest::JointSpec;
 
-class Ms3dAnimGl : public tavtest::GlTest {};
+class Ms3dAnimGl : public tavtest::GlTest {
+ protected:
+  // A 256-pixel square viewport with identity matrices: model units -1..1 span the window.
+  static void IdentityView() {
+    glViewport(0, 0, 256, 256);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+  }
+};
 
 TEST_F(Ms3dAnimGl, SkinningStreamsIntoBufferObjects) {
   TAV_Ms3d_model m;
@@ -50,11 +60,7 @@ TEST_F(Ms3dAnimGl, WindowRectangleOfTheVertices) {
                 {0.5f, 0.5f, 0, -1, {-1, -1, -1}, {0, 0, 0}},
                 {0, -0.25f, 0, -1, {-1, -1, -1}, {0, 0, 0}}},
             {{0, 1, 2}});
-  glViewport(0, 0, 256, 256);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  IdentityView();
   // Only the placement's position is applied; its rotation (a half turn here) is not.
   const dMatrix place(dVector(-1, 0, 0, 0), dVector(0, -1, 0, 0), dVector(0, 0, 1, 0),
                       dVector(0.25f, 0, 0, 1));
@@ -73,11 +79,7 @@ TEST_F(Ms3dAnimGl, WindowRectangleBeyondTheIntRangeIsPinned) {
                 {1e9f, 1e9f, 0, -1, {-1, -1, -1}, {0, 0, 0}},
                 {-1e9f, -1e9f, 0, -1, {-1, -1, -1}, {0, 0, 0}}},
             {{0, 1, 2}});
-  glViewport(0, 0, 256, 256);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  IdentityView();
   const dMatrix place(dVector(1, 0, 0, 0), dVector(0, 1, 0, 0), dVector(0, 0, 1, 0),
                       dVector(0, 0, 0, 1));
   int minX = 0, minY = 0, maxX = 0, maxY = 0;

@@ -13,6 +13,7 @@
 #include "gl_env.h"
 #include "image_kit.h"
 #include "ms3d_builder.h"
+#include "ms3d_fixture.h"
 #include "tav_gl.h"
 #include "test_util.h"
 
@@ -72,14 +73,11 @@ ms3dtest::Model Row(int groups, float y = 2) {
   return m;
 }
 
-class ModelDrawTest : public tavtest::GlTest {
+class ModelDrawTest : public ms3dtest::GlModelTest {
  protected:
   void SetUp() override {
-    tavtest::GlTest::SetUp();
+    ms3dtest::GlModelTest::SetUp();
     if (IsSkipped()) return;
-    TAV_Ms3d_Init(true);
-    TAV_InitTextureManager();
-    dir_ = tavtest::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_TRUE(WritePng(dir_ + "red.png", kRed));
     ASSERT_TRUE(WritePng(dir_ + "green.png", kGreen));
     ASSERT_TRUE(WritePng(dir_ + "blue.png", kBlue));
@@ -99,7 +97,7 @@ class ModelDrawTest : public tavtest::GlTest {
   }
   void TearDown() override {
     for (TAV_Ms3d_model* m : {&a_, &b_, &c_}) m->Unload(0);
-    TAV_FreeTextureManager();
+    ms3dtest::GlModelTest::TearDown();
     glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -130,7 +128,6 @@ class ModelDrawTest : public tavtest::GlTest {
     return TAV_Ms3d_GetPolygonCounter();
   }
 
-  std::string dir_;
   TAV_Ms3d_model a_, b_, c_;
 };
 

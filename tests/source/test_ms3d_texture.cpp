@@ -16,6 +16,7 @@
 #include "gl_env.h"
 #include "image_kit.h"
 #include "ms3d_builder.h"
+#include "ms3d_fixture.h"
 #include "tav_gl.h"
 #include "test_util.h"
 
@@ -64,14 +65,11 @@ std::vector<uint8_t> ReadTexture(unsigned id, int w, int h) {
 std::vector<unsigned> g_waits;
 void RecordWait(unsigned ms) { g_waits.push_back(ms); }
 
-class ModelTextureTest : public tavtest::GlTest {
+class ModelTextureTest : public ms3dtest::GlModelTest {
  protected:
   void SetUp() override {
-    tavtest::GlTest::SetUp();
+    ms3dtest::GlModelTest::SetUp();
     if (IsSkipped()) return;
-    TAV_Ms3d_Init(true);
-    TAV_InitTextureManager();
-    dir_ = tavtest::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_EQ(0, mkdir((dir_ + "a").c_str(), 0755));
     ASSERT_TRUE(WritePng(dir_ + "a/tex.png", 4, 4, 200, 100, 50));
     ASSERT_TRUE(WritePng(dir_ + "a/other.png", 4, 4, 10, 20, 30));
@@ -81,7 +79,7 @@ class ModelTextureTest : public tavtest::GlTest {
     a_.Unload(0);
     b_.Unload(0);
     tav_ms3d::SetSurfaceDelay(nullptr);
-    TAV_FreeTextureManager();
+    ms3dtest::GlModelTest::TearDown();
   }
   // Writes the model as dir/a/b.ms3d and loads it into `m`.
   void LoadModel(TAV_Ms3d_model& m, const ms3dtest::Model& file) {
@@ -92,7 +90,6 @@ class ModelTextureTest : public tavtest::GlTest {
   std::string tex() const { return dir_ + "a/tex.png"; }
   std::string other() const { return dir_ + "a/other.png"; }
 
-  std::string dir_;
   TAV_Ms3d_model a_, b_;
 };
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <zlib.h>
 
 #include <unistd.h>
 
@@ -860,25 +859,8 @@ TEST_F(GlShaders, GeometryFormCallsPreLinkWithEverythingAttached) {
   glDeleteProgram(program);
 }
 
-// The decompressed bytes of a gzip file.
-Bytes Gunzip(const std::string& path) {
-  Bytes out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return out;
-  uint8_t buf[4096];
-  int n;
-  while ((n = gzread(f, buf, sizeof(buf))) > 0) out.insert(out.end(), buf, buf + n);
-  gzclose(f);
-  return out;
-}
-
-bool Gzip(const std::string& path, const Bytes& bytes) {
-  gzFile f = gzopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())) ==
-                                 static_cast<int>(bytes.size());
-  return gzclose(f) == Z_OK && ok;
-}
+using tavtest::Gunzip;
+using tavtest::Gzip;
 
 int32_t Le32(const Bytes& b, size_t at) {
   return static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |

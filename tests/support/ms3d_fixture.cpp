@@ -1,9 +1,8 @@
-// Shared pieces of the model tests: the switch reset, the file fixture, the cleared-record check
-// and the gzip helpers. Leans on GoogleTest, zlib and the test utilities.
+// Shared pieces of the model tests: the switch reset, the file and GL fixtures and the
+// cleared-record check. Leans on GoogleTest, the texture cache and the test utilities.
 #include "ms3d_fixture.h"
 
-#include <zlib.h>
-
+#include "tav_gl.h"
 #include "test_util.h"
 
 namespace ms3dtest {
@@ -44,24 +43,14 @@ void ExpectCleared(const TAV_Ms3d_model& m) {
   EXPECT_EQ(m.ready_state, 0);
 }
 
-std::vector<uint8_t> Gunzip(const std::string& path) {
-  std::vector<uint8_t> out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return out;
-  uint8_t buf[4096];
-  int n;
-  while ((n = gzread(f, buf, sizeof(buf))) > 0) out.insert(out.end(), buf, buf + n);
-  gzclose(f);
-  return out;
+void GlModelTest::SetUp() {
+  tavtest::GlTest::SetUp();
+  if (IsSkipped()) return;
+  TAV_Ms3d_Init(true);
+  TAV_InitTextureManager();
+  dir_ = tavtest::MakeTempSubdir(::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
-bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes) {
-  gzFile f = gzopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() ||
-            gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())) ==
-                static_cast<int>(bytes.size());
-  return gzclose(f) == Z_OK && ok;
-}
+void GlModelTest::TearDown() { TAV_FreeTextureManager(); }
 
 }  // namespace ms3dtest

@@ -1,7 +1,7 @@
 // Shared pieces of the model tests: a fixture that resets the model switches and gives each test
-// a fresh folder for the model files it writes, the check that a record is left cleared, and
-// whole-file gzip helpers for the packed formats. Leans on GoogleTest, the model module and the
-// test-only MS3D writer.
+// a fresh folder for the model files it writes, its GL counterpart with a texture cache, the check
+// that a record is left cleared, and the whole-file gzip helpers for the packed formats. Leans on
+// GoogleTest, the model module, the shared GL window and the test-only MS3D writer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "TAV_Ms3d_model.h"
+#include "gl_env.h"
 #include "ms3d_builder.h"
+#include "test_util.h"
 
 namespace ms3dtest {
 
@@ -30,12 +32,22 @@ class FileTest : public ::testing::Test {
   std::string dir_;
 };
 
+// Fixture of the model tests that draw or upload textures: the shared GL window (skipped without
+// one), buffer objects on, a fresh texture cache that TearDown frees (after a derived fixture has
+// unloaded its models), and dir_ as in FileTest.
+class GlModelTest : public tavtest::GlTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string dir_;
+};
+
 // Every table and count of the record empty, no path, no comment, nothing to draw.
 void ExpectCleared(const TAV_Ms3d_model& m);
 
-// The decompressed bytes of a gzip file (empty when it cannot be opened).
-std::vector<uint8_t> Gunzip(const std::string& path);
-// Writes bytes as a gzip file; false when a write or the close fails.
-bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes);
+// Whole-file gzip, for the packed formats.
+using tavtest::Gunzip;
+using tavtest::Gzip;
 
 }  // namespace ms3dtest

@@ -1,4 +1,5 @@
-// Temporary folders and file helpers for the unit tests; leans on POSIX only.
+// Temporary folders and file helpers for the unit tests; leans on POSIX, and on zlib for the
+// gzip helpers.
 #include "test_util.h"
 
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include <zlib.h>
 
 namespace tavtest {
 
@@ -72,6 +75,26 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> Gunzip(const std::string& path) {
+  std::vector<uint8_t> out;
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) return out;
+  uint8_t buf[4096];
+  int n;
+  while ((n = gzread(f, buf, sizeof(buf))) > 0) out.insert(out.end(), buf, buf + n);
+  gzclose(f);
+  return out;
+}
+
+bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes) {
+  gzFile f = gzopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = bytes.empty() ||
+            gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())) ==
+                static_cast<int>(bytes.size());
+  return gzclose(f) == Z_OK && ok;
 }
 
 }  // namespace tavtest

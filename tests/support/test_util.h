@@ -28,4 +28,9 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 std::string ReadText(const std::string& path);
 
+// The decompressed bytes of a gzip file (empty when it cannot be opened).
+std::vector<uint8_t> Gunzip(const std::string& path);
+// Writes bytes as a gzip file; false when a write or the close fails.
+bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes);
+
 }  // namespace tavtest
