@@ -491,6 +491,18 @@ void UnqueueAll(TAV_Sound& s, unsigned id, ALenum which) {
   }
 }
 
+// Takes a stream's buffers off its own source (stopped) and off any shared entry playing it, so
+// that they can be deleted.
+void DetachStream(TAV_Sound& s) {
+  if (PoolIndexValid(s.source)) {
+    unsigned id = tav_sound_source[s.source].id;
+    alSourceStop(id);
+    UnqueueAll(s, id, AL_BUFFERS_QUEUED);
+    alSourcei(id, AL_BUFFER, 0);
+  }
+  DetachSharedPlays(s);
+}
+
 // Fills and queues every stream buffer that is not queued; the last decode result (true when
 // nothing needed filling). A buffer that got no data stays off the queue.
 bool RefillIdle(TAV_Sound& s, unsigned id) {
@@ -835,13 +847,7 @@ void TAV_FreeSound(TAV_Sound& s) {
   if (!tav_sound_init || s.buffers[0] == 0) return;
   if (IsStream(s)) {
     // Buffers still queued on a source cannot be deleted: take them off first.
-    if (PoolIndexValid(s.source)) {
-      unsigned id = tav_sound_source[s.source].id;
-      alSourceStop(id);
-      UnqueueAll(s, id, AL_BUFFERS_QUEUED);
-      alSourcei(id, AL_BUFFER, 0);
-    }
-    DetachSharedPlays(s);
+    DetachStream(s);
     alDeleteBuffers(2, s.buffers);
     s.buffers[0] = s.buffers[1] = 0;
     s.queued = 0;
@@ -1270,13 +1276,7 @@ void TAV_EmptyStreamSound(TAV_Sound& s) {
 void TAV_ReleaseStreamSound(TAV_Sound& s) {
   if (!IsStream(s)) return;  // an ordinary sound's buffer is not ours to delete here
   if (tav_sound_init) {
-    if (PoolIndexValid(s.source)) {
-      unsigned id = tav_sound_source[s.source].id;
-      alSourceStop(id);
-      UnqueueAll(s, id, AL_BUFFERS_QUEUED);
-      alSourcei(id, AL_BUFFER, 0);
-    }
-    DetachSharedPlays(s);
+    DetachStream(s);
     if (s.buffers[0] || s.buffers[1]) alDeleteBuffers(2, s.buffers);
   }
   if (tav_sound_source != nullptr && s.source >= 0 && s.source < tav_sound_source_max) {
