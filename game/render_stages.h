@@ -1,0 +1,42 @@
+// The profiled render stages of a frame: sky colour, sun and moon from the time of day, the sun
+// visibility test, the off-screen passes (shadows, god rays, ambient occlusion, reflections), the
+// main scene, its effects and the post-processing chain. The time-of-day and light values below
+// live in render_stages_globals.cpp (no dependencies).
+#pragma once
+
+extern double possx;      // sun angle in radians (initial 179.6)
+extern double posmx;      // moon angle, possx + 3.0
+extern float lp[4];       // sun light position
+extern float mp[4];       // moon position
+extern float col_r, col_g, col_b;  // sky light colour
+extern float ef_con;      // contrast term
+extern float mnoznik;     // day/night factor 0 (day) .. 0.78 (night)
+extern float shadowalpha; // sun-shadow strength
+extern float g_shadow_power;  // 0.4 while cascaded shadows are drawn
+extern float skyboxchange;    // overcast 0..1
+extern float raindensity;     // rain amount (defined with the clouds)
+extern int sunf_x, sunf_y;    // projected sun in the small viewport
+extern float raysvis;     // god-ray visibility 0..1
+extern float sunvis;      // sun visibility 0..0.3
+extern int sunposcol;     // sun pixel brightness in the occlusion image
+extern float sunodl;      // sun distance from the screen centre in pixels
+extern float foamtime;    // shore-foam timer
+extern float minpersp, maxpersp;  // near and far planes
+
+// Sky colour, contrast, day/night factor, sun and moon positions and shadow strength from possx.
+void SkyColorFromSun();
+// Ray and sun visibility smoothing for one frame (the screen tests already made).
+void UpdateRayVisibility(bool sunInRange, bool sunNearer);
+void UpdateSunVisibility(bool sunOnScreenAndNearer, int pixelBrightness);
+
+// Cascaded-shadow callbacks.
+void UpdateFrustum();
+void RenderObjectShadow(int);
+// The inverse of a rigid 4 x 4 matrix of 16 floats (rows of four).
+void FastInvert4(const float* source, float* result);
+
+// The stages from "shadows: " to "postprocess: ", each closed by its counter label.
+void RenderStages();
+// The labels a frame closes, in order, for the given view (cockpit or not); for tests and the
+// benchmark's counters.
+int StageLabels(bool cockpitView, const char** out, int max);

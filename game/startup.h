@@ -1,0 +1,94 @@
+// The program's skeleton: start-up in its fixed order, the frame loop with its time step and pause,
+// the language table and the single exit path. The globals below are the shell's start-up and
+// frame-loop state that every module reads (defined in startup_globals.cpp, which has no heavy
+// dependencies, and startup_models.cpp for the statically constructed model tables).
+#pragma once
+
+#include <cstdint>
+
+class TAV_Ms3d_model;
+class dMatrix;
+struct GLUquadric;
+
+// ---- Start-up state ----
+extern bool devmode;           // an argument containing "devmode" was given
+extern bool editmode;          // building editor on (developer mode)
+extern int scwidth, scheight;  // window size (initial 1024 x 768)
+extern int rozmx, rozmy;       // size of the small off-screen targets
+extern float globalminsize;    // their fraction of the window size (0.35)
+extern int level;              // current map (initial 1)
+extern int remlevel;           // map of the last level start (equal to level at start)
+extern int numheli;            // chosen helicopter type
+extern bool gradopieroodpalona;  // set until the first loading is done
+extern int firstload;            // 1 after the first map load
+extern bool musicmenu;           // menu music is playing
+extern GLUquadric* quadric;      // smooth normals and texture coordinates (searchlight cone)
+extern const float g_versionofthegame;  // 1.068, written to the log
+
+// ---- Language table (localization/lang.ini) ----
+struct t_localization_name {
+  char code[4];   // folder code, the first two characters of a code line
+  char name[30];  // display name, as read (newline included)
+};
+extern t_localization_name g_localization_name[20];
+extern int g_localization_max;  // number of languages (initial 8)
+extern int g_localization_id;   // current language (initial 2)
+// The folder code of the current language ("" when the table has no such entry), for the
+// "localization/%s/..." paths.
+const char* LocalizationCode();
+
+// ---- Frame clock, pause and time step ----
+extern float g_rt;              // frame-time factor: 1.0 at 60 frames per second, 0.01..60
+extern uint32_t g_timer;        // game clock in ms, frozen while paused
+extern bool g_pause;
+extern uint32_t g_time_real;    // TAV_GetTime at the start of the frame
+extern uint32_t g_time_pause;   // total ms spent paused
+extern uint32_t g_time_pause_start;
+extern float fps;               // current frame rate
+extern float badan_fps[20];     // last 20 frame-rate samples (start at 30)
+extern float suma_fps, granica_fps, renum_fps;
+extern float wykres_fps[30];    // frame-rate chart of the developer overlay
+extern float ilebadanwykres;
+extern float updatetime2, updatetime3;  // 0.2 s update accumulators
+extern int ramx, ramz;          // camera cell at the last vegetation refresh
+extern float ramr;              // camera angle sum at the last vegetation refresh
+extern int firstrenderforcedupdate;  // frames with a forced vegetation refresh
+extern float windparam;         // vegetation wind phase
+extern bool g_first_game_frame_test;
+
+// ---- Statically constructed tables ----
+extern TAV_Ms3d_model m_model[300];  // flown helicopter (0..4) and model-list models
+extern TAV_Ms3d_model b_model[300];  // building models by building type
+extern TAV_Ms3d_model g_model_mission_target;
+extern dMatrix g_mmatrix, g_amatrix;  // motion-blur matrices (inverse, scaled model-view)
+
+// ---- Pure steps (tested on their own) ----
+// Sets devmode when any of argv[1..argc-1] contains "devmode".
+bool ParseDevmode(int argc, char** argv);
+// First mode with width > 1024 and height / width < 0.74; false (sizes untouched) when none.
+bool ChooseWindowSize(const int* widths, const int* heights, int count, int& width, int& height);
+// One time step: shifts fps into badan_fps and recomputes suma/granica/renum_fps and g_rt.
+void TimeStep(float frameRate);
+// The pause key handling with the given End-key state and the current g_time_real.
+void PauseKey(bool endKeyDown);
+// Resets the frame clock and the rate filter to their start values.
+void ResetFrameClock();
+
+// ---- Start-up, frame loop and exit ----
+void LocalInit();            // reads localization/lang.ini
+void LocalizationReload();   // reloads what depends on the language
+// Runs the start-up sequence; returns 0 when the frame loop is to run, otherwise the process
+// exit code of a failed requirement (after logging it).
+int StartUp(int argc, char** argv);
+void FrameLoop();            // runs frames until done is set
+void RunFrame();             // one frame
+[[noreturn]] void FreeAndExit();
+// Releases everything like FreeAndExit without ending the process (used by FreeAndExit and tests).
+void FreeAll();
+// Process exit code of FreeAndExit: 0, or the failure code set on the way (GL error in the
+// scripted flight check).
+extern int g_exit_code;
+
+// Scripted flight for automated runs: with ROTORVIGIL_SCRIPT_FRAMES=n in the environment the
+// program flies n frames of a fixed control script and then quits through the normal exit path.
+extern int g_script_frames;

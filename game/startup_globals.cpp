@@ -1,0 +1,123 @@
+// The shell's start-up and frame-loop state and the small pure steps of the frame clock (time step,
+// pause key, command line, window-size choice). No dependencies beyond the C library, so a module
+// that reads one of these globals does not pull the frame loop into its link.
+#include <cstring>
+
+#include "startup.h"
+
+bool devmode = false;
+bool editmode = false;
+int scwidth = 1024, scheight = 768;
+int rozmx = 358, rozmy = 268;
+float globalminsize = 0.35f;
+int level = 1;
+int remlevel = 1;
+int numheli = 0;
+bool gradopieroodpalona = true;
+int firstload = 0;
+bool musicmenu = false;
+GLUquadric* quadric = nullptr;
+const float g_versionofthegame = 1.068f;
+
+t_localization_name g_localization_name[20] = {};
+int g_localization_max = 8;
+int g_localization_id = 2;
+
+float g_rt = 1.0f;
+uint32_t g_timer = 0;
+bool g_pause = false;
+uint32_t g_time_real = 0;
+uint32_t g_time_pause = 0;
+uint32_t g_time_pause_start = 0;
+float fps = 30.0f;
+float badan_fps[20] = {30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
+float suma_fps = 600.0f, granica_fps = 30.0f, renum_fps = 2.0f;
+float wykres_fps[30] = {30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30,
+                        30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
+float ilebadanwykres = 0.0f;
+float updatetime2 = 0.666f, updatetime3 = 0.1222f;
+int ramx = 0, ramz = 0;
+float ramr = 0.0f;
+int firstrenderforcedupdate = 0;
+float windparam = 0.0f;
+bool g_first_game_frame_test = true;
+
+int g_exit_code = 0;
+int g_script_frames = 0;
+
+// Latch of the pause key: one press toggles once.
+static bool s_pause_latch = false;
+
+const char* LocalizationCode() {
+  if (g_localization_id < 0 || g_localization_id >= 20) return "";
+  return g_localization_name[g_localization_id].code;
+}
+
+bool ParseDevmode(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && strstr(argv[i], "devmode")) devmode = true;
+  return devmode;
+}
+
+bool ChooseWindowSize(const int* widths, const int* heights, int count, int& width, int& height) {
+  for (int i = 0; i < count; ++i) {
+    if (widths[i] <= 0) continue;
+    float ratio = static_cast<float>(heights[i]) / static_cast<float>(widths[i]);
+    if (ratio < 0.74f && widths[i] > 1024) {
+      width = widths[i];
+      height = heights[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+void TimeStep(float frameRate) {
+  fps = frameRate;
+  for (int i = 0; i < 19; ++i) badan_fps[i] = badan_fps[i + 1];
+  badan_fps[19] = fps;
+  suma_fps = 0.0f;
+  for (int i = 0; i < 20; ++i) suma_fps += badan_fps[i];
+  granica_fps = suma_fps * 0.05f;
+  // A mean of zero (or less) means the frames take forever: the upper clamp.
+  renum_fps = granica_fps > 0.0f ? 60.0f / granica_fps : 60.0f;
+  g_rt = renum_fps;
+  if (!(g_rt >= 0.01f)) g_rt = 0.01f;
+  if (g_rt > 60.0f) g_rt = 60.0f;
+  if (granica_fps <= 0.0f) g_rt = 60.0f;
+  // The chart of the developer overlay takes one sample per 20 frame units.
+  ilebadanwykres += g_rt;
+  if (ilebadanwykres > 20.0f) {
+    ilebadanwykres = 0.0f;
+    for (int i = 0; i < 29; ++i) wykres_fps[i] = wykres_fps[i + 1];
+    wykres_fps[29] = granica_fps;
+  }
+}
+
+void PauseKey(bool endKeyDown) {
+  if (endKeyDown) {
+    if (s_pause_latch) return;
+    s_pause_latch = true;
+    g_pause = !g_pause;
+    if (g_pause)
+      g_time_pause_start = g_time_real;
+    else
+      g_time_pause += g_time_real - g_time_pause_start;
+  } else {
+    s_pause_latch = false;
+  }
+}
+
+void ResetFrameClock() {
+  for (float& f : badan_fps) f = 30.0f;
+  for (float& f : wykres_fps) f = 30.0f;
+  suma_fps = 600.0f;
+  granica_fps = 30.0f;
+  renum_fps = 2.0f;
+  g_rt = 1.0f;
+  ilebadanwykres = 0.0f;
+  g_pause = false;
+  s_pause_latch = false;
+  g_time_real = g_time_pause = g_time_pause_start = 0;
+  g_timer = 0;
+}
