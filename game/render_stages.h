@@ -40,3 +40,15 @@ void RenderStages();
 // The labels a frame closes, in order, for the given view (cockpit or not); for tests and the
 // benchmark's counters.
 int StageLabels(bool cockpitView, const char** out, int max);
+
+// ---- Shell settings of the shadow and ambient-occlusion passes ----
+extern bool g_pcf_shadow;             // cascaded shadows on
+extern float g_shadow_fade_range;     // 50
+extern int g_cascaded_shadow_size;    // 1024
+extern int g_cascaded_shadow_split;   // 4
+extern float g_cascaded_shadow_far;   // 350
+extern float g_cascaded_shadow_near;  // 0.1
+extern float g_cascaded_shadow_step;  // 0.875
+extern bool g_cascaded_shadow_debug;
+extern bool ssao_enabled, ssao_debug, ssao_blur;
+extern bool g_cockpit_rope_connect;   // a rope marker was due in the cockpit view this frame

@@ -99,3 +99,14 @@ int StageLabels(bool cockpitView, const char** out, int max) {
   for (const char* l : after) add(l);
   return n;
 }
+
+bool g_pcf_shadow = true;
+float g_shadow_fade_range = 50.0f;
+int g_cascaded_shadow_size = 1024;
+int g_cascaded_shadow_split = 4;
+float g_cascaded_shadow_far = 350.0f;
+float g_cascaded_shadow_near = 0.1f;
+float g_cascaded_shadow_step = 0.875f;
+bool g_cascaded_shadow_debug = false;
+bool ssao_enabled = true, ssao_debug = false, ssao_blur = true;
+bool g_cockpit_rope_connect = false;

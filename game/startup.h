@@ -25,6 +25,14 @@ extern bool musicmenu;           // menu music is playing
 extern GLUquadric* quadric;      // smooth normals and texture coordinates (searchlight cone)
 extern const float g_versionofthegame;  // 1.068, written to the log
 
+extern bool czywmisji;           // a flight is running
+extern float possxhack, posmxhack;  // sun and moon angles the hangar hands to the level start
+
+// ---- Screen textures made at start-up (GL texture names) ----
+extern unsigned int cockpittex, texturetablet, backgroundtexture, textureframe, gt_hangar_map,
+    texturebloom, textureshadow, rainglasstex, textureblow, blur2, texrays, mblur, texturerefl,
+    reflections, texturerefr, texturez, ssao_texture, ssao_texture_normal_depth, ssao_depth;
+
 // ---- Language table (localization/lang.ini) ----
 struct t_localization_name {
   char code[4];   // folder code, the first two characters of a code line

@@ -18,6 +18,14 @@ int firstload = 0;
 bool musicmenu = false;
 GLUquadric* quadric = nullptr;
 const float g_versionofthegame = 1.068f;
+bool czywmisji = false;
+float possxhack = 179.6f, posmxhack = 182.6f;
+
+unsigned int cockpittex = 0, texturetablet = 0, backgroundtexture = 0, textureframe = 0,
+             gt_hangar_map = 0, texturebloom = 0, textureshadow = 0, rainglasstex = 0,
+             textureblow = 0, blur2 = 0, texrays = 0, mblur = 0, texturerefl = 0, reflections = 0,
+             texturerefr = 0, texturez = 0, ssao_texture = 0, ssao_texture_normal_depth = 0,
+             ssao_depth = 0;
 
 t_localization_name g_localization_name[20] = {};
 int g_localization_max = 8;
