@@ -1,0 +1,33 @@
+// The GLSL programs and their binders. Each binder binds its program and sets its uniforms; for
+// now every binder binds the fixed-function pipeline (program 0) and the shader renderer fills
+// them. LoadShaders also writes, once, the log line naming the renderer parts that are still
+// stand-ins. Leans on OpenGL.
+#pragma once
+
+void LoadShaders();
+void RemoveShaders();
+void RenewShader();
+// The log line of the renderer parts that are stand-ins.
+const char* RendererStandInsText();
+
+void useHeli(float* matrix, float a, float b, float c, float d, float e);
+void useCockpit(float a, float height, float b, float d);
+void useMan(float a, float height, float c, float d);
+void useRotor(float* matrix);
+void useNormal();
+void useRope(float* m, float a, float b, float c);
+void useSky(float overcast, float brightness);
+void useAlphaminimap();
+void useRed();
+void useBlackter();
+void useRays(float distance, float strength, float alpha, int sunX, int sunY);
+void useSSAO();
+void useSSBlur1(float v);
+void useSSBlur2(float v);
+void useTerrainLow(float clipLevel);
+void useFinal(float width, float height);
+void useBlur1(float offset, float alpha);
+void useFoam(float timer);
+void useSlight(float v);
+void useOrbsd(float strength, float cut);
+void useTone();

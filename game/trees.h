@@ -1,0 +1,33 @@
+// Trees: the 500,000-record tree table, the far billboards, the near level-of-detail models and
+// the list of trees near the aircraft for contact tests. Generated data and draws do nothing
+// yet; the vegetation renderer fills these functions. Leans on the math types.
+#pragma once
+
+#include <cstdint>
+
+#include "dMatrix.h"
+
+constexpr int MAX_TREES = 500000;
+constexpr int MAX_TREES_COLLISION = 100;
+
+struct tree_t {
+  dMatrix matrix;   // placement
+  int32_t type = 0;
+  float scale = 1.0f;
+  uint8_t active = 0;
+};
+
+// Allocated with MAX_TREES records by the start-up (constructing each matrix), freed at exit.
+extern tree_t* tree;
+extern int maxtrees;  // records in use
+// Indices of the trees near the aircraft (UpdateTrees).
+extern int treescoltab[MAX_TREES_COLLISION];
+extern int maxtreescoltab;
+
+void GenTreesData();
+void KillTreesData();
+void UpdateTreesVBO();
+void UpdateTrees();
+void DrawTrees();
+void DrawBTrees(float pass);
+void DrawLodTrees2(bool occlusionPass, bool shadowPass, float shadowPower);
