@@ -1,0 +1,112 @@
+// What lies over the finished 3-D picture: the on-screen message console, mission hints, the
+// controls help, the clock, flight statistics, the fly-by caption, the free-flight tutorial, the
+// restart hint, warning sounds, the developer statistics overlay, and the cockpit instruments
+// (the panel rendered into the cockpit texture and the screen HUD). Leans on the fonts and screen
+// quads, the texture and sound slots, the helicopter and pilot state, the missions and the
+// localized texts.
+#pragma once
+
+#include <cstddef>
+
+#include "dMatrix.h"
+
+// ---- On-screen console ----
+struct t_console_line {
+  char text[100];
+  float value;  // line 0: slide-in (100 on a push, down to 0); line 1: visibility (5 down to 0)
+};
+#define CONSOLE_LINES 10
+extern t_console_line console[CONSOLE_LINES];  // 0 newest, 9 oldest
+extern float nextconsoletext;                  // repeat guard: 200 on a push, down to 0
+
+// Pushes a message (ignored while the pilot is on foot or the rotor spins up).
+void AddTextToConsole(const char* text);
+// The push itself, without the pilot and rotor conditions.
+void ConsolePush(const char* text);
+// One frame of the console's timers (slide and visibility) after drawing.
+void ConsoleAdvance(float rt);
+// Draw parameters of console line i for the current timers: whether it is drawn, its alpha and its
+// y as a fraction of the screen height (before truncation).
+bool ConsoleLine(int i, float& alpha, float& y_fraction);
+
+// ---- Tutorial (free flight) ----
+extern float timeremaining;      // frame units accumulated over the timed steps
+extern float remmouseangle;      // mouse look accumulated for step 0
+extern char txtv[400];           // text of the current step
+extern float nexttutorialdelay;  // frame units before a new step's text is shown
+extern float dialog[2];          // [0]: text-box timer, 300 when shown, down to 0
+
+// What the tutorial rules read of the world in one frame.
+struct t_tutorial_input {
+  float rotor_spin;    // g_heli_add_rot_accelerate
+  float height;        // above the ground under the helicopter
+  float velocity_sum;  // forward plus sideways body velocity of the fuselage
+  float dialog_time;   // dialog[0]
+  float rt;
+};
+// The automatic transitions of one frame (several may follow in one frame); returns the new step
+// and raises timeremaining; sets *done when the tutorial finishes.
+int TutorialAdvance(int step, const t_tutorial_input& in, bool* done);
+// The text of a step (0..16) with the bound key names; "" for other steps.
+void TutorialText(int step, char* out, size_t size);
+// One frame of the tutorial: transitions, text and text box.
+void UpdateTutorial();
+
+// ---- Flight statistics, warnings, overlay switches ----
+extern int timerlotu;        // last second value of the clock
+extern float xlotu, zlotu;   // last aircraft x and z
+extern float nextwarnsound;  // frame units until the next warning may sound
+extern bool ingame_help;     // controls help shown
+extern bool but_esc;         // Esc held (the pause menu is not reopened by the same press)
+extern bool showstats;       // developer statistics overlay
+extern int ble1, ble2, ble3; // developer tuning counters
+
+// Time of day from the sun angle (radians, a day is 2 pi): (184.5 - sun) * 24 / 6.2831 hours,
+// wrapped below 24.
+void SunToClock(double sun, int& hours, int& minutes, int& seconds);
+
+// The overlay stage closed by "ending stuff: " and the developer statistics drawn after it.
+void RenderEndingStuff();
+void RenderDeveloperStats();
+
+// ---- Cockpit instruments ----
+extern int hudposition;    // 0 lower right, 1 raised, 2 no HUD
+extern float remrotspeed;  // heading of the previous panel frame (turn indicator)
+extern float speedscale;   // speed display factor (3250)
+
+// The values the instruments show for one body state.
+struct t_instrument_readout {
+  float heading, pitch, roll;  // body angles in degrees (heading x, pitch y, roll z)
+  float side, forward;         // body-frame velocity: sideways (x) and forward (z)
+  float vertical;              // world vertical velocity
+  float altitude;              // above ground, the sea counting as 0
+};
+t_instrument_readout InstrumentReadout(const dMatrix& body, const dVector& velocity,
+                                       float land_height);
+// Speed face text for a readout value (already scaled): " %03.0f", "{%03.0f" or "}%03.0f".
+void SpeedText(float value, char* out, size_t size);
+// Altimeter needle angle in degrees and its text "ALT:%03.0f".
+float AltimeterNeedle(float altitude);
+void AltitudeText(float altitude, char* out, size_t size);
+// Turn indicator: the aircraft symbol's roll (clamped to +-30) and the ball's offset in pixels.
+float TurnRoll(float roll);
+float TurnBall(float rate, int width);
+// Vertical-speed needle angle of the torque face.
+float VerticalNeedle(float vertical);
+// Clock needle angles (whole-number arithmetic) of DrawClock.
+int ClockHourNeedle(int hours, int minutes);
+int ClockMinuteNeedle(int minutes);
+
+void DrawCockpitCircles(bool toTexture, int hours, int minutes, int seconds);
+void DrawTimMeter(float heading, int hours, int minutes, int seconds);
+void DrawAngMeter2(float roll, float pitch, float heading);
+void DrawSpeedMeter2(float forward, float side, float total);
+void DrawAltiMeter(float altitude);
+void DrawCompass(float angle);
+void DrawTurnCockpit(float roll, float rate);
+void DrawTrnMeter2(float value);
+void DrawSpeedMeter(float forward, float side, float total);
+void DrawAutohoverIcon();
+void DrawTrnMeter(float value, float altitude);
+void DrawAngMeter(float roll, float pitch, float heading);
+void DrawClock(int hours, int minutes, int seconds);
