@@ -25,6 +25,7 @@ extern bool musicmenu;           // menu music is playing
 extern GLUquadric* quadric;      // smooth normals and texture coordinates (searchlight cone)
 extern const float g_versionofthegame;  // 1.068, written to the log
 
+extern int g_camera_mode;        // 0 free, 1 chase, 2 cockpit, 3 or more behind
 extern bool czywmisji;           // a flight is running
 extern float possxhack, posmxhack;  // sun and moon angles the hangar hands to the level start
 
@@ -83,6 +84,25 @@ void PauseKey(bool endKeyDown);
 void ResetFrameClock();
 
 // ---- Start-up, frame loop and exit ----
+// Exit codes of failed start-up requirements (a failure never reports success).
+enum {
+  STARTUP_EXIT_NO_TIMER = 2,
+  STARTUP_EXIT_NO_WINDOW = 3,
+  STARTUP_EXIT_GLEW = 4,
+  STARTUP_EXIT_GL_REQUIREMENTS = 5,
+  STARTUP_EXIT_NO_VBO = 6,
+  STARTUP_EXIT_PHYSICS = 7,
+};
+// OpenGL 2.0 and GL_EXT_texture_array: 0, or (after the log line and the message box)
+// STARTUP_EXIT_GL_REQUIREMENTS. Null queries use GLEW.
+int CheckGLRequirements(bool (*supported)(const char*), bool (*extension)(const char*));
+// GL_ARB_vertex_buffer_object: 0, or STARTUP_EXIT_NO_VBO after the log line.
+int CheckVBORequirement(bool (*supported)(const char*));
+// Recording layer: when set, start-up and shutdown name each step here as they run.
+extern void (*g_startup_trace)(const char* step);
+// The message box of fatal start-up failures (TAV_RequestOK; tests record it instead).
+extern void (*g_startup_message_box)(const char* text, const char* caption);
+
 void LocalInit();            // reads localization/lang.ini
 void LocalizationReload();   // reloads what depends on the language
 // Runs the start-up sequence; returns 0 when the frame loop is to run, otherwise the process

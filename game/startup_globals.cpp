@@ -18,6 +18,7 @@ int firstload = 0;
 bool musicmenu = false;
 GLUquadric* quadric = nullptr;
 const float g_versionofthegame = 1.068f;
+int g_camera_mode = 1;
 bool czywmisji = false;
 float possxhack = 179.6f, posmxhack = 182.6f;
 
