@@ -24,6 +24,7 @@ bool g_mission_failed = false;
 
 t_sightseeing_point sightpoints[10][100];
 t_wind wind;
+float g_landy_len[1] = {1.0f};
 
 // ---- people
 

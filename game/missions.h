@@ -205,6 +205,10 @@ struct t_wind {
 };
 
 extern t_wind wind;
+
+// Height measure below the helicopter, 0..1 (1.0 when nothing is below within reach); written by
+// the mission markers each frame, read by the flight model as element 0.
+extern float g_landy_len[1];
 void TAV_CalculateWind(float strength);
 
 void UpdateParticleWater();

@@ -33,12 +33,17 @@ extern btSoftBodyWorldInfo m_softBodyWorldInfo;
 // Shared quadric of the game's disc and cylinder drawing (outside, smooth, textured).
 extern GLUquadric* g_quadratic;
 
+// The terrain body of the current level (level generation makes it, FreeLevel drops it).
+extern TAV_PhysicRigid* g_physic_terrain;
+
 // Pilot-on-foot contact probe: the highest contact point of the pilot's body this frame, written by
 // the helicopter's contact scan; y = -1000 means none.
 extern dVector g_player_contact_max;
 
 // Creates the world; true when it exists. The start-up sequence ends the program on false.
 bool InitPhysic();
+// Frees the world objects and whatever bodies and constraints are still in the world.
+void FreePhysicWorld();
 // Frees everything the flight modules own, then the world.
 void FreePhysic();
 // Drops the terrain body before a new level is generated.

@@ -14,3 +14,5 @@ TAV_Ms3d_model g_model_rope_stuff;
 GLuint vehnormal = 0;
 GLuint vehnormalint = 0;
 float g_real_engine_power = 0;
+bool g_heli_alternative_skin = false;
+int g_contact_force_mission_failed = 0;

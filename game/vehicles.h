@@ -98,6 +98,10 @@ extern TAV_Ms3d_model g_model_rope_stuff;
 // Normal maps of the airframe and the cabin.
 extern GLuint vehnormal;
 extern GLuint vehnormalint;
+// The hangar's alternative paint: the "_alt" airframe and hook-gear files.
+extern bool g_heli_alternative_skin;
+// Pilot-fall check of a mission: 0 off, 1 armed, 2 the fall failed the mission.
+extern int g_contact_force_mission_failed;
 // Rotor speed measured from the main-rotor body, about 1.0 at the full rate.
 extern float g_real_engine_power;
 
@@ -106,8 +110,9 @@ extern float g_real_engine_power;
 // Reads "vehicle.ini" of the type into vehicle[slot]; places it when asked; reloads the controller
 // definition. A missing file is logged and ends the program.
 void LoadVehicleData(int slot, int type, bool place);
-// Parses an open "vehicle.ini" stream into v (fields whose lines are missing stay unchanged).
-void VehicleReadDefinition(FILE* file, t_vehicle* v);
+// Parses an open "vehicle.ini" stream into v; fields whose lines are missing stay unchanged.
+// Returns the number of values read (26 for a whole file).
+int VehicleReadDefinition(FILE* file, t_vehicle* v);
 void LoadVehicleModel(int type, bool reload, int slot);
 void LoadVehicleModelForMenu(int type, bool reload, int slot);
 
@@ -133,6 +138,25 @@ void HelicopterGlSpotLightEnable(int n);
 void HelicopterGlSpotLightDisable(int n);
 
 // ---- per-frame physics (vehicles_update.cpp)
+class btDynamicsWorld;
+class btRigidBody;
+// The contact scan of GetCollisionPower over a given world, with the pilot's and the rope end's
+// bodies given (null: none). Sets the flags it finds (never clears them) and returns the largest
+// impulse of the contacts of the fuselage or the target.
+float HelicopterContactScan(btDynamicsWorld* world, TAV_PhysicRigid* fuselage,
+                            TAV_PhysicRigid* main_rotor, TAV_PhysicRigid* rear_rotor,
+                            TAV_PhysicRigid* target, btRigidBody* pilot, btRigidBody* rope_end,
+                            bool& rotor_hit, bool& fuselage_hit, bool& target_hit,
+                            bool& pilot_hit);
+// Crash: the fuselage hit something at v + w > 5 while the main rotor exists, or a rotor hit
+// anything in difficult mode.
+bool HelicopterCrashTest(bool has_main_rotor, bool fuselage_hit, float v, float w, bool difficult,
+                         bool rotor_hit);
+// Load damage: a hooked load hit harder than its strength, not in the first 5000 ms after hooking.
+bool HelicopterLoadDamageTest(bool mission_failed, bool target_hit, float power, float strength,
+                              uint32_t now, uint32_t hook_time);
+// Vertical speed of a dead helicopter, raised to -40 when it falls faster.
+float HelicopterFallLimit(float vy);
 void HelicopterUpdate(bool engine_on, float rotor_rate);
 float GetCollisionPower(TAV_PhysicRigid* fuselage, TAV_PhysicRigid* main_rotor,
                         TAV_PhysicRigid* rear_rotor, TAV_PhysicRigid* target, bool& rotor_hit,
