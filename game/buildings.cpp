@@ -18,6 +18,7 @@ bool AddBuildingAt(int model, const dMatrix& placement) {
   if (model < 0 || model >= MAX_BUILDING_MODELS || MAXBUILDINGS >= MAX_BUILDINGS) return false;
   building[MAXBUILDINGS].type = model;
   building[MAXBUILDINGS].matrix = placement;
+  building[MAXBUILDINGS].used = 1;
   g_physic_building[MAXBUILDINGS].mass = 0.0f;
   g_physic_building[MAXBUILDINGS].body = nullptr;
   MAXBUILDINGS++;

@@ -17,6 +17,7 @@ constexpr int MAX_BUILDING_MODELS = 300;
 struct building_t {
   int32_t type;    // model type: index into b_model and g_building_data
   dMatrix matrix;  // placement
+  uint8_t used;    // the slot holds a building
 };
 struct physic_building_t {
   float mass;               // above 0 for dynamic buildings
