@@ -9,9 +9,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <string>
 
 #include "TAV_Physic.h"
 #include "dMatrix.h"
+#include "ms3d_builder.h"
+
+class TAV_Ms3d_model;
 
 namespace tavtest {
 
@@ -48,5 +52,15 @@ std::unique_ptr<TAV_PhysicRigid> MakeBox(btDynamicsWorld* world, btVector3 half,
 // A sphere body likewise.
 std::unique_ptr<TAV_PhysicRigid> MakeSphere(btDynamicsWorld* world, float radius, float mass,
                                             const dMatrix& placement);
+
+// A closed box model from lo to hi: 8 corners, 12 triangles in one group named `group`, every
+// vertex bound to one joint "bone" at the box centre.
+ms3dtest::Model BoxModel(const float lo[3], const float hi[3], const char* group = "box");
+// Appends to m a second box as a group of its own (own vertices), with `comment` as its group
+// comment when not empty (for instance "#cf").
+void AddBoxGroup(ms3dtest::Model& m, const float lo[3], const float hi[3], const char* group,
+                 const std::string& comment);
+// Writes m into the tests' temporary folder as name and loads it (client arrays, no GL needed).
+bool LoadModel(TAV_Ms3d_model& model, const ms3dtest::Model& m, const std::string& name);
 
 }  // namespace tavtest
