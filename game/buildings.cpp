@@ -20,6 +20,8 @@ bool AddBuildingAt(int model, const dMatrix& placement) {
   building[MAXBUILDINGS].matrix = placement;
   building[MAXBUILDINGS].used = 1;
   g_physic_building[MAXBUILDINGS].mass = 0.0f;
+  g_physic_building[MAXBUILDINGS].collision = -1;
+  g_physic_building[MAXBUILDINGS].matrix = placement;
   g_physic_building[MAXBUILDINGS].body = nullptr;
   MAXBUILDINGS++;
   return true;

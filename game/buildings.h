@@ -11,7 +11,7 @@
 
 class TAV_PhysicRigid;
 
-constexpr int MAX_BUILDINGS = 5000;
+constexpr int MAX_BUILDINGS = 3000;
 constexpr int MAX_BUILDING_MODELS = 300;
 
 struct building_t {
@@ -21,6 +21,8 @@ struct building_t {
 };
 struct physic_building_t {
   float mass;               // above 0 for dynamic buildings
+  int32_t collision;        // collision shape code, -1 none
+  dMatrix matrix;           // start placement
   TAV_PhysicRigid* body;    // null for none
 };
 struct TAV_BuildingData {

@@ -3,7 +3,7 @@
 #include "trees.h"
 
 tree_t* tree = nullptr;
-int maxtrees = 0;
+int MAXTREES = 0;
 int treescoltab[MAX_TREES_COLLISION];
 int maxtreescoltab = 0;
 

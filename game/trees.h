@@ -11,15 +11,18 @@ constexpr int MAX_TREES = 500000;
 constexpr int MAX_TREES_COLLISION = 100;
 
 struct tree_t {
-  dMatrix matrix;   // placement
-  int32_t type = 0;
-  float scale = 1.0f;
-  uint8_t active = 0;
+  dMatrix matrix;         // placement
+  uint8_t present = 0;    // the tree stands
+  uint8_t generated = 0;  // placed by the level generator (a level may remove it)
+  float x = 0, y = 0, z = 0;
+  float size = 1.0f;
+  int32_t kind = 0;       // model kind (model slot 6 + kind)
+  int32_t cell_x = 0, cell_z = 0;  // its cell of the terrain grid
 };
 
 // Allocated with MAX_TREES records by the start-up (constructing each matrix), freed at exit.
 extern tree_t* tree;
-extern int maxtrees;  // records in use
+extern int MAXTREES;  // records in use
 // Indices of the trees near the aircraft (UpdateTrees).
 extern int treescoltab[MAX_TREES_COLLISION];
 extern int maxtreescoltab;
