@@ -3,7 +3,8 @@
 // blocks so a module that reads one of them links without the flight code.
 #include "physic_controls.h"
 
-t_player player = {};
+// The control scale is a divisor: it starts at 1 like a freshly generated level's.
+t_player player = {{0, 0, 0}, false, 0, 0, 0, 0, {0, 0}, 0, 1.0f, 0, false};
 
 int g_collective_throttle = 0;
 bool g_double_tap_collective = true;
@@ -18,3 +19,4 @@ float g_control_reduction = 0.25f;
 float g_perspective_target = 60.0f;
 uint8_t g_control_heli_cam_toggle = 0;
 float g_hspeed = 0.05f;
+bool g_heli_physic_mode = true;

@@ -52,6 +52,7 @@ extern float g_control_reduction;  // 0.25
 extern float g_perspective_target;      // field of view the camera eases to: 60 or 45
 extern uint8_t g_control_heli_cam_toggle;  // mouse mode: 0 flies, 1 looks, 2 aims the spotlight
 extern float g_hspeed;                  // 0.05 * fuselage speed, kept within 0.05..1
+extern bool g_heli_physic_mode;         // the helicopter's flight model is on (true)
 
 // ---- blocks of the per-frame update (called by UpdateGame in its order)
 

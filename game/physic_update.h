@@ -69,9 +69,15 @@ void GameFadeRunAction(int action, float dt);
 // Empties the fade queue and sets the machine idle (level start, tests).
 void GameFadeClear();
 
+// Clears the update's key latches, the water-entry state and the flight controls' latches.
+void FlightUpdateClearState();
+
 // Crash booking, tree contacts and rotor wash of the frame (step 12 of the update), and the
 // burning wreck's smoke. Exposed for the flight tests.
 void GameCrashUpdate();
 void GameTreeContactUpdate();
 void GameRotorWashUpdate();
 void GameWreckSmokeUpdate();
+// The tree-contact state: whether the helicopter is held in trees, and clearing it (tests).
+bool GameTreeContact();
+void GameTreeContactClear();

@@ -1,0 +1,355 @@
+// The physics step and the fade-and-act machine: two world steps a frame, the mission's collision
+// test, the screen fade that runs a requested action at full darkness (pilot boards or leaves,
+// rope work, passengers, back into the map), the fade quad and the camera shake. A request that
+// would overwrite a pending mission step is queued so no mission step is lost. Leans on the
+// physics world, the helicopter record, the mission record, the pilot and rope modules.
+#include <cmath>
+#include <cstdlib>
+
+#include <GL/glew.h>
+
+#include "TAV_Physic.h"
+#include "calculates.h"
+#include "buildings.h"
+#include "init.h"
+#include "loading.h"
+#include "map.h"
+#include "missions.h"
+#include "physic.h"
+#include "physic_controls.h"
+#include "physic_update.h"
+#include "physic_update_links.h"
+#include "render.h"
+#include "startup.h"
+#include "tav.h"
+#include "tav_sys.h"
+#include "vehicles.h"
+
+namespace {
+
+// Requests waiting for their own fade because a mission step was pending when they came.
+struct FadeRequest {
+  int action;
+  float speed;
+  unsigned int texture;
+};
+constexpr int kFadeQueue = 8;
+FadeRequest s_queue[kFadeQueue];
+int s_queue_count = 0;
+
+// The action of the fade-out in progress as the machine saw it last frame (-1 none), to notice a
+// request written straight into the globals over a pending mission step.
+int s_pending_action = -1;
+
+bool IsMissionStep(int action) {
+  return action == GAME_FADE_ACTION_RESCUER_DOWN || action == GAME_FADE_ACTION_RESCUER_UP ||
+         action == GAME_FADE_ACTION_PASSENGER_TAKE || action == GAME_FADE_ACTION_PASSENGER_DROP;
+}
+
+void Enqueue(int action, float speed, unsigned int texture) {
+  if (s_queue_count >= kFadeQueue) {
+    AddToLog("fade queue full, request dropped: action", action);
+    return;
+  }
+  s_queue[s_queue_count++] = {action, speed, texture};
+}
+
+void StartFade(int action, float speed, unsigned int texture) {
+  g_game_fade_status = 1;
+  g_game_fade_speed = speed;
+  g_game_fade_action = action;
+  g_game_fade_texture = texture;
+}
+
+btRigidBody* Fuselage() { return g_helicopter.body ? g_helicopter.body->body : nullptr; }
+
+// The passenger becomes a clone of the rescued person (actions 8 and 10).
+void ClonePassenger(bool clear_rope) {
+  const int index = g_helicopter.rescue_actor_index;
+  if (index < 0 || index > 26) return;
+  TAV_Actor& passenger = g_helicopter.passenger;
+  if (passenger.in_world) passenger.model.Unload(0);
+  ActorClone(&passenger, &g_actor_source[index]);
+  passenger.in_world = 1;
+  passenger.visible = 1;
+  passenger.boarding = 0;
+  ActorSetAnimation(&passenger, 4);
+  g_helicopter.rescue_actor_index = -1;
+  if (clear_rope && g_mission.part_index >= 0 && g_mission.part_index < MISSION_MAX_PARTS) {
+    g_mission.part[g_mission.part_index].rope_kind = 0;
+    FlightRopeSet(0);
+  }
+}
+
+game_missions_part_t* CurrentPart() {
+  if (g_mission.part_index < 0 || g_mission.part_index >= MISSION_MAX_PARTS) return nullptr;
+  return &g_mission.part[g_mission.part_index];
+}
+
+void ActionPlayerEnter() {
+  const int source = TAV_PlaySound(sfx[29]);
+  if (source >= 0) {
+    // The radio loop starts at a random point.
+    const double at = TAV_Rndi(0, 100000) * 0.00001 * TAV_GetSoundSourceEndOffset(source);
+    TAV_SetSoundSourceOffset(source, static_cast<int>(at));
+  }
+  if (FlightPilotOnFoot() && FlightPilotBody()) {
+    FlightPilotSetOnFoot(false);
+    FlightPilotDelete();
+    g_map = true;
+  }
+}
+
+void ActionPlayerLeave() {
+  TAV_StopSound(sfx[29]);
+  const bool plane = FlightPlaneFlown();
+  btRigidBody* craft = plane ? FlightPlaneBody() : Fuselage();
+  if (!FlightPilotOnFoot() && !FlightPilotBody()) {
+    FlightPilotSetOnFoot(true);
+    if (craft) {
+      dMatrix m = TAV_PhysicBodyGetMatrix(craft);
+      const int door = plane ? FlightPlaneDoorJoint() : g_helicopter.door0_joint;
+      dVector exit_point;
+      if (!(door >= 0 && TAV_PhysicBodyGetJointPosition(craft, door, exit_point))) {
+        if (plane) {
+          const float r = FlightPlaneRadius();
+          exit_point = dVector(m.posit.x - 0.25f * r * m.right.x + 0.25f * m.up.x,
+                               m.posit.y - 0.25f * r * m.right.y + 0.25f * m.up.y,
+                               m.posit.z - 0.25f * r * m.right.z + 0.25f * m.up.z, 1.0f);
+        } else {
+          const float d = 0.25f * vehicle[0].camera_dist;
+          exit_point = dVector(m.posit.x + d * m.front.x + 0.25f * m.up.x,
+                               m.posit.y + d * m.front.y + 0.25f * m.up.y,
+                               m.posit.z + d * m.front.z + 0.25f * m.up.z, 1.0f);
+        }
+      }
+      m.posit = dVector(exit_point.x, exit_point.y, exit_point.z, 1.0f);
+      FlightPilotCreate(m);
+      // A pilot who jumps from high up with nothing under the door fails the mission when he lands.
+      if (m_dynamicsWorld) {
+        btVector3 point, normal;
+        btRigidBody* below = TAV_PhysicGetRayBody(
+            m_dynamicsWorld, btVector3(exit_point.x, exit_point.y, exit_point.z),
+            btVector3(exit_point.x, exit_point.y - 10.0f, exit_point.z), 0x404, FlightPilotBody(),
+            point, normal);
+        if (!below && vehicle[0].posit[1] - fmaxf(vehicle[0].land_height, 0.0f) > 10.0f)
+          g_contact_force_mission_failed = 1;
+      }
+    }
+  } else if (btRigidBody* pilot = FlightPilotBody()) {
+    FlightPilotSetOnFoot(true);
+    if (craft) {
+      dMatrix m = TAV_PhysicBodyGetMatrix(craft);
+      const float d = 0.25f * vehicle[0].camera_dist;
+      m.posit = dVector(m.posit.x + d * m.front.x + 0.25f * m.up.x,
+                        m.posit.y + d * m.front.y + 0.25f * m.up.y,
+                        m.posit.z + d * m.front.z + 0.25f * m.up.z, 1.0f);
+      TAV_PhysicBodySetMatrix(pilot, m);
+    }
+  }
+  if (g_perspective != 60.0f) g_perspective = g_perspective_target = 60.0f;
+  g_map = false;
+}
+
+void ActionPassengerTake() {
+  game_missions_part_t* p = CurrentPart();
+  if (!p) return;
+  if (p->remove_rope) FlightRopeDelete();
+  if (p->remove_object && g_mission.object_max != 0) {
+    // Mission objects are the last buildings of the list.
+    for (int i = 0; i < g_mission.object_max && MAXBUILDINGS > 0; i++) {
+      MAXBUILDINGS -= 1;
+      building[MAXBUILDINGS].used = 0;
+      delete g_physic_building[MAXBUILDINGS].body;
+      g_physic_building[MAXBUILDINGS].body = nullptr;
+    }
+    g_mission.object_max = 0;
+  }
+  if (p->object_unreplace >= 0 && p->object_unreplace < MISSION_MAX_OBJECT_REPLACE)
+    ObjectUnReplace(&g_mission.object_replace[p->object_unreplace]);
+  MissionPartComplette();
+  ClonePassenger(true);
+}
+
+void ActionPassengerDrop() {
+  game_missions_part_t* p = CurrentPart();
+  if (p && p->remove_rope) FlightRopeDelete();
+  MissionPartStep();
+  ClonePassenger(false);
+}
+
+void ActionReturnToLevel(float dt) {
+  btRigidBody* body = Fuselage();
+  if (!body) return;
+  const dMatrix m = TAV_PhysicBodyGetMatrix(body);
+  const float a = fast_atan2f(m.posit.x - 6250.0f, m.posit.z - 6250.0f);
+  dMatrix turned = dYawMatrix((a / 0.017453292f + 180.0f) * 0.017453292f);
+  turned.posit = dVector(m.posit.x, m.posit.y, m.posit.z, 1.0f);
+  if (dt != 0.0f) {
+    turned.posit.x += dt * turned.right.x;
+    turned.posit.y += dt * turned.right.y;
+    turned.posit.z += dt * turned.right.z;
+  }
+  TAV_PhysicBodySetMatrix(body, turned);
+}
+
+float s_last_dt = 0.0f;
+
+void FadeMachine() {
+  if (g_game_fade_status > 2) {
+    AddToLog("fade status out of range, fade stopped:", static_cast<int>(g_game_fade_status));
+    g_game_fade_status = 0;
+    return;
+  }
+  // A request written over a pending mission step: the step runs first, the request after it.
+  if (g_game_fade_status == 1 && s_pending_action >= 0 &&
+      s_pending_action != g_game_fade_action && IsMissionStep(s_pending_action)) {
+    AddToLog("fade request queued behind a pending mission step: action", g_game_fade_action);
+    Enqueue(g_game_fade_action, g_game_fade_speed, g_game_fade_texture);
+    g_game_fade_action = s_pending_action;
+  }
+  if (!(g_game_fade_speed > 0.0f) || !std::isfinite(g_game_fade_speed)) g_game_fade_speed = 0.05f;
+
+  if (!g_game_fade_done) {
+    if (g_game_fade_status == 1) {
+      g_game_fade += g_game_fade_speed * g_rt;
+      if (g_game_fade > 1.0f) {
+        g_game_fade = 1.0f;
+        g_game_fade_done = true;
+      }
+    } else if (g_game_fade_status == 2) {
+      g_game_fade -= g_game_fade_speed * g_rt;
+      if (g_game_fade < 0.0f) {
+        g_game_fade = 0.0f;
+        g_game_fade_done = true;
+      }
+    }
+  } else {
+    if (g_game_fade_status == 1) {
+      g_game_fade_status = 2;  // the fade-in starts from 1.0 next frame
+      GameFadeRunAction(g_game_fade_action, s_last_dt);
+    } else if (g_game_fade_status == 2) {
+      g_game_fade_status = 0;
+    }
+    g_game_fade_done = false;
+    g_game_fade_texture = 0;
+  }
+  if (g_game_fade_action == GAME_FADE_ACTION_PREPARE_LEVEL) {
+    g_game_fade_action = GAME_FADE_ACTION_NONE;
+    PrepareLevel();
+  }
+}
+
+}  // namespace
+
+void GameFadeRunAction(int action, float dt) {
+  switch (action) {
+    case GAME_FADE_ACTION_PLAYER_ENTER:
+      ActionPlayerEnter();
+      break;
+    case GAME_FADE_ACTION_PLAYER_LEAVE:
+      ActionPlayerLeave();
+      break;
+    case GAME_FADE_ACTION_ROPE_CONNECT:
+    case GAME_FADE_ACTION_ROPE_RELEASE:
+    case GAME_FADE_ACTION_RESCUER_DOWN:
+    case GAME_FADE_ACTION_RESCUER_UP:
+      FlightRopeFadeAction(action);
+      break;
+    case GAME_FADE_ACTION_PASSENGER_TAKE:
+      ActionPassengerTake();
+      break;
+    case GAME_FADE_ACTION_PASSENGER_DROP:
+      ActionPassengerDrop();
+      break;
+    case GAME_FADE_ACTION_RETURN_TO_LEVEL:
+      ActionReturnToLevel(dt);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameFadeRequest(int action, float speed, unsigned int texture) {
+  if (g_game_fade_status == 1 && g_game_fade_action != action &&
+      IsMissionStep(g_game_fade_action)) {
+    AddToLog("fade request queued behind a pending mission step: action", action);
+    Enqueue(action, speed, texture);
+    return;
+  }
+  StartFade(action, speed, texture);
+}
+
+void GameFadeClear() {
+  s_queue_count = 0;
+  s_pending_action = -1;
+  g_game_fade_status = 0;
+  g_game_fade_done = false;
+  g_game_fade = 0.0f;
+  g_game_fade_texture = 0;
+}
+
+void UpdatePhysic(float dt) {
+  if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+  s_last_dt = dt;
+  if (m_dynamicsWorld) {
+    const double t0 = GetGameTime();
+    if (FlightPlaneFlown()) FlightPlaneUpdate();
+    m_dynamicsWorld->stepSimulation(dt / 2.0f, 0, 1.0f / 60.0f);
+    m_dynamicsWorld->stepSimulation(dt / 2.0f, 0, 1.0f / 60.0f);
+    g_physic_time = static_cast<float>(GetGameTime() - t0);
+  }
+  MissionIsActorHeliCollision();
+  if (!editmode && g_game_fade_status != 0) FadeMachine();
+  // A queued request gets its own fade once the machine is idle.
+  if (!editmode && g_game_fade_status == 0 && s_queue_count > 0) {
+    const FadeRequest r = s_queue[0];
+    for (int i = 1; i < s_queue_count; i++) s_queue[i - 1] = s_queue[i];
+    s_queue_count--;
+    StartFade(r.action, r.speed, r.texture);
+  }
+  s_pending_action = g_game_fade_status == 1 ? g_game_fade_action : -1;
+  FlightRopeCheck();
+}
+
+void RenderFade() {
+  if (editmode) {
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    if (!g_pause) {
+      const float w = TAV_WIN_W / 2.0f, h = TAV_WIN_H / 2.0f;
+      DrawBQuad(static_cast<int>(gt_map_target), 0, 1, 1, 0, w - 5, w + 5, h + 5, h - 5);
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    return;
+  }
+  if (g_game_fade <= 0.0f) return;
+  glEnable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  if (g_game_fade_texture) {
+    glColor4f(1, 1, 1, g_game_fade);
+    DrawBQuad(static_cast<int>(g_game_fade_texture), 0, 1, 1, 0, 0, static_cast<float>(scwidth),
+              static_cast<float>(scheight), 0);
+  } else {
+    glColor4f(0, 0, 0, g_game_fade);
+    DrawBQuad(0, 0, 1, 1, 0, 0, static_cast<float>(scwidth), static_cast<float>(scheight), 0);
+  }
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+static float CamMovement(float& s, float& target) {
+  if (target > s)
+    s += 0.1f * g_rt * (target - s);
+  else if (target < s)
+    s -= 0.1f * g_rt * (s - target);
+  int k = static_cast<int>(0.2f * fps);
+  if (k < 2) k = 2;
+  if (rand() % k == 0) target = (rand() % 600 * 0.01f - 3.0f) / 25.0f;
+  return s;
+}
+
+float CamMovementX() { return CamMovement(cammove[0], cammove[2]); }
+float CamMovementY() { return CamMovement(cammove[1], cammove[3]) * 0.5f; }
