@@ -145,6 +145,11 @@ struct game_missions_part_t {
   float search_point_z = 0;
   int32_t actor_hero_index = 0;
   int32_t rope_kind = 0;
+  uint8_t remove_rope = 0;       // "#remove_rope": the rope goes when the part's people are taken
+  uint8_t remove_object = 0;     // the mission objects go when the part's people are taken
+  int32_t object_unreplace = -1; // object_replace entry given back then, -1 none
+  char* text = nullptr;          // the part's message (heap copy of the mission reader), or null
+  char* text_monitor = nullptr;  // briefing text of the hangar monitor, or null
 };
 
 struct game_missions_object_replace_t {

@@ -19,9 +19,6 @@
 #include "startup.h"
 #include "vehicles.h"
 
-// The camera view (cameras module); its header declares it once the cameras are in.
-extern int g_camera_mode;
-
 namespace {
 
 const float kDegToRad = 0.017453292f;

@@ -26,9 +26,7 @@
 #include "terrain.h"
 #include "vehicles.h"
 
-// The camera view (cameras module) and the mouse speed option (options); their headers declare
-// them once those modules are in.
-extern int g_camera_mode;
+// The mouse speed option (options); its header declares it once that module has it.
 extern float mousespeed;
 
 namespace {

@@ -1,0 +1,33 @@
+// Freeing at exit: everything the flight modules put into the physics world (rope, pilot,
+// helicopter, extra aircraft, terrain, ships, buildings) goes before the world itself. Leans on
+// the owners' delete functions and the world release of physic_world.cpp.
+#include <GL/glew.h>
+
+#include "TAV_Physic.h"
+#include "TAV_PhysicControl.h"
+#include "airplane.h"
+#include "buildings.h"
+#include "missions.h"
+#include "physic.h"
+#include "vehicles.h"
+
+void FreePhysic() {
+  // ROPE CALL SITE: RopeDelete(); delete g_rope.definition and clear it; g_rope.model.Unload
+  // (rope module).
+  // PILOT CALL SITE: delete g_physic_player, g_control_player, g_control_definition_player and
+  // clear them (pilot module).
+  HelicopterDelete();
+  HelicopterUnloadDefinition();
+  TAV_FreePlaneObject(&g_plane_object);
+  FreeLevel();
+  ShipDeleteData();
+  for (int i = 0; i < MAX_BUILDINGS; i++) {
+    physic_building_t& b = g_physic_building[i];
+    if (!b.body) continue;
+    b.mass = 0;
+    b.collision = -1;
+    delete b.body;
+    b.body = nullptr;
+  }
+  FreePhysicWorld();
+}

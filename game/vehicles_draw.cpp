@@ -1,0 +1,226 @@
+// Drawing of the flown helicopter: the main pass (rotors, cockpit, seated pilot, airframe and hook
+// gear with the vehicle shaders), the normals pass of the deferred lights and the blurred rotor
+// discs at full rotor speed. Rotors are drawn at their bodies, or, without a body, at a placement
+// derived from the fuselage. Leans on the physics layer's body matrices, the shader binders, the
+// global texture and model slots and the type record.
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "TAV_Physic.h"
+#include "dlc.h"
+#include "loading.h"
+#include "physic_controls.h"
+#include "physic_update.h"
+#include "postprocess.h"
+#include "shaders.h"
+#include "startup.h"
+#include "vehicles.h"
+
+namespace {
+
+const float kDegToRad = 0.017453292f;
+
+// Pilot on foot (pilot module) and a load on the cargo hook (rope module): neither until those
+// modules exist.
+// PILOT CALL SITE: g_player_active. ROPE CALL SITE: g_joint_rope_alt != nullptr.
+bool PilotOnFoot() { return false; }
+bool LoadOnHook() { return false; }
+
+bool FullSpeed() { return g_heli_add_rot_accelerate >= 20; }
+
+void BindUnit(int unit, GLuint texture) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+GLuint FirstTexture(const TAV_Ms3d_model& model) {
+  return model.num_materials > 0 ? model.materials[0].texture_id : 0;
+}
+
+dMatrix FuselageMatrix() { return TAV_PhysicBodyGetMatrix(g_helicopter.body->body); }
+
+dMatrix MainRotorMatrix(const dMatrix& M) {
+  if (g_helicopter.up_rotor) return TAV_PhysicBodyGetMatrix(g_helicopter.up_rotor->body);
+  return HelicopterRotorMatrix(M, vehicle[0].up_rotor_y, vehicle[0].up_rotor_z);
+}
+
+dMatrix RearRotorMatrix(const dMatrix& M) {
+  if (g_helicopter.back_rotor) return TAV_PhysicBodyGetMatrix(g_helicopter.back_rotor->body);
+  dMatrix P = M;
+  P.posit.x += vehicle[0].back_rotor_y * M.up.x + vehicle[0].back_rotor_z * M.right.x;
+  P.posit.y += vehicle[0].back_rotor_y * M.up.y + vehicle[0].back_rotor_z * M.right.y;
+  P.posit.z += vehicle[0].back_rotor_y * M.up.z + vehicle[0].back_rotor_z * M.right.z;
+  float alpha = 0;
+  if (g_helicopter.up_rotor)
+    alpha = TAV_PhysicBodyGetAngleXYZ(g_helicopter.up_rotor->body).x * kDegToRad;
+  if (!vehicle[0].back_rotor_on) return dPitchMatrix(alpha) * P;
+  if (vehicle[0].back_rotor_reverse) alpha = -alpha;
+  return dYawMatrix(alpha) * dRollMatrix(player.rotor_tilt * 0.1f * kDegToRad) * P;
+}
+
+// Nothing is drawn while the pilot walks outside the terrain grid.
+bool SkipDrawing() {
+  if (!PilotOnFoot()) return false;
+  int cx = (int)lroundf(vehicle[0].posit[0] / 25.0f);
+  int cz = (int)lroundf(vehicle[0].posit[2] / 25.0f);
+  return cx < 0 || cx > 499 || cz < 0 || cz > 499;
+}
+
+void DrawDisc(TAV_Ms3d_model& disc, dMatrix matrix) {
+  glUseProgram(0);
+  glDepthMask(GL_FALSE);
+  useRotor(&matrix.front.x);
+  disc.Render();
+  glDepthMask(GL_TRUE);
+}
+
+void DrawMainRotor(dMatrix R, float a, float b, float c, float d) {
+  useHeli(&R.front.x, a, 1.0f, b, c, d);
+  if (g_helicopter.up_rotor && FullSpeed()) {
+    g_model_smooth_rotor.Render();
+    DrawDisc(g_model_smooth_rotor_add, R);
+  } else {
+    m_model[1].Render();
+  }
+}
+
+}  // namespace
+
+void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  if (g_heli_dlc.active || !g_helicopter.body) return;
+  if (SkipDrawing()) {
+    glEnable(GL_CULL_FACE);
+    return;
+  }
+  const t_vehicle& v = vehicle[0];
+  dMatrix M = FuselageMatrix();
+
+  BindUnit(11, gTexture[93]);
+  BindUnit(10, gTexture[95]);
+  BindUnit(9, (!PilotOnFoot() && g_camera_mode == 2) ? gTexture[21] : gTexture[18]);
+  BindUnit(5, (a >= 0.01f || c >= 0.01f || d >= 0.01f) ? gTexture[26] : rainglasstex);
+  BindUnit(2, gTexture[127]);
+  BindUnit(3, gTexture[74]);
+  glActiveTexture(GL_TEXTURE0);
+
+  if (v.add_max >= 1) DrawMainRotor(MainRotorMatrix(M), a, b, c, d);
+
+  if (v.add_max >= 2) {
+    dMatrix R = RearRotorMatrix(M);
+    useHeli(&R.front.x, a, 1.0f, b, c, d);
+    bool body = g_helicopter.back_rotor != nullptr;
+    if (!FullSpeed()) {
+      (body ? m_model[1] : m_model[2]).Render();
+    } else if (body) {
+      g_model_smooth_rotor.Render();
+      DrawDisc(g_model_smooth_rotor_add, R);
+    } else {
+      g_model_smooth_back_rotor.Render();
+      DrawDisc(g_model_smooth_back_rotor_add, R);
+    }
+  }
+
+  vehicle[0].posit[1] = M.posit.y;
+  if (c < 0.5f && v.add_max >= 3) {
+    useCockpit(a, M.posit.y, b, d);
+    BindUnit(7, vehnormalint);
+    BindUnit(0, FirstTexture(m_model[3]));
+    m_model[3].RenderGroup(0);
+    BindUnit(7, gTexture[74]);
+    BindUnit(0, cockpittex);
+    m_model[3].RenderGroup(1);
+    glUseProgram(0);
+    if (v.add_max >= 4 && !PilotOnFoot() && g_camera_mode != 2) {
+      useMan(a, M.posit.y, 0, d);
+      BindUnit(3, gTexture[84]);
+      glActiveTexture(GL_TEXTURE0);
+      m_model[4].Render();
+    }
+  }
+  if (rain_glass) PP_RainGlass();
+  BindUnit(3, vehnormal);
+  glActiveTexture(GL_TEXTURE0);
+  useHeli(&M.front.x, a, 1.0f, b, c, d);
+  m_model[0].Render();
+  if (LoadOnHook()) g_model_rope_stuff.Render();
+  glUseProgram(0);
+
+  if (v.add_max >= 1 && g_helicopter.up_rotor && FullSpeed()) {
+    dMatrix R = MainRotorMatrix(M);
+    useHeli(&R.front.x, a, 1.0f, b, c, d);
+    g_model_smooth_rotor.Render();
+    DrawDisc(g_model_smooth_rotor_add, R);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_ALPHA_TEST);
+}
+
+void DrawVehiclesNormal() {
+  if (g_heli_dlc.active || !g_helicopter.body) return;
+  if (SkipDrawing()) {
+    glEnable(GL_CULL_FACE);
+    return;
+  }
+  const t_vehicle& v = vehicle[0];
+  dMatrix M = FuselageMatrix();
+  BindUnit(3, gTexture[74]);
+  glActiveTexture(GL_TEXTURE0);
+  auto draw = [](TAV_Ms3d_model& model, dMatrix at) {
+    glPushMatrix();
+    glMultMatrixf(&at.front.x);
+    useNormal();
+    BindUnit(0, FirstTexture(model));
+    model.RenderGeometry();
+    glPopMatrix();
+  };
+  if (!FullSpeed()) {
+    if (v.add_max >= 1) draw(m_model[1], MainRotorMatrix(M));
+    if (v.add_max >= 2) draw(g_helicopter.back_rotor ? m_model[1] : m_model[2], RearRotorMatrix(M));
+  }
+  glPushMatrix();
+  glMultMatrixf(&M.front.x);
+  useNormal();
+  if (v.add_max >= 3) {
+    BindUnit(3, vehnormalint);
+    BindUnit(0, FirstTexture(m_model[3]));
+    m_model[3].RenderGeometryGroup(0);
+    BindUnit(3, gTexture[74]);
+    BindUnit(0, cockpittex);
+    m_model[3].RenderGeometryGroup(1);
+  }
+  BindUnit(3, vehnormal);
+  BindUnit(0, FirstTexture(m_model[0]));
+  m_model[0].RenderGeometry();
+  if (LoadOnHook()) g_model_rope_stuff.RenderGeometry();
+  glPopMatrix();
+  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_CULL_FACE);
+}
+
+void DrawVehiclesMaxRotors() {
+  if (!FullSpeed() || !g_helicopter.body || !g_helicopter.up_rotor) return;
+  const t_vehicle& v = vehicle[0];
+  dMatrix M = FuselageMatrix();
+  glDepthMask(GL_FALSE);
+  if (v.add_max >= 1) {
+    dMatrix R = MainRotorMatrix(M);
+    useRotor(&R.front.x);
+    BindUnit(0, FirstTexture(g_model_smooth_rotor_add));
+    g_model_smooth_rotor_add.Render();
+  }
+  if (v.add_max >= 2) {
+    dMatrix R = RearRotorMatrix(M);
+    useRotor(&R.front.x);
+    TAV_Ms3d_model& disc =
+        g_helicopter.back_rotor ? g_model_smooth_rotor_add : g_model_smooth_back_rotor_add;
+    BindUnit(0, FirstTexture(disc));
+    disc.Render();
+  }
+  glDepthMask(GL_TRUE);
+  glUseProgram(0);
+}
