@@ -31,9 +31,6 @@ float musicvolume = 0.4f;
 int texturedetails = 1;
 bool showdof = true;
 bool g_heli_control_easy = true;
-int g_collective_throttle = 0;
-float g_dead_zone = 0.1f;
-bool g_double_tap_collective = true;
 
 int resolutionsx[200], resolutionsy[200];
 int maxresolutions = 0;

@@ -33,9 +33,9 @@ extern float musicvolume;
 extern int texturedetails;   // 0..2
 extern bool showdof;
 extern bool g_heli_control_easy;
-extern int g_collective_throttle;
-extern float g_dead_zone;
-extern bool g_double_tap_collective;
+extern int g_collective_throttle;       // defined with the flight controls
+extern float g_dead_zone;  // defined with the physics world
+extern bool g_double_tap_collective;   // defined with the flight controls
 
 // ---- Display-mode list ----
 extern int resolutionsx[200], resolutionsy[200];

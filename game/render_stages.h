@@ -35,6 +35,11 @@ void RenderObjectShadow(int);
 // The inverse of a rigid 4 x 4 matrix of 16 floats (rows of four).
 void FastInvert4(const float* source, float* result);
 
+// The frame is drawn in the cockpit layout (cockpit camera, pilot aboard, helicopter flown).
+bool CockpitView();
+// Frees the test bodies dropped with F4 in edit mode (shutdown, before the world goes).
+void FreeEditTestBodies();
+
 // The stages from "shadows: " to "postprocess: ", each closed by its counter label.
 void RenderStages();
 // The labels a frame closes, in order, for the given view (cockpit or not); for tests and the
@@ -51,4 +56,4 @@ extern float g_cascaded_shadow_near;  // 0.1
 extern float g_cascaded_shadow_step;  // 0.875
 extern bool g_cascaded_shadow_debug;
 extern bool ssao_enabled, ssao_debug, ssao_blur;
-extern bool g_cockpit_rope_connect;   // a rope marker was due in the cockpit view this frame
+extern bool g_cockpit_rope_connect;   // a rope marker was due in the cockpit view (rope module)

@@ -109,4 +109,3 @@ float g_cascaded_shadow_near = 0.1f;
 float g_cascaded_shadow_step = 0.875f;
 bool g_cascaded_shadow_debug = false;
 bool ssao_enabled = true, ssao_debug = false, ssao_blur = true;
-bool g_cockpit_rope_connect = false;

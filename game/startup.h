@@ -109,6 +109,8 @@ void LocalizationReload();   // reloads what depends on the language
 // exit code of a failed requirement (after logging it).
 int StartUp(int argc, char** argv);
 void FrameLoop();            // runs frames until done is set
+// The whole program: start-up, the frame loop, the exit path. Returns only on a failed start-up.
+int RunGame(int argc, char** argv);
 void RunFrame();             // one frame
 [[noreturn]] void FreeAndExit();
 // Releases everything like FreeAndExit without ending the process (used by FreeAndExit and tests).

@@ -1,0 +1,866 @@
+// The frame's profiled render stages, from "shadows: " to "postprocess: ": the shadow maps, the sky
+// colour and sun, the god-ray occlusion image and rays, ambient occlusion, the wet-glass and water
+// reflections and the refraction at the small size, then the main scene into the screen
+// framebuffer with its effects, the cockpit view, the searchlight, the deferred lights, the rope
+// and particles, and the post-processing chain with the lens flares. Each stage is closed by its
+// counter label. Leans on the renderer stand-ins, the aircraft drawing, the actors, the cameras
+// and framebuffers, and the cascaded shadows.
+#include "render_stages.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "TAV_CascadedShadow.h"
+#include "TAV_Matrix.h"
+#include "TAV_Ms3d_model.h"
+#include "TAV_Physic.h"
+#include "airplane.h"
+#include "birds.h"
+#include "buildings.h"
+#include "calculates.h"
+#include "clouds.h"
+#include "deferredlight.h"
+#include "dlc.h"
+#include "flares.h"
+#include "grass.h"
+#include "gui.h"
+#include "init.h"
+#include "loading.h"
+#include "menu.h"
+#include "missions.h"
+#include "physic.h"
+#include "physic_controls.h"
+#include "physic_pilot.h"
+#include "physic_rope.h"
+#include "physic_update.h"
+#include "postprocess.h"
+#include "render.h"
+#include "shaders.h"
+#include "startup.h"
+#include "tav.h"
+#include "tav_frustum.h"
+#include "terrain.h"
+#include "trees.h"
+#include "vehicles.h"
+
+namespace {
+
+constexpr float kDeg = 0.017453292f;
+
+// Edit-mode state of the "keys: " stage.
+std::vector<TAV_PhysicRigid*> s_test_bodies;
+bool s_test_model = false, s_debug_terrain = false, s_debug_shapes = false, s_debug_boxes = false;
+bool s_latch_delete = false, s_latch_f1 = false, s_latch_f2 = false, s_latch_f3 = false,
+     s_latch_f4 = false;
+
+// True once per press of a key.
+bool Pressed(int vk, bool& latch) {
+  if (!TAV_GetKeyboardState(vk)) {
+    latch = false;
+    return false;
+  }
+  if (latch) return false;
+  latch = true;
+  return true;
+}
+
+void MultMatrix(const dMatrix& m) { glMultMatrixf(&m[0][0]); }
+
+void DrawModelAt(TAV_Ms3d_model& model, const dMatrix& m) {
+  glPushMatrix();
+  MultMatrix(m);
+  model.Render();
+  glPopMatrix();
+}
+
+bool HelicopterFlown() { return g_heli_physic_mode && !g_heli_dlc.active; }
+
+dMatrix RotorPlacement(TAV_PhysicRigid* rotor, const dMatrix& fuselage, float y, float z) {
+  if (rotor && rotor->body) return TAV_PhysicBodyGetMatrix(rotor->body);
+  return HelicopterRotorMatrix(fuselage, y, z);
+}
+
+// The flown helicopter as a shadow or occlusion caster. With `cockpitGroups` the cabin and panel
+// groups of the interior model come first, and the rotors are always the still models.
+void DrawHelicopterCaster(bool cockpitGroups) {
+  if (!g_helicopter.body || !g_helicopter.body->body) return;
+  dMatrix m = TAV_PhysicBodyGetMatrix(g_helicopter.body->body);
+  if (!isFrustum(&m_model[0], m)) return;
+  if (cockpitGroups) {
+    glPushMatrix();
+    MultMatrix(m);
+    if (m_model[3].GetNumGroups() > 0) m_model[3].RenderGeometryGroup(0);
+    if (m_model[3].GetNumGroups() > 1) m_model[3].RenderGeometryGroup(1);
+    glPopMatrix();
+  }
+  DrawModelAt(m_model[0], m);
+  bool smooth = !cockpitGroups && g_heli_add_rot_accelerate > 20.0f;
+  if (vehicle[0].add_max > 0) {
+    dMatrix r = RotorPlacement(g_helicopter.up_rotor, m, vehicle[0].up_rotor_y, vehicle[0].up_rotor_z);
+    if (smooth) {
+      glEnable(GL_BLEND);
+      glEnable(GL_ALPHA_TEST);
+      DrawModelAt(g_model_smooth_rotor, r);
+      useRotor(&r[0][0]);
+      DrawModelAt(g_model_smooth_rotor_add, r);
+      glUseProgramObjectARB(0);
+    } else {
+      DrawModelAt(m_model[1], r);
+    }
+  }
+  if (vehicle[0].add_max > 1) {
+    dMatrix r =
+        RotorPlacement(g_helicopter.back_rotor, m, vehicle[0].back_rotor_y, vehicle[0].back_rotor_z);
+    if (smooth) {
+      DrawModelAt(g_model_smooth_back_rotor, r);
+      useRotor(&r[0][0]);
+      DrawModelAt(g_model_smooth_back_rotor_add, r);
+      glUseProgramObjectARB(0);
+    } else {
+      DrawModelAt(m_model[2], r);
+    }
+  }
+}
+
+void SetSmallPerspective() {
+  glViewport(0, 0, rozmx, rozmy);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(g_perspective, static_cast<double>(rozmx) / rozmy, minpersp, maxpersp);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void BindTarget(GLuint fbo, GLuint colour) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  if (fbo)
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colour, 0);
+}
+
+// An orthographic box over the viewport, both matrices pushed.
+void PushOrtho(int w, int h) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, w, 0, h, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void PopOrtho() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+void ScreenQuad(GLuint texture, float w, float h) { DrawBQuad(texture, 0, 1, 0, 1, 0, w, 0, h); }
+
+// ---- "shadows: " ----
+void StageShadows() {
+  if (g_useFBO) {
+    SetCamera();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (g_useFBO && g_pcf_shadow) {
+    g_shadow_power = 0.4f;
+    dVector d(TAV_LookAtX(cam.x, cam.z, lp[0], lp[2]), TAV_LookAtY(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]),
+              20.0f, 0.0f);
+    float h = std::fabs(cam.y - GetLandHeight(cam.x, cam.z)) * 1.25f;
+    tav_cascaded_shadow.ratio = static_cast<float>(rozmx) / static_cast<float>(rozmy);
+    tav_cascaded_shadow.fov = g_perspective;
+    tav_cascaded_shadow.crop_extend = 150.0f;
+    tav_cascaded_shadow.far = g_cascaded_shadow_far + h;
+    tav_cascaded_shadow.lambda = g_cascaded_shadow_step - 0.0015f * h;
+    tav_cascaded_shadow.near = g_cascaded_shadow_near;
+    tav_cascaded_shadow.size = g_cascaded_shadow_size;
+    tav_cascaded_shadow.split = g_cascaded_shadow_split;
+    TAV_CascadedShadowGenerateShadowMap(d, g_camera_matrix);
+  } else {
+    g_shadow_power = 0.0f;
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+// The sun's screen position and the ray and sun visibility of the frame.
+void SunTests() {
+  GLdouble model[16], proj[16];
+  GLint view[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, proj);
+  glGetIntegerv(GL_VIEWPORT, view);
+  GLdouble sx = 0, sy = 0, sz = 0;
+  gluProject(lp[0], lp[1], lp[2], model, proj, view, &sx, &sy, &sz);
+  sunf_x = static_cast<int>(sx);
+  sunf_y = static_cast<int>(sy);
+  float p = cam.pitch * kDeg, y = cam.yaw * kDeg;
+  float qx = cam.x - std::sin(-y) * std::cos(p), qy = cam.y - std::sin(p), qz = cam.z - std::cos(-y) * std::cos(p);
+  bool nearer = CheckDistance3(qx, qy, qz, lp[0], lp[1], lp[2]) < CheckDistance3(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]);
+  bool in_range = sunf_x > -2 * rozmx && sunf_x < 3 * rozmx && sunf_y > -2 * rozmy && sunf_y < 3 * rozmy;
+  UpdateRayVisibility(in_range, nearer);
+  bool on_screen = sunf_x > 0 && sunf_x < rozmx && sunf_y > 0 && sunf_y < rozmy && nearer;
+  int brightness = 0;
+  if (on_screen) {
+    unsigned char rgb[3] = {0, 0, 0};
+    glReadPixels(sunf_x, sunf_y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    brightness = (rgb[0] + rgb[1] + rgb[2]) / 3;
+  }
+  UpdateSunVisibility(on_screen, brightness);
+  sunodl = CheckDistance(sunf_x / 0.35f, sunf_y / 0.35f, scwidth * 0.5f, scheight * 0.5f);
+}
+
+// ---- "rays: " ----
+void StageRays() {
+  SetCamera();
+  g_Frustum.UpdateFrustum();
+  {
+    dMatrix c = GetIdentityMatrix() * dYawMatrix(-cam.yaw * kDeg) * dPitchMatrix(-cam.pitch * kDeg) *
+                dRollMatrix(-cam.roll * kDeg);
+    glPushMatrix();
+    glTranslatef(cam.x, cam.y, cam.z);
+    GLdouble plane[4] = {-c[2][0], -c[2][1], -c[2][2], 0.0};
+    glClipPlane(GL_CLIP_PLANE1, plane);
+    glPopMatrix();
+  }
+  SkyColorFromSun();
+  glLightfv(GL_LIGHT0, GL_POSITION, lp);
+  FogCalculates();
+
+  SetSmallPerspective();
+  BindTarget(fFBO, texrays);
+  SetCamera();
+  if (showmotionblur) {
+    float mv[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    mv[12] *= 0.01f;
+    mv[13] *= 0.01f;
+    mv[14] *= 0.01f;
+    memcpy(&g_amatrix[0][0], mv, sizeof mv);
+    float inv[16];
+    FastInvert4(mv, inv);
+    memcpy(&g_mmatrix[0][0], inv, sizeof inv);
+  }
+  g_Frustum.UpdateFrustum();
+  DrawSimpleJointFlareBeg();
+  g_light_max = 0;
+  g_visible_light = false;
+
+  if (GFXDETAILS > 0) {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glShadeModel(GL_FLAT);
+    if (GFXDETAILS > 1) DrawSky(cam.x, cam.y, cam.z);
+    glEnable(GL_BLEND);
+    DrawClouds(true);
+    DrawBQuad3d(static_cast<int>(gTexture[43]), 0, 1, 0, 1, -25000, 25000, 0, 0, -25000, 25000);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    useBlackter();
+    glEnable(GL_CLIP_PLANE1);
+    DrawBlackTerrain();
+    glDisable(GL_CLIP_PLANE1);
+    glUseProgramObjectARB(0);
+    DrawBTrees(0);
+    DrawBuildingsBlack();
+    DrawVehicles2(0, 0, 1.0f, 0, false);
+    DrawLodTrees2(true, false, 0);
+    ShipRender(0, 0, 0);
+    DrawFlaresVBO();
+    LightSetupBack();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glShadeModel(GL_SMOOTH);
+    glDepthMask(GL_TRUE);
+    SunTests();
+  }
+
+  if (GFXDETAILS > 1 && raysvis > 0.0f) {
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, rozmx, rozmy);
+    PushOrtho(rozmx, rozmy);
+    GLuint from = texrays, to = textureblow;
+    for (int pass = 0; pass < 3; ++pass) {
+      BindTarget(fFBO, to);
+      useRays(raysvis * 0.2f, 1.0f, (1.0f - skyboxchange) * raysvis, sunf_x, sunf_y);
+      ScreenQuad(from, static_cast<float>(rozmx), static_cast<float>(rozmy));
+      GLuint t = from;
+      from = to;
+      to = t;
+    }
+    glUseProgramObjectARB(0);
+    PopOrtho();
+    glEnable(GL_DEPTH_TEST);
+  }
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+// ---- "ssao: " ----
+void StageSSAO() {
+  float w = g_mission.wind_speed > -1.0f ? g_mission.wind_speed : 1.0f;
+  TAV_CalculateWind(w * 0.8f);
+  SetSmallPerspective();
+  if (!(ssao_enabled && GFXDETAILS > 1)) return;
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  SetCamera();
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO_SSAO);
+  if (FBO_SSAO) {
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                              ssao_texture_normal_depth, 0);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, ssao_depth, 0);
+  }
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glShadeModel(GL_FLAT);
+  glDisable(GL_TEXTURE_2D);
+  DrawBuildingsSSAO();
+  if (HelicopterFlown())
+    DrawHelicopterCaster(true);
+  else if (g_heli_dlc.active)
+    TAV_RenderPlaneObject(&g_plane_object, 0, 0, 0, 0);
+  ActorRenderShadow();
+  glUseProgramObjectARB(0);
+  LightSetupBack();
+
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, ssao_texture, 0);
+  PushOrtho(rozmx, rozmy);
+  glEnable(GL_TEXTURE_2D);
+  useSSAO();
+  glActiveTextureARB(GL_TEXTURE1_ARB);
+  glBindTexture(GL_TEXTURE_2D, ssao_texture_noise);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  ScreenQuad(ssao_texture_normal_depth, static_cast<float>(rozmx), static_cast<float>(rozmy));
+  if (ssao_blur) {
+    BindTarget(fFBO, texturerefl);
+    useSSBlur1(1.5f);
+    ScreenQuad(ssao_texture, static_cast<float>(rozmx), static_cast<float>(rozmy));
+    BindTarget(fFBO, ssao_texture);
+    useSSBlur2(1.5f);
+    ScreenQuad(texturerefl, static_cast<float>(rozmx), static_cast<float>(rozmy));
+  }
+  glUseProgramObjectARB(0);
+  PopOrtho();
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glShadeModel(GL_SMOOTH);
+}
+
+// ---- "reflections: " ----
+void StageReflections() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
+  if (!(raindensity > 0.0f && GFXDETAILS > 0)) return;
+  BindTarget(fFBO, texturerefr);
+  SetCamera();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glCullFace(GL_FRONT);
+  glScalef(1, -1, 1);
+  DrawSky(cam.x, -cam.y, cam.z);
+  GLdouble sea[4] = {0, 1, 0, 0};
+  glClipPlane(GL_CLIP_PLANE0, sea);
+  glTranslatef(0, -2.0f * cam.y, 0);
+  useTerrainLow(2.0f);
+  glEnable(GL_CLIP_PLANE1);
+  DrawLowTerrain();
+  glDisable(GL_CLIP_PLANE1);
+  glUseProgramObjectARB(0);
+  glScalef(1, -1, 1);
+  glTranslatef(0, 0.5f, 0);
+  glEnable(GL_CLIP_PLANE2);
+  DrawBuildingsSimple(-1.0f);
+  glDisable(GL_CLIP_PLANE2);
+  LightSetupBack();
+  glCullFace(GL_BACK);
+  BindTarget(fFBO, reflections);
+  PushOrtho(rozmx, rozmy);
+  if (!graphicsisintel && antialias >= 0) useFinal(static_cast<float>(rozmx), static_cast<float>(rozmy));
+  ScreenQuad(texturerefr, static_cast<float>(rozmx), static_cast<float>(rozmy));
+  glUseProgramObjectARB(0);
+  PopOrtho();
+}
+
+// ---- "water reflection: " ----
+void StageWaterReflection() {
+  BindTarget(fFBO, texturerefr);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SetCamera();
+  glScalef(1, -1, 1);
+  glCullFace(GL_FRONT);
+  DrawSky(cam.x, -cam.y, cam.z);
+  if (GFXDETAILS > 0) DrawClouds(false);
+  if (GFXDETAILS > 1) DrawFlaresVBO();
+  if (GFXDETAILS > 0) {
+    glTranslatef(0, -5, 0);
+    glScalef(1, 1.3f, 1);
+    GLdouble sea[4] = {0, 1, 0, 0};
+    glClipPlane(GL_CLIP_PLANE0, sea);
+    useTerrainLow(2.0f);
+    glEnable(GL_CLIP_PLANE0);
+    glEnable(GL_CLIP_PLANE1);
+    DrawLowTerrain();
+    glDisable(GL_CLIP_PLANE0);
+    glDisable(GL_CLIP_PLANE1);
+    glUseProgramObjectARB(0);
+  }
+  if (GFXDETAILS > 1) {
+    GLdouble sea[4] = {0, 1, 0, 0};
+    glClipPlane(GL_CLIP_PLANE3, sea);
+    glEnable(GL_CLIP_PLANE3);
+    DrawBuildingsSimple(1.0f);
+    glDisable(GL_CLIP_PLANE3);
+  }
+  ShipRender(1.0f, 0, 0);
+  ActorRender(1.0f, 0);
+  DrawVehicles2(1.0f, 0, 0, 0, false);
+  LightSetupBack();
+  glLightfv(GL_LIGHT0, GL_POSITION, lp);
+  glCullFace(GL_BACK);
+  BindTarget(fFBO, texturerefl);
+  PushOrtho(rozmx, rozmy);
+  useBlur1(1.5f, 1.0f);
+  ScreenQuad(texturerefr, static_cast<float>(rozmx), static_cast<float>(rozmy));
+  glUseProgramObjectARB(0);
+  PopOrtho();
+}
+
+// ---- "water refraction: " ----
+void StageWaterRefraction() {
+  BindTarget(fFBO, texturerefr);
+  glLoadIdentity();
+  SetCamera();
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glLightfv(GL_LIGHT0, GL_POSITION, lp);
+  DrawSky(cam.x, cam.y, cam.z);
+  if (GFXDETAILS > 0) {
+    useTerrainLow(0);
+    glEnable(GL_CLIP_PLANE1);
+    DrawLowTerrain();
+    glDisable(GL_CLIP_PLANE1);
+    glUseProgramObjectARB(0);
+  }
+  ShipRender(0, 0, 1.0f);
+  ActorRender(0, 1.0f);
+  DrawVehicles2(1.0f, 0, 0, 1.0f, false);
+  LightSetupBack();
+}
+
+void BindScreen() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  if (sFBO) {
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, texturez, 0);
+  }
+}
+
+// ---- "terrain render: " ----
+void StageTerrain() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glViewport(0, 0, scwidth, scheight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(g_perspective, static_cast<double>(scwidth) / scheight, minpersp, maxpersp);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  BindScreen();
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SetCamera();
+  glLightfv(GL_LIGHT0, GL_POSITION, lp);
+  DrawSky(cam.x, cam.y, cam.z);
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glColor4f(1, 1, 1, 0.0001f * mp[1]);
+  glBindTexture(GL_TEXTURE_2D, gTexture[77]);
+  DrawMoon(mp[0], mp[1], mp[2], 2500);
+  glColor4f(1, 1, 1, 1);
+  HelicopterGlSpotLightEnable(1);
+  glFogf(GL_FOG_DENSITY, 0.0005f);
+  glEnable(GL_CLIP_PLANE1);
+  DrawWater(1.0f);
+  glDisable(GL_CLIP_PLANE1);
+  glFogf(GL_FOG_DENSITY, 0.001f * skyboxchange + 0.0005f);
+  HelicopterGlSpotLightDisable(1);
+
+  if (g_heli_add_rot_accelerate >= 20.0f && g_helicopter.body && g_helicopter.body->body) {
+    dMatrix m = TAV_PhysicBodyGetMatrix(g_helicopter.body->body);
+    int every = static_cast<int>(5.0f * g_rt + 1.0f);
+    if (every < 1) every = 1;
+    if (rand() % every == 0 && m.posit.y < 20.0f) AddDownWash(m.posit.x, m.posit.z);
+  }
+  DrawDownWash();
+
+  if (GFXDETAILS > 1) {
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glBindTexture(GL_TEXTURE_2D, gTexture[23]);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, gTexture[22]);
+    if (!g_pause) {
+      foamtime += 0.00035f * g_rt;
+      if (foamtime > 10.0f) foamtime -= 10.0f;
+    }
+    useFoam(foamtime);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glShadeModel(GL_FLAT);
+    DrawFoam();
+    glUseProgramObjectARB(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glShadeModel(GL_SMOOTH);
+  }
+
+  HelicopterGlSpotLightEnable(1);
+  if (g_pcf_shadow) TAV_CascadedShadowUpdateFarBound();
+  glPolygonOffset(-2, -2);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CLIP_PLANE1);
+  DrawTerrain();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CLIP_PLANE1);
+  glPolygonOffset(1, 1);
+  HelicopterGlSpotLightDisable(1);
+
+  DrawTrees();
+  ShipRender(0, g_shadow_power, 0);
+  DrawBuildings(g_shadow_power);
+  glEnable(GL_CLIP_PLANE1);
+  DrawLodTrees2(false, false, g_shadow_power);
+  glDisable(GL_CLIP_PLANE1);
+  glDisable(GL_BLEND);
+  ActorRender(0, 0);
+}
+
+// ---- "keys: " (edit mode) ----
+void StageEditKeys() {
+  if (!editmode) return;
+  if (!editor.placing) {
+    if (Pressed(0x2E, s_latch_delete) && !HelicopterRemoveUpRotor()) HelicopterAddUpRotor();
+  } else {
+    RenderEditorModel();
+  }
+  if (Pressed(0x73, s_latch_f4)) {
+    dMatrix placement = GetIdentityMatrix();
+    placement.posit = dVector(cam.x, cam.y, cam.z, 1.0f);
+    TAV_PhysicRigid* body = new TAV_PhysicRigid(m_dynamicsWorld, &m_model[0], 1600, 8, placement);
+    if (body->body) {
+      if (auto* data = static_cast<tav_physic_user_data*>(body->body->getUserPointer())) data->debug_kind = 1;
+      body->body->setFriction(2.0f);
+    }
+    s_test_bodies.push_back(body);
+    s_test_model = true;
+  }
+  if (Pressed(0x70, s_latch_f1)) s_debug_terrain = !s_debug_terrain;
+  if (Pressed(0x71, s_latch_f2)) s_debug_shapes = !s_debug_shapes;
+  if (Pressed(0x72, s_latch_f3)) s_debug_boxes = !s_debug_boxes;
+  if (s_test_model || s_debug_terrain || s_debug_shapes || s_debug_boxes)
+    DebugPhysic(s_test_model, s_debug_terrain, s_debug_shapes, s_debug_boxes);
+}
+
+// Joint lights of buildings, walkers and the helicopter, then the aircraft.
+void JointFlaresAndAircraft(bool aircraft) {
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  if (!g_pause) JointFlareUpdate();
+  BuldingsRenderJointFlare();
+  ActorWalkerRenderJointFlare();
+  if (g_helicopter.up_rotor_joint && g_helicopter.body && g_helicopter.body->body)
+    JointFlareRender(&g_helicopter.joint_flare, &m_model[0], g_helicopter.body->body);
+  DrawSimpleJointFlareEnd();
+  glShadeModel(GL_SMOOTH);
+  if (aircraft) {
+    DrawVehicles2(0, g_shadow_power, 0, 0, true);
+    LightSetupBack();
+  }
+}
+
+void Markers() {
+  if (cinematicmode) return;
+  RenderCheckpoint();
+  if (czyfreefly) RenderSightseeingPoints();
+  LightSetupBack();
+}
+
+void PlaneObject() {
+  if (!g_heli_dlc.active) return;
+  TAV_RenderPlaneObject(&g_plane_object, 0, g_shadow_power, 0, 0);
+  LightSetupBack();
+}
+
+// ---- "searchlight: " ----
+void StageSearchlight() {
+  if (!player.spotlight_on || !g_helicopter.body || !g_helicopter.body->body) return;
+  BindTarget(sFBO, backgroundtexture);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  dMatrix m = TAV_PhysicBodyGetMatrix(g_helicopter.body->body);
+  if (g_helicopter.reflector_joint >= 0) {
+    dVector p;
+    if (TAV_MatrixGetModelJointStaticPosition(&m_model[0], g_helicopter.reflector_joint, m, p)) m.posit = p;
+  }
+  m = dPitchMatrix(g_helicopter.spotlight_pitch * kDeg) * dYawMatrix(g_helicopter.spotlight_yaw * kDeg) * m;
+  g_helicopter.spotlight_matrix = m;
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glDepthMask(GL_FALSE);
+  glCullFace(GL_FRONT);
+  glActiveTextureARB(GL_TEXTURE1_ARB);
+  glBindTexture(GL_TEXTURE_2D, gTexture[89]);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  glBindTexture(GL_TEXTURE_2D, gTexture[87]);
+  glPushMatrix();
+  MultMatrix(m);
+  useSlight(0.002f);
+  if (quadric) gluCylinder(quadric, 0.01, 0.2 * g_helicopter.spotlight_cutoff, 10, 16, 1);
+  glPopMatrix();
+  glCullFace(GL_BACK);
+  BindScreen();
+  PushOrtho(scwidth, scheight);
+  glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+  glActiveTextureARB(GL_TEXTURE1_ARB);
+  glBindTexture(GL_TEXTURE_2D, gTexture[88]);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  useSlight(0.002f);
+  ScreenQuad(backgroundtexture, static_cast<float>(scwidth), static_cast<float>(scheight));
+  glUseProgramObjectARB(0);
+  PopOrtho();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_TRUE);
+  glClearColor(1, 1, 1, 1);
+}
+
+void DeferredLights() {
+  if (GFXDETAILS <= 0) return;
+  DeferredLightsRenderNormal();
+  DeferredLightsRender();
+  DeferredLightsRenderQuad();
+}
+
+// ---- "inside: " ----
+void StageInside(bool cockpit) {
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  if (cockpit) {
+    if (GFXDETAILS > 0) DrawGrass(g_shadow_power);
+    JointFlaresAndAircraft(false);
+    DrawClouds(false);
+    Markers();
+    DrawFlaresVBO();
+    if (raindensity > 0.0f) DrawRain();
+    if (g_mission_in_progress) RenderActorFlare();
+    if (!g_player_active) PP_MotionBlur();
+    glDisable(GL_BLEND);
+    PP_RainGlass();
+    DeferredLights();
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawVehicles2(0, g_shadow_power, 0, 0, false);
+    PlaneObject();
+    LightSetupBack();
+    glPopAttrib();
+  } else {
+    DeferredLights();
+  }
+  BindScreen();
+  glViewport(0, 0, scwidth, scheight);
+}
+
+// ---- "main render: " ----
+void StageMainRender() {
+  if (!czyfreefly) MissionDebug();
+  UpdatePickedBody();
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glEnable(GL_TEXTURE_2D);
+  if (level != 4 && g_player_active) DrawLeafs();
+  Markers();
+  if (raindensity < 0.1f) {
+    int n = static_cast<int>(2.0f * g_rt);
+    if (n < 1) n = 1;
+    for (int i = 0; i < n; ++i) {
+      float x = cam.x + 0.1f * static_cast<float>(rand() % 1000) - 50.0f;
+      float z = cam.z + 0.1f * static_cast<float>(rand() % 1000) - 50.0f;
+      float y = GetLandHeight(x, z);
+      AddFlare(6, x, y, z, 1.0f, 3.5f * static_cast<float>(rand() % 20 + 20), 0, 0, 0.05f, 1.0f, 1.0f);
+    }
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  // The 2-D screen stays in force through the overlays; the frame loop pops it.
+  PushOrtho(scwidth, scheight);
+}
+
+void LensFlares() {
+  if (sunvis <= 0.0f) return;
+  float sx = sunf_x / 0.35f, sy = sunf_y / 0.35f;
+  float c = 3.0f * sunvis - skyboxchange;
+  glBlendFunc(GL_ONE, GL_ONE);
+  glPushMatrix();
+  glTranslatef(sx, sy, 0);
+  glRotatef(-2.0f * cam.yaw + cam.pitch, 0, 0, 1);
+  glColor4f(c, c, c, 1.0f - skyboxchange);
+  float r = scwidth * sunodl * 0.0006f;
+  DrawBQuad(gTexture[133], 0, 1, 0, 1, -r, r, -r, r);
+  glColor4f(c, c, c, 1.0f - (2.0f * skyboxchange + 0.2f));
+  float f = 0.01f * sunodl, w = static_cast<float>(scwidth);
+  DrawBQuad(gTexture[45], 0, 1, 0, 0.5f, -0.5f * w * f, 0.5f * w * f, -0.2f * w, 0.2f * w);
+  DrawBQuad(gTexture[45], 0, 1, 0.5f, 1, -0.5f * w * (2.0f - f), 0.5f * w * (2.0f - f), -0.1f * w, 0.1f * w);
+  glPopMatrix();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, (1.0f - skyboxchange) * 3.0f * sunvis * raysvis);
+  float s = 0.2f * w;
+  DrawBQuad(gTexture[76], 0, 1, 0, 1, sx - s, sx + s, sy - s, sy + s);
+  glColor4f(1, 1, 1, 1);
+}
+
+// ---- "postprocess: " ----
+void StagePostprocess() {
+  PP_AA();
+  PP_HDR();
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  PP_SSAO();
+  PP_MaxBloom();
+  PP_AfterEffects();
+  PP_GodRays();
+  if (!cinematicmode) {
+    LensFlares();
+    if (GFXDETAILS > 0) {
+      useOrbsd(0.4f, 0.23f - 0.02f * (1.0f - mnoznik));
+      glActiveTextureARB(GL_TEXTURE1_ARB);
+      glBindTexture(GL_TEXTURE_2D, gt_deferred_light);
+      glActiveTextureARB(GL_TEXTURE0_ARB);
+      ScreenQuad(gTexture[36], static_cast<float>(scwidth), static_cast<float>(scheight));
+      glUseProgramObjectARB(0);
+    }
+  }
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_TEXTURE_2D);
+  if (cinematicmode) {
+    glEnable(GL_TEXTURE_2D);
+    float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
+    DrawBQuad(gTexture[43], 0, 1, 0, 1, 0, w, 0, 0.12f * h);
+    DrawBQuad(gTexture[43], 0, 1, 0, 1, 0, w, h - 0.12f * h, h);
+    glDisable(GL_TEXTURE_2D);
+  }
+  if (g_player_active) PP_MotionBlur2();
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  if (g_cockpit_rope_connect) RopeConnectionHUD();
+}
+
+}  // namespace
+
+void UpdateFrustum() { g_Frustum.UpdateFrustum(); }
+
+void RenderObjectShadow(int) {
+  DrawBuildingsBlack();
+  if (g_heli_physic_mode) {
+    if (g_heli_dlc.active)
+      TAV_RenderPlaneObject(&g_plane_object, 0, 0, 0, 0);
+    else
+      DrawHelicopterCaster(false);
+  }
+  DrawLodTrees2(false, true, 0);
+  ShipRender(0, 0, 0);
+  ActorRenderShadow();
+  LightSetupBack();
+  glDisable(GL_CULL_FACE);
+  DrawBTrees(1.0f);
+  glEnable(GL_CULL_FACE);
+}
+
+bool CockpitView() { return g_camera_mode == 2 && !g_player_active && g_heli_physic_mode; }
+
+void RenderStages() {
+  StageShadows();
+  SetCounterTime("shadows: ");
+  StageRays();
+  SetCounterTime("rays: ");
+  StageSSAO();
+  SetCounterTime("ssao: ");
+  StageReflections();
+  SetCounterTime("reflections: ");
+  StageWaterReflection();
+  SetCounterTime("water reflection: ");
+  StageWaterRefraction();
+  SetCounterTime("water refraction: ");
+  StageTerrain();
+  SetCounterTime("terrain render: ");
+  StageEditKeys();
+  SetCounterTime("keys: ");
+  LightSetupBack();
+  glEnable(GL_TEXTURE_2D);
+  RenderBirds();
+  SetCounterTime("birds: ");
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  BindScreen();
+  if (!g_pause) {
+    UpdateParticleWater();
+    UpdateFire();
+    UpdateFlares();
+    UpdateWaterFire();
+  }
+  SetCounterTime("update water particle: ");
+  glEnable(GL_BLEND);
+  if (sunvis > 0.0f && GFXDETAILS > 0) {
+    glBindTexture(GL_TEXTURE_2D, gTexture[76]);
+    glColor4f(1, 1, 1, 3.0f * sunvis);
+    DrawFlare(lp[0], lp[1], lp[2], (1400.0f * raysvis + 2000.0f) * 15.0f, cam.yaw + cam.pitch);
+    glColor4f(1, 1, 1, 1);
+  }
+  SetCounterTime("sun flare: ");
+
+  bool cockpit = CockpitView();
+  if (!cockpit) {
+    if (GFXDETAILS > 0) DrawGrass(g_shadow_power);
+    SetCounterTime("grass: ");
+    DrawClouds(false);
+    SetCounterTime("clouds: ");
+    if (g_mission_in_progress) RenderActorFlare();
+    if (!g_player_active) PP_MotionBlur();
+    SetCounterTime("motion blur: ");
+    Markers();
+    PlaneObject();
+    JointFlaresAndAircraft(true);
+    SetCounterTime("heli: ");
+    DrawFlaresVBO();
+    SetCounterTime("flares: ");
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    DrawVehiclesMaxRotors();
+    SetCounterTime("max rotors: ");
+    if (raindensity > 0.0f) DrawRain();
+  }
+  SetCounterTime("outside: ");
+  StageSearchlight();
+  SetCounterTime("searchlight: ");
+  StageInside(cockpit);
+  SetCounterTime("inside: ");
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  RopeRender();
+  glShadeModel(GL_SMOOTH);
+  if (!g_pause) {
+    UpdateMathFlares();
+    UpdateFlaresVBO();
+  }
+  SetCounterTime("flares whatever: ");
+  StageMainRender();
+  SetCounterTime("main render: ");
+  StagePostprocess();
+  SetCounterTime("postprocess: ");
+}
+
+void FreeEditTestBodies() {
+  for (TAV_PhysicRigid* b : s_test_bodies) delete b;
+  s_test_bodies.clear();
+  s_test_model = false;
+}
