@@ -76,6 +76,10 @@ void AddToLog(const char* text, float value) {
   WriteLine(line);
 }
 
+bool VendorIsIntel(const char* vendor) {
+  return vendor && (strstr(vendor, "Intel") || strstr(vendor, "intel"));
+}
+
 void AddCompSpecToLog() {
   FILE* f = OpenLog();
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -84,7 +88,7 @@ void AddCompSpecToLog() {
   char vendorCopy[256];
   memset(vendorCopy, 0, sizeof(vendorCopy));
   if (vendor) snprintf(vendorCopy, 255, "%s", vendor);
-  if (strstr(vendorCopy, "Intel") || strstr(vendorCopy, "intel")) graphicsisintel = true;
+  if (VendorIsIntel(vendorCopy)) graphicsisintel = true;
   if (!f) return;
   fprintf(f, "%s\n", renderer ? renderer : "");
   fprintf(f, "%s\n", vendorCopy);

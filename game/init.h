@@ -26,6 +26,8 @@ void AddToLog(const char* text, int value);
 void AddToLog(const char* text, float value);
 // Renderer, vendor, version, system, processor, an empty line and the data folder.
 void AddCompSpecToLog();
+// Whether a vendor string names Intel ("Intel" or "intel"; not "INTEL").
+bool VendorIsIntel(const char* vendor);
 // Logs "(+)" or "(!)Error: <text>" and an empty line.
 void GetError();
 

@@ -1,0 +1,200 @@
+// Log line formats, the game clock, the profiling counters and clamp.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "gl_env.h"
+#include "init.h"
+#include "profiles.h"
+#include "startup.h"
+#include "tav.h"
+#include "test_util.h"
+
+namespace {
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+    path_ = tavtest::TempDir() + "/TUVO/debug.txt";
+    remove(path_.c_str());
+  }
+  std::string Log() { return tavtest::ReadText(path_); }
+  std::string path_;
+};
+
+TEST_F(LogTest, ThreeLineForms) {
+  AddToLog("plain %s %d text");
+  AddToLog("x", 5);
+  AddToLog("game version - ", 1.068f);
+  AddToLog("neg", -2.5f);
+  EXPECT_EQ(Log(), "plain %s %d text\nx 5\ngame version -  1.068\nneg -2.500\n");
+}
+
+TEST_F(LogTest, FormattedLinesAreBounded) {
+  const std::string longText(1000, 'a');
+  AddToLog(longText.c_str(), 7);
+  AddToLog(longText.c_str(), 7.0f);
+  const std::string log = Log();
+  const std::string bounded(LOG_LINE_SIZE - 1, 'a');
+  EXPECT_EQ(log, bounded + "\n" + bounded + "\n");
+  // The plain form writes its text whole.
+  remove(path_.c_str());
+  AddToLog(longText.c_str());
+  EXPECT_EQ(Log(), longText + "\n");
+}
+
+TEST_F(LogTest, NoFolderDropsTheMessage) {
+  szPathfolder[0] = '\0';
+  AddToLog("lost");
+  snprintf(szPathfolder, sizeof(szPathfolder), "%s/missing-folder", tavtest::TempDir().c_str());
+  AddToLog("lost too", 1);
+  EXPECT_FALSE(TAV_ExistFile(path_.c_str()));
+}
+
+TEST(Vendor, IntelSpellings) {
+  const struct {
+    const char* vendor;
+    bool intel;
+  } cases[] = {{"Intel Open Source Technology Center", true},
+               {"intel", true},
+               {"INTEL CORP", false},
+               {"Mesa", false},
+               {nullptr, false}};
+  for (const auto& c : cases) EXPECT_EQ(VendorIsIntel(c.vendor), c.intel) << (c.vendor ? c.vendor : "null");
+}
+
+class GlLogTest : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+    path_ = tavtest::TempDir() + "/TUVO/debug.txt";
+    remove(path_.c_str());
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  std::string path_;
+};
+
+TEST_F(GlLogTest, GetErrorLines) {
+  GetError();
+  EXPECT_EQ(tavtest::ReadText(path_), "(+)\n");
+  remove(path_.c_str());
+  glEnable(0x7FFF);  // not a capability: GL_INVALID_ENUM
+  GetError();
+  const std::string expected =
+      std::string("(!)Error: ") + reinterpret_cast<const char*>(gluErrorString(GL_INVALID_ENUM)) +
+      "\n\n";
+  EXPECT_EQ(tavtest::ReadText(path_), expected);
+  EXPECT_EQ(errCode, static_cast<unsigned>(GL_INVALID_ENUM));
+}
+
+TEST_F(GlLogTest, MachineDescription) {
+  AddCompSpecToLog();
+  const std::string log = tavtest::ReadText(path_);
+  EXPECT_NE(log.find(reinterpret_cast<const char*>(glGetString(GL_RENDERER))), std::string::npos);
+  EXPECT_NE(log.find("\n\nGame's data in " + tavtest::TempDir() + "/TUVO/\n"), std::string::npos);
+}
+
+TEST(GameClock, RunsInDoublePrecisionAfterHoursOfPlay) {
+  InitGameTime();
+  const double t0 = GetGameTime();
+  EXPECT_GE(t0, 0.0);
+  EXPECT_LT(t0, 1.0);
+  // Ten hours later a millisecond still shows.
+  timeAtGameStart -= 36000.0;
+  const double a = GetGameTime();
+  TAV_Delay(2);
+  const double b = GetGameTime();
+  EXPECT_GT(a, 36000.0);
+  EXPECT_GE(b - a, 0.0015);
+  timeAtGameStart += 36000.0;
+}
+
+TEST(GameClock, CheckPerf2NeverNegative) {
+  InitGameTime();
+  fpspart12 = 1.0e12;
+  EXPECT_EQ(CheckPerf2(), 0.0f);
+  EXPECT_GE(CheckPerf2(), 0.0f);
+}
+
+TEST(Counters, OffWritesLabelsOnFirstFrame) {
+  snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+  TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+  const std::string path = tavtest::TempDir() + "/TUVO/debug.txt";
+  remove(path.c_str());
+  timestesting = false;
+  g_first_game_frame_test = true;
+  EXPECT_EQ(SetCounterTime("shadows: "), 0.0f);
+  g_first_game_frame_test = false;
+  EXPECT_EQ(SetCounterTime("rays: "), 0.0f);
+  EXPECT_EQ(tavtest::ReadText(path), "shadows: \n");
+}
+
+class CounterTest : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    InitGameTime();
+    for (auto& c : ft_counter) c = t_time_counter{};
+    roundmax = 20;
+    timestesting = true;
+  }
+  void TearDown() override { timestesting = false; }
+};
+
+TEST_F(CounterTest, AverageOfTwentyFrames) {
+  double sum = 0.0;
+  for (int frame = 0; frame < 20; frame++) {
+    ZeroCounters();
+    SetCounterTime("start");
+    const float d = SetCounterTime("work");
+    EXPECT_EQ(GetCounterTime(1), d);
+    sum += d / 20.0f;
+    if (frame < 19) EXPECT_EQ(ft_counter[1].avg, 0.0f);
+  }
+  EXPECT_NEAR(ft_counter[1].avg, sum, 1e-6);
+  EXPECT_EQ(ft_counter[1].count, 0.0f);
+  EXPECT_EQ(ft_counter[1].accum, 0.0f);
+  EXPECT_STREQ(ft_counter[1].name, "work");
+  EXPECT_EQ(ft_check_counter, 2);
+}
+
+TEST_F(CounterTest, IndexBounds) {
+  ZeroCounters();
+  SetCounterTime("a");
+  SetCounterTime("b");
+  EXPECT_EQ(GetCounterTime(ft_check_counter), -1.0f);
+  EXPECT_EQ(GetCounterTime(-3), 0.0f);
+  EXPECT_GE(GetCounterTime(1), 0.0f);
+}
+
+TEST_F(CounterTest, MoreLabelsThanRecordsAreMeasuredNotFiled) {
+  ZeroCounters();
+  for (int i = 0; i < MAX_TIME_COUNTERS + 20; i++) EXPECT_GE(SetCounterTime("label"), 0.0f);
+  EXPECT_EQ(ft_check_counter, MAX_TIME_COUNTERS);
+  EXPECT_EQ(GetCounterTime(MAX_TIME_COUNTERS), -1.0f);
+  const std::string longLabel(300, 'L');
+  ZeroCounters();
+  SetCounterTime(longLabel.c_str());
+  EXPECT_EQ(std::string(ft_counter[0].name), std::string(99, 'L'));
+}
+
+TEST(Clamp, Table) {
+  EXPECT_EQ(clamp(5, 0, 3), 3);
+  EXPECT_EQ(clamp(-1, 0, 3), 0);
+  EXPECT_EQ(clamp(2, 0, 3), 2);
+  EXPECT_EQ(clamp(5.5f, 0.0f, 3.0f), 3.0f);
+  EXPECT_EQ(clamp(-0.5f, 0.0f, 3.0f), 0.0f);
+  EXPECT_EQ(clamp(1.5f, 0.0f, 3.0f), 1.5f);
+  EXPECT_TRUE(std::isnan(clamp(NAN, 0.0f, 1.0f)));
+}
+
+}  // namespace
