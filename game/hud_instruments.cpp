@@ -1,0 +1,366 @@
+// Cockpit instruments: the panel drawn into the cockpit texture (attitude, speed, altimeter,
+// compass, turn indicator, torque) and the screen HUD (speed, auto-hover, engine and control-mode
+// icons, torque, attitude), the clock box with the heading tape, and the dial clock. Each
+// instrument is a set of textured squares around its centre. Leans on the screen quads, the
+// texture slots, the shared GLU quadric, the flown body and the control state.
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "TAV_Physic.h"
+#include "airplane.h"
+#include "dlc.h"
+#include "font.h"
+#include "hud.h"
+#include "loading.h"
+#include "menu.h"
+#include "physic.h"
+#include "physic_controls.h"
+#include "physic_update.h"
+#include "render.h"
+#include "shaders.h"
+#include "startup.h"
+#include "tav_sys.h"
+#include "terrain.h"
+#include "vehicles.h"
+
+namespace {
+
+// The flown body's values of the current frame, for the faces that read them directly.
+t_instrument_readout current{};
+
+float W() { return static_cast<float>(scwidth); }
+float H() { return static_cast<float>(scheight); }
+
+void Square(GLuint texture, float r) { DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, -r, r, r, -r); }
+
+void Needle(float length, float width) {
+  DrawBQuad(static_cast<int>(gTexture[29]), 0, 1, 0, 1, -length * H(), length * H(), width * H(), -width * H());
+}
+
+// An icon pair: the off state in the left half of the image, the on state in the right half.
+void IconPair(GLuint texture, bool on, float s) {
+  DrawBQuad(static_cast<int>(texture), on ? 0.5f : 0.0f, on ? 1.0f : 0.5f, 0, 1, -s, s, s, -s);
+}
+
+void PanelScale() { glScalef((W() / H()) * 1.3333334f, 2.0f, 1.0f); }
+
+void UntexturedDisk(float r) {
+  glDisable(GL_TEXTURE_2D);
+  RenderDisk(r);
+  glEnable(GL_TEXTURE_2D);
+}
+
+void SpeedFace(float forward, float side, float total, bool brake) {
+  char t[32];
+  SpeedText(forward * speedscale, t, sizeof(t));
+  if (brake) glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+  glPrint2d(static_cast<int>(-static_cast<float>(strlen(t)) * 0.009375f * H()), static_cast<int>(0.125f * H()), t, 0,
+            0.37f);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  SpeedText(side * speedscale, t, sizeof(t));
+  glPushMatrix();
+  glRotatef(90.0f, 0, 0, 1);
+  glPrint2d(static_cast<int>(-static_cast<float>(strlen(t)) * 0.009375f * H()), static_cast<int>(0.125f * H()), t, 0,
+            0.37f);
+  glPopMatrix();
+  Square(gTexture[30], 0.13f * H());
+  float v = std::fabs(total * speedscale);
+  int spread = static_cast<int>(v * 0.01f) + 1;  // jitter that grows with speed
+  float angle = 90.0f - 2.0f * v * 0.89999f + static_cast<float>(TAV_Rand() % (spread > 0 ? spread : 1));
+  glPushMatrix();
+  glRotatef(angle, 0, 0, 1);
+  Needle(0.08f, 0.005f);
+  glPopMatrix();
+}
+
+void TorqueFace(float value) {
+  Square(gTexture[67], 0.13f * H());
+  if (g_quadratic) {
+    GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, gTexture[68]);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    gluPartialDisk(g_quadratic, 0.08f * H(), 0.13f * H(), 6, 6, 180.0f, (value + 100.0f) * (-0.005f) * 180.0f);
+    glCullFace(GL_FRONT);
+    if (!culling) glDisable(GL_CULL_FACE);
+  }
+  glPushMatrix();
+  glRotatef(VerticalNeedle(current.vertical), 0, 0, 1);
+  Needle(0.08f, 0.005f);
+  glPopMatrix();
+}
+
+// Binds `texture` as the colour target of the bound framebuffer.
+void Target(GLuint texture) {
+  if (glFramebufferTexture2DEXT)
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+}
+
+// The attitude ball inside a round mask of radius r: through the stencil buffer (panel).
+void StencilBall(float r, float roll, float pitch, float half) {
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilFunc(GL_ALWAYS, 1, 1);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  UntexturedDisk(r);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilFunc(GL_EQUAL, 1, 1);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glPushMatrix();
+  glRotatef(roll, 0, 0, 1);
+  DrawBQuad(static_cast<int>(gTexture[70]), 0, 1, -pitch / 180.0f, 1.0f - pitch / 180.0f, -half, half, half, -half);
+  glPopMatrix();
+  glDisable(GL_STENCIL_TEST);
+}
+
+// The same through textures (HUD): the mask disk into texturemenu, the ball into
+// backgroundtexture, then the disk onto the frame with the masking program.
+void TextureBall(float r, float roll, float pitch, float half) {
+  glClearColor(0, 0, 0, 1);
+  Target(texturemenu);
+  glClear(GL_COLOR_BUFFER_BIT);
+  UntexturedDisk(r);
+  Target(backgroundtexture);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glPushMatrix();
+  glRotatef(roll, 0, 0, 1);
+  DrawBQuad(static_cast<int>(gTexture[70]), 0, 1, -pitch / 180.0f, 1.0f - pitch / 180.0f, -half, half, half, -half);
+  glPopMatrix();
+  Target(textureframe);
+  useAlphaminimap();
+  if (glActiveTexture) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texturemenu);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  glBindTexture(GL_TEXTURE_2D, backgroundtexture);
+  RenderDisk(r);
+  if (glUseProgram) glUseProgram(0);
+}
+
+}  // namespace
+
+void DrawSpeedMeter2(float forward, float side, float total) {
+  glPushMatrix();
+  glTranslatef(W() / 6.0f, 0.75f * H(), 0);
+  PanelScale();
+  SpeedFace(forward, side, total, false);
+  glPopMatrix();
+}
+
+void DrawAngMeter2(float roll, float pitch, float heading) {
+  glPushMatrix();
+  glTranslatef(0.5f * W(), 0.75f * H(), 0);
+  PanelScale();
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glColor4f(0, 0, 0, 0.25f);
+  UntexturedDisk(0.12f * H());
+  glColor4f(1, 1, 1, 1);
+  StencilBall(0.12f * H(), 0.0f, 0.0f, 0.13f * H());
+  StencilBall(0.093f * H(), roll, pitch, 0.26f * H());
+  glClear(GL_STENCIL_BUFFER_BIT);
+  Square(gTexture[69], 0.13f * H());
+  glPushMatrix();
+  glRotatef(heading, 0, 0, 1);
+  Square(gTexture[32], 0.21f * H());
+  glPopMatrix();
+  glColor4f(1, 1, 1, 1);
+  glPopMatrix();
+}
+
+void DrawAltiMeter(float altitude) {
+  glPushMatrix();
+  glTranslatef(W() - W() / 6.0f, 0.75f * H(), 0);
+  PanelScale();
+  Square(gTexture[28], 0.13f * H());
+  glPushMatrix();
+  glRotatef(AltimeterNeedle(altitude), 0, 0, 1);
+  Needle(0.08f, 0.005f);
+  glPopMatrix();
+  char t[32];
+  AltitudeText(altitude, t, sizeof(t));
+  glPrint2d(static_cast<int>(-0.05f * H()), static_cast<int>(-0.045f * H()), t, 0, 0.3f);
+  glPopMatrix();
+}
+
+void DrawCompass(float angle) {
+  glPushMatrix();
+  glTranslatef(W() / 6.0f, 0.25f * H(), 0);
+  PanelScale();
+  glPushMatrix();
+  glRotatef(angle, 0, 0, 1);
+  Square(gTexture[81], 0.13f * H());
+  glPopMatrix();
+  Square(gTexture[82], 0.13f * H());
+  glPopMatrix();
+}
+
+void DrawTurnCockpit(float roll, float rate) {
+  glPushMatrix();
+  glTranslatef(W() - W() / 6.0f, 0.25f * H(), 0);
+  PanelScale();
+  glPushMatrix();
+  glRotatef(TurnRoll(roll), 0, 0, 1);
+  Square(gTexture[62], 0.13f * H());
+  glPopMatrix();
+  float r = 0.13f * H();
+  DrawBQuad(static_cast<int>(gTexture[60]), 0, 1, 0.5f, 1.0f, -r, r, 0, -r);
+  float ball = TurnBall(rate, scwidth);
+  DrawBQuad(static_cast<int>(gTexture[60]), 0, 1, 0.0f, 0.5f, -r + ball, r + ball, 0, -r);
+  Square(gTexture[61], r);
+  glPopMatrix();
+}
+
+void DrawTrnMeter2(float value) {
+  glPushMatrix();
+  glTranslatef(0.5f * W(), 0.25f * H(), 0);
+  PanelScale();
+  TorqueFace(value);
+  glPopMatrix();
+}
+
+void DrawSpeedMeter(float forward, float side, float total) {
+  glPushMatrix();
+  glTranslatef(W() - 0.14f * H(), 0.14f * H(), 0);
+  glScalef(0.8f, 0.8f, 1.0f);
+  bool brake = g_heli_dlc.active && g_plane_object.manual_brake > 0.0f;
+  SpeedFace(forward, side, total, brake);
+  glPopMatrix();
+}
+
+void DrawAutohoverIcon() {
+  float s = 0.02f * H();
+  glPushMatrix();
+  glTranslatef(W() - 0.265f * H(), 0.21f * H(), 0);
+  IconPair(gTexture[5], g_helicopter.autohover != 0, s);
+  glTranslatef(-0.25f * H(), 0, 0);
+  if (g_heli_control_easy) IconPair(gTexture[103], g_control_steer_low, s);
+  glTranslatef(0.25f * H(), -0.14f * H(), 0);
+  bool engine = g_heli_dlc.active ? g_plane_object.engine_on != 0 : player.engine_on;
+  IconPair(gTexture[107], engine, s);
+  glPopMatrix();
+}
+
+void DrawTrnMeter(float value, float altitude) {
+  glPushMatrix();
+  glTranslatef(W() - 0.39f * H(), 0.14f * H(), 0);
+  glScalef(0.8f, 0.8f, 1.0f);
+  TorqueFace(value);
+  char t[32];
+  AltitudeText(altitude, t, sizeof(t));
+  glPrint2d(static_cast<int>(-0.05f * H()), static_cast<int>(-0.04f * H()), t, 0, 0.36f);
+  glPopMatrix();
+}
+
+void DrawAngMeter(float roll, float pitch, float heading) {
+  glPushMatrix();
+  glTranslatef(W() - 0.14f * H(), 0.38f * H(), 0);
+  glScalef(0.8f, 0.8f, 1.0f);
+  TextureBall(0.12f * H(), 0.0f, 0.0f, 0.13f * H());
+  TextureBall(0.093f * H(), roll, pitch, 0.26f * H());
+  Square(gTexture[69], 0.13f * H());
+  glPushMatrix();
+  glRotatef(heading, 0, 0, 1);
+  Square(gTexture[32], 0.21f * H());
+  glPopMatrix();
+  glColor4f(1, 1, 1, 1);
+  glPopMatrix();
+}
+
+void DrawTimMeter(float heading, int hours, int minutes, int seconds) {
+  glPushMatrix();
+  glTranslatef(0.5f * W(), 0.91f * H(), 0);
+  DrawBQuad(static_cast<int>(gTexture[75]), 0, 1, 0, 1, -0.1f * H(), 0.1f * H(), 0.025f * H(), -0.025f * H());
+  char t[48];
+  snprintf(t, sizeof(t), "%02d:%02d.%02d", hours, minutes, seconds);
+  glPrint2d(static_cast<int>(-(static_cast<float>(strlen(t)) + 1.0f) * 0.5f * W() * 0.00768f),
+            static_cast<int>(-0.01f * H()), t, 0, 0.38f);
+  glPopMatrix();
+  glPushMatrix();
+  glTranslatef(0.5f * W(), 0.95f * H(), 0);
+  float s = -heading / 360.0f;
+  DrawBQuad(static_cast<int>(gTexture[14]), s - 0.25f, s + 0.25f, 0, 1, -0.13f * H(), 0.13f * H(), 0.02f * H(),
+            -0.02f * H());
+  DrawBQuad(static_cast<int>(gTexture[13]), 0, 1, 0, 1, -0.14f * H(), 0.14f * H(), 0.025f * H(), -0.025f * H());
+  glPopMatrix();
+}
+
+void DrawClock(int hours, int minutes, int seconds) {
+  glPushMatrix();
+  glTranslatef(W() - W() / 6.0f, 0.25f * H(), 0);
+  PanelScale();
+  Square(gTexture[83], 0.13f * H());
+  glPushMatrix();
+  glRotatef(static_cast<float>(ClockHourNeedle(hours, minutes)), 0, 0, 1);
+  Needle(0.05f, 0.006f);
+  glPopMatrix();
+  glPushMatrix();
+  glRotatef(static_cast<float>(ClockMinuteNeedle(minutes)), 0, 0, 1);
+  Needle(0.08f, 0.005f);
+  glPopMatrix();
+  glColor4f(1, 0, 0, 1);
+  glPushMatrix();
+  glRotatef(static_cast<float>(ClockMinuteNeedle(seconds)), 0, 0, 1);
+  Needle(0.08f, 0.005f);
+  glPopMatrix();
+  glColor4f(1, 1, 1, 1);
+  glPopMatrix();
+}
+
+void DrawCockpitCircles(bool toTexture, int, int, int) {
+  bool plane = g_heli_dlc.active;
+  TAV_PhysicRigid* rigid = plane ? g_plane_object.body : g_helicopter.body;
+  if (!rigid || !rigid->body) return;
+  dMatrix m = TAV_PhysicBodyGetMatrix(rigid->body);
+  btVector3 v = rigid->body->getLinearVelocity();
+  current = InstrumentReadout(m, dVector(v.x(), v.y(), v.z(), 0.0f), GetLandHeight(m.posit.x, m.posit.z));
+  const float hx = current.heading, py = current.pitch, rz = current.roll;
+  const float vx = current.side, vz = current.forward;
+
+  if (toTexture) {
+    Target(cockpittex);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, W(), H(), 0);
+    if (plane)
+      DrawAngMeter2(-py, rz, hx);
+    else
+      DrawAngMeter2(rz, py, hx);
+    DrawSpeedMeter2(vz * 0.00065f, vx * 0.00065f, (vz + std::fabs(vx)) * 0.00065f);
+    DrawAltiMeter(current.altitude);
+    DrawCompass(-hx);
+    DrawTurnCockpit(-rz, (remrotspeed - hx) * g_rt);
+    DrawTrnMeter2(player.collective * 2.5f);
+    if (glBindFramebufferEXT) {
+      glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+      glBindTexture(GL_TEXTURE_2D, cockpittex);
+      if (glGenerateMipmapEXT) glGenerateMipmapEXT(GL_TEXTURE_2D);
+      glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    }
+    Target(textureframe);
+    remrotspeed = hx;
+  }
+
+  if (hudposition == 2) return;
+  glPushMatrix();
+  if (hudposition == 1) glTranslatef(0, H() - 0.27f * H(), 0);
+  const float k = 0.000325f;
+  if (plane)
+    DrawSpeedMeter(vx * k, vz * k, (vz + std::fabs(vx)) * k);
+  else
+    DrawSpeedMeter(vz * k, vx * k, (vz + std::fabs(vx)) * k);
+  DrawAutohoverIcon();
+  float u = plane ? TAV_ConversionForward(-50.0f, 50.0f, g_plane_object.throttle)
+                  : player.collective * g_real_engine_power - 50.0f + g_heli_add_rot_accelerate * 50.0f / 20.0f;
+  DrawTrnMeter(u * 2.5f, current.altitude);
+  if (hudposition == 1) glTranslatef(0, -0.45f * H(), 0);
+  if (plane)
+    DrawAngMeter(-py, rz, hx);
+  else
+    DrawAngMeter(rz, py, hx);
+  glPopMatrix();
+}
