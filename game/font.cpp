@@ -17,6 +17,8 @@ GLuint font_menu = 0, font_script = 0, font_mini = 0;
 
 int FontAdvance() { return static_cast<int>(31.0 * scwidth * 0.00065); }
 
+int FontGlyphList(char v) { return static_cast<int>(static_cast<signed char>(v)) + 128; }
+
 GLuint LoadFont(const char* path, int size) {
   const GLuint texture = path ? TAV_LoadTexture(path) : 0;
   // A fourth font would write past the set table: its lists are built over the last set.

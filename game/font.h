@@ -26,3 +26,5 @@ void glPrint(int x, int y, const char* text, int set, float scale);
 void KillFonts();
 // Horizontal advance of one glyph in pixels for the current screen width.
 int FontAdvance();
+// Display list (relative to the set's first list) that byte v of a text calls.
+int FontGlyphList(char v);
