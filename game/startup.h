@@ -80,6 +80,8 @@ bool ChooseWindowSize(const int* widths, const int* heights, int count, int& wid
 void TimeStep(float frameRate);
 // The pause key handling with the given End-key state and the current g_time_real.
 void PauseKey(bool endKeyDown);
+// Steps 2 and 3 of a frame: g_time_real = now, the game clock when not paused, the pause key.
+void FrameClock(uint32_t now, bool endKeyDown);
 // Resets the frame clock and the rate filter to their start values.
 void ResetFrameClock();
 

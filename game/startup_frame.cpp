@@ -121,9 +121,7 @@ void RunFrame() {
   fps = static_cast<float>(TAV_UpdateFPS());
   ZeroCounters();
 
-  g_time_real = TAV_GetTime();
-  if (!g_pause) g_timer = g_time_real - g_time_pause;
-  PauseKey(TAV_GetKeyboardState(0x23));
+  FrameClock(TAV_GetTime(), TAV_GetKeyboardState(0x23));
 
   TimeStep(fps);
 

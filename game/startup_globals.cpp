@@ -117,6 +117,12 @@ void PauseKey(bool endKeyDown) {
   }
 }
 
+void FrameClock(uint32_t now, bool endKeyDown) {
+  g_time_real = now;
+  if (!g_pause) g_timer = g_time_real - g_time_pause;
+  PauseKey(endKeyDown);
+}
+
 void ResetFrameClock() {
   for (float& f : badan_fps) f = 30.0f;
   for (float& f : wykres_fps) f = 30.0f;
