@@ -403,6 +403,10 @@ TAV_PhysicRagDoll::TAV_PhysicRagDoll(btDynamicsWorld* world_, TAV_Ms3d_model* so
 }
 
 void TAV_PhysicRagDoll::FreeBones() {
+  // Bullet lists a constraint on its bodies only when it disables their collisions, so the
+  // chain's own joints are taken out by name; the body lists then hold what others attached.
+  for (int i = 0; i < count; ++i)
+    if (bones[i].joint) world->removeConstraint(bones[i].joint);
   for (int i = 0; i < count; ++i) {
     TAV_PhysicRagDollBone& b = bones[i];
     if (b.body) {
