@@ -7,6 +7,11 @@
 #include "startup.h"
 
 t_editor editor;
+dVector g_walker_edit(0, 0, 0, 1);
+dVector g_touch_point(0, 0, 0, 1);
+bool g_editor_copy = false;
+dVector g_editor_pos(0, 0, 0, 1);
+float g_editor_rot[2] = {0, 0};
 int g_building_index = -1;
 bool g_gui_select_language_done = false;
 bool g_walker_debug = false;

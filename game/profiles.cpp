@@ -12,11 +12,6 @@
 #include "startup.h"
 #include "tav.h"
 
-char szPathfolder[288] = "";
-char profile[10][20] = {};
-int activeprofile = 0;
-int stats[11] = {};
-
 namespace {
 
 void SlotPath(char* out, size_t size, int slot, const char* name) {
@@ -31,14 +26,6 @@ void Touch(const char* path) {
 bool ValidSlot(int slot) { return slot >= 0 && slot <= 9; }
 
 }  // namespace
-
-float GetStatsDistance() {
-  float d;
-  memcpy(&d, &stats[6], sizeof d);
-  return d;
-}
-
-void SetStatsDistance(float d) { memcpy(&stats[6], &d, sizeof d); }
 
 void CheckProfilesDir() {
   char base[TAV_MAX_PATH];

@@ -25,6 +25,9 @@ extern bool musicmenu;           // menu music is playing
 extern GLUquadric* quadric;      // smooth normals and texture coordinates (searchlight cone)
 extern const float g_versionofthegame;  // 1.068, written to the log
 
+extern bool guimode;             // developer panel shown (cursor shown)
+extern float mousespeed;         // mouse look degrees per mouse step
+extern float curr_xxx, last_xxx, ast_y;  // frame-loop state reset by the level reset
 extern int g_camera_mode;        // 0 free, 1 chase, 2 cockpit, 3 or more behind
 extern bool czywmisji;           // a flight is running
 extern float possxhack, posmxhack;  // sun and moon angles the hangar hands to the level start
