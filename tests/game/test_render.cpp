@@ -1,0 +1,252 @@
+// Screen framebuffers (sizes and completeness), OpenGL defaults and the material reset, the BMP
+// writer, the screen quads and the rigid 4 x 4 inverse.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gl_env.h"
+#include "loading.h"
+#include "render.h"
+#include "render_stages.h"
+#include "startup.h"
+#include "tav_gl.h"
+#include "test_util.h"
+
+namespace {
+
+uint32_t LE32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+TEST(Bmp, HeaderAndPaddedRows) {
+  const struct {
+    int w, h;
+    uint32_t row;  // bytes per stored row
+  } cases[] = {{2, 2, 8}, {4, 1, 12}, {3, 3, 12}, {1, 5, 4}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(c.w) * c.h * 3);
+    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<uint8_t>(i + 1);
+    const std::string path = tavtest::TempDir() + "/shot.bmp";
+    ASSERT_TRUE(SaveImageBMP(path.c_str(), pixels.data(), c.w, c.h));
+    const std::vector<uint8_t> file = tavtest::ReadFile(path);
+    const uint32_t image = c.row * c.h;
+    ASSERT_EQ(file.size(), 54u + image) << c.w << "x" << c.h;
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(LE32(file, 2), 54u + image);
+    EXPECT_EQ(LE32(file, 10), 54u);
+    EXPECT_EQ(LE32(file, 14), 40u);
+    EXPECT_EQ(LE32(file, 18), static_cast<uint32_t>(c.w));
+    EXPECT_EQ(LE32(file, 22), static_cast<uint32_t>(c.h));
+    EXPECT_EQ(file[28], 24);
+    EXPECT_EQ(LE32(file, 34), image);
+    for (int y = 0; y < c.h; y++) {
+      EXPECT_EQ(0, memcmp(&file[54 + y * c.row], &pixels[static_cast<size_t>(y) * c.w * 3], c.w * 3));
+      for (uint32_t p = c.w * 3; p < c.row; p++) EXPECT_EQ(file[54 + y * c.row + p], 0);
+    }
+  }
+}
+
+TEST(Bmp, UnwritablePathOrBadSize) {
+  const uint8_t px[3] = {1, 2, 3};
+  EXPECT_FALSE(SaveImageBMP("/no/such/folder/x.bmp", px, 1, 1));
+  EXPECT_FALSE(SaveImageBMP((tavtest::TempDir() + "/z.bmp").c_str(), px, 0, 1));
+  EXPECT_FALSE(SaveImageBMP((tavtest::TempDir() + "/z.bmp").c_str(), nullptr, 1, 1));
+}
+
+TEST(FastInvert, TranslationAndRotation) {
+  double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+  double out[16];
+  FastInvert4(m, out);
+  EXPECT_DOUBLE_EQ(out[12], -1);
+  EXPECT_DOUBLE_EQ(out[13], -2);
+  EXPECT_DOUBLE_EQ(out[14], -3);
+  EXPECT_DOUBLE_EQ(out[15], 1);
+  // 90 degrees about z, then moved: the product with the inverse is the identity.
+  double r[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+  FastInvert4(r, out);
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) {
+      double s = 0;
+      for (int k = 0; k < 4; k++) s += r[k * 4 + i] * out[j * 4 + k];
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12) << i << "," << j;
+    }
+}
+
+TEST(VMat, ColumnMajorProduct) {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
+  float v[4] = {1, 1, 1, 1};
+  VMatMult(m, v);
+  EXPECT_FLOAT_EQ(v[0], 5);
+  EXPECT_FLOAT_EQ(v[1], 6);
+  EXPECT_FLOAT_EQ(v[2], 7);
+  EXPECT_FLOAT_EQ(v[3], 1);
+}
+
+class RenderGl : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    saved_[0] = scwidth;
+    saved_[1] = scheight;
+    saved_[2] = rozmx;
+    saved_[3] = rozmy;
+  }
+  void TearDown() override {
+    scwidth = saved_[0];
+    scheight = saved_[1];
+    rozmx = saved_[2];
+    rozmy = saved_[3];
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  }
+  static GLint RenderbufferSize(GLuint rb, GLenum what) {
+    GLint v = 0;
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, rb);
+    glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, what, &v);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    return v;
+  }
+  // Completeness once a colour target of the same size is attached (the passes attach theirs).
+  static GLenum StatusWithColour(GLuint fbo, int w, int h) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, tex, 0);
+    const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glDeleteTextures(1, &tex);
+    return status;
+  }
+  int saved_[4];
+};
+
+TEST_F(RenderGl, FramebufferObjectsWork) { EXPECT_TRUE(InitFBO()); }
+
+TEST_F(RenderGl, ScreenFramebufferSizesAndCompleteness) {
+  const struct {
+    int w, h, rw, rh;
+  } cases[] = {{1024, 768, 160, 90}, {640, 480, 224, 168}};
+  for (const auto& c : cases) {
+    scwidth = c.w;
+    scheight = c.h;
+    rozmx = c.rw;
+    rozmy = c.rh;
+    InitScreenFBO();
+    ASSERT_NE(sFBO, 0u);
+    ASSERT_NE(fFBO, 0u);
+    ASSERT_NE(FBO_SSAO, 0u);
+    EXPECT_EQ(fsFBO, 0u);  // the 4096 pair only for the developer dump
+    EXPECT_EQ(RenderbufferSize(sRB, GL_RENDERBUFFER_WIDTH_EXT), c.w);
+    EXPECT_EQ(RenderbufferSize(sRB, GL_RENDERBUFFER_HEIGHT_EXT), c.h);
+    EXPECT_EQ(RenderbufferSize(fRB, GL_RENDERBUFFER_WIDTH_EXT), c.rw);
+    EXPECT_EQ(RenderbufferSize(fRB, GL_RENDERBUFFER_HEIGHT_EXT), c.rh);
+    EXPECT_EQ(RenderbufferSize(FBO_SSAO_Buffer, GL_RENDERBUFFER_WIDTH_EXT), c.rw);
+    EXPECT_EQ(RenderbufferSize(FBO_SSAO_Buffer, GL_RENDERBUFFER_HEIGHT_EXT), c.rh);
+    EXPECT_GE(RenderbufferSize(FBO_SSAO_Buffer, GL_RENDERBUFFER_DEPTH_SIZE_EXT), 24);
+    EXPECT_EQ(StatusWithColour(sFBO, c.w, c.h), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+    EXPECT_EQ(StatusWithColour(fFBO, c.rw, c.rh), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+    EXPECT_EQ(StatusWithColour(FBO_SSAO, c.rw, c.rh),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+    KillScreenFBO();
+    EXPECT_EQ(sFBO, 0u);
+    EXPECT_EQ(sRB, 0u);
+    EXPECT_EQ(FBO_SSAO_Buffer, 0u);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderGl, DefaultsAndMaterialReset) {
+  SetDefaultOGLSettings(tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(GL_DITHER));
+  EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+  float v[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, v);
+  EXPECT_EQ(v[0], 1.0f);
+  glGetMaterialfv(GL_FRONT, GL_SPECULAR, v);
+  EXPECT_FLOAT_EQ(v[0], 0.6f);
+  glGetFloatv(GL_ALPHA_TEST_REF, v);
+  EXPECT_NEAR(v[0], 0.01f, 1e-3);
+  EXPECT_TRUE(tav_global_mipmap);
+  EXPECT_EQ(tav_global_filter_min, GL_LINEAR_MIPMAP_NEAREST);
+  col_r = 1.0f;
+  col_g = 0.8f;
+  col_b = 0.6f;
+  LightSetupBack();
+  glGetMaterialfv(GL_FRONT, GL_SPECULAR, v);
+  EXPECT_FLOAT_EQ(v[0], 0.1f);
+  EXPECT_FLOAT_EQ(v[1], 0.08f);
+  EXPECT_FLOAT_EQ(v[2], 0.06f);
+  EXPECT_FLOAT_EQ(v[3], 1.0f);
+  glGetMaterialfv(GL_FRONT, GL_AMBIENT, v);
+  EXPECT_FLOAT_EQ(v[1], 0.8f);
+  glDisable(GL_COLOR_MATERIAL);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderGl, QuadTextureChoice) {
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, tavtest::kGlWindowWidth, 0, tavtest::kGlWindowHeight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  const uint8_t red[4] = {255, 0, 0, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glColor4f(0, 1, 1, 1);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  uint8_t p[4];
+  // -1 keeps the bound texture: red modulated by cyan is black.
+  DrawBQuad(-1, 0, 1, 0, 1, 0, 50, 0, 50);
+  glReadPixels(25, 25, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  EXPECT_EQ(p[0], 0);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), tex);
+  // 0 draws untextured: the colour alone.
+  DrawBQuad(0, 0, 1, 0, 1, 60, 110, 0, 50);
+  glReadPixels(85, 25, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  EXPECT_EQ(p[1], 255);
+  EXPECT_EQ(p[2], 255);
+  // A 3-D quad with the texture: white light on red.
+  glColor4f(1, 1, 1, 1);
+  DrawBQuad3d(static_cast<int>(tex), 0, 1, 0, 1, 120, 170, 0, 50, 0, 0);
+  glReadPixels(145, 25, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  EXPECT_EQ(p[0], 255);
+  EXPECT_EQ(p[1], 0);
+  glDeleteTextures(1, &tex);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderGl, BuildingWrappersAcceptEmptyAndBadSlots) {
+  RenderBuilding(5, -1);
+  RenderBuilding(5, 2);  // no level-of-detail model: nothing drawn
+  RenderBuildingGeometry(-1, -1);
+  RenderBuilding(300, 0);
+  RenderMs3d(400);
+  RenderSphere(2.0f);
+  RenderDisk(3.0f);
+  GenCData();
+  EXPECT_NE(vbo_cvertex, 0u);
+  KillCData();
+  EXPECT_EQ(vbo_cvertex, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
