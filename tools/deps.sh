@@ -12,6 +12,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libfltk1.3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+  libfreetype-dev fonts-dejavu-core
   xvfb xauth
 )
 

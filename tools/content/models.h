@@ -1,0 +1,11 @@
+// The fixed models (sky, disk, spheres, clock, menu items, mission marker), the helicopter types
+// with their add-on, menu and cockpit models, skins and normal maps, the rope, a person model
+// and the extra aircraft's parts.
+#pragma once
+
+namespace content {
+void MakeFixedModels();
+void MakeHelicopters();
+void MakeRopeAndPeople();
+void MakePlane();
+}

@@ -1,0 +1,540 @@
+// Procedural pictures for the texture slots: instrument dials, icons, glows, sky, water and noise.
+// Every picture is drawn from fixed seeds, so the files are the same on every run.
+#include "textures.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "image.h"
+#include "util.h"
+
+namespace content {
+
+namespace {
+constexpr float kPi = 3.14159265f;
+
+const Rgba kWhite = C(1, 1, 1), kBlack = C(0, 0, 0), kClear = C(0, 0, 0, 0);
+const Rgba kPanel = C(0.08f, 0.1f, 0.12f), kAmber = C(1, 0.72f, 0.2f), kGreen = C(0.3f, 1, 0.4f);
+
+Image Glow(int size, Rgba c, float falloff) {
+  Image img(size, size, kClear);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
+      float k = std::pow(std::max(0.0f, 1 - d), falloff);
+      img.At(x, y) = Rgba{c.r, c.g, c.b, c.a * k};
+    }
+  return img;
+}
+
+// A round instrument: dark face, white scale with ticks and a caption.
+Image Dial(const std::string& caption, int ticks, Rgba face = kPanel) {
+  Image img(256, 256, kClear);
+  img.Disc(128, 128, 124, C(0.2f, 0.2f, 0.22f));
+  img.Disc(128, 128, 116, face);
+  for (int i = 0; i < ticks; ++i) {
+    float a = 2 * kPi * i / ticks;
+    float r0 = (i % 5 == 0) ? 92 : 102;
+    img.Line(128 + std::sin(a) * r0, 128 - std::cos(a) * r0, 128 + std::sin(a) * 112, 128 - std::cos(a) * 112,
+             i % 5 == 0 ? 4.0f : 2.0f, kWhite);
+  }
+  if (!caption.empty()) img.Text(caption, 128, 180, 22, kWhite, "DejaVuSans-Bold.ttf", true);
+  return img;
+}
+
+Image Needle(Rgba c) {
+  Image img(256, 256, kClear);
+  img.Line(128, 140, 128, 24, 8, c);
+  img.Disc(128, 128, 12, C(0.3f, 0.3f, 0.3f));
+  return img;
+}
+
+Image Icon(int size, Rgba bg, const std::function<void(Image&, float)>& draw) {
+  Image img(size, size, kClear);
+  float s = size / 64.0f;
+  img.Disc(size / 2.0f, size / 2.0f, 30 * s, bg);
+  img.Ring(size / 2.0f, size / 2.0f, 30 * s, 3 * s, kWhite);
+  draw(img, s);
+  return img;
+}
+
+Image Noise(int size, uint32_t seed, int cells, Rgba lo, Rgba hi, int octaves = 4) {
+  Image img(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      img.At(x, y) = Mix(lo, hi, Fbm2(x * cells / static_cast<float>(size), y * cells / static_cast<float>(size), cells, octaves, seed));
+  return img;
+}
+
+Image Height(int size, uint32_t seed, int cells) { return Noise(size, seed, cells, kBlack, kWhite); }
+
+Image Flat(int size, Rgba c) { return Image(size, size, c); }
+
+Image Sky(int w, int h, Rgba top, Rgba horizon, uint32_t seed, float cloud) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float v = static_cast<float>(y) / (h - 1);
+      Rgba c = Mix(top, horizon, std::pow(v, 1.6f));
+      float n = Fbm2(x * 8.0f / w, y * 4.0f / h, 8, 5, seed);
+      float k = std::max(0.0f, n - (1 - cloud)) / cloud;
+      img.At(x, y) = Mix(c, C(0.95f, 0.95f, 0.97f), std::min(1.0f, k * 1.5f));
+    }
+  return img;
+}
+
+Image Button(Rgba c, const char* mark) {
+  Image img(256, 64, kClear);
+  img.Rect(4, 4, 252, 60, C(0, 0, 0, 0.6f));
+  img.Rect(6, 6, 250, 58, c);
+  img.Rect(6, 6, 250, 20, C(1, 1, 1, 0.15f));
+  img.Border(3, C(1, 1, 1, 0.8f));
+  if (mark) img.Text(mark, 128, 42, 24, kWhite, "DejaVuSans-Bold.ttf", true);
+  return img;
+}
+
+Image Picture(int w, int h, uint32_t seed, const std::string& title, const std::string& subtitle) {
+  // A landscape under a sky: hills, sea and the helicopter silhouette; used for the loading
+  // pictures and the start picture.
+  Image img = Sky(w, h, C(0.18f, 0.35f, 0.7f), C(0.85f, 0.75f, 0.6f), seed, 0.35f);
+  for (int x = 0; x < w; ++x) {
+    float hill = h * (0.62f + 0.08f * std::sin(x * 0.013f + seed) + 0.05f * Fbm2(x * 8.0f / w, 0.5f, 8, 4, seed + 9));
+    img.Rect(static_cast<float>(x), hill, x + 1.0f, static_cast<float>(h), C(0.2f, 0.35f, 0.18f));
+  }
+  img.Rect(0, h * 0.8f, static_cast<float>(w), static_cast<float>(h), C(0.1f, 0.3f, 0.45f));
+  float cx = w * 0.7f, cy = h * 0.35f, s = h / 256.0f;
+  img.Disc(cx, cy, 14 * s, C(0.1f, 0.1f, 0.12f));
+  img.Rect(cx - 50 * s, cy - 3 * s, cx - 8 * s, cy + 2 * s, C(0.1f, 0.1f, 0.12f));
+  img.Line(cx - 45 * s, cy - 22 * s, cx + 45 * s, cy - 18 * s, 2 * s, C(0.1f, 0.1f, 0.12f));
+  img.Line(cx - 8 * s, cy + 16 * s, cx + 12 * s, cy + 16 * s, 2 * s, C(0.1f, 0.1f, 0.12f));
+  if (!title.empty()) img.Text(title, w * 0.5f, h * 0.2f, static_cast<int>(32 * s), kWhite, "DejaVuSans-Bold.ttf", true);
+  if (!subtitle.empty()) img.Text(subtitle, w * 0.5f, h * 0.92f, static_cast<int>(16 * s), kWhite, "DejaVuSans.ttf", true);
+  return img;
+}
+
+Image Frame(int size, int part) {
+  // Nine pieces of the GUI frame: 0 l, 1 r, 2 u, 3 d, 4 centre, 5 ld, 6 lu, 7 rd, 8 ru.
+  Image img(size, size, C(0.05f, 0.08f, 0.12f, 0.85f));
+  Rgba edge = C(0.6f, 0.75f, 0.9f, 1);
+  float e = size * 0.2f;
+  bool l = part == 0 || part == 5 || part == 6, r = part == 1 || part == 7 || part == 8;
+  bool u = part == 2 || part == 6 || part == 8, d = part == 3 || part == 5 || part == 7;
+  if (l) img.Rect(0, 0, e, static_cast<float>(size), edge);
+  if (r) img.Rect(size - e, 0, static_cast<float>(size), static_cast<float>(size), edge);
+  if (u) img.Rect(0, 0, static_cast<float>(size), e, edge);
+  if (d) img.Rect(0, size - e, static_cast<float>(size), static_cast<float>(size), edge);
+  return img;
+}
+
+void Png(const std::string& path, const Image& img) { SavePng(path, img); }
+}  // namespace
+
+void MakeTextures() {
+  // --- start-up slots 0-4 and the loading pictures
+  Png("localization/en/gfx/logo/loading.png", Picture(512, 256, 11, "ROTOR VIGIL", "loading..."));
+  Png("gfx/sky/sky4.png", Sky(256, 256, C(0.05f, 0.08f, 0.2f), C(0.3f, 0.3f, 0.45f), 4, 0.2f));
+  {
+    Image cur(32, 32, kClear);
+    cur.Line(4, 4, 26, 18, 3, kWhite);
+    cur.Line(4, 4, 12, 28, 3, kWhite);
+    cur.Line(12, 28, 26, 18, 3, kWhite);
+    Png("gfx/menu/cursor.png", cur);
+  }
+  {
+    Image c(32, 32, kClear);
+    c.Disc(16, 16, 10, kAmber);
+    c.Ring(16, 16, 13, 2, kWhite);
+    Png("gfx/logo/circle.png", c);
+  }
+  {
+    Image s(64, 64, kClear);
+    for (int i = 0; i < 12; ++i) {
+      float a = 2 * kPi * i / 12;
+      s.Line(32 + std::sin(a) * 14, 32 - std::cos(a) * 14, 32 + std::sin(a) * 28, 32 - std::cos(a) * 28, 5,
+             C(1, 1, 1, 0.2f + 0.8f * i / 11));
+    }
+    Png("gfx/logo/loadingtab.png", s);
+  }
+  for (int n = 1; n <= 6; ++n)
+    SaveDds("gfx/logo/w" + std::to_string(n) + ".dds", Picture(512, 256, 20 + n, "", "Rotor Vigil"), false);
+
+  // --- slots 5-9
+  Png("gfx/meters/autohover.png", Icon(128, C(0.1f, 0.4f, 0.15f), [](Image& i, float s) {
+        i.Text("H", 32 * s, 42 * s, static_cast<int>(30 * s), kWhite, "DejaVuSans-Bold.ttf", true);
+      }));
+  Png("gfx/menu/button.png", Button(C(0.15f, 0.3f, 0.5f), nullptr));
+  Png("gfx/menu/button2.png", Button(C(0.5f, 0.3f, 0.1f), nullptr));
+  Png("gfx/menu/button3.png", Button(C(0.2f, 0.45f, 0.2f), nullptr));
+  {
+    Image logo(512, 128, kClear);
+    logo.Text("ROTOR VIGIL", 258, 84, 60, C(0, 0, 0, 0.6f), "DejaVuSans-Bold.ttf", true);
+    logo.Text("ROTOR VIGIL", 256, 82, 60, C(0.95f, 0.8f, 0.3f), "DejaVuSans-Bold.ttf", true);
+    logo.Line(60, 100, 452, 100, 4, kWhite);
+    Png("localization/en/gfx/menu/logo.png", logo);
+  }
+
+  // --- sky
+  Png("gfx/sky/sky1.png", Sky(256, 256, C(0.2f, 0.45f, 0.85f), C(0.75f, 0.85f, 0.95f), 1, 0.3f));
+  Png("gfx/sky/sky2.png", Sky(256, 256, C(0.4f, 0.45f, 0.5f), C(0.7f, 0.72f, 0.75f), 2, 0.6f));
+  SaveDds("gfx/sky/sky3.dds", Sky(256, 256, C(0.9f, 0.5f, 0.3f), C(1, 0.8f, 0.5f), 3, 0.3f), false);
+  SaveDds("gfx/sky/shadows.dds", Noise(128, 104, 4, C(1, 1, 1, 0), C(0.3f, 0.3f, 0.3f, 1)), true);
+
+  // --- instruments
+  {
+    Image c = Dial("", 72, C(0.1f, 0.1f, 0.1f));
+    const char* marks[4] = {"N", "E", "S", "W"};
+    for (int k = 0; k < 4; ++k) {
+      float a = kPi / 2 * k;
+      c.Text(marks[k], 128 + std::sin(a) * 72, 128 - std::cos(a) * 72 + 10, 28, k == 0 ? C(1, 0.3f, 0.2f) : kWhite,
+             "DejaVuSans-Bold.ttf", true);
+    }
+    Png("gfx/meters/compasson.png", c);
+    Png("gfx/meters/compassback.png", Dial("", 36, C(0.15f, 0.15f, 0.15f)));
+  }
+  Png("gfx/meters/alt.png", Dial("ALT", 50));
+  Png("gfx/meters/spd.png", Dial("SPD", 50));
+  Png("gfx/meters/arrow.png", Needle(kWhite));
+  Png("gfx/meters/comarr.png", Needle(C(1, 0.4f, 0.2f)));
+  Png("gfx/meters/waittime.png", Dial("WAIT", 12, C(0.1f, 0.15f, 0.1f)));
+  Png("gfx/meters/turn1.png", Dial("TURN", 20));
+  Png("gfx/meters/turn2.png", Needle(kAmber));
+  {
+    Image t(256, 256, kClear);
+    t.Line(40, 128, 216, 128, 6, kWhite);
+    t.Disc(128, 128, 14, kWhite);
+    Png("gfx/meters/turn3.png", t);
+  }
+  Png("gfx/meters/trn.png", Dial("TRN", 30));
+  Png("gfx/meters/trn2.png", Needle(kGreen));
+  {
+    Image a(256, 256, kClear);
+    a.Disc(128, 128, 116, C(0.3f, 0.55f, 0.9f));
+    a.Rect(0, 128, 256, 256, C(0.55f, 0.35f, 0.15f));
+    for (int i = -3; i <= 3; ++i) a.Line(100, 128 + i * 20.0f, 156, 128 + i * 20.0f, 2, kWhite);
+    Png("gfx/meters/ang.png", a);
+    Image b(256, 256, kClear);
+    b.Ring(128, 128, 118, 12, C(0.2f, 0.2f, 0.22f));
+    b.Line(60, 128, 110, 128, 6, kAmber);
+    b.Line(146, 128, 196, 128, 6, kAmber);
+    b.Disc(128, 128, 5, kAmber);
+    Png("gfx/meters/ang2.png", b);
+  }
+  Png("gfx/meters/time2.png", Dial("", 12, C(0.12f, 0.12f, 0.14f)));
+  Png("gfx/meters/clock.png", Dial("", 60, C(0.9f, 0.9f, 0.85f)));
+  {
+    Image bg(512, 256, C(0.1f, 0.11f, 0.12f, 0.9f));
+    bg.Border(6, C(0.4f, 0.42f, 0.45f));
+    Png("gfx/meters/background.png", bg);
+    Image kb(256, 128, C(0, 0, 0, 0.6f));
+    kb.Border(3, C(0.7f, 0.7f, 0.7f));
+    Png("gfx/meters/keysback.png", kb);
+  }
+  {
+    Image h(512, 64, C(0.1f, 0.1f, 0.1f, 0.8f));
+    const char* marks[4] = {"N", "E", "S", "W"};
+    for (int i = 0; i < 36; ++i) {
+      float x = i * 512.0f / 36;
+      h.Line(x, 40, x, i % 3 == 0 ? 20.0f : 30.0f, 2, kWhite);
+      if (i % 9 == 0) h.Text(marks[i / 9], x + 2, 18, 16, kWhite, "DejaVuSans-Bold.ttf");
+    }
+    Png("gfx/meters/heading.png", h);
+    Image a(32, 32, kClear);
+    a.Line(16, 30, 4, 6, 3, kAmber);
+    a.Line(16, 30, 28, 6, 3, kAmber);
+    Png("gfx/meters/headingarr.png", a);
+  }
+  Png("gfx/meters/precission.png", Icon(128, C(0.1f, 0.1f, 0.1f, 0.5f), [](Image& i, float s) {
+        i.Line(32 * s, 6 * s, 32 * s, 58 * s, 2 * s, kGreen);
+        i.Line(6 * s, 32 * s, 58 * s, 32 * s, 2 * s, kGreen);
+      }));
+  {
+    Image m(256, 256, C(0.1f, 0.2f, 0.1f, 0.8f));
+    for (int i = 0; i <= 8; ++i) {
+      m.Line(i * 32.0f, 0, i * 32.0f, 256, 1, C(0.3f, 0.6f, 0.3f));
+      m.Line(0, i * 32.0f, 256, i * 32.0f, 1, C(0.3f, 0.6f, 0.3f));
+    }
+    m.Border(4, kWhite);
+    Png("gfx/meters/map.png", m);
+  }
+  Png("gfx/meters/engine.png", Dial("ENG", 40, C(0.12f, 0.08f, 0.08f)));
+
+  // --- glass, water, environment
+  {
+    Image g(128, 128, C(0.8f, 0.9f, 1, 0.15f));
+    Rng rng(18);
+    for (int i = 0; i < 40; ++i) {
+      float x = rng.Range(0, 128), y = rng.Range(0, 128);
+      g.Line(x, y, x + rng.Range(-4, 4), y + rng.Range(4, 20), 1.5f, C(1, 1, 1, 0.25f));
+    }
+    Png("gfx/glass.png", g);
+    Png("gfx/glass_inside.png", Flat(64, C(0.85f, 0.9f, 1, 0.08f)));
+  }
+  {
+    Image d = Noise(128, 19, 8, C(0.5f, 0.5f, 0.5f), C(1, 1, 1));
+    Image g2 = Noise(128, 119, 8, C(0, 0, 0), C(1, 1, 1));
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) d.At(x, y) = C(d.At(x, y).r, g2.At(x, y).r, 0.5f);
+    Png("gfx/water/dudv.png", d);
+  }
+  Png("gfx/water/normal01.png", NormalMap(Height(256, 20, 8), 3));
+  Png("gfx/water/normal02.png", NormalMap(Height(256, 24, 16), 2));
+  SaveDds("gfx/water/foam.dds", Noise(128, 22, 8, C(1, 1, 1, 0), C(1, 1, 1, 1)), true);
+  Png("gfx/water/foam_NRM.png", NormalMap(Height(128, 23, 8), 2));
+  SaveDds("gfx/water/water.dds", Noise(128, 78, 4, C(0.05f, 0.2f, 0.3f), C(0.1f, 0.35f, 0.45f)), false);
+  Png("gfx/watereye_NRM.png", NormalMap(Height(128, 95, 8), 1.5f));
+  SaveDds("gfx/env.dds", Sky(128, 128, C(0.3f, 0.5f, 0.8f), C(0.6f, 0.6f, 0.55f), 35, 0.2f), false);
+  SaveDds("gfx/env2.dds", Sky(128, 128, C(0.4f, 0.45f, 0.5f), C(0.5f, 0.5f, 0.5f), 71, 0.5f), false);
+  SaveDds("gfx/env3.dds", Sky(128, 128, C(0.1f, 0.1f, 0.2f), C(0.3f, 0.3f, 0.35f), 85, 0.3f), false);
+  SaveDds("gfx/env4.dds", Sky(128, 128, C(0.5f, 0.6f, 0.75f), C(0.8f, 0.8f, 0.8f), 93, 0.3f), false);
+  Png("gfx/zeronmap.png", Flat(16, C(0.5f, 0.5f, 1)));
+  SaveDds("gfx/pilot_NRM.dds", Flat(16, C(0.5f, 0.5f, 1)), false);
+  Png("gfx/wet.png", Noise(128, 136, 8, C(0.4f, 0.4f, 0.4f, 0), C(0.8f, 0.85f, 0.9f, 0.6f)));
+
+  // --- sun, moon, flares and glows
+  Png("gfx/sun.png", Glow(128, C(1, 0.95f, 0.8f), 1.5f));
+  Png("gfx/sunf.png", Glow(128, C(1, 0.85f, 0.6f), 3));
+  {
+    Image moon(128, 128, kClear);
+    moon.Disc(64, 64, 56, C(0.9f, 0.9f, 0.85f));
+    Rng rng(77);
+    for (int i = 0; i < 12; ++i) moon.Disc(rng.Range(30, 98), rng.Range(30, 98), rng.Range(3, 9), C(0.7f, 0.7f, 0.68f, 0.7f));
+    Png("gfx/moon.png", moon);
+  }
+  Png("gfx/orbs.png", Glow(64, C(0.8f, 0.9f, 1, 0.8f), 2));
+  Png("gfx/lorbs.png", Glow(64, C(1, 0.8f, 0.5f, 0.7f), 2));
+  Png("gfx/corbs.png", Glow(64, C(0.5f, 1, 0.8f, 0.7f), 2));
+  {
+    Image l(128, 128, kClear);
+    l.Ring(64, 64, 50, 6, C(0.6f, 0.8f, 1, 0.4f));
+    l.Ring(64, 64, 30, 3, C(1, 0.8f, 0.6f, 0.3f));
+    Png("gfx/lenss.png", l);
+    Png("gfx/lens.png", Glow(128, C(1, 1, 1, 0.6f), 4));
+  }
+  Png("gfx/lightflare.png", Glow(64, C(1, 1, 0.9f), 2.5f));
+  Png("gfx/flares/flares.png", Glow(128, C(1, 0.6f, 0.3f), 2));
+  {
+    Image d(128, 128, kClear);
+    d.Ring(64, 64, 44, 24, C(0.8f, 0.75f, 0.6f, 0.35f));
+    Png("gfx/downwash.png", d);
+  }
+  Png("gfx/mcircle.png", [] {
+    Image m(64, 64, kClear);
+    m.Ring(32, 32, 28, 4, kAmber);
+    return m;
+  }());
+
+  // --- weather, clouds, rain, snow, vegetation and birds
+  Png("gfx/leafs.png", [] {
+    Image l(128, 128, kClear);
+    Rng rng(15);
+    for (int i = 0; i < 16; ++i) {
+      float x = 16 + (i % 4) * 32.0f, y = 16 + (i / 4) * 32.0f;
+      l.Disc(x, y, 9, C(0.3f + rng.Range(0, 0.3f), 0.45f + rng.Range(0, 0.2f), 0.1f));
+      l.Line(x, y, x + 10, y + 10, 1.5f, C(0.3f, 0.25f, 0.1f));
+    }
+    return l;
+  }());
+  Png("gfx/weather.png", Icon(128, C(0.2f, 0.4f, 0.7f), [](Image& i, float s) {
+        i.Disc(26 * s, 30 * s, 10 * s, kAmber);
+        i.Disc(36 * s, 36 * s, 12 * s, kWhite);
+      }));
+  Png("gfx/weathermap.png", Noise(256, 17, 4, C(0.2f, 0.3f, 0.5f), C(0.9f, 0.9f, 0.95f)));
+  Png("gfx/weathermap2.png", Noise(256, 122, 4, C(0.3f, 0.3f, 0.35f), C(0.7f, 0.7f, 0.75f)));
+  Png("gfx/weatheronoff.png", [] {
+    Image w(128, 64, kClear);
+    w.Rect(4, 4, 60, 60, C(0.2f, 0.6f, 0.2f));
+    w.Rect(68, 4, 124, 60, C(0.6f, 0.2f, 0.2f));
+    return w;
+  }());
+  Png("gfx/clouds.png", Noise(256, 40, 4, C(1, 1, 1, 0), C(1, 1, 1, 1), 5));
+  Png("gfx/rain.png", [] {
+    Image r(64, 64, kClear);
+    Rng rng(41);
+    for (int i = 0; i < 30; ++i) {
+      float x = rng.Range(0, 64), y = rng.Range(0, 64);
+      r.Line(x, y, x - 1, y + 10, 1, C(0.8f, 0.85f, 0.9f, 0.6f));
+    }
+    return r;
+  }());
+  Png("gfx/snow.png", Glow(32, kWhite, 1.2f));
+  Png("gfx/bird.png", [] {
+    Image b(64, 32, kClear);
+    b.Line(4, 8, 32, 20, 3, C(0.1f, 0.1f, 0.1f));
+    b.Line(32, 20, 60, 8, 3, C(0.1f, 0.1f, 0.1f));
+    return b;
+  }());
+
+  // --- plain pieces
+  Png("gfx/empty.png", Flat(8, kClear));
+  Png("gfx/black.png", Flat(8, kBlack));
+  Png("gfx/black_bg.png", Flat(8, C(0, 0, 0, 0.7f)));
+  Png("gfx/quickalpha.png", Flat(8, C(1, 1, 1, 0)));
+  Png("gfx/gradient.png", [] {
+    Image g(256, 16);
+    for (int x = 0; x < 256; ++x)
+      for (int y = 0; y < 16; ++y) g.At(x, y) = C(x / 255.0f, x / 255.0f, x / 255.0f, x / 255.0f);
+    return g;
+  }());
+  Png("gfx/frame.png", [] {
+    Image f(256, 256, kClear);
+    f.Border(10, C(0.6f, 0.7f, 0.8f));
+    return f;
+  }());
+  Png("gfx/whitepattern.png", [] {
+    Image w(128, 128, C(0.95f, 0.95f, 0.92f));
+    w.Border(4, C(0.7f, 0.7f, 0.7f));
+    return w;
+  }());
+  Png("gfx/stripes.png", [] {
+    Image s(64, 64);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) s.At(x, y) = ((x + y) / 8) % 2 ? C(1, 0.8f, 0) : C(0.1f, 0.1f, 0.1f);
+    return s;
+  }());
+  Png("gfx/line.png", [] {
+    Image l(64, 8, kClear);
+    l.Rect(0, 2, 64, 6, kWhite);
+    return l;
+  }());
+  Png("gfx/numbers.png", [] {
+    Image n(512, 64, kClear);
+    for (int d = 0; d < 10; ++d) n.Text(std::to_string(d), d * 51.2f + 25.6f, 50, 44, kWhite, "DejaVuSansMono-Bold.ttf", true);
+    return n;
+  }());
+  Png("gfx/detail.png", Noise(256, 131, 16, C(0.4f, 0.4f, 0.4f), C(0.6f, 0.6f, 0.6f)));
+  SaveDds("gfx/noise.dds", Noise(128, 129, 16, kBlack, kWhite, 3), false);
+  Png("gfx/ssao_noise.png", [] {
+    Image s(4, 4);
+    Rng rng(5);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) s.At(x, y) = C(rng.Unit(), rng.Unit(), 0.5f);
+    return s;
+  }());
+  Png("gfx/searchlight.png", Glow(128, kWhite, 1.2f));
+  Png("gfx/searchlight_NRM.png", NormalMap(Height(64, 87, 4), 1));
+  Png("gfx/searchlightnoise_NRM.png", NormalMap(Height(64, 89, 8), 2));
+
+  // --- menu, hangar and statistics pieces
+  Png("gfx/menu/profilebackground.png", Picture(512, 256, 90, "", ""));
+  Png("gfx/menu/undiscov.png", Icon(64, C(0.3f, 0.3f, 0.3f), [](Image& i, float s) {
+        i.Text("?", 32 * s, 44 * s, static_cast<int>(32 * s), kWhite, "DejaVuSans-Bold.ttf", true);
+      }));
+  Png("gfx/heliback.png", [] {
+    Image h(256, 256);
+    h.VGradient(C(0.2f, 0.25f, 0.3f), C(0.05f, 0.05f, 0.08f));
+    return h;
+  }());
+  Png("gfx/nextprevbutton.png", [] {
+    Image b(128, 64, kClear);
+    b.Line(40, 32, 10, 32, 8, kWhite);
+    b.Line(10, 32, 26, 16, 6, kWhite);
+    b.Line(10, 32, 26, 48, 6, kWhite);
+    b.Line(88, 32, 118, 32, 8, kWhite);
+    b.Line(118, 32, 102, 16, 6, kWhite);
+    b.Line(118, 32, 102, 48, 6, kWhite);
+    return b;
+  }());
+  Png("gfx/mononoff.png", [] {
+    Image m(128, 64, kClear);
+    m.Disc(32, 32, 24, C(0.2f, 0.8f, 0.2f));
+    m.Disc(96, 32, 24, C(0.8f, 0.2f, 0.2f));
+    return m;
+  }());
+  SaveDds("gfx/statsback.dds", [] {
+    Image s(256, 256);
+    s.VGradient(C(0.15f, 0.2f, 0.28f), C(0.05f, 0.07f, 0.1f));
+    s.Border(6, C(0.5f, 0.6f, 0.7f));
+    return s;
+  }(), false);
+  Png("gfx/ratingstar.png", [] {
+    Image st(64, 64, kClear);
+    for (int i = 0; i < 5; ++i) {
+      float a0 = 2 * kPi * i / 5 - kPi / 2, a1 = 2 * kPi * (i + 2) / 5 - kPi / 2;
+      st.Line(32 + 28 * std::cos(a0), 32 + 28 * std::sin(a0), 32 + 28 * std::cos(a1), 32 + 28 * std::sin(a1), 6, kAmber);
+    }
+    return st;
+  }());
+  SaveDds("gfx/monitorframe.dds", [] {
+    Image m(256, 256, C(0, 0, 0, 0));
+    m.Border(24, C(0.15f, 0.15f, 0.17f));
+    m.Border(4, C(0.4f, 0.4f, 0.45f));
+    return m;
+  }(), true);
+  Png("gfx/logo/gravlin.png", [] {
+    Image g(256, 128, kClear);
+    g.Disc(48, 64, 36, C(0.2f, 0.5f, 0.8f));
+    g.Text("G", 48, 80, 44, kWhite, "DejaVuSans-Bold.ttf", true);
+    g.Text("GRAVLIN", 160, 78, 34, kWhite, "DejaVuSans-Bold.ttf", true);
+    return g;
+  }());
+
+  // --- map icons and markers
+  Png("gfx/maps/mapicons.png", [] {
+    Image m(256, 256, kClear);
+    Rgba colours[4] = {C(1, 0.3f, 0.2f), C(0.2f, 0.8f, 0.3f), C(0.3f, 0.5f, 1), C(1, 0.8f, 0.2f)};
+    for (int i = 0; i < 16; ++i) m.Disc(32 + (i % 4) * 64.0f, 32 + (i / 4) * 64.0f, 22, colours[i % 4]);
+    return m;
+  }());
+  Png("gfx/maps/mapiconsmissions.png", [] {
+    Image m(256, 256, kClear);
+    for (int i = 0; i < 16; ++i) {
+      m.Ring(32 + (i % 4) * 64.0f, 32 + (i / 4) * 64.0f, 22, 5, kAmber);
+      m.Text(std::to_string(i + 1), 32 + (i % 4) * 64.0f, 42 + (i / 4) * 64.0f, 22, kWhite, "DejaVuSans-Bold.ttf", true);
+    }
+    return m;
+  }());
+  Png("gfx/maps/map_arrow.png", [] {
+    Image a(64, 64, kClear);
+    a.Line(32, 6, 12, 56, 6, kAmber);
+    a.Line(32, 6, 52, 56, 6, kAmber);
+    a.Line(12, 56, 32, 44, 6, kAmber);
+    a.Line(52, 56, 32, 44, 6, kAmber);
+    return a;
+  }());
+  Png("gfx/maps/map_target.png", [] {
+    Image t(64, 64, kClear);
+    t.Ring(32, 32, 24, 6, C(1, 0.2f, 0.2f));
+    t.Disc(32, 32, 6, C(1, 0.2f, 0.2f));
+    return t;
+  }());
+  Png("gfx/maps/map_target_dir.png", [] {
+    Image t(64, 64, kClear);
+    t.Line(32, 4, 32, 60, 6, C(1, 0.2f, 0.2f));
+    t.Line(32, 4, 16, 24, 6, C(1, 0.2f, 0.2f));
+    t.Line(32, 4, 48, 24, 6, C(1, 0.2f, 0.2f));
+    return t;
+  }());
+  Png("gfx/maps/map_heli_target.png", [] {
+    Image t(64, 64, kClear);
+    t.Ring(32, 32, 24, 5, kGreen);
+    t.Text("H", 32, 42, 26, kGreen, "DejaVuSans-Bold.ttf", true);
+    return t;
+  }());
+
+  // --- frame pieces and mission-kind icons
+  const char* pieces[9] = {"l", "r", "u", "d", "c", "ld", "lu", "rd", "ru"};
+  for (int i = 0; i < 9; ++i) Png(std::string("gfx/gui/") + pieces[i] + ".png", Frame(32, i == 4 ? -1 : i));
+  Png("gfx/flight.png", Icon(64, C(0.2f, 0.4f, 0.8f), [](Image& i, float s) {
+        i.Line(14 * s, 32 * s, 50 * s, 32 * s, 5 * s, kWhite);
+        i.Line(50 * s, 32 * s, 38 * s, 20 * s, 5 * s, kWhite);
+        i.Line(50 * s, 32 * s, 38 * s, 44 * s, 5 * s, kWhite);
+      }));
+  Png("gfx/door.png", Icon(64, C(0.6f, 0.4f, 0.1f), [](Image& i, float s) {
+        i.Rect(22 * s, 14 * s, 42 * s, 50 * s, kWhite);
+        i.Disc(37 * s, 33 * s, 2.5f * s, C(0.6f, 0.4f, 0.1f));
+      }));
+  Png("gfx/landing.png", Icon(64, C(0.2f, 0.6f, 0.3f), [](Image& i, float s) {
+        i.Text("H", 32 * s, 44 * s, static_cast<int>(30 * s), kWhite, "DejaVuSans-Bold.ttf", true);
+      }));
+  Png("gfx/put.png", Icon(64, C(0.5f, 0.2f, 0.6f), [](Image& i, float s) {
+        i.Line(32 * s, 12 * s, 32 * s, 40 * s, 4 * s, kWhite);
+        i.Rect(22 * s, 40 * s, 42 * s, 52 * s, kWhite);
+      }));
+  Png("gfx/sightseeing.png", Icon(64, C(0.1f, 0.5f, 0.6f), [](Image& i, float s) {
+        i.Ring(26 * s, 34 * s, 8 * s, 4 * s, kWhite);
+        i.Ring(40 * s, 34 * s, 8 * s, 4 * s, kWhite);
+      }));
+}
+
+}  // namespace content

@@ -1,0 +1,44 @@
+// Content generator: writes every binary file the game reads (textures, fonts, models, sounds,
+// music, films) into the game's data folders, deterministically and in a few seconds. The build
+// runs it; text content (definitions, lists, texts) is kept in the repository.
+// Usage: make_content [root folder] [--definitions]
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "content/definitions.h"
+#include "content/films.h"
+#include "content/fonts.h"
+#include "content/models.h"
+#include "content/sounds.h"
+#include "content/textures.h"
+#include "content/util.h"
+
+int main(int argc, char** argv) {
+  auto start = std::chrono::steady_clock::now();
+  bool definitions = false;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--definitions") == 0)
+      definitions = true;
+    else
+      content::SetRoot(argv[i]);
+  }
+  if (definitions) {
+    // Rewrites the helicopter definition text files from the type table (a developer step).
+    content::WriteHelicopterDefinitions();
+    return content::Failed() ? 1 : 0;
+  }
+  content::MakeTextures();
+  content::MakeFonts();
+  content::MakeFixedModels();
+  content::MakeHelicopters();
+  content::MakeRopeAndPeople();
+  content::MakePlane();
+  content::MakeSounds();
+  content::MakeMusic();
+  content::MakeFilms();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  printf("make_content: %d files, %.2f MB in %.2f s\n", content::TotalFiles(), content::TotalBytes() / 1048576.0, seconds);
+  return content::Failed() ? 1 : 0;
+}
