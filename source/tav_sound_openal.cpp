@@ -271,7 +271,8 @@ bool ParseWave(Reader& rd, bool verbose, void*& data, int* size, int* frequency,
     say("\nBad wav bits per sample");
     return false;
   }
-  if (!rd.Skip(fmtSize - 16u)) {
+  // RIFF chunks of odd size carry a pad byte after their body.
+  if (!rd.Skip(static_cast<unsigned long long>(fmtSize - 16u) + (fmtSize & 1u))) {
     say("Can't seek.");
     return false;
   }
@@ -286,7 +287,7 @@ bool ParseWave(Reader& rd, bool verbose, void*& data, int* size, int* frequency,
     if (std::memcmp(ch, "data", 4) == 0) {
       dataSize = Le32(ch + 4);
       found = true;
-    } else if (!rd.Skip(Le32(ch + 4))) {
+    } else if (!rd.Skip(static_cast<unsigned long long>(Le32(ch + 4)) + (Le32(ch + 4) & 1u))) {
       say("Can't seek.");
       return false;
     }

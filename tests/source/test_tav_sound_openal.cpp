@@ -363,6 +363,12 @@ std::vector<WavCase> WavCases() {
   w = WavSpec();
   w.fmt_extra = 2;
   add("format chunk of 18", w, 1, 16, nullptr);
+  w.fmt_extra = 3;
+  add("format chunk of 19 and its pad byte", w, 1, 16, nullptr);
+  w = WavSpec();
+  w.chunks_before = {"LIST"};
+  w.fmt_extra = 1;
+  add("odd format and odd metadata chunks", w, 1, 16, nullptr);
   w = WavSpec();
   w.chunks_before.assign(10, "junk");
   add("data as eleventh chunk", w, 0, 0, "\nToo manu chunks");

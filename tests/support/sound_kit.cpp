@@ -45,12 +45,14 @@ std::vector<uint8_t> MakeWav(const WavSpec& spec) {
   Put16(b, static_cast<uint16_t>(spec.channels * spec.bits / 8));
   Put16(b, static_cast<uint16_t>(spec.bits));
   for (int i = 0; i < spec.fmt_extra; ++i) b.push_back(0xEE);
+  if (spec.fmt_extra > 0 && (spec.fmt_extra & 1)) b.push_back(0);  // RIFF pad byte
   for (const std::string& id : spec.chunks_before) {
     PutId(b, id.c_str());
-    Put32(b, 3);  // odd size: no pad byte follows
+    Put32(b, 3);  // odd size: a pad byte follows, as RIFF requires
     b.push_back('a');
     b.push_back('b');
     b.push_back('c');
+    b.push_back(0);
   }
   PutId(b, "data");
   Put32(b, spec.data_size_override >= 0 ? static_cast<uint32_t>(spec.data_size_override)
