@@ -480,16 +480,24 @@ void TAV_PhysicRagDoll::UpdateBodyBone() {
   }
 }
 
+// The definition must outlive the chain; a definition loaded again meanwhile may hold fewer
+// records, which are then left alone.
+bool TAV_PhysicRagDoll::HasRecord(int i) const {
+  return definition && definition->bones && i < definition->count;
+}
+
 void TAV_PhysicRagDoll::SetJointSpring(bool on) {
   for (int i = 1; i < count; ++i) {
     btGeneric6DofSpringConstraint* joint = bones[i].joint;
     if (!joint) continue;
-    const TAV_PhysicRagDollBoneRecord& rec = definition->bones[i];
     for (int k = 0; k < 3; ++k) {
-      if (!on)
+      if (!on) {
         joint->enableSpring(3 + k, false);
-      else if (rec.spring_damping[k] != 0.0f || rec.spring_stiffness[k] != 0.0f)
-        joint->enableSpring(3 + k, true);
+      } else if (HasRecord(i)) {
+        const TAV_PhysicRagDollBoneRecord& rec = definition->bones[i];
+        if (rec.spring_damping[k] != 0.0f || rec.spring_stiffness[k] != 0.0f)
+          joint->enableSpring(3 + k, true);
+      }
     }
   }
 }
@@ -498,8 +506,9 @@ void TAV_PhysicRagDoll::SetJointLimit(bool on) {
   for (int i = 1; i < count; ++i) {
     btGeneric6DofSpringConstraint* joint = bones[i].joint;
     if (!joint) continue;
-    const TAV_PhysicRagDollBoneRecord& rec = definition->bones[i];
     if (on) {
+      if (!HasRecord(i)) continue;
+      const TAV_PhysicRagDollBoneRecord& rec = definition->bones[i];
       joint->setAngularLowerLimit(LimitVector(rec.limit_low));
       joint->setAngularUpperLimit(LimitVector(rec.limit_high));
     } else {

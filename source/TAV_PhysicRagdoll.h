@@ -122,6 +122,7 @@ class TAV_PhysicRagDoll {
 
  private:
   void FreeBones();
+  bool HasRecord(int i) const;
 };
 
 // Writes m into the joint's current global 3x4 matrix: [r][c] = m[r][c] for r, c < 3, column 3 =

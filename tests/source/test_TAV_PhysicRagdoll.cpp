@@ -442,6 +442,23 @@ TEST_F(PhysicRagDollTest, CloneLeavesTheCallersModelAlone) {
   EXPECT_EQ(model_.GetNumJoints(), 3);
 }
 
+// The definition loaded again with fewer bones while a chain uses it: the chain's switches read
+// no record past the new end.
+TEST_F(PhysicRagDollTest, DefinitionLoadedAgainIsNotReadPastItsEnd) {
+  auto doll = Build(definition_.get(), false);
+  ASSERT_EQ(doll->GetBoneCount(), 2);
+  testing::internal::CaptureStdout();
+  const std::string shorter = std::string("#init_bone 1\n") + kBone0;
+  ASSERT_TRUE(definition_->Load(shorter.data(), int(shorter.size())));
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(definition_->count, 1);
+  doll->SetJointLimit(true);
+  doll->SetJointSpring(true);
+  doll->SetJointLimit(false);
+  doll->SetJointSpring(false);
+  EXPECT_FALSE(doll->bones[1].joint->isSpringEnabled(4));
+}
+
 // A chain with a bone that cannot be used is not built at all: no bodies, no joints, no model.
 TEST_F(PhysicRagDollTest, UnusableDefinitionsBuildNothing) {
   struct BadCase {
