@@ -445,7 +445,9 @@ void TAV_PhysicRigid::Finish(TAV_Ms3d_model* model, float mass, const dMatrix& m
   data->custom_filter_group = tav_physic_custom_collision_filter_group;
   data->owner = this;
   data->model = model;
-  body = TAV_PhysicBuilidRigidBody(world, shape, data, mass, btTransform::getIdentity());
+  // Made at its placement rather than at the origin and moved: the broadphase then files the
+  // body where it is, and the previous-step transform (bounding-box corners) is not the origin.
+  body = TAV_PhysicBuilidRigidBody(world, shape, data, mass, TAV_PhysicMatrixToTransform(matrix));
   TAV_PhysicBodySetMatrix(body, matrix);
 }
 

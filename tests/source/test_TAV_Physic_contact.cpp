@@ -261,6 +261,13 @@ TEST(PhysicContact, BoundingBoxCorners) {
                              {-1, 2, -2}, {1, 2, -2},  {-1, -2, 2}, {1, -2, 2}};
   for (int i = 0; i < 8; i++)
     for (int k = 0; k < 3; k++) EXPECT_NEAR(eight[i][k], want8[i][k], 1e-5f) << i;
+  // A body made away from the origin has its box there too (its previous-step transform is its
+  // placement, not the origin).
+  auto away = tavtest::MakeBox(world, btVector3(1 - g, 2 - g, 2 - g), 0, At(10, 2, 0));
+  ASSERT_TRUE(TAV_PhysicGetBodyAabb4Point(away->body, four));
+  const float wantAway[4][3] = {{11, 2, 2}, {9, 2, 2}, {9, 2, -2}, {11, 2, -2}};
+  for (int i = 0; i < 4; i++)
+    for (int k = 0; k < 3; k++) EXPECT_NEAR(four[i][k], wantAway[i][k], 1e-5f) << i;
   EXPECT_FALSE(TAV_PhysicGetBodyAabb4Point(nullptr, four));
   EXPECT_FALSE(TAV_PhysicGetBodyAabb8Point(nullptr, eight));
 }
