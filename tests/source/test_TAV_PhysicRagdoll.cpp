@@ -504,6 +504,42 @@ TEST_F(PhysicRagDollTest, UnusableDefinitionsBuildNothing) {
   EXPECT_EQ(none->GetBoneCount(), 0);
 }
 
+// The game's own rope: its bone definition and model make a whole chain that hangs and writes
+// its joints back.
+TEST(PhysicRagDollRope, TheRopeDefinitionBuildsItsChain) {
+  const std::string model_path = tavtest::SourceDir() + "/models/rope2/rope.ms3d";
+  const std::string bones_path = tavtest::SourceDir() + "/models/rope2/rope_ragdoll.ini";
+  FILE* probe = fopen(model_path.c_str(), "rb");
+  if (!probe) GTEST_SKIP() << "generated rope model not present";
+  fclose(probe);
+  TAV_Ms3d_Init(false);
+  TAV_Ms3d_EnableShadow(false);
+  TAV_Ms3d_model rope;
+  ASSERT_TRUE(rope.Load(model_path.c_str(), false));
+  TAV_PhysicRagDollBoneDefinition d;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(d.Load(bones_path.c_str()));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(log.empty()) << log;
+  ASSERT_TRUE(d.IsUsable(false));
+  PhysicWorld world;
+  {
+    TAV_PhysicRagDoll doll(world, &rope, &d, At(0, 50, 0), true);
+    ASSERT_EQ(doll.GetBoneCount(), d.count);
+    for (int i = 0; i < doll.GetBoneCount(); ++i) EXPECT_GE(doll.bones[i].GetBoneID(), 0) << i;
+    doll.GetBone(0)->setMassProps(0, btVector3(0, 0, 0));  // hang it from its first link
+    for (int frame = 0; frame < 30; ++frame) world.Frame(1.0f / 60.0f);
+    doll.Update();
+    const dMatrix m0 = TAV_PhysicBodyGetMatrix(doll.GetBone(0));
+    const int last = doll.GetBoneCount() - 1;
+    const dMatrix x = doll.bones[last].GetSkeletonMatrix() * TAV_PhysicBodyGetMatrix(doll.GetBone(last));
+    ExpectMatrixNear(JointMatrix(doll.GetModel(), doll.bones[last].GetBoneID()), x * m0.Inverse(),
+                     1e-3f);
+    EXPECT_TRUE(std::isfinite(x.posit.y));
+  }
+  EXPECT_EQ(world.world()->getNumCollisionObjects(), 0);
+}
+
 TEST(PhysicRagDollJoint, SetJointMatrixGlobalBounds) {
   TAV_Ms3d_model empty;
   dMatrix m = GetIdentityMatrix();
