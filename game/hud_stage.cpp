@@ -392,12 +392,17 @@ void RenderDeveloperStats() {
   print(0.34f);
 
   if (!editmode) return;
-  int picked = g_building_index;
-  snprintf(line, sizeof(line), "DYNAMIC INDEX: %d", picked < 0 ? -1 : picked);
+  int picked = g_building_index < 0 ? -1 : g_building_index;
+  int cx = static_cast<int>(g_touch_point.x / 25.0f), cz = static_cast<int>(g_touch_point.z / 25.0f);
+  if (cx < -1 || cx > 498 || cz < -1 || cz > 498) cx = cz = -1;
+  snprintf(line, sizeof(line), "DYNAMIC INDEX: %d, POLE[%d][%d]", picked, cx, cz);
   print(0.30f);
+  snprintf(line, sizeof(line), "TOUCH POINT: %.2f %.2f %.2f", g_touch_point.x, g_touch_point.y, g_touch_point.z);
+  print(0.28f);
   if (!editor.placing) return;
   const int ex = static_cast<int>(0.01f * scwidth);
   auto eprint = [&](float y) { glPrint2d(ex, static_cast<int>(y * scheight), line, 0, 0.3f); };
+  auto on_off = [](int flag) { return flag ? "ON" : "OFF"; };
   snprintf(line, sizeof(line), "Plus/Minus - CHANGE MODEL: %d/%d", editor.model, 299);
   eprint(0.875f);
   snprintf(line, sizeof(line), "Enter - ADD : %d/%d", MAXBUILDINGS, 2999);
@@ -409,6 +414,18 @@ void RenderDeveloperStats() {
   eprint(0.825f);
   snprintf(line, sizeof(line), "LSHIFT/LCTRL/WHEEL/WHEEL BUTTON");
   eprint(0.775f);
+  snprintf(line, sizeof(line), "X,Y,Z - ROTATE (%.01f, %.01f, %.01f)", editor.rotate.x, editor.rotate.y, editor.rotate.z);
+  eprint(0.75f);
+  snprintf(line, sizeof(line), "F5 - CALC NORMAL (%s)", on_off(editor.calc_normal));
+  eprint(0.7f);
+  snprintf(line, sizeof(line), "F6 - AUTO GROUND (%s)", on_off(editor.auto_ground));
+  eprint(0.675f);
+  snprintf(line, sizeof(line), "F7 - FORCE GROUND (%s)", on_off(editor.force_ground));
+  eprint(0.65f);
+  if (editor.force_ground) {
+    snprintf(line, sizeof(line), "NUM8, NUM2 - POS Y (%.03f)", editor.pos_y);
+    eprint(0.625f);
+  }
   snprintf(line, sizeof(line), "F8 - ALL BUILDING TO LAND");
   eprint(0.6f);
 }
