@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include "TAV_Physic.h"
+#include "gui.h"
 #include "missions.h"
 #include "physic.h"
 
@@ -33,8 +34,14 @@ void SetSoftBodyWorldInfo() {
 // Start-up defaults of the mission's object list and the building editor.
 void PhysicEditorDefaults() {
   g_mission.object_max = 0;
-  // The building editor's rotation, ground and normal switches are reset here as soon as the
-  // editor record carries them (developer panel).
+  editor.rotate = dVector(0, 0, 0, 0);
+  editor.rotate_on = dVector(1, 1, 1, 0);
+  editor.extra_y_on = 0;
+  editor.calc_normal = 1;
+  editor.auto_ground = 1;
+  editor.force_ground = 1;
+  editor.pos_y = 0;
+  g_walker_edit = dVector(0, 0, 0, 0);
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "TAV_PhysicControl.h"
 #include "buildings.h"
 #include "collision.h"
+#include "gui.h"
 #include "flares.h"
 #include "hud.h"
 #include "loading.h"
@@ -148,8 +149,9 @@ void ResetLevel() {
   g_time_real = g_timer = TAV_GetTime();
   g_time_pause_start = 0;
   g_time_pause = 0;
-  // FRAME-LOOP CALL SITE: curr_xxx = 0, last_xxx = 0, ast_y = 180 once the frame loop declares
-  // them.
+  curr_xxx = 0;
+  last_xxx = 0;
+  ast_y = 180;
   cam.yaw = mapstartgr;
   cam.pitch = 10;
   g_rot_y = 10;
@@ -160,8 +162,10 @@ void ResetLevel() {
   WalkerLevelMissionInit();
 
   // 16. Editor state.
-  // EDITOR CALL SITE: in developer mode g_editor_copy = false and g_editor_pos = the camera
-  // position, once the developer panel declares them.
+  if (devmode) {
+    g_editor_copy = false;
+    g_editor_pos = dVector(cam.x, cam.y, cam.z, 1);
+  }
 }
 
 void PrepareLevel() {

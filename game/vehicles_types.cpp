@@ -166,7 +166,8 @@ void LoadVehicleData(int slot, int type, bool place) {
   FILE* file = fopen(path, "r");
   if (!file) {
     AddToLog("no vehicle.ini");
-    exit(0);
+    // Without its type the game cannot go on; the non-zero code tells the failure apart.
+    exit(1);
   }
   t_vehicle* v = &vehicle[slot];
   int read = VehicleReadDefinition(file, v);

@@ -26,9 +26,6 @@
 #include "terrain.h"
 #include "vehicles.h"
 
-// The mouse speed option (options); its header declares it once that module has it.
-extern float mousespeed;
-
 namespace {
 
 const float kDegToRad = 0.017453292f;

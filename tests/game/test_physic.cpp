@@ -209,6 +209,8 @@ TEST_F(ResetLevelTest, Postconditions) {
   strcpy(console[0].text, "hello");
   console[0].value = 100;
   TAV_PhysicBodySetMatrix(g_helicopter.body->body, tavtest::At(5, 50, 5));
+  ast_y = 3;
+  curr_xxx = last_xxx = 4;
 
   const float blo[3] = {-1, -1, -1}, bhi[3] = {1, 1, 1};
   TAV_Ms3d_model shipModel;
@@ -242,6 +244,9 @@ TEST_F(ResetLevelTest, Postconditions) {
   EXPECT_FLOAT_EQ(cam.yaw, mapstartgr);
   EXPECT_FLOAT_EQ(g_rot_y, 10);
   EXPECT_FLOAT_EQ(g_perspective, 60);
+  EXPECT_FLOAT_EQ(ast_y, 180);
+  EXPECT_FLOAT_EQ(curr_xxx, 0);
+  EXPECT_FLOAT_EQ(last_xxx, 0);
   // The camera stands 0.7 behind the start, 0.4 up.
   EXPECT_NEAR(cam.x, 100.0f, 1e-4f);
   EXPECT_NEAR(cam.y, 20.4f, 1e-4f);

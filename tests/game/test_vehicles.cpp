@@ -161,7 +161,7 @@ TEST(VehicleIni, NotANumberLeavesTheField) {
 }
 
 TEST(VehicleIniDeathTest, MissingFileEndsTheProgram) {
-  EXPECT_EXIT(LoadVehicleData(0, 97, false), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(LoadVehicleData(0, 97, false), ::testing::ExitedWithCode(1), "");
 }
 
 // ---- assembly
