@@ -51,6 +51,29 @@ const char* const kKeys[TAV_PhysicControlDefinition::kFactorCount] = {
     "#angular_fforce",
 };
 
+// The factor each key sets, in the same order.
+using Field = float TAV_PhysicControlDefinition::*;
+const Field kFields[TAV_PhysicControlDefinition::kFactorCount] = {
+    &TAV_PhysicControlDefinition::linear_speed,
+    &TAV_PhysicControlDefinition::linear_fdrag,
+    &TAV_PhysicControlDefinition::linear_fforce,
+    &TAV_PhysicControlDefinition::linear_speed_up,
+    &TAV_PhysicControlDefinition::linear_speed_front,
+    &TAV_PhysicControlDefinition::linear_speed_right,
+    &TAV_PhysicControlDefinition::angular_speed_up,
+    &TAV_PhysicControlDefinition::angular_speed_front,
+    &TAV_PhysicControlDefinition::angular_speed_right,
+    &TAV_PhysicControlDefinition::linear_stabilise_speed_up,
+    &TAV_PhysicControlDefinition::linear_stabilise_speed_front,
+    &TAV_PhysicControlDefinition::linear_stabilise_speed_right,
+    &TAV_PhysicControlDefinition::angular_stabilise_speed_up,
+    &TAV_PhysicControlDefinition::angular_stabilise_speed_front,
+    &TAV_PhysicControlDefinition::angular_stabilise_speed_right,
+    &TAV_PhysicControlDefinition::angular_speed,
+    &TAV_PhysicControlDefinition::angular_fdrag,
+    &TAV_PhysicControlDefinition::angular_fforce,
+};
+
 // Logs every key the file did not set, once each.
 void LogMissingKeys(const char* name, unsigned found) {
   for (int i = 0; i < TAV_PhysicControlDefinition::kFactorCount; ++i)
@@ -67,33 +90,8 @@ const char* TAV_PhysicControlDefinition::GetKey(int i) {
   return i >= 0 && i < kFactorCount ? kKeys[i] : nullptr;
 }
 
-float* TAV_PhysicControlDefinition::Factor(int i) {
-  float* const factors[kFactorCount] = {
-      &linear_speed,
-      &linear_fdrag,
-      &linear_fforce,
-      &linear_speed_up,
-      &linear_speed_front,
-      &linear_speed_right,
-      &angular_speed_up,
-      &angular_speed_front,
-      &angular_speed_right,
-      &linear_stabilise_speed_up,
-      &linear_stabilise_speed_front,
-      &linear_stabilise_speed_right,
-      &angular_stabilise_speed_up,
-      &angular_stabilise_speed_front,
-      &angular_stabilise_speed_right,
-      &angular_speed,
-      &angular_fdrag,
-      &angular_fforce,
-  };
-  return i >= 0 && i < kFactorCount ? factors[i] : nullptr;
-}
-
 float TAV_PhysicControlDefinition::GetFactor(int i) const {
-  float* f = const_cast<TAV_PhysicControlDefinition*>(this)->Factor(i);
-  return f ? *f : 0.0f;
+  return i >= 0 && i < kFactorCount ? this->*kFields[i] : 0.0f;
 }
 
 int TAV_PhysicControlDefinition::PrepareKey(const char* line, int length) {
@@ -110,7 +108,7 @@ int TAV_PhysicControlDefinition::PrepareKey(const char* line, int length) {
     for (int i = 0; i < kFactorCount; ++i) {
       if (strcasecmp(words[0], kKeys[i]) != 0) continue;
       if (count >= 2 && words[1]) {
-        *Factor(i) = float(atof(words[1]));
+        this->*kFields[i] = float(atof(words[1]));
         stored = i;
       } else {
         TAV_PhysicTextLog("Controller definition: %s without a value", kKeys[i]);

@@ -56,7 +56,6 @@ class TAV_PhysicControlDefinition {
  private:
   // Parses one line; the factor index it stored, or -1.
   int PrepareKey(const char* line, int length);
-  float* Factor(int i);
 };
 
 // World-axis quantities use front = world x, up = world y, right = world z.
