@@ -130,7 +130,7 @@ btCollisionObject* TAV_PhysicSphereTest(btDynamicsWorld* world, dVector from, dV
   btVector3 a(from.x, from.y, from.z), b(to.x, to.y, to.z);
   btCollisionWorld::ClosestConvexResultCallback cb(a, b);
   cb.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
-  cb.m_collisionFilterMask = mask & 0xFFFF;
+  cb.m_collisionFilterMask = mask;  // Bullet's filter masks are ints now; no 16-bit cut
   return Sweep(world, from, to, radius, cb, out);
 }
 
