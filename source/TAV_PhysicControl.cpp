@@ -74,11 +74,12 @@ const Field kFields[TAV_PhysicControlDefinition::kFactorCount] = {
     &TAV_PhysicControlDefinition::angular_fforce,
 };
 
-// Logs every key the file did not set, once each.
-void LogMissingKeys(const char* name, unsigned found) {
+// Logs every key the file did not set, once each, with the value the factor keeps.
+void LogMissingKeys(const TAV_PhysicControlDefinition& d, const char* name, unsigned found) {
   for (int i = 0; i < TAV_PhysicControlDefinition::kFactorCount; ++i)
     if (!(found & (1u << i)))
-      TAV_PhysicTextLog("Controller definition %s: no value for %s, using 0", name, kKeys[i]);
+      TAV_PhysicTextLog("Controller definition %s: no %s, keeping %g", name, kKeys[i],
+                        double(d.*kFields[i]));
 }
 
 }  // namespace
@@ -133,7 +134,7 @@ bool TAV_PhysicControlDefinition::Load(const char* path) {
     TAV_PhysicTextLog("Controller definition %s cannot be opened", path ? path : "(none)");
     return false;
   }
-  LogMissingKeys(path, found);
+  LogMissingKeys(*this, path, found);
   return true;
 }
 
@@ -145,7 +146,7 @@ bool TAV_PhysicControlDefinition::Load(const char* data, int size) {
     const int k = PrepareKey(l, n);
     if (k >= 0) found |= 1u << k;
   });
-  LogMissingKeys("(memory)", found);
+  LogMissingKeys(*this, "(memory)", found);
   return true;
 }
 

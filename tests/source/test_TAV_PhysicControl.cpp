@@ -118,8 +118,8 @@ TEST(PhysicControlDefinition, EveryFactorStartsAtZeroAndMissingKeysAreLoggedOnce
   testing::internal::CaptureStdout();
   auto d = Parse("#linear_speed 2\n#linear_speed 3\n#angular_speed_up\n");
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(Occurrences(log, "for #linear_speed,"), 0) << log;  // set, so not reported
-  EXPECT_EQ(Occurrences(log, "for #linear_fdrag,"), 1) << log;
+  EXPECT_EQ(Occurrences(log, "no #linear_speed,"), 0) << log;  // set, so not reported
+  EXPECT_EQ(Occurrences(log, "no #linear_fdrag,"), 1) << log;
   EXPECT_EQ(Occurrences(log, "#angular_speed_up"), 2) << log;  // no value, and so missing
   EXPECT_EQ(Occurrences(log, "#angular_fforce"), 1) << log;
   EXPECT_EQ(Occurrences(log, "\n"), 18) << log;  // 17 missing keys and the key without value
