@@ -1,0 +1,80 @@
+// The program binders on the fixed pipeline, the one-time log line of the renderer parts that are
+// stand-ins, and the shadow settings kept for the callers.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <string>
+
+#include "TAV_CascadedShadow.h"
+#include "gl_env.h"
+#include "init.h"
+#include "profiles.h"
+#include "shaders.h"
+#include "tav.h"
+#include "test_util.h"
+
+namespace {
+
+class ShaderTest : public tavtest::GlTest {};
+
+TEST_F(ShaderTest, StandInsAreLoggedOnce) {
+  snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+  TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+  const std::string log = tavtest::TempDir() + "/TUVO/debug.txt";
+  remove(log.c_str());
+  LoadShaders();
+  RenewShader();
+  RemoveShaders();
+  LoadShaders();
+  EXPECT_EQ(tavtest::ReadText(log), std::string(RendererStandInsText()) + "\n");
+}
+
+TEST_F(ShaderTest, BindersLeaveTheFixedPipeline) {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  useHeli(m, 1, 2, 3, 4, 5);
+  useCockpit(1, 2, 3, 4);
+  useMan(1, 2, 3, 4);
+  useRotor(m);
+  useNormal();
+  useRope(m, 1, 2, 3);
+  useSky(0.5f, 0.3f);
+  useAlphaminimap();
+  useRed();
+  useBlackter();
+  useRays(1, 2, 3, 4, 5);
+  useSSAO();
+  useSSBlur1(1);
+  useSSBlur2(1);
+  useTerrainLow(1);
+  useFinal(640, 480);
+  useBlur1(1, 2);
+  useFoam(1);
+  useSlight(1);
+  useOrbsd(1, 2);
+  useTone();
+  GLint program = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  EXPECT_EQ(program, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+int g_cascades = 0;
+void CountCascade(int) { g_cascades++; }
+
+TEST(CascadedShadow, SettingsAndNoCascadesYet) {
+  TAV_CascadedShadowInit(12500, 100, 12500, 1024);
+  EXPECT_EQ(tav_cascaded_shadow.map_size, 1024);
+  TAV_CascadedShadowAssignRender(CountCascade);
+  TAV_CascadedShadowGenerateShadowMap(dVector(0, -1, 0, 0), GetIdentityMatrix());
+  EXPECT_EQ(g_cascades, 0);
+  TAV_SetShadowQuality(9);
+  EXPECT_EQ(tav_cascaded_shadow.quality, 4);
+  TAV_SetShadowQuality(-2);
+  EXPECT_EQ(tav_cascaded_shadow.quality, 0);
+  TAV_CascadedShadowFreeTexure();
+  TAV_CascadedShadowFreeFBO();
+}
+
+}  // namespace
