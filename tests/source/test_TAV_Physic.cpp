@@ -4,6 +4,7 @@
 // Headless: models load in client-array mode from files the MS3D test builder writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -229,7 +230,10 @@ TEST(PhysicShapes, NoShapeLeavesBodyNull) {
        }},
   };
   for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
     std::unique_ptr<TAV_PhysicRigid> r(c.make());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.what << ": " << log;
     EXPECT_EQ(r->body, nullptr) << c.what;
     EXPECT_EQ(r->shape, nullptr) << c.what;
     EXPECT_TRUE(r->meshes.empty()) << c.what;
@@ -279,6 +283,48 @@ TEST_F(PhysicModelTest, UserRecordAndContinuousValues) {
   EXPECT_TRUE(TAV_PhysicWorldGetCollisionContinuous(world_));
   EXPECT_FALSE(TAV_PhysicWorldGetCollisionContinuous(nullptr));
   EXPECT_FALSE(world_.world()->getLatencyMotionStateInterpolation());
+}
+
+// With the animation-frame switch on, mesh shapes of an animated model take the current pose.
+TEST(PhysicShapes, MeshFromTheAnimatedPose) {
+  ms3dtest::ResetSwitches();
+  TAV_Ms3d_model model;
+  ASSERT_TRUE(tavtest::LoadModel(model, ms3dtest::SkinnedChain(), "chain.ms3d"));
+  ASSERT_TRUE(model.IsAnimation());
+  model.SetFrame(10);
+  float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+  float restLo[3] = {1e9f, 1e9f, 1e9f}, restHi[3] = {-1e9f, -1e9f, -1e9f};
+  for (uint32_t i = 0; i < model.num_vertices; i++) {
+    float p[3];
+    model.TransformVertexNW(&model.vertices[i], p);
+    for (int k = 0; k < 3; k++) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+      restLo[k] = std::min(restLo[k], model.vertices[i].position[k]);
+      restHi[k] = std::max(restHi[k], model.vertices[i].position[k]);
+    }
+  }
+  ASSERT_GT(std::fabs(lo[1] - restLo[1]), 0.1f);  // the pose differs from the rest
+  for (bool posed : {false, true}) {
+    TAV_PhysicSetCollisionAnimationFrame(posed);
+    EXPECT_EQ(TAV_PhysicGetCollisionAnimationFrame(), posed);
+    std::vector<btTriangleMesh*> meshes;
+    std::unique_ptr<btCollisionShape> s(TAV_PhysicBuilidCollisionShape(
+        &model, TAV_PHYSIC_TRIANGLE, btTransform::getIdentity(), &meshes));
+    ASSERT_NE(s, nullptr);
+    btVector3 a, b;
+    s->getAabb(btTransform::getIdentity(), a, b);
+    const float* wantLo = posed ? lo : restLo;
+    const float* wantHi = posed ? hi : restHi;
+    const float m = s->getMargin();
+    for (int k = 0; k < 3; k++) {
+      EXPECT_NEAR(a[k], wantLo[k] - m, 1e-3f) << posed << " axis " << k;
+      EXPECT_NEAR(b[k], wantHi[k] + m, 1e-3f) << posed << " axis " << k;
+    }
+    for (btTriangleMesh* mesh : meshes) delete mesh;
+  }
+  TAV_PhysicSetCollisionAnimationFrame(false);
+  model.Unload(1);
 }
 
 TEST(PhysicKeywords, CollisionAndMaterialCodes) {
