@@ -6,8 +6,9 @@
 //
 // The world belongs to the game; every call takes it explicitly. Whoever creates a world must:
 //   - switch Bullet's latency motion-state interpolation off on it
-//     (btDiscreteDynamicsWorld::setLatencyMotionStateInterpolation(false)), so a body's matrix
-//     after a fixed step is the stepped transform, not one interpolated behind it;
+//     (btDiscreteDynamicsWorld::setLatencyMotionStateInterpolation(false)): the motion states
+//     then follow the older Bullet's rule the flight was tuned with (after a step without
+//     sub-steps, the stepped transform carried on by the body's velocities over that step);
 //   - install the contact material rule once for the process (Bullet keeps it in a global):
 //     gContactAddedCallback = TAV_PhysicCustomZeroMaterialCombinerCallback;
 // TAV_PhysicWorldPrepare does both.
