@@ -9,13 +9,23 @@
 #include "buildings.h"
 #include "missions.h"
 #include "physic.h"
+#include "physic_pilot.h"
+#include "physic_rope.h"
+#include "TAV_PhysicRagdoll.h"
 #include "vehicles.h"
 
 void FreePhysic() {
-  // ROPE CALL SITE: RopeDelete(); delete g_rope.definition and clear it; g_rope.model.Unload
-  // (rope module).
-  // PILOT CALL SITE: delete g_physic_player, g_control_player, g_control_definition_player and
-  // clear them (pilot module).
+  RopeDelete();
+  delete g_rope.definition;
+  g_rope.definition = nullptr;
+  g_rope.model.Unload(1);
+  // The controller points at the pilot's body: it goes first.
+  delete g_control_player;
+  g_control_player = nullptr;
+  delete g_physic_player;
+  g_physic_player = nullptr;
+  delete g_control_definition_player;
+  g_control_definition_player = nullptr;
   HelicopterDelete();
   HelicopterUnloadDefinition();
   TAV_FreePlaneObject(&g_plane_object);

@@ -19,6 +19,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "physic_controls.h"
+#include "physic_pilot.h"
 #include "physic_update.h"
 #include "render.h"
 #include "startup.h"
@@ -119,12 +120,17 @@ void ResetLevel() {
   g_heli_add_rot_accelerate = 0;
 
   // 11. Every level starts with the pilot on foot at the default placement.
-  // PILOT CALL SITE: g_physic_player placed at g_player_default_matrix with zero velocities, or
-  // PlayerCreate(g_player_default_matrix); g_player_active = true (pilot module).
+  if (g_physic_player && g_physic_player->body) {
+    TAV_PhysicBodySetMatrix(g_physic_player->body, g_player_default_matrix);
+    StopBody(g_physic_player->body);
+  } else {
+    PlayerCreate(g_player_default_matrix, 0.8f, 0.3f, 50.0f);
+  }
+  g_player_active = true;
 
   // 12. No particles, no pending controller inputs.
   ResetFlares();
-  // PILOT CALL SITE: g_control_player->Reset() (pilot module).
+  if (g_control_player) g_control_player->Reset();
   if (g_helicopter.control) g_helicopter.control->Reset();
 
   // 13. Ships afloat at their start.

@@ -11,6 +11,8 @@
 #include "dlc.h"
 #include "loading.h"
 #include "physic_controls.h"
+#include "physic_pilot.h"
+#include "physic_rope.h"
 #include "physic_update.h"
 #include "postprocess.h"
 #include "shaders.h"
@@ -21,11 +23,8 @@ namespace {
 
 const float kDegToRad = 0.017453292f;
 
-// Pilot on foot (pilot module) and a load on the cargo hook (rope module): neither until those
-// modules exist.
-// PILOT CALL SITE: g_player_active. ROPE CALL SITE: g_joint_rope_alt != nullptr.
-bool PilotOnFoot() { return false; }
-bool LoadOnHook() { return false; }
+bool PilotOnFoot() { return g_player_active; }
+bool LoadOnHook() { return g_joint_rope_alt != nullptr; }
 
 bool FullSpeed() { return g_heli_add_rot_accelerate >= 20; }
 

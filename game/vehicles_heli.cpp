@@ -14,6 +14,7 @@
 #include "menu.h"
 #include "physic.h"
 #include "physic_controls.h"
+#include "physic_rope.h"
 #include "physic_update.h"
 #include "render.h"
 #include "startup.h"
@@ -197,7 +198,7 @@ void HelicopterReset() {
   g_helicopter.spotlight_pitch = 10;
 
   // The rope hangs from the fuselage: it goes before the rotors are rebuilt.
-  // ROPE CALL SITE: RopeDelete() of the rope module belongs here once that module exists.
+  RopeDelete();
 
   if (!g_helicopter.body) return;
   if (g_helicopter.source_model) g_helicopter.source_model->ChangeGeometry(&g_helicopter.model);

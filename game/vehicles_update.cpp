@@ -18,6 +18,8 @@
 #include "missions.h"
 #include "physic.h"
 #include "physic_controls.h"
+#include "physic_pilot.h"
+#include "physic_rope.h"
 #include "physic_update.h"
 #include "profiles.h"
 #include "render.h"
@@ -38,13 +40,9 @@ TAV_PhysicRigid* OwnerOf(const btCollisionObject* obj, TAV_PhysicRigid* previous
   return previous;
 }
 
-// The rope's end body and the hooked load's joint (rope module): none until that module exists.
-// ROPE CALL SITE: g_physic_rope_alt->body and g_physic_target_rope_joint belong here.
-btRigidBody* RopeEndBody() { return nullptr; }
-bool LoadHooked() { return false; }
-// The pilot's body on foot (pilot module): none until that module exists.
-// PILOT CALL SITE: g_physic_player->body belongs here.
-btRigidBody* PilotBody() { return nullptr; }
+btRigidBody* RopeEndBody() { return g_physic_rope_alt ? g_physic_rope_alt->body : nullptr; }
+bool LoadHooked() { return g_physic_target_rope_joint != nullptr; }
+btRigidBody* PilotBody() { return g_physic_player ? g_physic_player->body : nullptr; }
 
 }  // namespace
 
@@ -157,9 +155,9 @@ void HelicopterUpdate(bool engine_on, float rotor_rate) {
     if (LoadHooked() && !g_mission_failed && g_mission.part_index >= 0 &&
         g_mission.part_index < MISSION_MAX_PARTS) {
       const game_missions_part_t& part = g_mission.part[g_mission.part_index];
-      // ROPE CALL SITE: the hooked target is g_mission_target_index of the rope module.
-      int i = part.target[0].target_object_index;
-      if (i >= 0 && i < MAXBUILDINGS) {
+      int t = g_mission_target_index;
+      int i = (t >= 0 && t < MISSION_MAX_TARGETS) ? part.target[t].target_object_index : -1;
+      if (i >= 0 && i < MAXBUILDINGS && i < MAX_BUILDINGS) {
         target = g_physic_building[i].body;
         int type = building[i].type;
         if (type >= 0 && type < MAX_BUILDING_MODELS) strength = g_building_data[type].strength;

@@ -13,6 +13,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "physic_controls.h"
+#include "physic_pilot.h"
 #include "physic_update.h"
 #include "physic_world.h"
 #include "render.h"
@@ -186,6 +187,7 @@ class ResetLevelTest : public WorldTest {
       s.body = nullptr;
     }
     g_ships_num = 0;
+    PlayerDelete();
     WorldTest::TearDown();
     m_model[0].Unload(0);
     m_model[1].Unload(0);
@@ -226,6 +228,7 @@ TEST_F(ResetLevelTest, Postconditions) {
 
   ResetLevel();
 
+  EXPECT_TRUE(g_player_active);  // every level starts with the pilot on foot
   EXPECT_FALSE(player.engine_on);
   EXPECT_FALSE(player.spotlight_on);
   EXPECT_FLOAT_EQ(player.collective, 0);
