@@ -1,10 +1,9 @@
-// The shell's small services: log, machine description, OpenGL error probe, game clock,
-// profiling counters and clamp. Leans on the engine's clocks and machine description (tav.h),
-// OpenGL/GLU, and the font module's print for the counter table.
+// The shell's game clock, profiling counters and clamp, and the input-device facts. Leans on the
+// engine's frame timer and OpenGL (glFinish while counters are timed); the log is in init_log.cpp
+// and the counter table's drawing in init_paste.cpp so that few modules come along with them.
 #include "init.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,18 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "font.h"
-#include "profiles.h"
 #include "startup.h"
 #include "tav.h"
 
 bool czyjoypad = false;
 int steeringtype = 0;
-
-char szPathlogg[LOG_PATH_SIZE];
-bool graphicsisintel = false;
-unsigned int errCode = 0;
-const unsigned char* errString = nullptr;
 
 uint64_t ticksPerSecond = 1000;
 double timeAtGameStart = 0.0;
@@ -37,21 +29,6 @@ bool timestesting = false;
 
 namespace {
 
-// Opens the log for appending, or null (no folder yet, no permission): the message is dropped.
-FILE* OpenLog() {
-  if (szPathfolder[0] == '\0') return nullptr;
-  snprintf(szPathlogg, sizeof(szPathlogg), "%s/TUVO/debug.txt", szPathfolder);
-  return fopen(szPathlogg, "a");
-}
-
-void WriteLine(const char* line) {
-  FILE* f = OpenLog();
-  if (!f) return;
-  fputs(line, f);
-  fputc('\n', f);
-  fclose(f);
-}
-
 // One reading of the clock in seconds since InitGameTime.
 double Reading() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -61,60 +38,6 @@ double Reading() {
 }
 
 }  // namespace
-
-void AddToLog(const char* text) { WriteLine(text ? text : "(null)"); }
-
-void AddToLog(const char* text, int value) {
-  char line[LOG_LINE_SIZE];
-  snprintf(line, sizeof(line), "%s %d", text ? text : "(null)", value);
-  WriteLine(line);
-}
-
-void AddToLog(const char* text, float value) {
-  char line[LOG_LINE_SIZE];
-  snprintf(line, sizeof(line), "%s %.3f", text ? text : "(null)", static_cast<double>(value));
-  WriteLine(line);
-}
-
-bool VendorIsIntel(const char* vendor) {
-  return vendor && (strstr(vendor, "Intel") || strstr(vendor, "intel"));
-}
-
-void AddCompSpecToLog() {
-  FILE* f = OpenLog();
-  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  char vendorCopy[256];
-  memset(vendorCopy, 0, sizeof(vendorCopy));
-  if (vendor) snprintf(vendorCopy, 255, "%s", vendor);
-  if (VendorIsIntel(vendorCopy)) graphicsisintel = true;
-  if (!f) return;
-  fprintf(f, "%s\n", renderer ? renderer : "");
-  fprintf(f, "%s\n", vendorCopy);
-  fprintf(f, "%s\n", version ? version : "");
-  char info[100];
-  TAV_GetOSName(info, sizeof(info));
-  fprintf(f, "%s\n", info);
-  TAV_GetProcessorName(info, sizeof(info));
-  fprintf(f, "%s\n", info);
-  fprintf(f, "\n");
-  fprintf(f, "Game's data in %s/TUVO/\n", szPathfolder);
-  fclose(f);
-}
-
-void GetError() {
-  errCode = glGetError();
-  if (errCode != GL_NO_ERROR) {
-    errString = gluErrorString(errCode);
-    char line[LOG_LINE_SIZE];
-    snprintf(line, sizeof(line), "(!)Error: %s\n",
-             errString ? reinterpret_cast<const char*>(errString) : "unknown");
-    WriteLine(line);
-  } else {
-    WriteLine("(+)");
-  }
-}
 
 void InitGameTime() {
   ticksPerSecond = 1000000000ull;  // the steady clock's readings are nanoseconds
@@ -176,19 +99,6 @@ float GetCounterTime(int i) {
   if (i < 0) return 0.0f;
   if (i >= ft_check_counter || i >= MAX_TIME_COUNTERS) return -1.0f;
   return ft_counter[i].last;
-}
-
-void PasteCountersData(int x, int y) {
-  if (!timestesting) return;
-  for (int i = 0; i < ft_check_counter && i < MAX_TIME_COUNTERS && ft_counter[i].last >= 0.0f;
-       i++) {
-    glPrint2d(x, y - 15 * i, ft_counter[i].name, 0, 0.3f);
-    if (ft_counter[i].avg > 0.001f) glColor4f(1.0f - ft_counter[i].avg / 1000.0f, 0.4f, 0.3f, 1.0f);
-    char text[64];
-    snprintf(text, sizeof(text), "%.6f", static_cast<double>(ft_counter[i].avg));
-    glPrint2d(x + 200, y - 15 * i, text, 0, 0.3f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  }
 }
 
 float clamp(float value, float low, float high) {

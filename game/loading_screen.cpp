@@ -45,8 +45,12 @@ void PlayFilm(const char* video, const char* sound) {
   }
 }
 
-// The mission description of the first part, or null.
-const char* MissionDescription() { return nullptr; }
+// The mission description of the first part (its monitor text, else its text), or null.
+const char* MissionDescription() {
+  if (g_mission.part_max <= 0) return nullptr;
+  const game_missions_part_t& part = g_mission.part[0];
+  return part.text_monitor ? part.text_monitor : part.text;
+}
 
 void Square(GLuint texture, float cx, float cy, float half) {
   DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, cx - half, cx + half, cy - half, cy + half);

@@ -111,9 +111,9 @@ void Chase() {
   }
   if (m_dynamicsWorld) {
     btVector3 point(0, 0, 0), normal(0, 0, 0);
-    btRigidBody* hit = TAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(tx, ty, tz),
-                                            btVector3(ex, ey, ez), 0x400, FlownBody(), point,
-                                            normal);
+    btRigidBody* hit =
+        TAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(tx, ty, tz), btVector3(ex, ey, ez),
+                             COLLISION_MASK_RAY_IGNORE, FlownBody(), point, normal);
     if (hit) {
       if (point.y() > 0.0f) {
         ex = point.x();

@@ -12,6 +12,8 @@
 #include "gl_env.h"
 #include "init.h"
 #include "loading.h"
+#include "menu.h"
+#include "missions.h"
 #include "profiles.h"
 #include "startup.h"
 #include "tav.h"
@@ -160,7 +162,15 @@ TEST_F(ScreenTest, LoadingFramesKeepTheWindowAnswering) {
   loadingtab();
   EXPECT_EQ(TAV_MESSAGE, TAV_MSG_CLOSE);  // the frame pumped the window's events
   EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0);
+  // A mission level prints the first part's description on the frame.
+  char desc[] = "Fly to the harbour and pick up the two fishermen waiting on the pier.";
+  g_mission.part_max = 1;
+  g_mission.part[0].text = desc;
+  misjaczynie = true;
   loadingtab();
+  misjaczynie = false;
+  g_mission.part[0].text = nullptr;
+  g_mission.part_max = 0;
   EXPECT_FLOAT_EQ(mark, 8.0f);
   LogToScreen("a line");
   devmode = false;
