@@ -171,5 +171,36 @@ float VerticalNeedle(float vertical) {
   return -180.0f - v;
 }
 
+t_panel_values PanelValues(const t_instrument_readout& r, bool plane, float previous_heading, float rt,
+                           float collective) {
+  t_panel_values v;
+  v.att_roll = plane ? -r.pitch : r.roll;
+  v.att_pitch = plane ? r.roll : r.pitch;
+  v.att_heading = r.heading;
+  v.speed_forward = r.forward * 0.00065f;
+  v.speed_side = r.side * 0.00065f;
+  v.speed_total = (r.forward + std::fabs(r.side)) * 0.00065f;
+  v.altitude = r.altitude;
+  v.compass = -r.heading;
+  v.turn_roll = -r.roll;
+  v.turn_rate = (previous_heading - r.heading) * rt;
+  v.torque = collective * 2.5f;
+  return v;
+}
+
+t_hud_values HudValues(const t_instrument_readout& r, bool plane, float torque_input) {
+  t_hud_values v;
+  const float k = 0.000325f;
+  v.speed_forward = (plane ? r.side : r.forward) * k;
+  v.speed_side = (plane ? r.forward : r.side) * k;
+  v.speed_total = (r.forward + std::fabs(r.side)) * k;
+  v.torque = torque_input * 2.5f;
+  v.altitude = r.altitude;
+  v.att_roll = plane ? -r.pitch : r.roll;
+  v.att_pitch = plane ? r.roll : r.pitch;
+  v.att_heading = r.heading;
+  return v;
+}
+
 int ClockHourNeedle(int hours, int minutes) { return 90 - 30 * hours - minutes / 2; }
 int ClockMinuteNeedle(int minutes) { return 90 - 6 * minutes; }

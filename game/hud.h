@@ -97,6 +97,27 @@ float VerticalNeedle(float vertical);
 int ClockHourNeedle(int hours, int minutes);
 int ClockMinuteNeedle(int minutes);
 
+// What the panel's and the HUD's instruments are given for one readout. The aeroplane shows its
+// attitude with pitch and roll exchanged, and its speed with forward and side exchanged on the HUD.
+struct t_panel_values {
+  float att_roll, att_pitch, att_heading;            // DrawAngMeter2
+  float speed_forward, speed_side, speed_total;      // DrawSpeedMeter2
+  float altitude;                                    // DrawAltiMeter
+  float compass;                                     // DrawCompass
+  float turn_roll, turn_rate;                        // DrawTurnCockpit
+  float torque;                                      // DrawTrnMeter2
+};
+t_panel_values PanelValues(const t_instrument_readout& r, bool plane, float previous_heading, float rt,
+                           float collective);
+struct t_hud_values {
+  float speed_forward, speed_side, speed_total;  // DrawSpeedMeter
+  float torque, altitude;                        // DrawTrnMeter
+  float att_roll, att_pitch, att_heading;        // DrawAngMeter
+};
+// torque_input: the helicopter's collective x engine power - 50 + rotor spin x 50 / 20, or the
+// aeroplane's throttle mapped to -50..50.
+t_hud_values HudValues(const t_instrument_readout& r, bool plane, float torque_input);
+
 void DrawCockpitCircles(bool toTexture, int hours, int minutes, int seconds);
 void DrawTimMeter(float heading, int hours, int minutes, int seconds);
 void DrawAngMeter2(float roll, float pitch, float heading);

@@ -319,22 +319,18 @@ void DrawCockpitCircles(bool toTexture, int, int, int) {
   dMatrix m = TAV_PhysicBodyGetMatrix(rigid->body);
   btVector3 v = rigid->body->getLinearVelocity();
   current = InstrumentReadout(m, dVector(v.x(), v.y(), v.z(), 0.0f), GetLandHeight(m.posit.x, m.posit.z));
-  const float hx = current.heading, py = current.pitch, rz = current.roll;
-  const float vx = current.side, vz = current.forward;
 
   if (toTexture) {
+    t_panel_values p = PanelValues(current, plane, remrotspeed, g_rt, player.collective);
     Target(cockpittex);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, W(), H(), 0);
-    if (plane)
-      DrawAngMeter2(-py, rz, hx);
-    else
-      DrawAngMeter2(rz, py, hx);
-    DrawSpeedMeter2(vz * 0.00065f, vx * 0.00065f, (vz + std::fabs(vx)) * 0.00065f);
-    DrawAltiMeter(current.altitude);
-    DrawCompass(-hx);
-    DrawTurnCockpit(-rz, (remrotspeed - hx) * g_rt);
-    DrawTrnMeter2(player.collective * 2.5f);
+    DrawAngMeter2(p.att_roll, p.att_pitch, p.att_heading);
+    DrawSpeedMeter2(p.speed_forward, p.speed_side, p.speed_total);
+    DrawAltiMeter(p.altitude);
+    DrawCompass(p.compass);
+    DrawTurnCockpit(p.turn_roll, p.turn_rate);
+    DrawTrnMeter2(p.torque);
     if (glBindFramebufferEXT) {
       glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
       glBindTexture(GL_TEXTURE_2D, cockpittex);
@@ -342,25 +338,19 @@ void DrawCockpitCircles(bool toTexture, int, int, int) {
       glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
     }
     Target(textureframe);
-    remrotspeed = hx;
+    remrotspeed = current.heading;
   }
 
   if (hudposition == 2) return;
+  float torque = plane ? TAV_ConversionForward(-50.0f, 50.0f, g_plane_object.throttle)
+                       : player.collective * g_real_engine_power - 50.0f + g_heli_add_rot_accelerate * 50.0f / 20.0f;
+  t_hud_values h = HudValues(current, plane, torque);
   glPushMatrix();
   if (hudposition == 1) glTranslatef(0, H() - 0.27f * H(), 0);
-  const float k = 0.000325f;
-  if (plane)
-    DrawSpeedMeter(vx * k, vz * k, (vz + std::fabs(vx)) * k);
-  else
-    DrawSpeedMeter(vz * k, vx * k, (vz + std::fabs(vx)) * k);
+  DrawSpeedMeter(h.speed_forward, h.speed_side, h.speed_total);
   DrawAutohoverIcon();
-  float u = plane ? TAV_ConversionForward(-50.0f, 50.0f, g_plane_object.throttle)
-                  : player.collective * g_real_engine_power - 50.0f + g_heli_add_rot_accelerate * 50.0f / 20.0f;
-  DrawTrnMeter(u * 2.5f, current.altitude);
+  DrawTrnMeter(h.torque, h.altitude);
   if (hudposition == 1) glTranslatef(0, -0.45f * H(), 0);
-  if (plane)
-    DrawAngMeter(-py, rz, hx);
-  else
-    DrawAngMeter(rz, py, hx);
+  DrawAngMeter(h.att_roll, h.att_pitch, h.att_heading);
   glPopMatrix();
 }

@@ -275,6 +275,43 @@ TEST(Instruments, ReadoutsForKnownBodyStates) {
   EXPECT_FLOAT_EQ(55.0f, InstrumentReadout(high, still, -30.0f).altitude);
 }
 
+TEST(Instruments, PanelAndHudValuesForKnownBodyStates) {
+  // A helicopter heading 90 (nose to +x), nose 20 degrees up, flying 100 forward, 10 to the side.
+  t_instrument_readout r{90.0f, 20.0f, -5.0f, -10.0f, 100.0f, 3.0f, 42.0f};
+  t_panel_values p = PanelValues(r, false, 92.0f, 1.5f, 20.0f);
+  EXPECT_FLOAT_EQ(-5.0f, p.att_roll);
+  EXPECT_FLOAT_EQ(20.0f, p.att_pitch);
+  EXPECT_FLOAT_EQ(90.0f, p.att_heading);
+  EXPECT_FLOAT_EQ(-90.0f, p.compass);
+  EXPECT_FLOAT_EQ(42.0f, p.altitude);
+  EXPECT_FLOAT_EQ(100.0f * 0.00065f, p.speed_forward);
+  EXPECT_FLOAT_EQ(-10.0f * 0.00065f, p.speed_side);
+  EXPECT_FLOAT_EQ(110.0f * 0.00065f, p.speed_total);
+  EXPECT_FLOAT_EQ(5.0f, p.turn_roll);
+  EXPECT_FLOAT_EQ(3.0f, p.turn_rate);  // two degrees turned since the last panel, times g_rt
+  EXPECT_FLOAT_EQ(50.0f, p.torque);
+  char t[16];
+  SpeedText(p.speed_forward * speedscale, t, sizeof(t));
+  EXPECT_STREQ("{211", t);  // 100 * 0.00065 * 3250 = 211.25
+
+  t_hud_values h = HudValues(r, false, 10.0f);
+  EXPECT_FLOAT_EQ(100.0f * 0.000325f, h.speed_forward);
+  EXPECT_FLOAT_EQ(-10.0f * 0.000325f, h.speed_side);
+  EXPECT_FLOAT_EQ(25.0f, h.torque);
+  EXPECT_FLOAT_EQ(-5.0f, h.att_roll);
+  EXPECT_FLOAT_EQ(20.0f, h.att_pitch);
+
+  // The aeroplane: pitch and roll exchanged on both attitude faces, speed axes exchanged on the HUD.
+  p = PanelValues(r, true, 90.0f, 1.0f, 0.0f);
+  EXPECT_FLOAT_EQ(-20.0f, p.att_roll);
+  EXPECT_FLOAT_EQ(-5.0f, p.att_pitch);
+  EXPECT_FLOAT_EQ(0.0f, p.turn_rate);
+  h = HudValues(r, true, 0.0f);
+  EXPECT_FLOAT_EQ(-10.0f * 0.000325f, h.speed_forward);
+  EXPECT_FLOAT_EQ(100.0f * 0.000325f, h.speed_side);
+  EXPECT_FLOAT_EQ(-20.0f, h.att_roll);
+}
+
 TEST(Instruments, FacesAndTexts) {
   struct SpeedCase {
     float value;

@@ -1,0 +1,142 @@
+// Instruments drawn in a real OpenGL context: every face draws without an OpenGL error, the
+// cockpit panel lands in its own texture and leaves the frame target bound, and the hidden HUD
+// draws nothing into the frame.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dlc.h"
+#include "gl_env.h"
+#include "hud.h"
+#include "menu.h"
+#include "physic_world.h"
+#include "render.h"
+#include "startup.h"
+#include "tav_gl.h"
+#include "vehicles.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+GLuint MakeTarget() {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  return t;
+}
+
+// Sum of the colour bytes of a texture.
+long Brightness(GLuint texture) {
+  std::vector<unsigned char> pixels(kSize * kSize * 4);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  long sum = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+  return sum;
+}
+
+class HudGl : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    if (IsSkipped()) return;
+    scwidth = scheight = kSize;
+    glGenFramebuffersEXT(1, &fbo);
+    textureframe = MakeTarget();
+    cockpittex = MakeTarget();
+    texturemenu = MakeTarget();
+    backgroundtexture = MakeTarget();
+    glGenRenderbuffersEXT(1, &depth);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, kSize, kSize);
+    sFBO = fbo;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+    glViewport(0, 0, kSize, kSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kSize, 0, kSize, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    GLuint textures[] = {textureframe, cockpittex, texturemenu, backgroundtexture};
+    glDeleteTextures(4, textures);
+    glDeleteRenderbuffersEXT(1, &depth);
+    glDeleteFramebuffersEXT(1, &fbo);
+    textureframe = cockpittex = texturemenu = backgroundtexture = 0;
+    sFBO = 0;
+  }
+  GLuint AttachedColour() {
+    GLint name = 0;
+    glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &name);
+    return static_cast<GLuint>(name);
+  }
+  GLuint fbo = 0, depth = 0;
+};
+
+TEST_F(HudGl, EveryFaceDrawsCleanly) {
+  DrawAngMeter2(10, -5, 30);
+  DrawSpeedMeter2(0.01f, -0.002f, 0.012f);
+  DrawAltiMeter(12.5f);
+  DrawCompass(-45);
+  DrawTurnCockpit(50, 9);
+  DrawTrnMeter2(20);
+  DrawSpeedMeter(0.01f, 0.0f, 0.01f);
+  DrawAutohoverIcon();
+  DrawTrnMeter(-30, 7);
+  DrawAngMeter(-3, 4, 180);
+  DrawTimMeter(123, 18, 43, 7);
+  DrawClock(18, 43, 7);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  EXPECT_EQ(textureframe, AttachedColour());
+  EXPECT_GT(Brightness(textureframe), 0);
+}
+
+TEST_F(HudGl, PanelGoesToItsTextureAndHiddenHudDrawsNothing) {
+  tavtest::PhysicWorld world;
+  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
+  ASSERT_TRUE(body && body->body);
+  body->body->setLinearVelocity(btVector3(0, 0, 20));
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  g_helicopter.body = body.get();
+  g_heli_dlc.active = false;
+
+  hudposition = 2;
+  remrotspeed = 77.0f;
+  DrawCockpitCircles(true, 0, 0, 0);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  EXPECT_EQ(textureframe, AttachedColour());
+  EXPECT_GT(Brightness(cockpittex), 0);
+  EXPECT_EQ(0, Brightness(textureframe));
+  EXPECT_FLOAT_EQ(0.0f, remrotspeed);  // the heading of this panel frame
+
+  // Without the panel request the cockpit texture keeps its picture; the HUD draws into the frame.
+  glBindTexture(GL_TEXTURE_2D, cockpittex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               std::vector<unsigned char>(kSize * kSize * 4, 0).data());
+  hudposition = 0;
+  DrawCockpitCircles(false, 0, 0, 0);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  EXPECT_EQ(0, Brightness(cockpittex));
+  EXPECT_GT(Brightness(textureframe), 0);
+
+  g_helicopter.body = saved;
+  hudposition = 0;
+}
+
+}  // namespace
