@@ -31,6 +31,15 @@ TAV_surface* DecodePNG(png_structp png, png_infop info) {
   }
 
   png_set_user_limits(png, TAV_IMAGE_MAX_SIDE, TAV_IMAGE_MAX_SIDE);
+  // Ancillary chunks are sized by the file: a few bytes must not make libpng allocate gigabytes.
+  // No chunk the reader needs comes near 8 MB (image data streams through in pieces).
+  png_set_chunk_malloc_max(png, 8u << 20);
+  png_set_chunk_cache_max(png, 128);
+  // libpng reads a known ancillary chunk into a buffer of its declared length before checking it,
+  // even after warning that it is too large. None of these affect the pixels: skip them unread.
+  static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0pCAL\0sCAL\0"
+                                     "sTER\0oFFs\0pHYs\0tIME\0bKGD\0cHRM\0gAMA\0sBIT\0sRGB";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 18);
   png_read_info(png, info);
   const int bit_depth = png_get_bit_depth(png, info);
   const int colour_type = png_get_color_type(png, info);
