@@ -4,6 +4,7 @@
 // that leaves nothing of the helicopter in the world. Models come from the MS3D test builder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,12 +12,14 @@
 
 #include "TAV_Physic.h"
 #include "TAV_PhysicControl.h"
+#include "buildings.h"
 #include "missions.h"
 #include "physic.h"
 #include "physic_controls.h"
 #include "physic_update.h"
 #include "physic_world.h"
 #include "startup.h"
+#include "terrain.h"
 #include "test_util.h"
 #include "vehicles.h"
 
@@ -474,6 +477,11 @@ TEST(HeliContacts, CollisionPowerFlagTable) {
     EXPECT_EQ(pilot_hit, c.pilot_hit) << c.name;
     EXPECT_EQ(g_helicopter.touching != 0, c.touching) << c.name;
     EXPECT_EQ(power > 0, c.weighed) << c.name;
+    if (c.a == 4 && c.b == 6) {
+      // The pilot's highest contact point is the ground's top.
+      EXPECT_NEAR(g_player_contact_max.y, 0.0f, 0.15f);
+    }
+    g_player_contact_max = dVector(0, -1000, 0, 0);
     for (auto& b : bodies) b.reset();
   }
   // The flags are only ever set: a scan with no contacts keeps them.
@@ -543,6 +551,85 @@ TEST_F(HeliTest, WindDrift) {
   HelicopterUpdate(true, 0);
   EXPECT_NEAR(Fuselage()->getLinearVelocity().x(), -0.025f, 1e-5f);
   EXPECT_NEAR(Fuselage()->getLinearVelocity().z(), 0, 1e-5f);
+}
+
+TEST_F(HeliTest, SpotlightFollowsTheReflectorJoint) {
+  Create(false);
+  player.spotlight_on = true;
+  HelicopterUpdate(true, 0);
+  const dMatrix& s = g_helicopter.spotlight_matrix;
+  // The lamp joint sits 0.5 below the fuselage origin.
+  EXPECT_NEAR(s.posit.x, 100, 1e-3f);
+  EXPECT_NEAR(s.posit.y, 19.5f, 1e-3f);
+  EXPECT_NEAR(s.posit.z, 200, 1e-3f);
+  // Pitched 10 degrees about the lateral axis: the beam (right row) dips by sin 10.
+  EXPECT_NEAR(fabsf(s.right.y), sinf(10 * 0.017453292f), 1e-3f);
+  // With the spotlight off the aim stays as it was.
+  g_helicopter.spotlight_matrix = GetIdentityMatrix();
+  player.spotlight_on = false;
+  HelicopterUpdate(true, 0);
+  EXPECT_FLOAT_EQ(g_helicopter.spotlight_matrix.posit.y, 0);
+}
+
+TEST_F(HeliTest, WreckSetsItsTreeCellOnFire) {
+  std::vector<pole_cell_t> cells(POLE_SIZE * POLE_SIZE);
+  std::vector<pole_cell_t*> rows(POLE_SIZE);
+  for (int i = 0; i < POLE_SIZE; i++) rows[i] = &cells[i * POLE_SIZE];
+  pole_cell_t** saved = pole;
+  pole = rows.data();
+  const struct {
+    float x, z;
+    int cx, cz;
+    bool intact, fire;
+  } cases[] = {
+      {110, 260, 4, 10, false, true},
+      {110, 260, 4, 10, true, false},    // an intact helicopter burns nothing
+      {-20, 30, 0, 1, false, true},      // -20 truncates into cell 0
+      {-30, 30, 0, 1, false, false},     // cell -1: outside
+      {12499, 30, 499, 1, false, true},
+  };
+  Create(false);
+  for (const auto& c : cases) {
+    for (auto& cell : cells) cell = pole_cell_t{};
+    pole[c.cx][c.cz].tree = 1;
+    g_terrain_fire = false;
+    vehicle[0].intact = c.intact;
+    TAV_PhysicBodySetMatrix(Fuselage(), tavtest::At(c.x, 20, c.z));
+    HelicopterUpdate(false, 0);
+    EXPECT_EQ(pole[c.cx][c.cz].burning != 0, c.fire) << c.x << "," << c.z;
+    EXPECT_EQ(g_terrain_fire, c.fire) << c.x << "," << c.z;
+  }
+  vehicle[0].intact = true;
+  g_terrain_fire = false;
+  pole = saved;
+}
+
+TEST(PhysicExit, FreePhysicEmptiesEverything) {
+  ASSERT_TRUE(InitPhysic());
+  const float lo[3] = {-1, -0.5f, -2}, hi[3] = {1, 0.5f, 2};
+  ASSERT_TRUE(tavtest::LoadModel(m_model[0], tavtest::BoxModel(lo, hi), "exit_fuselage.ms3d"));
+  ASSERT_TRUE(tavtest::LoadModel(m_model[1], tavtest::BoxModel(lo, hi), "exit_rotor.ms3d"));
+  vehicle[0] = t_vehicle();
+  vehicle[0].up_rotor_y = 2;
+  HelicopterLoadDefinition(const_cast<char*>("no/such/file.ini"));
+  HelicopterCreate(&m_model[0], 0, 10, 0, 0, 500);
+  g_physic_terrain =
+      tavtest::MakeBox(m_dynamicsWorld, btVector3(100, 1, 100), 0, tavtest::At(0, -1, 0)).release();
+  g_physic_building[3].mass = 5;
+  g_physic_building[3].collision = 0;
+  g_physic_building[3].body =
+      tavtest::MakeBox(m_dynamicsWorld, btVector3(1, 1, 1), 5, tavtest::At(20, 1, 0)).release();
+  FreePhysic();
+  EXPECT_EQ(m_dynamicsWorld, nullptr);
+  EXPECT_EQ(g_helicopter.body, nullptr);
+  EXPECT_EQ(g_helicopter.up_rotor_joint, nullptr);
+  EXPECT_EQ(g_helicopter.control_definition, nullptr);
+  EXPECT_EQ(g_physic_terrain, nullptr);
+  EXPECT_EQ(g_physic_building[3].body, nullptr);
+  EXPECT_FLOAT_EQ(g_physic_building[3].mass, 0);
+  EXPECT_EQ(g_physic_building[3].collision, -1);
+  m_model[0].Unload(0);
+  m_model[1].Unload(0);
 }
 
 }  // namespace
