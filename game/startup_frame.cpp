@@ -189,6 +189,10 @@ void RunFrame() {
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glBindTexture(GL_TEXTURE_2D, gTexture[39]);
   glActiveTextureARB(GL_TEXTURE0_ARB);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glColor4f(1, 1, 1, 1);
   DrawBQuad(textureframe, 0, 1, 0, 1, 0, static_cast<float>(scwidth), 0, static_cast<float>(scheight));
   glUseProgramObjectARB(0);
 
@@ -219,6 +223,14 @@ void RunFrame() {
         AddToLog(line);
         fprintf(stderr, "%s\n", line);
       }
+    }
+    // Where the flight is, for the run's log: every 100 frames and at the end.
+    if (s_script_frame % 100 == 0 || s_script_frame + 1 == g_script_frames) {
+      char line[200];
+      snprintf(line, sizeof line, "script frame %d: helicopter %.1f %.1f %.1f, camera %.1f %.1f %.1f, g_rt %.3f",
+               s_script_frame, vehicle[0].posit[0], vehicle[0].posit[1], vehicle[0].posit[2], cam.x, cam.y,
+               cam.z, g_rt);
+      AddToLog(line);
     }
     if (++s_script_frame >= g_script_frames) {
       done = true;

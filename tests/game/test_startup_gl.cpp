@@ -1,0 +1,196 @@
+// The start-up sequence, the frame loop and the shutdown with a real window (under Xvfb): the step
+// order through the recording layer, the frame-time factor at start, the profiled stage labels per
+// detail level and in the cockpit view, and a smoke run of the real program in developer mode with
+// a scripted flight that must quit with exit code 0, no OpenGL error and no sanitizer report.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "init.h"
+#include "menu.h"
+#include "physic_pilot.h"
+#include "profiles.h"
+#include "render_stages.h"
+#include "startup.h"
+#include "tav.h"
+#include "test_util.h"
+
+namespace {
+
+std::vector<std::string> g_steps;
+void Record(const char* step) { g_steps.emplace_back(step); }
+
+bool HaveDisplay() {
+  const char* d = getenv("DISPLAY");
+  return d && *d;
+}
+
+// Indices of the wanted steps in the recording, in the recording's order.
+void ExpectInOrder(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  size_t at = 0;
+  for (const std::string& w : want) {
+    size_t i = at;
+    while (i < got.size() && got[i] != w) ++i;
+    ASSERT_LT(i, got.size()) << "step " << w << " missing or out of order";
+    at = i + 1;
+  }
+}
+
+// The labels the last frame closed.
+std::vector<std::string> FrameLabels() {
+  std::vector<std::string> out;
+  for (int i = 0; i < ft_check_counter; ++i) out.emplace_back(ft_counter[i].name);
+  return out;
+}
+
+std::vector<std::string> ExpectedLabels(bool cockpit) {
+  const char* labels[40];
+  int n = StageLabels(cockpit, labels, 40);
+  std::vector<std::string> out{"updates: "};
+  for (int i = 0; i < n; ++i) out.emplace_back(labels[i]);
+  out.emplace_back("ending stuff: ");
+  return out;
+}
+
+class StartupGl : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!HaveDisplay()) return;
+    setenv("CI", "1", 1);  // no message box can wait for an answer
+    g_startup_trace = Record;
+    static char name[] = "rotorvigil";
+    static char dev[] = "devmode";
+    char* argv[] = {name, dev, nullptr};
+    // Start-up sends the standard streams to the log; the test's own output comes back after it.
+    fflush(stdout);
+    fflush(stderr);
+    int out = dup(1), err = dup(2);
+    s_code = StartUp(2, argv);
+    s_started = true;
+    fflush(stdout);
+    fflush(stderr);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(out);
+    close(err);
+  }
+  static void TearDownTestSuite() {
+    if (s_started && s_code == 0) FreeAll();
+    g_startup_trace = nullptr;
+  }
+  void SetUp() override {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    ASSERT_EQ(s_code, 0);
+  }
+  static int s_code;
+  static bool s_started;
+};
+int StartupGl::s_code = -1;
+bool StartupGl::s_started = false;
+
+TEST_F(StartupGl, StepsRunInOrder) {
+  ExpectInOrder(g_steps, {"TAV_AchievementInit", "devmode", "InitFPS", "LocalInit",
+                          "TAV_InitVideoResolution", "CheckResolutions", "CheckProfilesDir", "LoadOptions",
+                          "TAV_GUIInit", "LoadLanguage", "TAV_OpenWindow", "SetDefaultOGLSettings",
+                          "AllocateWorldArrays", "LoadLocal", "glewInit", "InitFBO", "CheckGLRequirements",
+                          "DLC_CheckFile", "LoadKeyName", "LoadShaders", "CheckVBO", "TAV_Ms3d_Init",
+                          "ClearData", "TAV_InitSound", "InitPhysic", "PlayerInputInit", "LoadFonts",
+                          "loadingstart", "GenData", "loading", "CreateScreenTextures", "InitScreenFBO",
+                          "LoadMapData", "InitMission", "TAV_CascadedShadowInit", "ShowProfiles",
+                          "EngineSounds", "JointFlareInit", "done"});
+  EXPECT_EQ(g_steps.back(), "done");
+  EXPECT_TRUE(devmode);
+  EXPECT_FALSE(done);
+  // The small targets are 0.35 of the window.
+  EXPECT_EQ(rozmx, static_cast<int>(scwidth * 0.35f));
+  EXPECT_EQ(rozmy, static_cast<int>(scheight * 0.35f));
+  EXPECT_NE(textureframe, 0u);
+  EXPECT_NE(texturez, 0u);
+  // The first start stores the chosen language and the default options.
+  EXPECT_TRUE(TAV_ExistFile((std::string(szPathfolder) + "/TUVO/lang.gam").c_str()));
+  EXPECT_TRUE(TAV_ExistFile((std::string(szPathfolder) + "/TUVO/ini.gam").c_str()));
+}
+
+TEST_F(StartupGl, TimeFactorStartsAtOne) {
+  EXPECT_FLOAT_EQ(g_rt, 1.0f);
+  for (float f : badan_fps) EXPECT_FLOAT_EQ(f, 30.0f);
+  EXPECT_FALSE(g_pause);
+}
+
+TEST_F(StartupGl, StageLabelsPerDetailLevel) {
+  timestesting = true;
+  const int saved = GFXDETAILS;
+  for (int detail : {0, 1, 2}) {
+    GFXDETAILS = detail;
+    RunFrame();
+    EXPECT_EQ(FrameLabels(), ExpectedLabels(false)) << "detail " << detail;
+    EXPECT_GE(g_rt, 0.01f);
+    EXPECT_LE(g_rt, 60.0f);
+  }
+  GFXDETAILS = saved;
+  // The cockpit view skips the six outside stages.
+  const int mode = g_camera_mode;
+  g_camera_mode = 2;
+  g_player_active = false;
+  RunFrame();
+  EXPECT_EQ(FrameLabels(), ExpectedLabels(CockpitView()));
+  EXPECT_TRUE(CockpitView());
+  g_camera_mode = mode;
+  timestesting = false;
+}
+
+TEST_F(StartupGl, PausedFramesKeepTheGameClock) {
+  g_pause = true;
+  g_time_pause_start = TAV_GetTime();
+  RunFrame();
+  uint32_t held = g_timer;
+  TAV_Delay(20);
+  RunFrame();
+  EXPECT_EQ(g_timer, held);
+  g_time_pause += TAV_GetTime() - g_time_pause_start;
+  g_pause = false;
+}
+
+TEST_F(StartupGl, ShutdownRunsInOrder) {
+  g_steps.clear();
+  FreeAll();
+  s_started = false;
+  ExpectInOrder(g_steps, {"FreeWorldArrays", "KillFonts", "KillData", "UnloadModels", "RemoveTextures",
+                          "RemoveShaders", "FreeSounds", "FreeTerrainBody", "FreePhysic", "TAV_CloseWindow",
+                          "freed"});
+  EXPECT_EQ(textureframe, 0u);
+  EXPECT_EQ(quadric, nullptr);
+}
+
+// The real program, as the player starts it, with a scripted flight.
+TEST(RealProgram, ScriptedFlightQuitsCleanly) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = 0;
+  std::string dir(self);
+  dir = dir.substr(0, dir.rfind('/'));
+  std::string program = dir + "/../rotorvigil";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " not built";
+  std::string home = tavtest::MakeTempSubdir("real");
+  std::string cmd = "env XDG_DATA_HOME=" + home + " ROTORVIGIL_SCRIPT_FRAMES=240 CI=1 " + program +
+                    " devmode >/dev/null 2>&1";
+  int status = system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string log = tavtest::ReadText(home + "/TUVO/debug.txt");
+  EXPECT_NE(log.find("go to game"), std::string::npos);
+  EXPECT_NE(log.find("script frame 239"), std::string::npos) << "the scripted flight did not finish";
+  EXPECT_EQ(log.find("GL error"), std::string::npos);
+  EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos);
+  EXPECT_EQ(log.find("LeakSanitizer"), std::string::npos);
+  EXPECT_EQ(log.find("runtime error"), std::string::npos);
+}
+
+}  // namespace
