@@ -49,6 +49,9 @@ struct t_tutorial_input {
 int TutorialAdvance(int step, const t_tutorial_input& in, bool* done);
 // The text of a step (0..16) with the bound key names; "" for other steps.
 void TutorialText(int step, char* out, size_t size);
+// The text side of one tutorial frame: a new text (dialog 300, delay 10) when the step rose
+// above the last shown one, then the delay; true when the text box is to be drawn this frame.
+bool TutorialTextFrame(float rt);
 // One frame of the tutorial: transitions, text and text box.
 void UpdateTutorial();
 
@@ -64,6 +67,10 @@ extern int ble1, ble2, ble3; // developer tuning counters
 // Time of day from the sun angle (radians, a day is 2 pi): (184.5 - sun) * 24 / 6.2831 hours,
 // wrapped below 24.
 void SunToClock(double sun, int& hours, int& minutes, int& seconds);
+
+// The in-game text index of a mission part's hint (shown near its point), -1 for none.
+struct game_missions_part_t;
+int MissionHintIndex(const game_missions_part_t& part);
 
 // The overlay stage closed by "ending stuff: " and the developer statistics drawn after it.
 void RenderEndingStuff();

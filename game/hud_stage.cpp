@@ -108,13 +108,8 @@ void MissionHint() {
   HintPoint(p, hx, hz);
   dMatrix m = TAV_PhysicBodyGetMatrix(body);
   if (!PointCollisionRadius2d(m.posit.x, m.posit.z, hx, hz, 100.0f)) return;
-  int i = p.type - 1;
-  if (p.type == 12 || i < 0) return;
-  if (p.type == 2 && p.target_max > 0 && p.target[0].target_actor_max > 0 &&
-      p.target[0].target_actor_assign[0].hoist)
-    return;
-  if (p.type != 5 && p.type != 6 && p.type != 10 && p.search_point) i = 13;
-  if (i == 11 || i >= 1000) return;
+  int i = MissionHintIndex(p);
+  if (i < 0) return;
   AddTextToConsole(text[i].ingame);
 }
 
@@ -242,6 +237,17 @@ void WarningSounds() {
 
 }  // namespace
 
+int MissionHintIndex(const game_missions_part_t& p) {
+  int i = p.type - 1;
+  if (p.type == 12 || i < 0) return -1;
+  if (p.type == 2 && p.target_max > 0 && p.target[0].target_actor_max > 0 &&
+      p.target[0].target_actor_assign[0].hoist)
+    return -1;
+  if (p.type != 5 && p.type != 6 && p.type != 10 && p.search_point) i = 13;
+  if (i == 11 || i >= 1000) return -1;
+  return i;
+}
+
 void AddTextToConsole(const char* message) {
   if (g_player_active || g_heli_add_rot_accelerate < 20.0f) return;
   ConsolePush(message);
@@ -294,6 +300,10 @@ void UpdateTutorial() {
   bool finished = false;
   tutorialtext = TutorialAdvance(tutorialtext, in, &finished);
   if (finished) stats[10] = 1;
+  if (TutorialTextFrame(g_rt)) DialogLabel(txtv, dialog[0], 0);
+}
+
+bool TutorialTextFrame(float rt) {
   if (tutorialtext > remtutorialtext) {
     dialog[0] = 300.0f;
     nexttutorialdelay = 10.0f;
@@ -301,14 +311,12 @@ void UpdateTutorial() {
     remtutorialtext = tutorialtext;
   }
   if (nexttutorialdelay > 0.0f) {
-    nexttutorialdelay -= g_rt;
-    if (nexttutorialdelay <= 0.0f) {
-      nexttutorialdelay = 0.0f;
-      DialogLabel(txtv, dialog[0], 0);
-    }
-  } else if (nexttutorialdelay == 0.0f) {
-    DialogLabel(txtv, dialog[0], 0);
+    nexttutorialdelay -= rt;
+    if (nexttutorialdelay > 0.0f) return false;
+    nexttutorialdelay = 0.0f;
+    return true;
   }
+  return nexttutorialdelay == 0.0f;
 }
 
 void RenderEndingStuff() {

@@ -11,6 +11,7 @@
 #include "dMatrix.h"
 #include "hud.h"
 #include "menu.h"
+#include "missions.h"
 #include "physic_pilot.h"
 #include "physic_update.h"
 
@@ -204,6 +205,61 @@ TEST(Tutorial, TextsAreFilledAndBounded) {
     EXPECT_EQ(sizeof(small) - 1, strlen(small)) << step;
   }
   for (int k = 0; k < 22; k++) text[k].tutorial[0] = '\0';
+}
+
+TEST(Tutorial, TextBoxFollowsTheStepAfterADelay) {
+  for (int k = 0; k < 22; k++) snprintf(text[k].tutorial, sizeof(text[k].tutorial), "t%d", k);
+  tutorialtext = 4;
+  remtutorialtext = 3;
+  nexttutorialdelay = 0.0f;
+  dialog[0] = 0.0f;
+  int shown_at = -1;
+  for (int frame = 0; frame < 15 && shown_at < 0; frame++)
+    if (TutorialTextFrame(1.0f)) shown_at = frame;
+  EXPECT_EQ(9, shown_at);  // ten frame units after the step changed
+  EXPECT_STREQ("t6", txtv);
+  EXPECT_FLOAT_EQ(300.0f, dialog[0]);
+  EXPECT_EQ(4, remtutorialtext);
+  EXPECT_TRUE(TutorialTextFrame(1.0f));  // shown every frame while the delay is 0
+  // A step that does not rise brings no new text and no new box timer.
+  dialog[0] = 12.0f;
+  tutorialtext = 2;
+  EXPECT_TRUE(TutorialTextFrame(1.0f));
+  EXPECT_STREQ("t6", txtv);
+  EXPECT_FLOAT_EQ(12.0f, dialog[0]);
+  EXPECT_FLOAT_EQ(0.0f, nexttutorialdelay);
+  // At a large frame factor the box shows as soon as the delay runs out.
+  tutorialtext = 5;
+  EXPECT_TRUE(TutorialTextFrame(20.0f));
+  for (int k = 0; k < 22; k++) text[k].tutorial[0] = '\0';
+  txtv[0] = '\0';
+  tutorialtext = 0;
+  remtutorialtext = -1;
+}
+
+TEST(MissionHint, TextPerPartType) {
+  struct Case {
+    int type;
+    bool search_point;
+    bool hoist_rescue;
+    int index;
+  } cases[] = {
+      {0, false, false, -1}, {1, false, false, 0},  {1, true, false, 13},  {2, false, false, 1},
+      {2, false, true, -1},  {2, true, true, -1},   {3, true, false, 13},  {5, true, false, 4},
+      {6, true, false, 5},   {10, true, false, 9},  {11, false, false, 10}, {12, false, false, -1},
+      {12, true, false, -1}, {13, false, false, 12},
+  };
+  for (const Case& c : cases) {
+    game_missions_part_t part;
+    part.type = c.type;
+    part.search_point = c.search_point ? 1 : 0;
+    if (c.hoist_rescue) {
+      part.target_max = 1;
+      part.target[0].target_actor_max = 1;
+      part.target[0].target_actor_assign[0].hoist = 1;
+    }
+    EXPECT_EQ(c.index, MissionHintIndex(part)) << "type " << c.type << " search " << c.search_point;
+  }
 }
 
 // ---- Clock ----
