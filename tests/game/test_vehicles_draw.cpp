@@ -1,0 +1,127 @@
+// Drawing of the flown helicopter on a real OpenGL context: the three passes for every add-on
+// count, rotor speed and rotor kind leave no GL error and hand back the state the frame expects,
+// and the spotlight is set up as a fixed-function light.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "TAV_Physic.h"
+#include "gl_env.h"
+#include "physic.h"
+#include "physic_controls.h"
+#include "physic_update.h"
+#include "physic_world.h"
+#include "startup.h"
+#include "vehicles.h"
+
+namespace {
+
+class VehicleDrawTest : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(InitPhysic());
+    const float lo[3] = {-1, -0.5f, -2}, hi[3] = {1, 0.5f, 2};
+    ms3dtest::Model cabin = tavtest::BoxModel(lo, hi, "cabin");
+    tavtest::AddBoxGroup(cabin, lo, hi, "panel", "");
+    const char* files[5] = {"d_airframe.ms3d", "d_rotor.ms3d", "d_tail.ms3d", "d_cockpit.ms3d",
+                            "d_pilot.ms3d"};
+    for (int i = 0; i < 5; i++)
+      ASSERT_TRUE(tavtest::LoadModel(m_model[i], i == 3 ? cabin : tavtest::BoxModel(lo, hi),
+                                     files[i]));
+    TAV_Ms3d_model* smooth[5] = {&g_model_smooth_rotor, &g_model_smooth_rotor_add,
+                                 &g_model_smooth_back_rotor, &g_model_smooth_back_rotor_add,
+                                 &g_model_rope_stuff};
+    for (int i = 0; i < 5; i++)
+      ASSERT_TRUE(tavtest::LoadModel(*smooth[i], tavtest::BoxModel(lo, hi), "d_smooth.ms3d"));
+    player = t_player();
+    HelicopterLoadDefinition(const_cast<char*>("no/such/vehicle_phy.ini"));
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    HelicopterDelete();
+    HelicopterUnloadDefinition();
+    FreePhysicWorld();
+    for (int i = 0; i < 5; i++) m_model[i].Unload(0);
+    g_model_smooth_rotor.Unload(0);
+    g_model_smooth_rotor_add.Unload(0);
+    g_model_smooth_back_rotor.Unload(0);
+    g_model_smooth_back_rotor_add.Unload(0);
+    g_model_rope_stuff.Unload(0);
+    g_heli_add_rot_accelerate = 0;
+  }
+  void ExpectFrameState(const char* what) {
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << what;
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << what;
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(unit, GL_TEXTURE0) << what;
+    GLboolean depth = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth);
+    EXPECT_TRUE(depth) << what;
+  }
+};
+
+TEST_F(VehicleDrawTest, PassesForEveryKind) {
+  for (int add = 0; add <= 4; add++) {
+    for (bool back : {false, true}) {
+      for (float rate : {0.0f, 20.0f}) {
+        vehicle[0] = t_vehicle();
+        vehicle[0].add_max = add;
+        vehicle[0].back_rotor_on = back;
+        vehicle[0].up_rotor_y = 1;
+        vehicle[0].back_rotor_z = 4;
+        HelicopterCreate(&m_model[0], 0, 5, 0, 0, 1000);
+        ASSERT_NE(g_helicopter.body, nullptr);
+        g_heli_add_rot_accelerate = rate;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        std::string what = "add " + std::to_string(add) + (back ? " twin" : " tail") +
+                           " rate " + std::to_string((int)rate);
+        DrawVehicles2(0, 0, 1.0f, 0, false);
+        ExpectFrameState(what.c_str());
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST)) << what;
+        DrawVehicles2(1.0f, 0, 0, 0, false);
+        ExpectFrameState(what.c_str());
+        DrawVehiclesNormal();
+        ExpectFrameState(what.c_str());
+        DrawVehiclesMaxRotors();
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << what;
+        // The pass stores the fuselage height for the cockpit shaders.
+        EXPECT_NEAR(vehicle[0].posit[1], 5.0f, 1e-3f) << what;
+        HelicopterDelete();
+      }
+    }
+  }
+}
+
+TEST_F(VehicleDrawTest, WreckWithoutRotorsStillDraws) {
+  vehicle[0] = t_vehicle();
+  vehicle[0].add_max = 2;
+  vehicle[0].back_rotor_on = true;
+  HelicopterCreate(&m_model[0], 0, 5, 0, 0, 1000);
+  HelicopterRemoveUpRotor();
+  g_heli_add_rot_accelerate = 20;
+  DrawVehicles2(1.0f, 0, 0, 0, false);
+  DrawVehiclesMaxRotors();
+  ExpectFrameState("wreck");
+}
+
+TEST_F(VehicleDrawTest, SpotLight) {
+  vehicle[0] = t_vehicle();
+  HelicopterCreate(&m_model[0], 0, 5, 0, 0, 1000);
+  g_helicopter.spotlight_cutoff = 12;
+  g_helicopter.spotlight_matrix = tavtest::At(1, 2, 3);
+  HelicopterGlSpotLightEnable(1);
+  EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+  GLfloat cutoff = 0, linear = 0;
+  glGetLightfv(GL_LIGHT1, GL_SPOT_CUTOFF, &cutoff);
+  glGetLightfv(GL_LIGHT1, GL_LINEAR_ATTENUATION, &linear);
+  EXPECT_FLOAT_EQ(cutoff, 12);
+  EXPECT_FLOAT_EQ(linear, 0.04f);
+  HelicopterGlSpotLightDisable(1);
+  EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+}  // namespace
