@@ -43,6 +43,7 @@ struct TAV_vfwDecoder {
   AVRational frame_period{0, 1};  // seconds per frame
   int64_t start_time = 0;
   int decoded_index = -1;         // index of the frame the decoder produced last, -1 none
+  int shown_index = -1;           // index of the frame in the picture, -1 none
   int outputs = 0;                // frames produced since the decoder last started from frame 0
   bool drained = false;           // the decoder was flushed at the end of the file
   uint8_t* bits = nullptr;
@@ -259,7 +260,8 @@ static bool SeekBack(TAV_vfwDecoder* d, int target) {
 bool TAV_DecodeAVIFrame(TAV_vfw& vfw, int frame) {
   TAV_vfwDecoder* d = vfw.decoder;
   if (!d || frame < 0 || frame >= vfw.frame_count) return false;
-  if (d->shown->data[0] && d->decoded_index == frame) return true;
+  // Only the picture on screen may be reused: a refused request can leave the decoder elsewhere.
+  if (d->shown->data[0] && d->shown_index == frame) return true;
   if (frame <= d->decoded_index || d->drained) {
     if (!SeekBack(d, frame)) return false;
   }
@@ -278,6 +280,7 @@ bool TAV_DecodeAVIFrame(TAV_vfw& vfw, int frame) {
     av_packet_unref(d->packet);
   }
   ConvertShown(vfw, d);
+  d->shown_index = d->decoded_index;
   return true;
 }
 

@@ -157,6 +157,31 @@ TEST(FilmOpen, FilesThatAreNoFilmDoNotOpen) {
   EXPECT_EQ(none.frame_count, 0);
 }
 
+// After a refused request past the decodable end, asking again for the last frame the file holds
+// must show that frame, not the picture of an older request.
+TEST(FilmFaults, RefusedFrameDoesNotStickToTheOldPicture) {
+  TAV_REQUIRE_GL();  // opening a film makes its texture
+  std::string dir = tavtest::MakeTempSubdir("films_refused");
+  tavtest::FilmSpec spec;
+  std::vector<uint8_t> bytes = tavtest::ReadFile(FilmPath("whole", spec));
+  bytes.resize(bytes.size() * 2 / 3);
+  std::string cut = dir + "cut.avi";
+  ASSERT_TRUE(tavtest::WriteFile(cut, bytes));
+  TAV_vfw vfw = TAV_OpenAVI(cut.c_str());
+  ASSERT_EQ(vfw.frame_count, 12);  // the header still counts every frame
+  int last = -1;
+  while (last + 1 < vfw.frame_count && TAV_DecodeAVIFrame(vfw, last + 1)) ++last;
+  ASSERT_GT(last, 1);
+  ASSERT_LT(last, 11);
+  ASSERT_TRUE(TAV_DecodeAVIFrame(vfw, 0));
+  EXPECT_FALSE(TAV_DecodeAVIFrame(vfw, last + 1));
+  ASSERT_TRUE(TAV_DecodeAVIFrame(vfw, last));
+  ExpectFrameShown(vfw, last, 2);
+  ASSERT_TRUE(TAV_DecodeAVIFrame(vfw, last - 1));
+  ExpectFrameShown(vfw, last - 1, 2);
+  TAV_CloseAVI(vfw);
+}
+
 struct CodecCase {
   const char* name;
   tavtest::FilmCodec codec;
