@@ -1,0 +1,235 @@
+// Flies every helicopter type of the generated content through the game's own frame update: the
+// type's vehicle.ini and vehicle_phy.ini are read by the game, its airframe and rotor models are
+// loaded without textures, and a scripted pilot starts the engine, climbs, holds an auto-hover
+// and lands. Leans on the test physics world and the game's flight modules; runs from the
+// source folder, where the build has written the content.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "PlayerInput.h"
+#include "TAV_Physic.h"
+#include "TAV_PhysicControl.h"
+#include "menu.h"
+#include "missions.h"
+#include "physic.h"
+#include "physic_controls.h"
+#include "physic_update.h"
+#include "physic_update_links.h"
+#include "physic_world.h"
+#include "profiles.h"
+#include "render.h"
+#include "startup.h"
+#include "terrain.h"
+#include "vehicles.h"
+
+namespace {
+
+float g_actions[ACTION_COUNT] = {};
+
+void ScriptReader(TAV_PlayerInputStateData* cell) {
+  const int action = cell->index - 1;
+  cell->value = action >= 0 && action < ACTION_COUNT ? g_actions[action] : 0.0f;
+}
+
+constexpr float kGround = TERRAIN_FLAT_HEIGHT;
+constexpr float kX = 6250.0f, kZ = 6250.0f;
+
+class ContentFlight {
+ public:
+  explicit ContentFlight(int type) {
+    world_ = std::make_unique<tavtest::PhysicWorld>();
+    m_dynamicsWorld = world_->world();
+    ground_ = tavtest::MakeBox(*world_, btVector3(800.0f, 5.0f, 800.0f), 0.0f, tavtest::At(kX, kGround - 5.0f, kZ));
+
+    LoadVehicleData(0, type, false);
+    char dir[64];
+    snprintf(dir, sizeof dir, "models/vehicles/vehicle%02d/", type);
+    const std::string d = dir;
+    m_model[0].Load((d + "vehicle.ms3d").c_str(), false);
+    m_model[1].Load((d + "vehicle_add1.ms3d").c_str(), false);
+    m_model[2].Load((d + "vehicle_add2.ms3d").c_str(), false);
+    loaded_ = m_model[0].GetNumTriangles() > 0 && m_model[1].GetNumTriangles() > 0 && g_helicopter.control_definition;
+
+    const float bottom = std::fabs(m_model[0].box_min[1]);
+    vehicle[0].intact = true;
+    vehicle[0].heading = 0.0f;
+    HelicopterDelete();
+    HelicopterCreate(&m_model[0], kX, kGround + bottom + 0.4f, kZ, 0.0f, vehicle[0].mass);
+    HelicopterDifficult(true);
+    g_helicopter.control->EnableAngularLimitRight(true);
+    g_helicopter.control->SetAngularLimitRight(-45.0f, 45.0f);
+    world_->Step(0.1f);
+    HelicopterReset();
+
+    // The clocks and switches of a running free flight at 60 frames per second.
+    g_rt = 1.0f;
+    granica_fps = 60.0f;
+    fps = 60.0f;
+    g_timer = 1000;
+    g_pause = false;
+    editmode = false;
+    cinematicmode = false;
+    czyfreefly = true;
+    czywmisji = false;
+    stats[10] = 1;
+    g_heli_control_easy = true;
+    invertyaxis = false;
+    mousesens = 5;
+    g_collective_throttle = 0;
+    g_double_tap_collective = true;
+    g_landy_len[0] = 1.0f;
+    g_mission_failed = false;
+    ResetLevel();
+    FlightPilotSetOnFoot(false);
+    player.control_scale = 1.0f;
+    g_collective_auto = false;
+    g_helicopter.autohover = 0;
+    GameFadeClear();
+    FlightUpdateClearState();
+    GameTreeContactClear();
+    stats[2] = 0;
+
+    input_ = new TAV_PlayerInput(ACTION_COUNT, 1);
+    for (int a = 0; a < ACTION_COUNT; a++) {
+      input_->Assign(a, 0, ScriptReader);
+      input_->SetIndex(a, 0, a + 1);
+    }
+    input_->SetStateEnabled(0, true);
+    saved_input_ = g_player_input;
+    g_player_input = input_;
+    for (float& v : g_actions) v = 0.0f;
+  }
+
+  ~ContentFlight() {
+    g_player_input = saved_input_;
+    delete input_;
+    HelicopterDelete();
+    HelicopterUnloadDefinition();
+    ground_.reset();
+    m_dynamicsWorld = nullptr;
+    world_.reset();
+    for (int i = 0; i < 3; i++) m_model[i].Unload(0);
+    GameFadeClear();
+  }
+
+  bool Loaded() const { return loaded_; }
+
+  void Frame() {
+    clock_ms_ += 1000.0 / 60.0;
+    const uint32_t whole = static_cast<uint32_t>(clock_ms_);
+    g_timer += whole;
+    clock_ms_ -= whole;
+    UpdateGame();
+  }
+  void Press(int action) {
+    g_actions[action] = 1.0f;
+    Frame();
+    g_actions[action] = 0.0f;
+    Frame();
+  }
+
+  btRigidBody* Body() const { return g_helicopter.body->body; }
+  dMatrix Matrix() const { return TAV_PhysicBodyGetMatrix(Body()); }
+  float Height() const { return Matrix().posit.y - kGround; }
+  dVector Velocity() const { return TAV_PhysicBodyGetLinearVelocity(Body()); }
+  // Largest of pitch and roll away from level, degrees.
+  float Tilt() const {
+    dVector a = TAV_PhysicBodyGetAngleXYZ(Body());
+    return std::fmax(std::fabs(a.y), std::fabs(a.z));
+  }
+
+ private:
+  std::unique_ptr<tavtest::PhysicWorld> world_;
+  std::unique_ptr<TAV_PhysicRigid> ground_;
+  TAV_PlayerInput* input_ = nullptr;
+  TAV_PlayerInput* saved_input_ = nullptr;
+  double clock_ms_ = 0.0;
+  bool loaded_ = false;
+};
+
+class ContentFlightTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
+  const int type = GetParam();
+  ContentFlight w(type);
+  ASSERT_TRUE(w.Loaded()) << "type " << type;
+  const float rest = w.Height();
+
+  // Engine on, rotor up to its full rate.
+  w.Press(ACTION_ENGINE);
+  for (int i = 0; i < 1200 && g_heli_add_rot_accelerate < 20.0f; i++) {
+    w.Frame();
+  }
+  ASSERT_GE(g_heli_add_rot_accelerate, 20.0f);
+  EXPECT_TRUE(vehicle[0].intact);
+
+  // Climb on the collective to about 15 units above the ground.
+  g_actions[ACTION_COLLECTIVE_UP] = 1.0f;
+  int climb = 0;
+  for (; climb < 1500 && w.Height() < rest + 15.0f; climb++) w.Frame();
+  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  ASSERT_LT(climb, 1500) << "type " << type << " does not lift off";
+
+  // Auto-hover: after settling, the height, position and attitude hold for ten seconds.
+  w.Press(ACTION_AUTOHOVER);
+  ASSERT_TRUE(g_helicopter.autohover);
+  for (int i = 0; i < 240; i++) w.Frame();
+  const dMatrix start = w.Matrix();
+  float lo = start.posit.y, hi = start.posit.y, tilt = 0.0f;
+  for (int i = 0; i < 600; i++) {
+    w.Frame();
+    lo = std::fmin(lo, w.Matrix().posit.y);
+    hi = std::fmax(hi, w.Matrix().posit.y);
+    tilt = std::fmax(tilt, w.Tilt());
+  }
+  const dMatrix end = w.Matrix();
+  EXPECT_TRUE(g_helicopter.autohover) << "type " << type;
+  EXPECT_LT(hi - lo, 3.0f) << "type " << type << " height wanders";
+  EXPECT_GT(w.Height(), rest + 5.0f) << "type " << type << " sinks";
+  EXPECT_LT(std::hypot(end.posit.x - start.posit.x, end.posit.z - start.posit.z), 5.0f) << "type " << type << " drifts";
+  EXPECT_LT(tilt, 10.0f) << "type " << type << " tilts";
+
+  // Landing: auto-hover off, the collective set directly (input mode 3) for a sink of 1.5 units a
+  // second, slowing to 0.6 in the last 3 units.
+  w.Press(ACTION_AUTOHOVER);
+  g_collective_throttle = 3;
+  float touch_speed = 0.0f, last_vy = 0.0f;
+  bool touched = false;
+  int frames = 0;
+  for (; frames < 3000; frames++) {
+    const float vy = w.Velocity().y, above = w.Height() - rest;
+    const float target = above > 3.0f ? -1.5f : -0.6f;
+    const float c = std::fmax(-50.0f, std::fmin(50.0f, 10.0f * (target - vy)));
+    g_actions[ACTION_COLLECTIVE_UP] = c > 0.0f ? c / 50.0f : 0.0f;
+    g_actions[ACTION_COLLECTIVE_DOWN] = c < 0.0f ? -c / 50.0f : 0.0f;
+    w.Frame();
+    if (g_helicopter.touching && !touched) {
+      touched = true;
+      touch_speed = std::fmax(std::fabs(vy), std::fabs(last_vy));  // the contact may already have slowed it
+    }
+    last_vy = vy;
+    if (!vehicle[0].intact) break;
+    if (g_helicopter.touching && std::fabs(w.Velocity().y) < 0.05f && frames > 60) break;
+  }
+  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  g_actions[ACTION_COLLECTIVE_DOWN] = 1.0f;
+  for (int i = 0; i < 120; i++) w.Frame();
+  g_actions[ACTION_COLLECTIVE_DOWN] = 0.0f;
+  printf("type %d: lift-off climb %d frames, hover band %.2f, drift %.2f, tilt %.1f, touch-down %.2f/s after %d frames\n",
+         type, climb, hi - lo, std::hypot(end.posit.x - start.posit.x, end.posit.z - start.posit.z), tilt, touch_speed,
+         frames);
+  EXPECT_TRUE(vehicle[0].intact) << "type " << type << " crashed on landing at " << touch_speed;
+  EXPECT_EQ(stats[2], 0) << "type " << type;
+  EXPECT_LT(w.Height(), rest + 0.5f) << "type " << type << " did not come down";
+  EXPECT_LT(w.Tilt(), 8.0f) << "type " << type << " not level on the ground";
+  EXPECT_TRUE(touched) << "type " << type << " never touched the ground";
+  EXPECT_LT(touch_speed, 2.0f) << "type " << type;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, ContentFlightTest, ::testing::Range(0, 9));
+
+}  // namespace
