@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "loading.h"
+#include "sounds.h"
 #include "tav_sound_openal.h"
 
 TAV_Actor g_actor[50];
@@ -135,9 +136,8 @@ void UpdateMission() {}
 void MissionFailed() {
   g_mission_failed = true;
   g_mission.message_timer = 100;
-  // Action tracks are slots 1..6; slot 8 is the failure jingle.
-  for (int i = 1; i <= 6; i++) TAV_StopSound(music[i]);
-  TAV_PlaySound(music[8]);
+  StopMusicAction();
+  PlayMusicFailed();
 }
 
 void MissionIsActorHeliCollision() {}
