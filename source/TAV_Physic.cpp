@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <strings.h>
 
@@ -182,6 +183,8 @@ bool CornerPosition(TAV_Ms3d_model* model, int triangle, int corner, btVector3& 
   } else {
     model->GetVertexPosition(vertex, p);
   }
+  // A model file is untrusted: non-finite corners would poison Bullet's trees and hulls.
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return false;
   out.setValue(p[0], p[1], p[2]);
   return true;
 }
@@ -220,7 +223,7 @@ btConvexHullShape* HullOf(btTriangleMesh* mesh, bool oneByOne) {
   if (mesh->getNumTriangles() == 0) return nullptr;
   btConvexTriangleMeshShape temp(mesh, true);
   btShapeHull hull(&temp);
-  hull.buildHull(temp.getMargin());
+  if (!hull.buildHull(temp.getMargin()) || hull.numVertices() == 0) return nullptr;
   btConvexHullShape* shape;
   if (oneByOne) {
     shape = new btConvexHullShape();
@@ -325,6 +328,9 @@ btCollisionShape* TAV_PhysicBuilidCollisionShape(TAV_Ms3d_model* model, int type
                                                  std::vector<btTriangleMesh*>* meshes) {
   if (!model) return nullptr;
   const Sizes z = SizesOf(model->box_min, model->box_max);
+  if (type <= TAV_PHYSIC_CYLINDER &&
+      !(std::isfinite(z.s[0]) && std::isfinite(z.s[1]) && std::isfinite(z.s[2])))
+    return nullptr;
   switch (type) {
     case TAV_PHYSIC_BOX:
       return new btBoxShape(btVector3(z.s[0] * 0.5f, z.s[1] * 0.5f, z.s[2] * 0.5f));
@@ -395,7 +401,10 @@ btCollisionShape* TAV_PhysicBuilidCollisionShape(TAV_Ms3d_model* model, const ch
   if (model->GetJointVertex(jointName, minWeight, rows.data()) < 0) return nullptr;
   std::vector<btVector3> pts;
   pts.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; i++) pts.emplace_back(rows[i][0], rows[i][1], rows[i][2]);
+  for (int i = 0; i < n; i++)
+    if (std::isfinite(rows[i][0]) && std::isfinite(rows[i][1]) && std::isfinite(rows[i][2]))
+      pts.emplace_back(rows[i][0], rows[i][1], rows[i][2]);
+  if (pts.empty()) return nullptr;
   const Sizes z = SizesOfPoints(pts);
   centre = z.Centre();
   centre.setW(1.0f);

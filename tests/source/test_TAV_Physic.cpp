@@ -327,6 +327,36 @@ TEST(PhysicShapes, MeshFromTheAnimatedPose) {
   model.Unload(1);
 }
 
+// A model file with a non-finite vertex: the triangles using it stay out of mesh shapes.
+TEST(PhysicShapes, NonFiniteCornersAreLeftOut) {
+  ms3dtest::ResetSwitches();
+  ms3dtest::Model m = tavtest::BoxModel(kLo, kHi);
+  m.vertices[7].pos[1] = std::nanf("");
+  TAV_Ms3d_model model;
+  ASSERT_TRUE(tavtest::LoadModel(model, m, "nan.ms3d"));
+  int using7 = 0;
+  for (const ms3dtest::Triangle& t : m.triangles)
+    using7 += t.v[0] == 7 || t.v[1] == 7 || t.v[2] == 7;
+  ASSERT_GT(using7, 0);
+  for (int type : {TAV_PHYSIC_TRIANGLE, TAV_PHYSIC_CONVEXHULL, TAV_PHYSIC_COMPOUND}) {
+    std::vector<btTriangleMesh*> meshes;
+    std::unique_ptr<btCollisionShape> s(
+        TAV_PhysicBuilidCollisionShape(&model, type, btTransform::getIdentity(), &meshes));
+    ASSERT_NE(s, nullptr) << type;
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0]->getNumTriangles(), 12 - using7);
+    btVector3 lo, hi;
+    s->getAabb(btTransform::getIdentity(), lo, hi);
+    for (int k = 0; k < 3; k++) EXPECT_TRUE(std::isfinite(lo[k]) && std::isfinite(hi[k])) << type;
+    if (type == TAV_PHYSIC_COMPOUND) {
+      btCompoundShape* c = static_cast<btCompoundShape*>(s.get());
+      for (int i = 0; i < c->getNumChildShapes(); i++) delete c->getChildShape(i);
+    }
+    for (btTriangleMesh* mesh : meshes) delete mesh;
+  }
+  model.Unload(1);
+}
+
 TEST(PhysicKeywords, CollisionAndMaterialCodes) {
   struct Case {
     const char* word;
