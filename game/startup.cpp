@@ -358,6 +358,7 @@ int StartUp(int argc, char** argv) {
 
   for (int i = 0; i < MAX_BUILDINGS; ++i) {
     g_physic_building[i].mass = 0.0f;
+    g_physic_building[i].collision = -1;
     g_physic_building[i].body = nullptr;
   }
 
