@@ -70,6 +70,9 @@ bool InitPhysic() {
   m_softBodyWorldInfo.m_sparsesdf.Initialize();
 
   m_dynamicsWorld->setGravity(btVector3(0, -10, 0));
+  // Motion states follow the stepped bodies the way the flight was tuned; the contact material
+  // rule goes into Bullet's contact-added callback.
+  TAV_PhysicWorldPrepare(m_dynamicsWorld);
   gContactAddedCallback = TAV_PhysicCustomZeroMaterialCombinerCallback;
 
   if (g_quadratic) gluDeleteQuadric(g_quadratic);

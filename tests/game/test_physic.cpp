@@ -46,6 +46,7 @@ TEST_F(WorldTest, ConfigurationGravitySolverAndCallback) {
   EXPECT_NE(dynamic_cast<btDbvtBroadphase*>(m_broadphase), nullptr);
   EXPECT_EQ(gContactAddedCallback, &TAV_PhysicCustomZeroMaterialCombinerCallback);
   EXPECT_FALSE(TAV_PhysicWorldGetCollisionContinuous(m_dynamicsWorld));
+  EXPECT_FALSE(m_dynamicsWorld->getLatencyMotionStateInterpolation());
   EXPECT_FLOAT_EQ(m_softBodyWorldInfo.air_density, 1.2f);
   EXPECT_FLOAT_EQ(m_softBodyWorldInfo.water_density, 0);
   EXPECT_FLOAT_EQ(m_softBodyWorldInfo.m_gravity.y(), -10);
