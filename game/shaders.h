@@ -1,12 +1,14 @@
 // The GLSL programs and their binders. Each binder binds its program and sets its uniforms; for
-// now every binder binds the fixed-function pipeline (program 0) and the shader renderer fills
-// them. LoadShaders also writes, once, the log line naming the renderer parts that are still
+// now the lit and textured passes bind the fixed-function pipeline (program 0) and the screen
+// effects a trivial program that draws nothing; the shader renderer fills them. LoadShaders also writes, once, the log line naming the renderer parts that are still
 // stand-ins. Leans on OpenGL.
 #pragma once
 
 void LoadShaders();
 void RemoveShaders();
 void RenewShader();
+// The program the effect binders bind for now (0 before LoadShaders or without GLSL).
+unsigned int EffectStandInProgram();
 // The log line of the renderer parts that are stand-ins.
 const char* RendererStandInsText();
 

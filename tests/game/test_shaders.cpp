@@ -31,32 +31,60 @@ TEST_F(ShaderTest, StandInsAreLoggedOnce) {
   EXPECT_EQ(tavtest::ReadText(log), std::string(RendererStandInsText()) + "\n");
 }
 
-TEST_F(ShaderTest, BindersLeaveTheFixedPipeline) {
-  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  useHeli(m, 1, 2, 3, 4, 5);
-  useCockpit(1, 2, 3, 4);
-  useMan(1, 2, 3, 4);
-  useRotor(m);
-  useNormal();
-  useRope(m, 1, 2, 3);
-  useSky(0.5f, 0.3f);
-  useAlphaminimap();
-  useRed();
-  useBlackter();
-  useRays(1, 2, 3, 4, 5);
-  useSSAO();
-  useSSBlur1(1);
-  useSSBlur2(1);
-  useTerrainLow(1);
-  useFinal(640, 480);
-  useBlur1(1, 2);
-  useFoam(1);
-  useSlight(1);
-  useOrbsd(1, 2);
-  useTone();
+GLint CurrentProgram() {
   GLint program = -1;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-  EXPECT_EQ(program, 0);
+  return program;
+}
+
+TEST_F(ShaderTest, LitPassesUseTheFixedPipeline) {
+  LoadShaders();
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  void (*const binders[])() = {
+      [] { useHeli(nullptr, 1, 2, 3, 4, 5); }, [] { useCockpit(1, 2, 3, 4); },
+      [] { useMan(1, 2, 3, 4); },              [] { useRotor(nullptr); },
+      [] { useRope(nullptr, 1, 2, 3); },       [] { useSky(0.5f, 0.3f); },
+      [] { useAlphaminimap(); },               [] { useRed(); },
+      [] { useBlackter(); },                   [] { useTerrainLow(1); },
+      [] { useFinal(640, 480); },              [] { useTone(); }};
+  for (auto bind : binders) {
+    glUseProgram(EffectStandInProgram());
+    bind();
+    EXPECT_EQ(CurrentProgram(), 0);
+  }
+  useHeli(m, 1, 2, 3, 4, 5);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, EffectsDrawNothing) {
+  LoadShaders();
+  ASSERT_NE(EffectStandInProgram(), 0u);
+  void (*const binders[])() = {
+      [] { useNormal(); },        [] { useRays(1, 2, 3, 4, 5); }, [] { useSSAO(); },
+      [] { useSSBlur1(1); },      [] { useSSBlur2(1); },          [] { useBlur1(1, 2); },
+      [] { useFoam(1); },         [] { useSlight(1); },           [] { useOrbsd(1, 2); }};
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  for (auto bind : binders) {
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    bind();
+    EXPECT_EQ(static_cast<GLuint>(CurrentProgram()), EffectStandInProgram());
+    glColor4f(1, 0, 0, 1);
+    glRectf(-1, -1, 1, 1);  // a full-screen quad
+    unsigned char p[4];
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[2], 255);
+  }
+  glUseProgram(0);
+  RemoveShaders();
+  EXPECT_EQ(EffectStandInProgram(), 0u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
