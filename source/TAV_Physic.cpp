@@ -209,13 +209,28 @@ bool Collides(TAV_Ms3d_model* model, int group) {
   return g && !(g->comment_flags & TAV_MS3D_GROUP_NOCOLLISION);
 }
 
-// A mesh of consecutive corner triples (32-bit indices, 4-component vertices), kept in meshes.
-btTriangleMesh* MeshOf(const std::vector<btVector3>& pts, std::vector<btTriangleMesh*>* meshes) {
+// A new mesh of consecutive corner triples (32-bit indices, 4-component vertices).
+btTriangleMesh* MeshOf(const std::vector<btVector3>& pts) {
   btTriangleMesh* mesh = new btTriangleMesh(true, true);
   for (size_t i = 0; i + 2 < pts.size(); i += 3) mesh->addTriangle(pts[i], pts[i + 1], pts[i + 2]);
-  if (meshes)
-    meshes->push_back(mesh);
   return mesh;
+}
+
+// Hands the mesh behind a new shape to the mesh list. Hulls copy their points, so without a list
+// their mesh just goes; shapes that read the mesh (triangle and convex meshes) cannot be made
+// without an owner for it.
+btCollisionShape* Settle(btCollisionShape* shape, btTriangleMesh* mesh, bool readsMesh,
+                         std::vector<btTriangleMesh*>* meshes) {
+  if (shape && meshes) {
+    meshes->push_back(mesh);
+    return shape;
+  }
+  delete mesh;
+  if (shape && readsMesh) {
+    delete shape;
+    return nullptr;
+  }
+  return shape;
 }
 
 // The hull of a mesh, simplified by btShapeHull. Null for a mesh without triangles.
@@ -247,7 +262,8 @@ btCollisionShape* MeshShape(TAV_Ms3d_model* model, const std::vector<int>& group
       std::vector<btVector3> pts;
       GroupCorners(model, g, pts);
       if (pts.empty()) continue;
-      btTriangleMesh* mesh = MeshOf(pts, &own);
+      btTriangleMesh* mesh = MeshOf(pts);
+      own.push_back(mesh);
       btConvexHullShape* hull = HullOf(mesh, true);
       if (hull) compound->addChildShape(btTransform::getIdentity(), hull);
     }
@@ -264,8 +280,7 @@ btCollisionShape* MeshShape(TAV_Ms3d_model* model, const std::vector<int>& group
   std::vector<btVector3> pts;
   for (int g : groups) GroupCorners(model, g, pts);
   if (pts.empty()) return nullptr;
-  std::vector<btTriangleMesh*> own;
-  btTriangleMesh* mesh = MeshOf(pts, &own);
+  btTriangleMesh* mesh = MeshOf(pts);
   btCollisionShape* shape = nullptr;
   switch (type) {
     case TAV_PHYSIC_TRIANGLE:
@@ -280,11 +295,7 @@ btCollisionShape* MeshShape(TAV_Ms3d_model* model, const std::vector<int>& group
     default:
       break;
   }
-  if (shape && meshes)
-    meshes->push_back(mesh);
-  else
-    delete mesh;  // a convex hull copies its points; without an owner the mesh must go now
-  return shape;
+  return Settle(shape, mesh, type != TAV_PHYSIC_CONVEXHULL, meshes);
 }
 
 // Primitive shapes of the point-list builders: capsule radius and height are full sizes here.
@@ -304,17 +315,12 @@ btCollisionShape* PointShape(const std::vector<btVector3>& pts, const Sizes& z, 
     case TAV_PHYSIC_TRIANGLE:
     case TAV_PHYSIC_CONVEXHULL: {
       if (pts.size() < 3) return nullptr;
-      std::vector<btTriangleMesh*> own;
-      btTriangleMesh* mesh = MeshOf(pts, &own);
+      btTriangleMesh* mesh = MeshOf(pts);
       btCollisionShape* shape = type == TAV_PHYSIC_TRIANGLE
                                     ? static_cast<btCollisionShape*>(
                                           new btBvhTriangleMeshShape(mesh, true, true))
                                     : HullOf(mesh, true);
-      if (shape && meshes)
-        meshes->push_back(mesh);
-      else
-        delete mesh;
-      return shape;
+      return Settle(shape, mesh, type == TAV_PHYSIC_TRIANGLE, meshes);
     }
     default:
       return nullptr;
@@ -425,7 +431,7 @@ btRigidBody* TAV_PhysicBuilidRigidBody(btDynamicsWorld* world, btCollisionShape*
   btDefaultMotionState* state = new btDefaultMotionState(start);
   btRigidBody::btRigidBodyConstructionInfo info(mass, state, shape, inertia);
   btRigidBody* body = new btRigidBody(info);
-  // Bullet switched the implicit gyroscopic term on after 2.81; fast rotors fly differently with
+  // Bullet 3 switches the implicit gyroscopic term on by default; fast rotors fly differently with
   // it, so the layer keeps the older behaviour.
   body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   if (userData) body->setUserPointer(userData);

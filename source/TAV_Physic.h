@@ -147,7 +147,8 @@ class TAV_PhysicRigid {
 };
 
 // Shape builders: a new shape the caller owns, or null for a code the builder does not build or
-// when the selection holds no point or triangle. New meshes go to *meshes (whose owner frees them).
+// when the selection holds no point or triangle. New meshes go to *meshes (whose owner frees them);
+// without a list, triangle and convex-mesh shapes (which read their mesh) are not made.
 btCollisionShape* TAV_PhysicBuilidCollisionShape(TAV_Ms3d_model* model, int type,
                                                  btTransform transform,
                                                  std::vector<btTriangleMesh*>* meshes);

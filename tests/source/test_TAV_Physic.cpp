@@ -239,6 +239,14 @@ TEST(PhysicShapes, NoShapeLeavesBodyNull) {
     EXPECT_TRUE(r->meshes.empty()) << c.what;
   }
   EXPECT_EQ(world.world()->getNumCollisionObjects(), 0);
+  // Shapes that read their mesh need somewhere to keep it; hulls copy their points.
+  EXPECT_EQ(TAV_PhysicBuilidCollisionShape(&box, TAV_PHYSIC_TRIANGLE, btTransform::getIdentity(),
+                                           nullptr),
+            nullptr);
+  EXPECT_EQ(TAV_PhysicBuilidCollisionShape(&box, 0, TAV_PHYSIC_TRIANGLE, nullptr), nullptr);
+  std::unique_ptr<btCollisionShape> hull(TAV_PhysicBuilidCollisionShape(
+      &box, TAV_PHYSIC_CONVEXHULL, btTransform::getIdentity(), nullptr));
+  EXPECT_NE(hull, nullptr);
   btVector3 centre;
   EXPECT_EQ(TAV_PhysicBuilidCollisionShape(&box, "nothing", TAV_PHYSIC_BOX, centre, nullptr),
             nullptr);
