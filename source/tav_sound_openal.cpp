@@ -479,17 +479,21 @@ int StreamBufferIndex(const TAV_Sound& s, unsigned name) {
   return -1;
 }
 
-void UnqueueAll(TAV_Sound& s, unsigned id, ALenum which) {
+// Returns how many buffers came off the source.
+int UnqueueAll(TAV_Sound& s, unsigned id, ALenum which) {
   ALint n = 0;
   alGetSourcei(id, which, &n);
+  int taken = 0;
   for (ALint k = 0; k < n && k < 2; ++k) {
     alGetError();
     ALuint b = 0;
     alSourceUnqueueBuffers(id, 1, &b);
     if (alGetError() != AL_NO_ERROR) break;
+    ++taken;
     int bi = StreamBufferIndex(s, b);
     if (bi >= 0) s.queued &= ~(1 << bi);
   }
+  return taken;
 }
 
 // Takes a stream's buffers off its own source (stopped) and off any shared entry playing it, so
@@ -1262,11 +1266,13 @@ void TAV_PlayBackStreamSound(TAV_Sound& s) {
 bool TAV_UpdateStreamSound(TAV_Sound& s) {
   if (!PoolIndexValid(s.source) || s.stream == nullptr) return false;
   unsigned id = tav_sound_source[s.source].id;
-  UnqueueAll(s, id, AL_BUFFERS_PROCESSED);
+  int finished = UnqueueAll(s, id, AL_BUFFERS_PROCESSED);
   bool result = RefillIdle(s, id);
   // Ran dry (not paused by the caller): start again when there is something to play.
   if (s.queued != 0 && SourceState(id) == AL_STOPPED) alSourcePlay(id);
-  return result;
+  // A short stream whose only buffer still plays is going on; it has run out once a finished
+  // buffer found nothing to refill it with, or nothing is left queued.
+  return (finished == 0 && s.queued != 0) ? true : result;
 }
 
 void TAV_EmptyStreamSound(TAV_Sound& s) {

@@ -834,6 +834,8 @@ TEST_F(LoopbackSoundTest, ShortStreamFillsOneBuffer) {
   TAV_PlayBackStreamSound(s);
   EXPECT_EQ(SourceInt(PoolId(s.source), AL_BUFFERS_QUEUED), 1);
   EXPECT_EQ(BufferInt(b0, AL_SIZE), 4000);
+  // Its only buffer still plays: the stream is going on, not run out.
+  EXPECT_TRUE(TAV_UpdateStreamSound(s));
   TAV_PauseSound(s);
   EXPECT_EQ(SourceInt(PoolId(s.source), AL_SOURCE_STATE), AL_PAUSED);
   TAV_UpdateStreamSound(s);  // a paused stream stays paused
