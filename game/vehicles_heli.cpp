@@ -262,6 +262,8 @@ void HelicopterSetSleepMode(bool allow) {
 }
 
 void HelicopterDelete() {
+  // The rope's joints hold the fuselage: the rope goes first, through its own delete.
+  if (g_helicopter.body) RopeDelete();
   g_helicopter.model.Unload(0);
   RemoveHinge(g_helicopter.up_rotor_joint);
   RemoveHinge(g_helicopter.back_rotor_joint);

@@ -553,6 +553,37 @@ TEST_F(HeliTest, WindDrift) {
   EXPECT_NEAR(Fuselage()->getLinearVelocity().z(), 0, 1e-5f);
 }
 
+TEST_F(HeliTest, RestsOnTheGroundAndSpinsUpWithoutCrashing) {
+  Ground();
+  Create(true, 0.55f);
+  auto frames = [&](int n, bool engine, float rate) {
+    for (int i = 0; i < n; i++) {
+      HelicopterUpdate(engine, rate);
+      m_dynamicsWorld->stepSimulation(1.0f / 120, 0, 1.0f / 60);
+      m_dynamicsWorld->stepSimulation(1.0f / 120, 0, 1.0f / 60);
+    }
+  };
+  frames(120, false, 0);
+  EXPECT_NE(g_helicopter.up_rotor_joint, nullptr);
+  EXPECT_NEAR(TAV_PhysicBodyGetMatrix(Fuselage()).posit.y, 0.5f, 0.1f);
+  player.engine_on = true;
+  frames(120, true, 1000);
+  EXPECT_NE(g_helicopter.up_rotor_joint, nullptr);
+  EXPECT_NE(g_helicopter.back_rotor_joint, nullptr);
+  // The rotors turn on their hubs and stay there.
+  dMatrix M = TAV_PhysicBodyGetMatrix(Fuselage());
+  dMatrix R = TAV_PhysicBodyGetMatrix(g_helicopter.up_rotor->body);
+  dMatrix B = TAV_PhysicBodyGetMatrix(g_helicopter.back_rotor->body);
+  dVector hub = M.UntransformVector(R.posit);
+  dVector rear = M.UntransformVector(B.posit);
+  EXPECT_NEAR(hub.y, 1.0f, 0.05f);
+  EXPECT_NEAR(hub.z, 0.5f, 0.05f);
+  EXPECT_NEAR(rear.y, 1.5f, 0.05f);
+  EXPECT_NEAR(rear.z, 5.0f, 0.05f);
+  EXPECT_GT(g_real_engine_power, 0.9f);
+  EXPECT_NEAR(M.posit.y, 0.5f, 0.1f);
+}
+
 TEST_F(HeliTest, SpotlightFollowsTheReflectorJoint) {
   Create(false);
   player.spotlight_on = true;
