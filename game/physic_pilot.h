@@ -28,3 +28,5 @@ void PlayerReset();
 void PlayerUpdate(float yaw);
 void PlayerDelete();
 void PlayerFree();
+// Forgets the step's latches and view-bob phases (the next step starts as the first one did).
+void PlayerUpdateClearState();
