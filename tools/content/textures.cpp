@@ -3,6 +3,7 @@
 #include "textures.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -511,6 +512,19 @@ void MakeTextures() {
     t.Text("H", 32, 42, 26, kGreen, "DejaVuSans-Bold.ttf", true);
     return t;
   }());
+
+  // --- the loading screen's strip of eight screenshots per map, one per tip
+  for (int map = 1; map <= 6; ++map) {
+    Image strip(1024, 128);
+    for (int k = 0; k < 8; ++k) {
+      Image shot = Picture(128, 128, 600 + map * 10 + k, "", "");
+      for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) strip.At(k * 128 + x, y) = shot.At(x, y);
+    }
+    char path[48];
+    snprintf(path, sizeof path, "gfx/maps/map%02d/shots.png", map);
+    Png(path, strip);
+  }
 
   // --- frame pieces and mission-kind icons
   const char* pieces[9] = {"l", "r", "u", "d", "c", "ld", "lu", "rd", "ru"};

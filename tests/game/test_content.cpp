@@ -1,0 +1,229 @@
+// The generated game content read through the game's own loaders: the start-up assets (texture
+// slots, sounds, music, fixed models, the global model list), the language texts and fonts, every
+// helicopter type's definition, flight and menu models with their normal maps, the extra-aircraft
+// list, the loading tips, the films, the rope and the controller definitions. None of it may log a
+// missing or rejected file. Runs from the source folder, where the build writes the content.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "PlayerInput.h"
+#include "TAV_PhysicControl.h"
+#include "TAV_PhysicRagdoll.h"
+#include "dlc.h"
+#include "font.h"
+#include "gl_env.h"
+#include "init.h"
+#include "loading.h"
+#include "menu.h"
+#include "physic.h"
+#include "player.h"
+#include "profiles.h"
+#include "startup.h"
+#include "tav.h"
+#include "tav_gl.h"
+#include "tav_image.h"
+#include "tav_sound_openal.h"
+#include "test_util.h"
+#include "vehicles.h"
+
+namespace {
+
+// Log words that mean a file was missing or refused.
+const char* const kBadWords[] = {"not found", "not loaded", "no menu vehicle", "no vehicle.ini", "reject",
+                                 "invalid",   "corrupt",    "cannot",          "error",          "no lang.ini",
+                                 "no menu.gam", "no keys.gam"};
+
+class ContentTest : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    TAV_InitTextureManager();
+    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+    log_ = tavtest::TempDir() + "/TUVO/debug.txt";
+    remove(log_.c_str());
+    LocalInit();
+    g_localization_id = 0;
+  }
+  void TearDown() override {
+    for (int i = 0; i < MAX_MODELS; i++) m_model[i].Unload(0);
+    FreeLoadedModels();
+    FreeLoadedTextures();
+    FreeLoadedSounds();
+    TAV_FreeTextureManager();
+  }
+  // Every log line that names a missing or refused file.
+  std::string BadLogLines() {
+    std::string out, log = tavtest::ReadText(log_);
+    size_t start = 0;
+    while (start < log.size()) {
+      size_t end = log.find('\n', start);
+      if (end == std::string::npos) end = log.size();
+      std::string line = log.substr(start, end - start);
+      for (const char* w : kBadWords)
+        if (line.find(w) != std::string::npos) {
+          out += line + "\n";
+          break;
+        }
+      start = end + 1;
+    }
+    return out;
+  }
+  std::string log_;
+};
+
+TEST_F(ContentTest, LanguageTableHoldsEnglish) {
+  EXPECT_STREQ(g_localization_name[0].code, "en");
+  EXPECT_EQ(g_localization_max, 1);
+  LoadLocal();
+  LoadIngameText();
+  LoadTutorialText();
+  EXPECT_STREQ(text[0].menu, "New game\n");
+  EXPECT_STREQ(text[0].value, "Off\n");
+  EXPECT_STREQ(text[0].key, "Collective up\n");
+  EXPECT_STREQ(text[15].ingame, "Searchlight on\n");
+  EXPECT_STRNE(text[0].tutorial, "");
+  EXPECT_STRNE(text[0].stats, "");
+  EXPECT_STRNE(text[0].monitor, "");
+  EXPECT_TRUE(LoadKeyName("localization/en/data/keyname.ini"));
+  EXPECT_STREQ(TAV_keyboard_name[65], "A");
+  EXPECT_STREQ(TAV_keyboard_name[257], "Wheel down");
+  EXPECT_EQ(BadLogLines(), "");
+}
+
+TEST_F(ContentTest, FontsLoadAsGlyphGrids) {
+  const char* fonts[3] = {"font_menu", "font_script", "font_mini"};
+  mem = 0;
+  for (const char* f : fonts) {
+    const std::string path = std::string("localization/en/gfx/fonts/") + f + ".png";
+    TAV_surface* s = TAV_LoadImage(path.c_str());
+    ASSERT_NE(s, nullptr) << path;
+    EXPECT_EQ(s->width, s->height) << path;
+    EXPECT_EQ(s->width % 16, 0) << path;
+    TAV_FreeSurface(s);
+    EXPECT_NE(LoadFont(path.c_str(), 32), 0u) << path;
+  }
+  KillFonts();
+  EXPECT_EQ(BadLogLines(), "");
+}
+
+TEST_F(ContentTest, StartUpAssetsLoadWithoutMissingFiles) {
+  devmode = true;  // the films are checked on their own below
+  const bool sound = TAV_InitSound() != 0;
+  ClearData();
+  loadingstart();
+  loading();
+  for (int i = 0; i <= 136; i++) EXPECT_NE(gTexture[i], 0u) << "texture slot " << i;
+  const GLuint singles[] = {loadingTexture, ssao_texture_noise, g_gui_border_l, g_gui_border_r, g_gui_border_u,
+                            g_gui_border_d, g_gui_border_c, g_gui_border_ld, g_gui_border_lu, g_gui_border_rd,
+                            g_gui_border_ru, gt_flight, gt_door, gt_landing, gt_put, gt_sight, gt_map_arrow,
+                            gt_map_target, gt_map_target_dir, gt_map_heli_target};
+  for (GLuint t : singles) EXPECT_NE(t, 0u);
+  if (sound) {
+    for (int i = 0; i <= 30; i++) EXPECT_NE(sfx[i].buffers[0], 0u) << "sound slot " << i;
+    for (int i = 0; i <= 8; i++) EXPECT_NE(music[i].buffers[0] + music[i].buffers[1], 0u) << "music slot " << i;
+  }
+  EXPECT_GT(g_model_skysphere.GetNumTriangles(), 0u);
+  EXPECT_GT(g_model_defaultdisk.GetNumTriangles(), 0u);
+  EXPECT_GT(g_model_defaultsphere.GetNumTriangles(), 0u);
+  EXPECT_GT(g_model_defaultsmallsphere.GetNumTriangles(), 0u);
+  EXPECT_GT(g_model_mission_target.GetNumTriangles(), 0u);
+  for (int i = 0; i < 4; i++) EXPECT_GT(c_model[i].GetNumTriangles(), 0u) << "clock " << i;
+  for (int i : {0, 1, 2, 4, 5, 6}) EXPECT_GT(menu_model[i].GetNumTriangles(), 0u) << "menu item " << i;
+  const std::string log = tavtest::ReadText(log_);
+  for (const char* done : {"loading sfx - done", "loading music - done", "loading gfx - done", "loading models - done"})
+    EXPECT_NE(log.find(done), std::string::npos) << done;
+  EXPECT_EQ(BadLogLines(), "");
+  devmode = false;
+}
+
+class HeliContentTest : public ContentTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeliContentTest, TypeLoadsWithItsJointsAndParts) {
+  const int type = GetParam();
+  const bool sound = TAV_InitSound() != 0;
+  LoadVehicleData(0, type, false);
+  const t_vehicle& v = vehicle[0];
+  EXPECT_GT(strlen(v.name), 2u);
+  EXPECT_GT(v.mass, 100.0f);
+  EXPECT_EQ(v.add_max, 4);
+  EXPECT_GT(v.up_rotor_y, 0.5f);
+  EXPECT_GT(v.camera_dist, 5.0f);
+  EXPECT_EQ(v.back_rotor_on, type == 6);
+  ASSERT_NE(g_helicopter.control_definition, nullptr);
+
+  LoadVehicleModel(type, true, 0);
+  for (int i = 0; i <= 4; i++) EXPECT_GT(m_model[i].GetNumTriangles(), 0u) << "slot " << i;
+  EXPECT_NE(vehnormal, 0u);
+  EXPECT_NE(vehnormalint, 0u);
+  if (sound) {
+    EXPECT_NE(sfx[3].buffers[0], 0u);
+    EXPECT_NE(sfx[17].buffers[0], 0u);
+  }
+  TAV_Ms3d_model& body = m_model[0];
+  EXPECT_GE(body.FindJointByName("#door0"), 0);
+  EXPECT_GE(body.FindJointByName("#door1"), 0);
+  EXPECT_GE(body.FindJointByComment("#reflector0"), 0);
+  EXPECT_GE(body.FindJointByComment("#rope"), 0);
+  EXPECT_GE(body.FindJointByComment("#stuff_rope"), 0);
+  EXPECT_EQ(m_model[3].GetNumGroups(), 2) << "cabin and instrument panel";
+  // The skids or wheels are the lowest part, so the helicopter stands on them.
+  EXPECT_LT(body.box_min[1], -0.8f);
+
+  LoadVehicleModelForMenu(type, true, 0);
+  for (int i = 0; i <= 3; i++) EXPECT_GT(m_model[i].GetNumTriangles(), 0u) << "menu slot " << i;
+  EXPECT_NE(vehnormal, 0u);
+  EXPECT_NE(tavtest::ReadText(log_).find("loaded vehicle sounds"), std::string::npos);
+  EXPECT_EQ(BadLogLines(), "");
+  HelicopterUnloadDefinition();
+  TAV_FreeSound(sfx[3]);
+  TAV_FreeSound(sfx[17]);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, HeliContentTest, ::testing::Range(0, 9));
+
+TEST_F(ContentTest, ListsTipsFilmsAndDefinitions) {
+  DLC_Reset();
+  DLC_CheckFile();
+  EXPECT_TRUE(g_heli_dlc.available);
+  ASSERT_EQ(g_heli_dlc.count, 1);
+  const std::string plane = g_heli_dlc.names[0];
+  DLC_Free();
+  for (const char* part : {"plane.ini", "plane_phy.ini", "plane.ms3d", "prop.ms3d", "rudder.ms3d", "elevator.ms3d"})
+    EXPECT_TRUE(TAV_ExistFile((plane + part).c_str())) << plane << part;
+  TAV_Ms3d_model model;
+  EXPECT_TRUE(model.Load((plane + "plane.ms3d").c_str(), false));
+  EXPECT_GE(model.FindJointByName("#door0"), 0);
+  model.Unload(0);
+
+  for (int map = 1; map <= 6; map++) {
+    LoadLoadingText(map);
+    EXPECT_EQ(ileloadtext, 4) << "map " << map;
+    EXPECT_NE(shotstexture, 0u) << "map " << map;
+  }
+
+  for (const char* film : {"video/gravlin-logo", "video/intro"}) {
+    AVPlayer player;
+    EXPECT_TRUE(AVPlayerOpen1(&player, (std::string(film) + ".avi").c_str(), (std::string(film) + ".ogg").c_str(), 0, 0))
+        << film;
+    AVPlayerClose(&player);
+  }
+
+  for (const char* path : {"models/player_phy.ini", "models/dlc/plane01/plane_phy.ini"}) {
+    TAV_PhysicControlDefinition d;
+    EXPECT_TRUE(d.Load(path)) << path;
+  }
+  TAV_PhysicRagDollBoneDefinition bones;
+  ASSERT_TRUE(bones.Load("models/rope2/rope_ragdoll.ini"));
+  EXPECT_EQ(bones.count, 8);
+  TAV_Ms3d_model rope;
+  ASSERT_TRUE(rope.Load("models/rope2/rope.ms3d", false));
+  for (int i = 0; i < bones.count; i++) EXPECT_GE(rope.FindJointByName(bones.bones[i].joint), 0) << i;
+  rope.Unload(0);
+  EXPECT_EQ(BadLogLines(), "");
+}
+
+}  // namespace
