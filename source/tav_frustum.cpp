@@ -150,8 +150,10 @@ bool TAV_Frustum::IsOccluded(dVector p) const {
   if (gluProject(p.x, p.y, p.z, v.modelview, v.projection, v.viewport, &wx, &wy, &wz) != GL_TRUE) {
     return false;
   }
-  // Outside the window there is no depth to compare against (glReadPixels would return nothing).
-  if (!(wx > -1.0 && wy > -1.0 && wx < 2147483647.0 && wy < 2147483647.0)) return false;
+  // Outside the window there is no depth to compare against: such a point is not occluded.
+  if (!(wx >= v.viewport[0] && wy >= v.viewport[1] && wx < double(v.viewport[0]) + v.viewport[2] &&
+        wy < double(v.viewport[1]) + v.viewport[3]))
+    return false;
   GLfloat depth = 1.0f;
   glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT,
                &depth);

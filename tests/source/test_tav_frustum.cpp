@@ -341,6 +341,18 @@ TEST_F(FrustumGlTest, OcclusionAgainstTheDepthBuffer) {
   EXPECT_FALSE(fr.IsOccluded(dVector(0.5f, 0.5f, 1, 1)));
   EXPECT_FALSE(fr.IsOccluded(dVector(4, 4, -3, 1)));     // beside it: only the clear depth
   EXPECT_FALSE(fr.IsOccluded(dVector(500, 0, 0, 1)));    // far outside the window
+
+  // A point outside the view's rectangle is not occluded even where the window beside the view
+  // holds a nearer depth.
+  glClearDepth(wallDepth);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearDepth(1.0);
+  glViewport(0, 0, tavtest::kGlWindowWidth / 2, tavtest::kGlWindowHeight);
+  glFinish();
+  fr.UpdateFrustum();
+  EXPECT_TRUE(fr.IsOccluded(dVector(0, 0, -3, 1)));   // inside the view, behind the depth
+  EXPECT_FALSE(fr.IsOccluded(dVector(15, 0, -3, 1)));  // right of the view, inside the window
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
 }
 
 TEST_F(FrustumGlTest, ScreenRadiusOfASphere) {
