@@ -11,7 +11,9 @@
 #include <cmath>
 
 #include "PlayerInput.h"
+#include "airplane.h"
 #include "buildings.h"
+#include "dlc.h"
 #include "gui.h"
 #include "hud.h"
 #include "init.h"
@@ -27,8 +29,6 @@
 #include "tav.h"
 #include "tav_sound_openal.h"
 #include "vehicles.h"
-#include "airplane.h"
-#include "dlc.h"
 
 bool g_key_already_binded[32] = {};
 
