@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "TAV_Physic.h"
 #include "TAV_PhysicControl.h"
@@ -19,6 +20,7 @@
 #include "render.h"
 #include "startup.h"
 #include "terrain.h"
+#include "trees.h"
 #include "vehicles.h"
 
 namespace {
@@ -283,6 +285,60 @@ TEST_F(ResetLevelTest, FreeLevelDropsTheTerrainBody) {
   EXPECT_EQ(g_physic_terrain, nullptr);
   EXPECT_EQ(m_dynamicsWorld->getNumCollisionObjects(), before - 1);
   FreeLevel();  // nothing to drop
+}
+
+TEST_F(WorldTest, PrepareLevelClearsTreesInBodiesAndNextToPeople) {
+  std::vector<pole_cell_t> cells(POLE_SIZE * POLE_SIZE);
+  std::vector<pole_cell_t*> rows(POLE_SIZE);
+  for (int i = 0; i < POLE_SIZE; i++) rows[i] = &cells[i * POLE_SIZE];
+  pole_cell_t** savedPole = pole;
+  pole = rows.data();
+  std::vector<tree_t> trees(4);
+  tree_t* savedTree = tree;
+  int savedMax = MAXTREES;
+  tree = trees.data();
+  MAXTREES = 4;
+  const struct {
+    float x, z;
+    bool generated, stays;
+  } cases[] = {
+      {100, 100, true, false},   // inside the building
+      {300, 300, true, true},    // in the open
+      {130, 130, false, true},   // inside a building but placed by the mission: never removed
+      {500, 500, true, false},   // next to a person
+  };
+  for (int i = 0; i < 4; i++) {
+    tree_t& t = trees[i];
+    t.present = 1;
+    t.generated = cases[i].generated;
+    t.x = cases[i].x;
+    t.y = 0;
+    t.z = cases[i].z;
+    t.cell_x = (int)(cases[i].x / 25);
+    t.cell_z = (int)(cases[i].z / 25);
+    pole[t.cell_x][t.cell_z].tree = 1;
+  }
+  g_physic_terrain =
+      tavtest::MakeBox(m_dynamicsWorld, btVector3(1000, 1, 1000), 0, tavtest::At(0, -1, 0)).release();
+  auto house = tavtest::MakeBox(m_dynamicsWorld, btVector3(5, 10, 5), 0, tavtest::At(100, 10, 100));
+  auto shed = tavtest::MakeBox(m_dynamicsWorld, btVector3(5, 10, 5), 0, tavtest::At(130, 10, 130));
+  m_dynamicsWorld->performDiscreteCollisionDetection();
+  g_actor[7].in_world = 1;
+  g_actor[7].posit = dVector(515, 0, 500, 1);
+
+  PrepareLevel();
+
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(trees[i].present != 0, cases[i].stays) << i;
+    EXPECT_EQ(pole[trees[i].cell_x][trees[i].cell_z].tree != 0, cases[i].stays) << i;
+  }
+  g_actor[7].in_world = 0;
+  house.reset();
+  shed.reset();
+  FreeLevel();
+  tree = savedTree;
+  MAXTREES = savedMax;
+  pole = savedPole;
 }
 
 }  // namespace
