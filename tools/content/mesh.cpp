@@ -67,8 +67,13 @@ int Mesh::Joint(const std::string& name, const std::string& parent, V3 pos, cons
 }
 
 int Mesh::AddVertex(V3 p) {
+  auto key = std::make_tuple(p.x, p.y, p.z, bone_);
+  auto found = vertex_index_.find(key);
+  if (found != vertex_index_.end()) return found->second;
   verts_.push_back({p, bone_});
-  return static_cast<int>(verts_.size()) - 1;
+  int index = static_cast<int>(verts_.size()) - 1;
+  vertex_index_[key] = index;
+  return index;
 }
 
 void Mesh::AddTri(V3 a, V3 b, V3 c, V3 na, V3 nb, V3 nc, float ua, float va, float ub, float vb, float uc, float vc) {
@@ -203,9 +208,12 @@ bool Mesh::Save(const std::string& relative) const {
     v.position[1] = verts_[i].p.y;
     v.position[2] = verts_[i].p.z;
     v.bone = static_cast<int8_t>(verts_[i].bone);
-    v.reference_count = 1;
+    v.reference_count = 0;
     v.extra_bones[0] = v.extra_bones[1] = v.extra_bones[2] = -1;
   }
+  for (const TriR& t : tris_)
+    for (int k = 0; k < 3; ++k)
+      if (m.vertices[t.v[k]].reference_count < 255) ++m.vertices[t.v[k]].reference_count;
   m.num_triangles = static_cast<uint32_t>(tris_.size());
   m.triangles = new ms3d_triangle_t[tris_.size()]();
   for (size_t i = 0; i < tris_.size(); ++i) {

@@ -3,7 +3,9 @@
 // comments, and the hand-over to the engine's MS3D writer (TAV_Ms3d_model::Save).
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace content {
@@ -88,6 +90,9 @@ class Mesh {
   void AddTri(V3 a, V3 b, V3 c, V3 na, V3 nb, V3 nc, float ua, float va, float ub, float vb, float uc, float vc);
 
   std::vector<Vtx> verts_;
+  // Corners at the same place moving with the same joint share one vertex (normals and texture
+  // coordinates live in the triangles), which keeps the files small.
+  std::map<std::tuple<float, float, float, int>, int> vertex_index_;
   std::vector<TriR> tris_;
   std::vector<GroupR> groups_;
   std::vector<MeshMaterial> mats_;

@@ -189,7 +189,7 @@ void Airframe(Mesh& m, int type, bool alt, bool low) {
   const HeliType& t = kTypes[type];
   HeliGeometry g = HeliGeo(type);
   Mats mt = HeliMaterials(m, type, alt);
-  int seg = low ? 10 : 14, rings = low ? 6 : 9;
+  int seg = low ? 10 : 14, rings = low ? 6 : 8;
   float L = t.length, W = t.width, H = t.height;
 
   m.Group("fuselage", mt.skin);

@@ -7,7 +7,7 @@
 
 namespace content {
 
-constexpr int kRate = 22050;
+constexpr int kRate = 16000;
 
 // Mono or stereo float samples in -1..1 (stereo interleaved).
 struct Wave {
