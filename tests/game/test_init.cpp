@@ -158,7 +158,9 @@ TEST_F(CounterTest, AverageOfTwentyFrames) {
     const float d = SetCounterTime("work");
     EXPECT_EQ(GetCounterTime(1), d);
     sum += d / 20.0f;
-    if (frame < 19) EXPECT_EQ(ft_counter[1].avg, 0.0f);
+    if (frame < 19) {
+      EXPECT_EQ(ft_counter[1].avg, 0.0f);
+    }
   }
   EXPECT_NEAR(ft_counter[1].avg, sum, 1e-6);
   EXPECT_EQ(ft_counter[1].count, 0.0f);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "gl_env.h"
@@ -47,7 +48,7 @@ class ScreenTest : public tavtest::GlTest {
     for (auto& t : gTexture) t = 0;
   }
   void Tips(const std::string& text) {
-    system(("mkdir -p " + work_ + "localization/zz/gfx/maps/map03").c_str());
+    std::filesystem::create_directories(work_ + "localization/zz/gfx/maps/map03");
     tavtest::WriteFile(work_ + "localization/zz/gfx/maps/map03/loading.txt", text);
   }
   static int counter_;
