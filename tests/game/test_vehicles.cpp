@@ -20,6 +20,7 @@
 #include "physic_world.h"
 #include "startup.h"
 #include "terrain.h"
+#include "tav_sys.h"
 #include "test_util.h"
 #include "vehicles.h"
 
@@ -161,6 +162,47 @@ TEST(VehicleIni, NotANumberLeavesTheField) {
   ReadIni(IniText("Heli", "\n", 26, {}, {{4, "heavy"}}), &v);
   EXPECT_FLOAT_EQ(v.mass, 5);
   EXPECT_FLOAT_EQ(v.up_rotor_y, 1.8f);
+}
+
+TEST(VehicleIni, ShippedTypesReadWhole) {
+  int found = 0;
+  for (int type = 0; type < 9; type++) {
+    char path[64];
+    snprintf(path, sizeof(path), "models/vehicles/vehicle%02d/vehicle.ini", type);
+    FILE* f = fopen(path, "r");
+    if (!f) continue;
+    found++;
+    t_vehicle v;
+    EXPECT_EQ(VehicleReadDefinition(f, &v), 26) << path;
+    fclose(f);
+    EXPECT_GT(v.mass, 0) << path;
+    EXPECT_GE(v.add_max, 0) << path;
+    EXPECT_LE(v.add_max, 4) << path;
+    EXPECT_NE(v.name[0], 0) << path;
+  }
+  if (found == 0) GTEST_SKIP() << "no helicopter types in models/vehicles";
+}
+
+TEST(VehicleIni, LoadVehicleDataPlacesAndLoadsTheController) {
+  if (!TAV_ExistFile("models/vehicles/vehicle00/vehicle.ini")) GTEST_SKIP() << "no type 0";
+  mapstartgx = 1234;
+  mapstartgz = 4321;
+  vehicle[0] = t_vehicle();
+  vehicle[0].posit[1] = 7;
+  LoadVehicleData(0, 0, true);
+  if (vehicle[0].start_kind == 0) {
+    EXPECT_FLOAT_EQ(vehicle[0].posit[0], 1234);
+    EXPECT_FLOAT_EQ(vehicle[0].posit[1], 7);
+    EXPECT_FLOAT_EQ(vehicle[0].posit[2], 4321);
+  }
+  ASSERT_NE(g_helicopter.control_definition, nullptr);
+  TAV_PhysicControlDefinition* first = g_helicopter.control_definition;
+  EXPECT_NE(first->linear_speed, 0);
+  // A second load replaces the definition instead of stacking another.
+  LoadVehicleData(0, 0, false);
+  ASSERT_NE(g_helicopter.control_definition, nullptr);
+  HelicopterUnloadDefinition();
+  EXPECT_EQ(g_helicopter.control_definition, nullptr);
 }
 
 TEST(VehicleIniDeathTest, MissingFileEndsTheProgram) {
