@@ -8,6 +8,10 @@
 
 #include "TAV_Steam.h"
 #include "achievement.h"
+#include "buildings.h"
+#include "physic_world.h"
+#include "startup.h"
+#include "vehicles.h"
 #include "profiles.h"
 #include "tav_sys.h"
 #include "test_util.h"
@@ -598,6 +602,58 @@ TEST_F(AchievementEval, NothingIsReportedWhileTheStoreIsInactive) {
   EXPECT_TRUE(a.like_a_boss_done[2]);
   EXPECT_TRUE(Reported().empty());
   g_steam_achievements = true;
+}
+
+TEST(AchievementBridge, UnderTheBridgeGeometry) {
+  tavtest::PhysicWorld world;
+  const int index = 3, type = 7;
+  auto bridge = tavtest::MakeBox(world, btVector3(30, 5, 10), 0.0f, tavtest::At(100, 20, 100));
+  ASSERT_TRUE(bridge && bridge->body);
+  int saved_max = MAXBUILDINGS;
+  MAXBUILDINGS = index + 1;
+  building[index].type = type;
+  g_physic_building[index].body = bridge.get();
+  TAV_Ms3d_model& model = b_model[type];
+  const float lo[3] = {-30, -5, -10}, hi[3] = {30, 5, 10};
+  memcpy(model.box_min, lo, sizeof(lo));
+  memcpy(model.box_max, hi, sizeof(hi));
+  model.radius = 32.0f;
+  vehicle[0].camera_dist = 20.0f;
+
+  struct Case {
+    const char* what;
+    float x, y, z, limit;
+    int index;
+    bool under;
+  } cases[] = {
+      {"under the middle", 100, 10, 100, 25, index, true},
+      {"under near one end", 125, 10, 105, 25, index, true},
+      {"at the height limit", 100, 25, 100, 25, index, false},
+      {"above the limit", 100, 30, 100, 25, index, false},
+      {"beside the deck", 100, 10, 115, 25, index, false},
+      {"far away", 400, 10, 100, 25, index, false},
+      {"building without a body", 100, 10, 100, 25, index - 1, false},
+      {"index past the buildings", 100, 10, 100, 25, index + 1, false},
+      {"negative index", 100, 10, 100, 25, -1, false},
+  };
+  for (const Case& c : cases) {
+    dMatrix heli = tavtest::At(c.x, c.y, c.z);
+    EXPECT_EQ(c.under, UnderTheBridge(heli, c.index, c.limit)) << c.what;
+  }
+
+  // A bridge turned by 90 degrees spans z instead of x.
+  dMatrix turned = dYawMatrix(90.0f * 0.017453292f);
+  turned.posit = dVector(100, 20, 100, 1);
+  TAV_PhysicBodySetMatrix(bridge->body, turned);
+  EXPECT_TRUE(UnderTheBridge(tavtest::At(100, 10, 120), index, 25));
+  EXPECT_FALSE(UnderTheBridge(tavtest::At(120, 10, 100), index, 25));
+
+  g_physic_building[index].body = nullptr;
+  building[index].type = 0;
+  MAXBUILDINGS = saved_max;
+  memset(model.box_min, 0, sizeof(model.box_min));
+  memset(model.box_max, 0, sizeof(model.box_max));
+  model.radius = 0.0f;
 }
 
 }  // namespace
