@@ -15,6 +15,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "startup.h"
+#include "vehicles.h"
 #include "tav.h"
 #include "tav_gl.h"
 
@@ -317,6 +318,17 @@ void ClearData() {
   g_model_defaultdisk.Clear();
   g_model_defaultsphere.Clear();
   g_model_defaultsmallsphere.Clear();
+  g_model_smooth_rotor.Clear();
+  g_model_smooth_rotor_add.Clear();
+  g_model_smooth_back_rotor.Clear();
+  g_model_smooth_back_rotor_add.Clear();
+  g_model_rope_stuff.Clear();
+  g_helicopter.model.Clear();
+  g_helicopter.body = g_helicopter.up_rotor = g_helicopter.back_rotor = nullptr;
+  g_helicopter.control = nullptr;
+  g_helicopter.control_definition = nullptr;
+  g_helicopter.up_rotor_joint = g_helicopter.back_rotor_joint = nullptr;
+  g_helicopter.rope_constraint = nullptr;
   for (auto& ship : g_ship) {
     ship.model.Clear();
     ship.body = nullptr;
