@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "TAV_Ms3d_model.h"
@@ -61,9 +62,43 @@ bool Lit(const float* plane, const float* light) {
   return plane[0] * light[0] + plane[1] * light[1] + plane[2] * light[2] + plane[3] * light[3] > 0;
 }
 
-bool SamePosition(const float* a, const float* b) {
-  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+
+// A directed edge by the bits of its two end positions (-0 taken as 0, so equal positions give
+// equal keys); positions that are not numbers never equal anything and give no key.
+struct EdgeKey {
+  uint32_t bits[6];
+  bool operator==(const EdgeKey& o) const { return memcmp(bits, o.bits, sizeof bits) == 0; }
+};
+
+struct EdgeKeyHash {
+  size_t operator()(const EdgeKey& k) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+bool MakeEdgeKey(const float* a, const float* b, EdgeKey& key) {
+  const float* p[2] = {a, b};
+  for (int v = 0; v < 2; v++)
+    for (int c = 0; c < 3; c++) {
+      float x = p[v][c];
+      if (std::isnan(x)) return false;
+      if (x == 0.0f) x = 0.0f;
+      memcpy(&key.bits[v * 3 + c], &x, sizeof x);
+    }
+  return true;
 }
+
+// One group entry's edge: its place in the candidate order, which of its edges, its triangle.
+struct EdgeUse {
+  uint32_t candidate;
+  int edge;
+  int32_t triangle_index;
+  ms3d_triangle_t* triangle;
+};
+
+using EdgeIndex = std::unordered_map<EdgeKey, std::vector<EdgeUse>, EdgeKeyHash>;
 
 ms3d_shadow_record_t Record(int32_t v0, const float3_t& n0, int32_t v1, const float3_t& n1,
                             int32_t v2, const float3_t& n2) {
@@ -209,6 +244,33 @@ void TAV_Ms3d_model::GenerateShadowVolume() {
   std::vector<ms3d_shadow_record_t> records;
   records.reserve(kRecordsPerTriangle * num_triangles);
   auto pos = [&](const ms3d_triangle_t* t, int c) { return vertices[t->vertex_indices[c]].position; };
+
+  // Every group entry in list order (groups, then their entries): the order in which candidate
+  // neighbours are tried. Each entry's directed edges go into a hash keyed by the two end positions,
+  // so finding the neighbour of an edge costs one look-up instead of a pass over every triangle.
+  std::vector<uint32_t> groupStart(num_groups > 0 ? num_groups : 0, 0);
+  std::vector<EdgeUse> uses;
+  EdgeIndex index;
+  uint32_t flat = 0;
+  for (int m = 0; groups && m < num_groups; m++) {
+    groupStart[m] = flat;
+    const ms3d_group_t& gm = groups[m];
+    for (uint32_t f = 0; f < gm.num_triangles; f++, flat++) {
+      ms3d_triangle_t* u = EntryTriangle(*this, gm, f);
+      if (!u) continue;
+      for (int j = 0; j < 3; j++) {
+        EdgeKey key;
+        if (!MakeEdgeKey(pos(u, j), pos(u, (j + 1) % 3), key)) continue;
+        index[key].push_back(EdgeUse{flat, j, gm.triangle_indices[f], u});
+      }
+    }
+  }
+
+  struct Pairing {
+    uint32_t candidate;
+    int i;
+    const EdgeUse* use;
+  };
   for (int k = 0; groups && k < num_groups; k++) {
     const ms3d_group_t& gk = groups[k];
     if (!Casts(gk)) continue;
@@ -220,36 +282,40 @@ void TAV_Ms3d_model::GenerateShadowVolume() {
       const float3_t n = CalculateNormal(pos(t, 0), pos(t, 1), pos(t, 2));
       records.push_back(Record(t->vertex_indices[0], n, t->vertex_indices[1], n,
                                t->vertex_indices[2], n));
-      for (int m = k; m < num_groups; m++) {
-        const ms3d_group_t& gm = groups[m];
-        for (uint32_t f = 0; f < gm.num_triangles; f++) {
-          if (t->neighbours[0] != -1 && t->neighbours[1] != -1 && t->neighbours[2] != -1) break;
-          ms3d_triangle_t* u = EntryTriangle(*this, gm, f);
-          const int32_t ui = gm.triangle_indices ? gm.triangle_indices[f] : -1;
-          if (!u || ui == ti) continue;
-          bool haveNormal = false;
-          float3_t nu{0, 0, 0};
-          for (int i = 0; i < 3; i++) {
-            if (t->neighbours[i] != -1) continue;
-            for (int j = 0; j < 3; j++) {
-              if (u->neighbours[j] != -1) continue;
-              if (!SamePosition(pos(t, i), pos(u, (j + 1) % 3)) ||
-                  !SamePosition(pos(t, (i + 1) % 3), pos(u, j)))
-                continue;
-              if (!haveNormal) {
-                nu = CalculateNormal(pos(u, 0), pos(u, 1), pos(u, 2));
-                haveNormal = true;
-              }
-              const int32_t ti0 = t->vertex_indices[i], ti1 = t->vertex_indices[(i + 1) % 3];
-              const int32_t uj0 = u->vertex_indices[j], uj1 = u->vertex_indices[(j + 1) % 3];
-              records.push_back(Record(ti0, n, uj1, nu, uj0, nu));
-              records.push_back(Record(uj0, nu, ti1, n, ti0, n));
-              t->neighbours[i] = ui;
-              u->neighbours[j] = ti;
-              break;
-            }
-          }
+      // Each open edge takes the first entry, from this group on, holding the same edge the other
+      // way round on an open edge of its own.
+      Pairing found[3];
+      int nfound = 0;
+      for (int i = 0; i < 3; i++) {
+        if (t->neighbours[i] != -1) continue;
+        EdgeKey key;
+        if (!MakeEdgeKey(pos(t, (i + 1) % 3), pos(t, i), key)) continue;
+        auto it = index.find(key);
+        if (it == index.end()) continue;
+        for (const EdgeUse& use : it->second) {
+          if (use.candidate < groupStart[k] || use.triangle_index == ti) continue;
+          if (use.triangle->neighbours[use.edge] != -1) continue;
+          t->neighbours[i] = use.triangle_index;
+          use.triangle->neighbours[use.edge] = ti;
+          found[nfound++] = Pairing{use.candidate, i, &use};
+          break;
         }
+      }
+      // Records follow the order of the candidates, then of the edges.
+      for (int a = 1; a < nfound; a++)
+        for (int b = a; b > 0; b--) {
+          const Pairing &x = found[b - 1], &y = found[b];
+          if (x.candidate < y.candidate || (x.candidate == y.candidate && x.i < y.i)) break;
+          std::swap(found[b - 1], found[b]);
+        }
+      for (int p = 0; p < nfound; p++) {
+        const ms3d_triangle_t* u = found[p].use->triangle;
+        const int i = found[p].i, j = found[p].use->edge;
+        const float3_t nu = CalculateNormal(pos(u, 0), pos(u, 1), pos(u, 2));
+        const int32_t ti0 = t->vertex_indices[i], ti1 = t->vertex_indices[(i + 1) % 3];
+        const int32_t uj0 = u->vertex_indices[j], uj1 = u->vertex_indices[(j + 1) % 3];
+        records.push_back(Record(ti0, n, uj1, nu, uj0, nu));
+        records.push_back(Record(uj0, nu, ti1, n, ti0, n));
       }
     }
   }

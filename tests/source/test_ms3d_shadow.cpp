@@ -435,3 +435,125 @@ TEST_F(ShadowTest, LargeShadowMeshesTakeWideIndices) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+
+namespace {
+
+// The neighbour search as a plain pass over every pair of group entries: each open edge of a
+// casting group's triangle takes the first entry, from the same group on, holding the same edge
+// the other way round on an open edge of its own. The hashed search must give the same records.
+std::vector<ms3d_shadow_record_t> ReferenceRecords(TAV_Ms3d_model& m, std::vector<int32_t>& nb) {
+  nb.assign(3 * m.num_triangles, -1);
+  std::vector<ms3d_shadow_record_t> out;
+  auto pos = [&](int32_t t, int c) { return m.vertices[m.triangles[t].vertex_indices[c]].position; };
+  auto same = [](const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+  auto rec = [](int32_t a, const float3_t& na, int32_t b, const float3_t& nb_, int32_t c,
+                const float3_t& nc) {
+    ms3d_shadow_record_t r;
+    r.vertex_indices[0] = a;
+    r.vertex_indices[1] = b;
+    r.vertex_indices[2] = c;
+    const float3_t* n[3] = {&na, &nb_, &nc};
+    for (int k = 0; k < 3; k++) {
+      r.normals[k][0] = n[k]->x;
+      r.normals[k][1] = n[k]->y;
+      r.normals[k][2] = n[k]->z;
+    }
+    return r;
+  };
+  for (int k = 0; k < m.num_groups; k++) {
+    const ms3d_group_t& gk = m.groups[k];
+    if (gk.comment_flags & TAV_MS3D_GROUP_NOSHADOW) continue;
+    for (uint32_t e = 0; e < gk.num_triangles; e++) {
+      const int32_t ti = gk.triangle_indices[e];
+      const ms3d_triangle_t& t = m.triangles[ti];
+      const float3_t n = m.CalculateNormal(pos(ti, 0), pos(ti, 1), pos(ti, 2));
+      out.push_back(rec(t.vertex_indices[0], n, t.vertex_indices[1], n, t.vertex_indices[2], n));
+      for (int g = k; g < m.num_groups; g++) {
+        for (uint32_t f = 0; f < m.groups[g].num_triangles; f++) {
+          const int32_t ui = m.groups[g].triangle_indices[f];
+          if (ui == ti) continue;
+          const ms3d_triangle_t& u = m.triangles[ui];
+          for (int i = 0; i < 3; i++) {
+            if (nb[3 * ti + i] != -1) continue;
+            for (int j = 0; j < 3; j++) {
+              if (nb[3 * ui + j] != -1) continue;
+              if (!same(pos(ti, i), pos(ui, (j + 1) % 3)) || !same(pos(ti, (i + 1) % 3), pos(ui, j)))
+                continue;
+              const float3_t nu = m.CalculateNormal(pos(ui, 0), pos(ui, 1), pos(ui, 2));
+              out.push_back(rec(t.vertex_indices[i], n, u.vertex_indices[(j + 1) % 3], nu,
+                                u.vertex_indices[j], nu));
+              out.push_back(rec(u.vertex_indices[j], nu, t.vertex_indices[(i + 1) % 3], n,
+                                t.vertex_indices[i], n));
+              nb[3 * ti + i] = ui;
+              nb[3 * ui + j] = ti;
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// A rippled grid of quads over a few groups, with split vertices at shared positions, triangles
+// listed twice or in two groups, some flipped, and one group that casts no shadow.
+Model Patchwork(unsigned seed, int side) {
+  Model model;
+  auto rnd = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  model.comments = true;
+  model.groups.resize(4);
+  for (int y = 0; y < side; y++)
+    for (int x = 0; x < side; x++) {
+      // Four vertices per quad, so neighbouring quads meet at positions, not indices.
+      uint16_t base = static_cast<uint16_t>(model.vertices.size());
+      for (int c = 0; c < 4; c++) {
+        ms3dtest::Vertex v;
+        int vx = x + (c == 1 || c == 2), vy = y + (c >= 2);
+        v.pos[0] = float(vx);
+        v.pos[1] = float((vx * 7 + vy * 3) % 5) * 0.25f;
+        v.pos[2] = float(vy);
+        model.vertices.push_back(v);
+      }
+      for (int h = 0; h < 2; h++) {
+        ms3dtest::Triangle t;
+        t.v[0] = base;
+        t.v[1] = static_cast<uint16_t>(base + (h ? 2 : 1));
+        t.v[2] = static_cast<uint16_t>(base + (h ? 3 : 2));
+        if (rnd() % 9 == 0) std::swap(t.v[1], t.v[2]);
+        uint16_t index = static_cast<uint16_t>(model.triangles.size());
+        model.triangles.push_back(t);
+        int g = rnd() % 4;
+        model.groups[g].triangles.push_back(index);
+        if (rnd() % 13 == 0) model.groups[rnd() % 4].triangles.push_back(index);
+      }
+    }
+  for (int g = 0; g < 4; g++) model.groups[g].name = "g" + std::to_string(g);
+  model.group_comments = {{2, "#ns", {}}};
+  return model;
+}
+
+}  // namespace
+
+TEST_F(ShadowTest, HashedNeighbourSearchMatchesThePairwiseSearch) {
+  for (unsigned seed : {1u, 7u, 42u}) {
+    SCOPED_TRACE(seed);
+    TAV_Ms3d_model m;
+    Load(m, Patchwork(seed, 9), "patch" + std::to_string(seed) + ".ms3d");
+    ASSERT_GT(m.shadow_record_count, 0);
+    std::vector<int32_t> nb;
+    std::vector<ms3d_shadow_record_t> want = ReferenceRecords(m, nb);
+    ASSERT_EQ(m.shadow_record_count, static_cast<int32_t>(want.size()));
+    for (size_t r = 0; r < want.size(); r++) {
+      for (int c = 0; c < 3; c++) {
+        ASSERT_EQ(m.shadow_records[r].vertex_indices[c], want[r].vertex_indices[c]) << "record " << r;
+        for (int a = 0; a < 3; a++) ASSERT_EQ(m.shadow_records[r].normals[c][a], want[r].normals[c][a]);
+      }
+    }
+    for (uint32_t t = 0; t < m.num_triangles; t++)
+      for (int k = 0; k < 3; k++) ASSERT_EQ(m.triangles[t].neighbours[k], nb[3 * t + k]) << t;
+  }
+}
