@@ -83,6 +83,7 @@ void AdvanceLoadingTip(float seconds) {
 }
 
 void loadingtab() {
+  if (!TAV_WIN_HWND) return;  // no window yet (or any more): nothing to draw or pump
   const float w = static_cast<float>(scwidth);
   const float h = static_cast<float>(scheight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -257,6 +258,7 @@ void LoadingMissionDesc(const char* text) {
 }
 
 void LogToScreen(const char* text) {
+  if (!TAV_WIN_HWND) return;
   const float w = static_cast<float>(scwidth);
   const float h = static_cast<float>(scheight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
