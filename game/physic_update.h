@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "dMatrix.h"
+
 // Actions the fade-and-act machine runs at full darkness (g_game_fade_action).
 enum {
   GAME_FADE_ACTION_NONE = 0,
@@ -66,6 +68,9 @@ float CamMovementY();
 void GameFadeRequest(int action, float speed = 0.05f, unsigned int texture = 0);
 // Runs one action as the machine does at the dark point (also used by the developer tools).
 void GameFadeRunAction(int action, float dt);
+// Where the pilot steps out when he leaves (action 2): the door joint "#door0" of the flown
+// craft, else a point beside it.
+dVector GameFadeExitPoint();
 // Empties the fade queue and sets the machine idle (level start, tests).
 void GameFadeClear();
 

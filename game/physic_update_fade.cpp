@@ -108,21 +108,7 @@ void ActionPlayerLeave() {
     FlightPilotSetOnFoot(true);
     if (craft) {
       dMatrix m = TAV_PhysicBodyGetMatrix(craft);
-      const int door = plane ? FlightPlaneDoorJoint() : g_helicopter.door0_joint;
-      dVector exit_point;
-      if (!(door >= 0 && TAV_PhysicBodyGetJointPosition(craft, door, exit_point))) {
-        if (plane) {
-          const float r = FlightPlaneRadius();
-          exit_point = dVector(m.posit.x - 0.25f * r * m.right.x + 0.25f * m.up.x,
-                               m.posit.y - 0.25f * r * m.right.y + 0.25f * m.up.y,
-                               m.posit.z - 0.25f * r * m.right.z + 0.25f * m.up.z, 1.0f);
-        } else {
-          const float d = 0.25f * vehicle[0].camera_dist;
-          exit_point = dVector(m.posit.x + d * m.front.x + 0.25f * m.up.x,
-                               m.posit.y + d * m.front.y + 0.25f * m.up.y,
-                               m.posit.z + d * m.front.z + 0.25f * m.up.z, 1.0f);
-        }
-      }
+      const dVector exit_point = GameFadeExitPoint();
       m.posit = dVector(exit_point.x, exit_point.y, exit_point.z, 1.0f);
       FlightPilotCreate(m);
       // A pilot who jumps from high up with nothing under the door fails the mission when he lands.
@@ -242,6 +228,27 @@ void FadeMachine() {
 
 }  // namespace
 
+dVector GameFadeExitPoint() {
+  const bool plane = FlightPlaneFlown();
+  btRigidBody* craft = plane ? FlightPlaneBody() : Fuselage();
+  if (!craft) return dVector(vehicle[0].posit[0], vehicle[0].posit[1], vehicle[0].posit[2], 1.0f);
+  const dMatrix m = TAV_PhysicBodyGetMatrix(craft);
+  const int door = plane ? FlightPlaneDoorJoint() : g_helicopter.door0_joint;
+  dVector p;
+  if (door >= 0 && TAV_PhysicBodyGetJointPosition(craft, door, p))
+    return dVector(p.x, p.y, p.z, 1.0f);
+  if (plane) {
+    const float r = FlightPlaneRadius();
+    return dVector(m.posit.x - 0.25f * r * m.right.x + 0.25f * m.up.x,
+                   m.posit.y - 0.25f * r * m.right.y + 0.25f * m.up.y,
+                   m.posit.z - 0.25f * r * m.right.z + 0.25f * m.up.z, 1.0f);
+  }
+  const float d = 0.25f * vehicle[0].camera_dist;
+  return dVector(m.posit.x + d * m.front.x + 0.25f * m.up.x,
+                 m.posit.y + d * m.front.y + 0.25f * m.up.y,
+                 m.posit.z + d * m.front.z + 0.25f * m.up.z, 1.0f);
+}
+
 void GameFadeRunAction(int action, float dt) {
   switch (action) {
     case GAME_FADE_ACTION_PLAYER_ENTER:
@@ -292,7 +299,9 @@ void GameFadeClear() {
 void UpdatePhysic(float dt) {
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
   s_last_dt = dt;
-  if (m_dynamicsWorld) {
+  // A frame without time steps nothing (a zero step would only put back the motion states of
+  // bodies moved since the last step).
+  if (m_dynamicsWorld && dt > 0.0f) {
     const double t0 = GetGameTime();
     if (FlightPlaneFlown()) FlightPlaneUpdate();
     m_dynamicsWorld->stepSimulation(dt / 2.0f, 0, 1.0f / 60.0f);

@@ -44,6 +44,7 @@ inline void ClearScript() {
 constexpr float kMass = 1000.0f;
 constexpr float kGround = TERRAIN_FLAT_HEIGHT;
 constexpr float kStartX = 6250.0f, kStartZ = 6250.0f;
+constexpr float kDoor[3] = {1.5f, 0.2f, 0.5f};
 
 // The controller factors: lift at collective 0 balances the weight (the controller's push acts
 // on the first of the frame's two half steps), turns are strong enough to steer.
@@ -69,7 +70,9 @@ inline const char* kDefinition =
 
 class FlightWorld {
  public:
-  explicit FlightWorld(float x = kStartX, float z = kStartZ, float heading = 0.0f) {
+  // With door, the fuselage model carries a joint "#door0" at kDoor (model space).
+  explicit FlightWorld(float x = kStartX, float z = kStartZ, float heading = 0.0f,
+                       bool door = false) {
     world_ = std::make_unique<tavtest::PhysicWorld>();
     m_dynamicsWorld = world_->world();
     ground_ = tavtest::MakeBox(*world_, btVector3(600.0f, 5.0f, 600.0f), 0.0f,
@@ -77,7 +80,14 @@ class FlightWorld {
 
     const float body_lo[3] = {-1.0f, -0.8f, -2.5f}, body_hi[3] = {1.0f, 0.8f, 2.5f};
     const float rotor_lo[3] = {-3.0f, -0.05f, -3.0f}, rotor_hi[3] = {3.0f, 0.05f, 3.0f};
-    tavtest::LoadModel(m_model[0], tavtest::BoxModel(body_lo, body_hi, "body"), "flight_body.ms3d");
+    ms3dtest::Model body = tavtest::BoxModel(body_lo, body_hi, "body");
+    if (door) {
+      ms3dtest::Joint j;
+      j.name = "#door0";
+      for (int k = 0; k < 3; k++) j.pos[k] = kDoor[k];
+      body.joints.push_back(j);
+    }
+    tavtest::LoadModel(m_model[0], body, door ? "flight_body_door.ms3d" : "flight_body.ms3d");
     tavtest::LoadModel(m_model[1], tavtest::BoxModel(rotor_lo, rotor_hi, "rotor"),
                        "flight_rotor.ms3d");
 
@@ -127,7 +137,8 @@ class FlightWorld {
     g_mission_failed = false;
 
     ResetLevel();
-    FlightPilotSetOnFoot(false);  // the pilot is aboard
+    FlightPilotSetOnFoot(false);  // the pilot is aboard (his body goes, as when he boards)
+    FlightPilotDelete();
     player.control_scale = 1.0f;
     g_collective_auto = false;
     g_helicopter.autohover = 0;
@@ -150,6 +161,7 @@ class FlightWorld {
   ~FlightWorld() {
     g_player_input = saved_input_;
     delete input_;
+    FlightPilotDelete();  // bodies go before their world
     HelicopterDelete();
     HelicopterUnloadDefinition();
     ground_.reset();
