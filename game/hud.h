@@ -64,6 +64,11 @@ extern bool but_esc;         // Esc held (the pause menu is not reopened by the 
 extern bool showstats;       // developer statistics overlay
 extern int ble1, ble2, ble3; // developer tuning counters
 
+// One frame of the flight statistics: a flown second when the clock's seconds change (stats[0]),
+// and the ground distance from the last position (stats[6]); a jump of 100 units or more in one
+// frame is a teleport (level start, reset, quick load) and is not counted.
+void FlightStatistics(int seconds, float x, float z);
+
 // Time of day from the sun angle (radians, a day is 2 pi): (184.5 - sun) * 24 / 6.2831 hours,
 // wrapped below 24.
 void SunToClock(double sun, int& hours, int& minutes, int& seconds);

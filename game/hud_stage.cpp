@@ -157,16 +157,9 @@ void InstrumentsAndClock() {
   DrawTimMeter(heading, hours, minutes, seconds);
   if (!editmode && !g_player_active && !cinematicmode) {
     DrawCockpitCircles(g_camera_mode != 0, hours, minutes, seconds);
-    if (seconds != timerlotu) stats[0] += 1;
-    timerlotu = seconds;
-    if (body) {
-      dMatrix m = TAV_PhysicBodyGetMatrix(body);
-      float dx = xlotu - m.posit.x, dz = zlotu - m.posit.z;
-      float step = std::sqrt(dx * dx + dz * dz);
-      if (step < kTeleportDistance) SetStatsDistance(GetStatsDistance() + step);
-      xlotu = m.posit.x;
-      zlotu = m.posit.z;
-    }
+    dVector p(xlotu, 0, zlotu, 1);
+    if (body) p = TAV_PhysicBodyGetMatrix(body).posit;
+    FlightStatistics(seconds, p.x, p.z);
   }
   possx -= 1.2e-6 * g_rt;
 }
@@ -246,6 +239,16 @@ int MissionHintIndex(const game_missions_part_t& p) {
   if (p.type != 5 && p.type != 6 && p.type != 10 && p.search_point) i = 13;
   if (i == 11 || i >= 1000) return -1;
   return i;
+}
+
+void FlightStatistics(int seconds, float x, float z) {
+  if (seconds != timerlotu) stats[0] += 1;
+  timerlotu = seconds;
+  float dx = xlotu - x, dz = zlotu - z;
+  float step = std::sqrt(dx * dx + dz * dz);
+  if (step < kTeleportDistance) SetStatsDistance(GetStatsDistance() + step);
+  xlotu = x;
+  zlotu = z;
 }
 
 void AddTextToConsole(const char* message) {

@@ -13,6 +13,7 @@
 #include "menu.h"
 #include "missions.h"
 #include "physic_pilot.h"
+#include "profiles.h"
 #include "physic_update.h"
 
 namespace {
@@ -286,6 +287,28 @@ TEST(Clock, TimeOfDayFromTheSunAngle) {
   SunToClock(179.6, h, m, s);
   double t = (184.5 - 179.6) * 24.0 / 6.2831;
   EXPECT_EQ(static_cast<int>(60.0 * (60.0 * (t - 18) - 43)), s);
+}
+
+TEST(Clock, FlightStatisticsCountSecondsAndGroundDistance) {
+  stats[0] = 0;
+  SetStatsDistance(0.0f);
+  timerlotu = 7;
+  xlotu = 6250.0f;
+  zlotu = 6250.0f;
+  FlightStatistics(7, 6253.0f, 6254.0f);  // same second, 5 units flown
+  EXPECT_EQ(0, stats[0]);
+  EXPECT_FLOAT_EQ(5.0f, GetStatsDistance());
+  FlightStatistics(8, 6250.0f, 6250.0f);  // back again: distance adds, the sum of moves is not signed
+  EXPECT_EQ(1, stats[0]);
+  EXPECT_FLOAT_EQ(10.0f, GetStatsDistance());
+  FlightStatistics(8, 6350.0f, 6250.0f);  // a 100-unit jump is a teleport
+  EXPECT_FLOAT_EQ(10.0f, GetStatsDistance());
+  EXPECT_FLOAT_EQ(6350.0f, xlotu);
+  FlightStatistics(9, 6350.0f, 6260.0f);
+  EXPECT_EQ(2, stats[0]);
+  EXPECT_FLOAT_EQ(20.0f, GetStatsDistance());
+  stats[0] = 0;
+  SetStatsDistance(0.0f);
 }
 
 // ---- Instrument readouts ----
