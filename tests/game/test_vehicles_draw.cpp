@@ -11,7 +11,18 @@
 #include "physic_update.h"
 #include "physic_world.h"
 #include "startup.h"
+#include "image_kit.h"
+#include "loading.h"
+#include "tav_gl.h"
+#include "tav_sound_openal.h"
+#include "test_util.h"
 #include "vehicles.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -122,6 +133,102 @@ TEST_F(VehicleDrawTest, SpotLight) {
   HelicopterGlSpotLightDisable(1);
   EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// ---- loading a type's flight models
+
+class VehicleLoadTest : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_NE(getcwd(cwd_, sizeof(cwd_)), nullptr);
+    root_ = tavtest::MakeTempSubdir("vehicle_types");
+    ASSERT_TRUE(TAV_InitTextureManager());
+    ASSERT_EQ(chdir(root_.c_str()), 0);
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    for (int i = 0; i < 5; i++) m_model[i].Unload(0);
+    TAV_Ms3d_model* smooth[5] = {&g_model_smooth_rotor, &g_model_smooth_rotor_add,
+                                 &g_model_smooth_back_rotor, &g_model_smooth_back_rotor_add,
+                                 &g_model_rope_stuff};
+    for (auto* m : smooth) m->Unload(0);
+    if (vehnormal) TAV_RemoveTexture(vehnormal);
+    if (vehnormalint) TAV_RemoveTexture(vehnormalint);
+    vehnormal = vehnormalint = 0;
+    TAV_FreeTextureManager();
+    TAV_FreeSound(sfx[3]);
+    TAV_FreeSound(sfx[17]);
+    EXPECT_EQ(chdir(cwd_), 0);
+  }
+  // A type folder with the given flight files (box models) and, when asked, the normal maps.
+  void MakeType(int type, const std::vector<std::string>& files, bool normals) {
+    char folder[64];
+    snprintf(folder, sizeof(folder), "models/vehicles/vehicle%02d/", type);
+    std::string dir = root_ + folder;
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    const float lo[3] = {-1, -1, -1};
+    float hi[3] = {1, 1, 1};
+    for (const auto& f : files) {
+      hi[0] += 0.5f;  // each file a different size, so the slots can be told apart
+      ASSERT_TRUE(ms3dtest::Write(dir + f, tavtest::BoxModel(lo, hi)));
+    }
+    if (normals) {
+      std::vector<uint8_t> pixels(4 * 4 * 3, 128);
+      auto png = tavtest::EncodePNG(4, 4, 2, 8, pixels);
+      ASSERT_TRUE(tavtest::WriteFile(dir + "material_NRM.png", png));
+      ASSERT_TRUE(tavtest::WriteFile(dir + "interior_NRM.png", png));
+    }
+  }
+  char cwd_[1024];
+  std::string root_;
+};
+
+TEST_F(VehicleLoadTest, AddOnCountDecidesTheSlots) {
+  const std::vector<std::string> all = {
+      "vehicle.ms3d",      "vehicle_add1.ms3d", "vehicle_add2.ms3d", "vehicle_add3.ms3d",
+      "vehicle_add4.ms3d", "vehicle_add5.ms3d", "vehicle_add6.ms3d", "vehicle_add7.ms3d",
+      "vehicle_add8.ms3d", "vehicle_add9.ms3d"};
+  MakeType(3, all, true);
+  for (int add = 0; add <= 4; add++) {
+    for (int i = 0; i < 5; i++) m_model[i].Unload(0);
+    g_model_smooth_rotor.Unload(0);
+    vehicle[0] = t_vehicle();
+    vehicle[0].add_max = add;
+    vehicle[0].engine_sound = add % 3;
+    LoadVehicleModel(3, true, 0);
+    EXPECT_GT(m_model[0].num_vertices, 0u) << add;
+    EXPECT_EQ(m_model[1].num_vertices > 0, add >= 1) << add;
+    EXPECT_EQ(m_model[2].num_vertices > 0, add >= 2) << add;
+    EXPECT_EQ(m_model[3].num_vertices > 0, add >= 3) << add;
+    EXPECT_EQ(m_model[4].num_vertices > 0, add >= 4) << add;
+    EXPECT_EQ(g_model_smooth_rotor.num_vertices > 0, add >= 1) << add;
+    EXPECT_NE(vehnormal, 0u) << add;
+    EXPECT_NE(vehnormalint, 0u) << add;
+  }
+}
+
+TEST_F(VehicleLoadTest, TypeWithoutFullSpeedModelsKeepsThePrevious) {
+  MakeType(1, {"vehicle.ms3d", "vehicle_add1.ms3d", "vehicle_add5.ms3d", "vehicle_add9.ms3d"},
+           true);
+  MakeType(2, {"vehicle.ms3d", "vehicle_add1.ms3d"}, false);
+  vehicle[0] = t_vehicle();
+  vehicle[0].add_max = 1;
+  LoadVehicleModel(1, true, 0);
+  ASSERT_GT(g_model_smooth_rotor.num_vertices, 0u);
+  ASSERT_GT(g_model_rope_stuff.num_vertices, 0u);
+  float box = g_model_smooth_rotor.box_max[0];
+  LoadVehicleModel(2, true, 0);
+  EXPECT_GT(g_model_smooth_rotor.num_vertices, 0u);
+  EXPECT_FLOAT_EQ(g_model_smooth_rotor.box_max[0], box);
+  EXPECT_GT(g_model_rope_stuff.num_vertices, 0u);
+  // Missing normal maps are released and set to 0.
+  EXPECT_EQ(vehnormal, 0u);
+  EXPECT_EQ(vehnormalint, 0u);
+  // A type without the airframe file leaves the slot empty and goes on.
+  LoadVehicleModel(4, true, 0);
+  EXPECT_EQ(m_model[0].num_vertices, 0u);
 }
 
 }  // namespace
