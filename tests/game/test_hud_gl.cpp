@@ -10,7 +10,11 @@
 #include "gl_env.h"
 #include "hud.h"
 #include "menu.h"
+#include "physic_update.h"
 #include "physic_world.h"
+#include "profiles.h"
+#include "missions.h"
+#include "terrain.h"
 #include "render.h"
 #include "startup.h"
 #include "tav_gl.h"
@@ -137,6 +141,43 @@ TEST_F(HudGl, PanelGoesToItsTextureAndHiddenHudDrawsNothing) {
 
   g_helicopter.body = saved;
   hudposition = 0;
+}
+
+TEST_F(HudGl, FlyByEndsIntoAFadeFromTheLastPicture) {
+  mblur = MakeTarget();
+  czyfreefly = true;
+  stats[10] = 1;
+  g_mission_in_progress = false;
+  cinematicmode = true;
+  lektorsound = false;
+  cinematictime = 1300.5f;
+  g_rt = 1.0f;
+  but_esc = false;
+  RenderEndingStuff();  // 1298.7 left: the voice starts, the fly-by goes on
+  EXPECT_TRUE(lektorsound);
+  EXPECT_TRUE(cinematicmode);
+  EXPECT_NEAR(1298.7f, cinematictime, 1e-3);
+  cinematictime = 1.0f;
+  RenderEndingStuff();
+  EXPECT_FALSE(cinematicmode);
+  EXPECT_FLOAT_EQ(0.0f, cinematictime);
+  EXPECT_EQ(2, g_game_fade_status);
+  EXPECT_FLOAT_EQ(1.0f, g_game_fade);
+  EXPECT_EQ(mblur, g_game_fade_texture);
+  EXPECT_EQ(GAME_FADE_ACTION_NONE, g_game_fade_action);
+  EXPECT_FLOAT_EQ(mapstartgx, cam.x);
+  EXPECT_FLOAT_EQ(mapstartgz, cam.z);
+  EXPECT_FLOAT_EQ(mapstartgr, cam.yaw);
+  EXPECT_TRUE(but_esc);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  g_game_fade_status = 0;
+  g_game_fade = 0.0f;
+  g_game_fade_texture = 0;
+  glDeleteTextures(1, &mblur);
+  mblur = 0;
+  czyfreefly = false;
+  stats[10] = 0;
+  but_esc = false;
 }
 
 }  // namespace
