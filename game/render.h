@@ -61,6 +61,20 @@ bool SaveImageBMP(const char* path, const void* pixels, int width, int height);
 // Reads colour attachment 0 of the bound framebuffer and writes it with SaveImageBMP.
 bool SaveFBOtoBMP(const char* path, int width, int height);
 
+// ---- Single-map shadow pass (kept for the developers; the cascaded shadows replace it) ----
+constexpr int FX_PCF_QUALITY = 1024;  // texels per side of the depth map
+extern GLuint FBO_PCF, FBO_PCF_Texture;
+extern double lightProjection[16], lightModelview[16], cameraModelview[16],
+    cameraModelviewInverse[16];
+void InitShadowFBO();
+// Renders depth from the eye toward the target: top chooses the steep view above the camera.
+void BegShadowFBO(bool top, float eye_x, float eye_y, float eye_z, float target_x,
+                  float target_y, float target_z);
+void EndShadowFBO();
+// Projects the depth map onto the scene through texture unit 6's matrix.
+void TransformShadowTextureFBO();
+void FreeShadowFBO();
+
 // ---- Screen primitives ----
 extern GLuint vbo_cvertex, vbo_ctexture;
 void GenCData();

@@ -13,6 +13,7 @@
 #include "render.h"
 #include "render_stages.h"
 #include "startup.h"
+#include "tav.h"
 #include "tav_gl.h"
 #include "test_util.h"
 
@@ -246,6 +247,36 @@ TEST_F(RenderGl, BuildingWrappersAcceptEmptyAndBadSlots) {
   EXPECT_NE(vbo_cvertex, 0u);
   KillCData();
   EXPECT_EQ(vbo_cvertex, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderGl, ShadowPassTargetIsCompleteAndRestoresTheView) {
+  g_useFBO = true;
+  InitShadowFBO();
+  ASSERT_NE(FBO_PCF, 0u);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO_PCF);
+  EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
+            static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  BegShadowFBO(false, 0, 100, 0, 0, 0, 10);
+  GLint vp[4];
+  glGetIntegerv(GL_VIEWPORT, vp);
+  EXPECT_EQ(vp[2], FX_PCF_QUALITY);
+  GLboolean mask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  EXPECT_FALSE(mask[0]);
+  EndShadowFBO();
+  glGetIntegerv(GL_VIEWPORT, vp);
+  EXPECT_EQ(vp[2], TAV_WIN_W);
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  EXPECT_TRUE(mask[0]);
+  glLoadIdentity();
+  TransformShadowTextureFBO();
+  EXPECT_DOUBLE_EQ(cameraModelviewInverse[0], 1.0);
+  glCullFace(GL_BACK);
+  FreeShadowFBO();
+  EXPECT_EQ(FBO_PCF, 0u);
+  g_useFBO = false;
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
