@@ -99,6 +99,15 @@ void DrawVehiclesPlaneNormal();
 bool TAV_PhysicTestCollision(btDynamicsWorld* world, TAV_PlaneObject* plane);
 float GetCollisionPower(TAV_PhysicRigid* body);
 
+// Releases every part slot (hinges, bodies, models) and the slot array.
+void TAV_PlaneFreeParts(TAV_PlaneObject* plane);
+// Thrust factor of the ceiling band: 1, fading to 0 between maximum_height_beg and
+// maximum_height_end while climbing (vy > 0) at height y.
+float TAV_PlaneHeightFactor(const TAV_PlaneObject* plane, float vy, float y);
+
+// Where part p is drawn for the aircraft at M: its body, or its pivot turned by its angles.
+dMatrix TAV_PlanePartMatrix(const t_plane_part& p, const dMatrix& M);
+
 void TAV_UpdatePlaneObject(TAV_PlaneObject* plane);
 void TAV_SetCrashPlaneObject(TAV_PlaneObject* plane, bool crash);
 void GetCameraData();
