@@ -311,7 +311,9 @@ TEST_F(TreeContact, HeldInTreesPulledDownThenLosesTheRotor) {
     t += 16;
     if (!c->angular_stabilise_up_on && !c->angular_stabilise_right_on) stabilisers_off = true;
     const float gy = TAV_PhysicBodyGetGravity(w.Body()).y();
-    if (t <= 2500) EXPECT_FLOAT_EQ(gy, -10.0f) << t;
+    if (t <= 2500) {
+      EXPECT_FLOAT_EQ(gy, -10.0f) << t;
+    }
     if (gy == -12.5f) pulled = true;
   }
   EXPECT_TRUE(stabilisers_off);
