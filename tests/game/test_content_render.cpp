@@ -26,6 +26,12 @@ class ContentRenderTest : public tavtest::GlTest, public ::testing::WithParamInt
   void SetUp() override {
     tavtest::GlTest::SetUp();
     TAV_InitTextureManager();
+    // The game's upload state for models: mipmaps with linear filtering, repeated.
+    TAV_Enable(0);
+    TAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    TAV_SetWrap(GL_REPEAT);
+    TAV_Ms3d_Textured(1);
+    TAV_Ms3d_EnableBlend(false);
   }
   void TearDown() override { TAV_FreeTextureManager(); }
 };
@@ -68,10 +74,7 @@ void Camera(float dist, float yaw, float pitch, float cy) {
   glRotatef(pitch, 1, 0, 0);
   glRotatef(yaw, 0, 1, 0);
   glEnable(GL_DEPTH_TEST);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_LIGHT0);
-  const float light[4] = {0.4f, 1.0f, 0.6f, 0.0f};
-  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glDisable(GL_LIGHTING);  // the textures' own colours
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -89,6 +92,10 @@ TEST_P(ContentRenderTest, HelicopterIsDrawn) {
   ASSERT_TRUE(cockpit.Load((d + "vehicle_add3.ms3d").c_str(), false));
   ASSERT_TRUE(pilot.Load((d + "vehicle_add4.ms3d").c_str(), false));
   for (TAV_Ms3d_model* m : {&body, &rotor, &tail, &cockpit, &pilot}) m->LoadTextures();
+  for (int i = 0; i < body.GetNumMaterials(); i++) {
+    ms3d_material_t* m = body.GetMaterial(i);
+    EXPECT_NE(m->texture_id, 0u) << (m->texture ? m->texture : "(none)");
+  }
   const float length = body.box_max[2] - body.box_min[2];
   Camera(length * 1.6f + 6.0f, -60.0f, 15.0f, 0.0f);
   cockpit.Render();
