@@ -29,7 +29,8 @@ struct ms3d_vertex_t {
   uint8_t reference_count;
   int8_t extra_bones[3];      // three more joints, -1 none
   uint8_t weights[3];         // percent weights of bone, extra_bones[0], extra_bones[1]
-  uint32_t extra;             // extra value of vertex extra sub-version 2
+  uint32_t extra;             // extra value of vertex extra sub-versions 2 and 3
+  uint32_t extra2;            // second extra value of vertex extra sub-version 3
 };
 
 struct ms3d_triangle_t {

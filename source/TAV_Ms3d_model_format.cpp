@@ -148,7 +148,9 @@ void Compose(const TAV_Ms3d_model& m, ByteOut& o) {
     if (p) Keys(o, k->position_keys, p, m.animation_fps);
   }
 
-  o.I32(m.comment_version);
+  // A sub-version is written only with its body: one whose layout is unknown (the reader stopped
+  // there) goes out as 0, so other readers never run off the end of the file.
+  o.I32(m.comment_version == 1 ? 1 : 0);
   if (m.comment_version == 1) {
     CommentList(o, m.num_groups, [&](int i) { return m.groups[i].comment; });
     CommentList(o, m.num_materials, [&](int i) { return m.materials[i].comment; });
@@ -161,21 +163,24 @@ void Compose(const TAV_Ms3d_model& m, ByteOut& o) {
     }
   }
 
-  o.I32(m.vertex_extra_version);
-  if (m.vertex_extra_version == 1 || m.vertex_extra_version == 2) {
+  const int32_t vertexVersion =
+      m.vertex_extra_version >= 1 && m.vertex_extra_version <= 3 ? m.vertex_extra_version : 0;
+  o.I32(vertexVersion);
+  if (vertexVersion != 0) {
     for (uint32_t i = 0; i < m.num_vertices; i++) {
       const ms3d_vertex_t& v = m.vertices[i];
       for (int k = 0; k < 3; k++) o.I8(v.extra_bones[k]);
       for (int k = 0; k < 3; k++) o.U8(v.weights[k]);
-      if (m.vertex_extra_version == 2) o.U32(v.extra);
+      if (vertexVersion >= 2) o.U32(v.extra);
+      if (vertexVersion == 3) o.U32(v.extra2);
     }
   }
 
-  o.I32(m.joint_extra_version);
+  o.I32(m.joint_extra_version == 1 ? 1 : 0);
   if (m.joint_extra_version == 1)
     for (int i = 0; i < m.num_joints; i++) o.Floats(m.joints[i].color, 3);
 
-  o.I32(m.model_extra_version);
+  o.I32(m.model_extra_version == 1 ? 1 : 0);
   if (m.model_extra_version == 1) {
     o.F32(m.joint_size);
     o.I32(m.transparency_mode);

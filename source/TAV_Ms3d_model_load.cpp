@@ -173,14 +173,16 @@ static bool ReadOptionalSections(Cursor& in, TAV_Ms3d_model* model, const char* 
   version = in.I32();
   if (!in.ok()) return false;
   model->vertex_extra_version = version;
-  if (version == 1 || version == 2) {
-    size_t each = version == 2 ? 10 : 6;
+  if (version >= 1 && version <= 3) {
+    // Joints and weights, then one extra value (2) or two (3).
+    size_t each = 6 + 4 * static_cast<size_t>(version - 1);
     if (!in.Need(each * model->num_vertices)) return false;
     for (uint32_t i = 0; i < model->num_vertices; i++) {
       ms3d_vertex_t& v = model->vertices[i];
       for (int k = 0; k < 3; k++) v.extra_bones[k] = in.I8();
       for (int k = 0; k < 3; k++) v.weights[k] = in.U8();
-      if (version == 2) v.extra = in.U32();
+      if (version >= 2) v.extra = in.U32();
+      if (version == 3) v.extra2 = in.U32();
     }
   } else if (version != 0) {
     return true;

@@ -301,20 +301,59 @@ TEST_F(Ms3dTest, EarlyEndKeepsSubVersionsAndLooksForNoSideFile) {
 
 TEST_F(Ms3dTest, UnknownVertexExtraVersionStopsOptionalSections) {
   Model src = ms3dtest::Everything();
-  src.vertex_extra_version = 3;  // no body written, joint and model extras follow
+  src.vertex_extra_version = 4;  // no body written, joint and model extras follow
   TAV_Ms3d_model m;
-  ASSERT_TRUE(m.BaseLoad(Write("v3.ms3d", src).c_str(), false));
-  EXPECT_EQ(m.vertex_extra_version, 3);
+  ASSERT_TRUE(m.BaseLoad(Write("v4.ms3d", src).c_str(), false));
+  EXPECT_EQ(m.vertex_extra_version, 4);
   EXPECT_EQ(m.joint_extra_version, 0);
   EXPECT_FLOAT_EQ(m.joints[0].color[0], 0);
   EXPECT_FLOAT_EQ(m.GetJointSize(), 1);
   EXPECT_STREQ(m.comment, "everything");
+
+  // Saved, the unknown sub-version goes out as 0 without a body: the file stays well formed.
+  std::string out = dir_ + "v4_saved.ms3d";
+  ASSERT_TRUE(m.Save(out.c_str()));
+  TAV_Ms3d_model back;
+  ASSERT_TRUE(back.BaseLoad(out.c_str(), false));
+  EXPECT_EQ(back.vertex_extra_version, 0);
+  EXPECT_STREQ(back.comment, "everything");
 
   src.vertex_extra_version = 1;
   ASSERT_TRUE(m.BaseLoad(Write("v1.ms3d", src).c_str(), false));
   EXPECT_EQ(m.vertices[0].weights[0], 70);
   EXPECT_EQ(m.vertices[0].extra, 0u);
   EXPECT_FLOAT_EQ(m.joints[0].color[0], 0.25f);
+}
+
+// Sub-version 3 (joints, weights and two extra values per vertex, as many tools write it) is read
+// whole, so the joint and model extras after it arrive too, and saved back byte for byte.
+TEST_F(Ms3dTest, VertexExtraSubVersionThree) {
+  Model src = ms3dtest::Everything();
+  src.vertex_extra_version = 3;
+  for (size_t i = 0; i < src.vertices.size(); i++) {
+    src.vertices[i].extra = 1000 + static_cast<uint32_t>(i);
+    src.vertices[i].extra2 = 0xA0000000u + static_cast<uint32_t>(i);
+  }
+  TAV_Ms3d_model m;
+  std::string in = Write("v3.ms3d", src);
+  ASSERT_TRUE(m.BaseLoad(in.c_str(), false));
+  EXPECT_EQ(m.vertex_extra_version, 3);
+  EXPECT_EQ(m.vertices[0].weights[0], 70);
+  EXPECT_EQ(m.vertices[1].extra, 1001u);
+  EXPECT_EQ(m.vertices[1].extra2, 0xA0000001u);
+  EXPECT_EQ(m.joint_extra_version, 1);
+  EXPECT_FLOAT_EQ(m.joints[0].color[0], 0.25f);
+  EXPECT_EQ(m.model_extra_version, 1);
+  std::string out = dir_ + "v3_saved.ms3d";
+  ASSERT_TRUE(m.Save(out.c_str()));
+  EXPECT_EQ(tavtest::ReadFile(out), tavtest::ReadFile(in));
+  // Cut inside the vertex extras: the reader refuses rather than reading past the end.
+  std::vector<uint8_t> bytes = tavtest::ReadFile(in);
+  const size_t tail = 4 + 12 * src.joints.size() + 4 + 12;  // joint and model extras
+  bytes.resize(bytes.size() - tail - 3);
+  ASSERT_TRUE(tavtest::WriteFile(dir_ + "v3_cut.ms3d", bytes));
+  TAV_Ms3d_model cut;
+  EXPECT_FALSE(cut.BaseLoad((dir_ + "v3_cut.ms3d").c_str(), false));
 }
 
 TEST_F(Ms3dTest, SideFiles) {

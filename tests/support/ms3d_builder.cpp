@@ -139,11 +139,12 @@ std::vector<uint8_t> Build(const Model& m) {
   }
   if (last >= 2) {
     o.I32(m.vertex_extras ? m.vertex_extra_version : 0);
-    if (m.vertex_extras && (m.vertex_extra_version == 1 || m.vertex_extra_version == 2)) {
+    if (m.vertex_extras && m.vertex_extra_version >= 1 && m.vertex_extra_version <= 3) {
       for (const Vertex& v : m.vertices) {
         for (int8_t b : v.extra_bones) o.I8(b);
         for (uint8_t w : v.weights) o.U8(w);
-        if (m.vertex_extra_version == 2) o.U32(v.extra);
+        if (m.vertex_extra_version >= 2) o.U32(v.extra);
+        if (m.vertex_extra_version == 3) o.U32(v.extra2);
       }
     }
   }

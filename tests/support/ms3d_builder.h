@@ -17,7 +17,8 @@ struct Vertex {
   uint8_t refs = 1;
   int8_t extra_bones[3] = {-1, -1, -1};  // vertex extra section
   uint8_t weights[3] = {0, 0, 0};
-  uint32_t extra = 0;
+  uint32_t extra = 0;   // sub-versions 2 and 3
+  uint32_t extra2 = 0;  // sub-version 3
 };
 
 struct Triangle {
