@@ -22,6 +22,7 @@
 #include "menu.h"
 #include "missions.h"
 #include "physic_controls.h"
+#include "physic_pilot.h"
 #include "physic_update.h"
 #include "render.h"
 #include "render_stages.h"
@@ -33,6 +34,10 @@
 #include "terrain.h"
 #include "trees.h"
 #include "vehicles.h"
+
+#ifndef SCRIPT_LOG_EVERY
+#define SCRIPT_LOG_EVERY 100
+#endif
 
 namespace {
 
@@ -103,18 +108,25 @@ void HoldAction(int action) {
 
 }  // namespace
 
-// The flight script of automated runs, by frame: start the engine, lift off, fly forward with a
-// turn, look from the cockpit, back to the chase view, and settle. Keys go through the action map
+// The flight script of automated runs, by frame: board, start the engine, lift off, fly forward
+// with a turn, look from the cockpit, and back to the chase view. Keys go through the action map
 // as the keyboard would.
 void ScriptedInput(int frame) {
-  if (frame == 5) HoldAction(ACTION_ENGINE);
-  if (frame >= 60 && frame < 200) HoldAction(ACTION_COLLECTIVE_UP);
-  if (frame >= 200 && frame < 300) HoldAction(ACTION_PITCH_FORWARD);
-  if (frame >= 240 && frame < 280) HoldAction(ACTION_YAW_LEFT);
-  if (frame == 300) HoldAction(ACTION_CAMERA_COCKPIT);
-  if (frame >= 300 && frame < 360) HoldAction(ACTION_ROLL_RIGHT);
-  if (frame == 360) HoldAction(ACTION_CAMERA_NEXT);
-  if (frame >= 380 && frame < 420) HoldAction(ACTION_COLLECTIVE_DOWN);
+  static int lift_off = -1;  // first frame with the rotor at full speed
+  // Every level starts with the pilot on foot: board as the use key does beside the door.
+  if (frame == 25 && g_player_active && g_game_fade_status == 0) GameFadeRequest(GAME_FADE_ACTION_PLAYER_ENTER);
+  if (frame == 70) HoldAction(ACTION_ENGINE);
+  if (lift_off < 0) {
+    if (frame > 70 && g_heli_add_rot_accelerate >= 20.0f) lift_off = frame;
+    return;
+  }
+  const int t = frame - lift_off;
+  if (t < 120) HoldAction(ACTION_COLLECTIVE_UP);
+  if (t >= 80 && t < 140) HoldAction(ACTION_PITCH_FORWARD);
+  if (t >= 100 && t < 115) HoldAction(ACTION_YAW_LEFT);
+  if (t == 140) HoldAction(ACTION_CAMERA_COCKPIT);
+  if (t >= 140 && t < 170) HoldAction(ACTION_ROLL_RIGHT);
+  if (t == 170) HoldAction(ACTION_CAMERA_NEXT);
 }
 
 void RunFrame() {
@@ -183,18 +195,39 @@ void RunFrame() {
   }
   RenderFade();
 
-  // The finished picture, tone-mapped onto the window.
+  // The finished picture, tone-mapped onto the window. The overlays may leave any state behind
+  // (viewport, stencil, culling, matrices), so the copy sets what it relies on.
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glViewport(0, 0, scwidth, scheight);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_FOG);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, scwidth, 0, scheight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
   useTone();
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glBindTexture(GL_TEXTURE_2D, gTexture[39]);
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
   glColor4f(1, 1, 1, 1);
   DrawBQuad(textureframe, 0, 1, 0, 1, 0, static_cast<float>(scwidth), 0, static_cast<float>(scheight));
   glUseProgramObjectARB(0);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glEnable(GL_CULL_FACE);
 
   float h = GetLandHeight(cam.x, cam.z);
   AmbientVolumes(h);
@@ -225,11 +258,14 @@ void RunFrame() {
       }
     }
     // Where the flight is, for the run's log: every 100 frames and at the end.
-    if (s_script_frame % 100 == 0 || s_script_frame + 1 == g_script_frames) {
-      char line[200];
-      snprintf(line, sizeof line, "script frame %d: helicopter %.1f %.1f %.1f, camera %.1f %.1f %.1f, g_rt %.3f",
+    if (s_script_frame % SCRIPT_LOG_EVERY == 0 || s_script_frame + 1 == g_script_frames) {
+      unsigned char rgb[3] = {0, 0, 0};
+      glReadPixels(scwidth / 2, scheight / 4, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+      char line[300];
+      snprintf(line, sizeof line, "script frame %d: helicopter %.1f %.1f %.1f, camera %.1f %.1f %.1f, rotor %.1f, engine %d, on foot %d, intact %d, fade %.2f, pixel %d %d %d, camera mode %d, g_rt %.3f",
                s_script_frame, vehicle[0].posit[0], vehicle[0].posit[1], vehicle[0].posit[2], cam.x, cam.y,
-               cam.z, g_rt);
+               cam.z, g_heli_add_rot_accelerate, player.engine_on ? 1 : 0, g_player_active ? 1 : 0,
+               vehicle[0].intact ? 1 : 0, g_game_fade, rgb[0], rgb[1], rgb[2], g_camera_mode, g_rt);
       AddToLog(line);
     }
     if (++s_script_frame >= g_script_frames) {
