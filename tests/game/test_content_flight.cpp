@@ -193,6 +193,26 @@ TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
   EXPECT_LT(std::hypot(end.posit.x - start.posit.x, end.posit.z - start.posit.z), 5.0f) << "type " << type << " drifts";
   EXPECT_LT(tilt, 10.0f) << "type " << type << " tilts";
 
+  // Forward flight: nose down for two seconds gathers speed without rolling over; released, the
+  // attitude hold levels the helicopter again.
+  g_actions[ACTION_PITCH_FORWARD] = 1.0f;
+  float max_tilt = 0.0f;
+  for (int i = 0; i < 120; i++) {
+    w.Frame();
+    max_tilt = std::fmax(max_tilt, w.Tilt());
+  }
+  g_actions[ACTION_PITCH_FORWARD] = 0.0f;
+  const dVector vel = w.Velocity();
+  const float speed = std::hypot(vel.x, vel.z);
+  EXPECT_GT(speed, 3.0f) << "type " << type << " does not fly forward";
+  EXPECT_GT(max_tilt, 3.0f) << "type " << type;
+  EXPECT_LT(max_tilt, 40.0f) << "type " << type;
+  EXPECT_TRUE(vehicle[0].intact) << "type " << type;
+  if (!g_helicopter.autohover) w.Press(ACTION_AUTOHOVER);
+  for (int i = 0; i < 480; i++) w.Frame();
+  EXPECT_LT(w.Tilt(), 8.0f) << "type " << type << " does not level out";
+  EXPECT_GT(w.Height(), rest + 5.0f) << "type " << type;
+
   // Landing: auto-hover off, the collective set directly (input mode 3) for a sink of 1.5 units a
   // second, slowing to 0.6 in the last 3 units.
   w.Press(ACTION_AUTOHOVER);
@@ -219,9 +239,10 @@ TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
   g_actions[ACTION_COLLECTIVE_DOWN] = 1.0f;
   for (int i = 0; i < 120; i++) w.Frame();
   g_actions[ACTION_COLLECTIVE_DOWN] = 0.0f;
-  printf("type %d: lift-off climb %d frames, hover band %.2f, drift %.2f, tilt %.1f, touch-down %.2f/s after %d frames\n",
-         type, climb, hi - lo, std::hypot(end.posit.x - start.posit.x, end.posit.z - start.posit.z), tilt, touch_speed,
-         frames);
+  printf("type %d: climb %d frames, hover band %.2f, drift %.2f, tilt %.1f; forward %.1f/s at %.1f degrees; "
+         "touch-down %.2f/s after %d frames\n",
+         type, climb, hi - lo, std::hypot(end.posit.x - start.posit.x, end.posit.z - start.posit.z), tilt, speed, max_tilt,
+         touch_speed, frames);
   EXPECT_TRUE(vehicle[0].intact) << "type " << type << " crashed on landing at " << touch_speed;
   EXPECT_EQ(stats[2], 0) << "type " << type;
   EXPECT_LT(w.Height(), rest + 0.5f) << "type " << type << " did not come down";
