@@ -19,6 +19,7 @@
 #include "physic_world.h"
 #include "render.h"
 #include "startup.h"
+#include "tav_frustum.h"
 #include "terrain.h"
 #include "trees.h"
 #include "vehicles.h"
@@ -159,6 +160,23 @@ TEST(Distance, PlaneAndSpace) {
   dVector a(0, 0, 0, 1), b(3, 12, 4, 1);
   EXPECT_NEAR(TAV_GetDist2d(a, b), 5.0f, 1e-3f);
   EXPECT_NEAR(TAV_GetDist(a, b), 13.0f, 1e-3f);
+}
+
+TEST(Frustum, ModelSphereAtPlacement) {
+  // Identity projection and view: the frustum is the cube -1..1.
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  g_Frustum.UpdateFrustum(identity, identity);
+  TAV_Ms3d_model model;
+  model.center[0] = 0.5f;
+  const struct {
+    float x, radius;
+    bool in;
+  } cases[] = {{0, 0.2f, true}, {5, 0.2f, false}, {5, 5.0f, true}, {-1.8f, 0.2f, false}};
+  for (const auto& c : cases) {
+    model.radius = c.radius;
+    EXPECT_EQ(isFrustum(&model, tavtest::At(c.x, 0, 0)), c.in) << c.x << " " << c.radius;
+  }
+  EXPECT_FALSE(isFrustum(nullptr, tavtest::At(0, 0, 0)));
 }
 
 // ---- level reset
