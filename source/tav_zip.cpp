@@ -40,6 +40,12 @@ bool OpenEntry(const char* name, unz_file_info64& info) {
   if (unzGetCurrentFileInfo64(tav_zip_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
     return false;
   if (info.uncompressed_size > TAV_ZIP_MAX_EXTRACT) return false;
+  // A size the entry's own data cannot give is a lie: stored data is as long as it says, and
+  // deflate expands at most about 1032 to 1.
+  if (info.compression_method == 0 && info.uncompressed_size != info.compressed_size) return false;
+  if (info.compression_method == Z_DEFLATED &&
+      info.uncompressed_size > info.compressed_size * 1032ull + 1024ull)
+    return false;
   return unzOpenCurrentFile(tav_zip_archive) == UNZ_OK;
 }
 
@@ -62,8 +68,10 @@ unsigned char* TAV_ZipExtractFileToMem(const char* name, size_t* size) {
   unz_file_info64 info;
   if (!OpenEntry(name, info)) return nullptr;
   const size_t total = size_t(info.uncompressed_size);
-  // One byte more than the entry holds, so an empty entry still gets a block of its own.
-  unsigned char* block = static_cast<unsigned char*>(malloc(total + 1));
+  // The block grows as data arrives, so a size claimed by a damaged entry is never allocated up
+  // front; one byte more than the data, so an empty entry still gets a block of its own.
+  size_t capacity = total < (1u << 20) ? total : (1u << 20);
+  unsigned char* block = static_cast<unsigned char*>(malloc(capacity + 1));
   if (!block) {
     unzCloseCurrentFile(tav_zip_archive);
     return nullptr;
@@ -72,7 +80,16 @@ unsigned char* TAV_ZipExtractFileToMem(const char* name, size_t* size) {
   uLong crc = crc32(0L, Z_NULL, 0);
   bool ok = true;
   while (done < total) {
-    size_t want = total - done;
+    if (done == capacity) {
+      capacity = capacity * 2 < total ? capacity * 2 : total;
+      unsigned char* grown = static_cast<unsigned char*>(realloc(block, capacity + 1));
+      if (!grown) {
+        ok = false;
+        break;
+      }
+      block = grown;
+    }
+    size_t want = capacity - done;
     if (want > (1u << 20)) want = 1u << 20;
     long got = ReadEntry(block + done, unsigned(want));
     if (got <= 0) {

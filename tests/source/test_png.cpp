@@ -142,26 +142,9 @@ TEST_F(PngTest, CorruptionSweep) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (GCC ships no header for them).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                          void (*)(const volatile void*));
-
-namespace {
-size_t g_png_largest_request = 0;
-bool g_png_recording = false;
-void RecordRequest(const volatile void*, size_t size) {
-  if (g_png_recording && size > g_png_largest_request) g_png_largest_request = size;
-}
-void IgnoreFree(const volatile void*) {}
-}  // namespace
-
 // A tiny file whose ancillary chunk claims nearly 2 GiB must not make libpng allocate anything
 // near it: text and profile chunks (libpng's own readers) and an unknown chunk.
 TEST_F(PngTest, HugeChunkLengthAllocatesLittle) {
-  // Hooks stay installed for the process (the runtime cannot remove them); they record on demand.
-  static const int installed = __sanitizer_install_malloc_and_free_hooks(RecordRequest, IgnoreFree);
-  ASSERT_GT(installed, 0);
   for (const char* type : {"zTXt", "iCCP", "tEXt", "abCd"}) {
     SCOPED_TRACE(type);
     tavtest::ByteBuilder b;
@@ -170,12 +153,9 @@ TEST_F(PngTest, HugeChunkLengthAllocatesLittle) {
     b.be32(0x7ffffff0u).bytes(type, 4).bytes("ab", 2);  // length far beyond the file
     std::vector<uint8_t> file = b.data();
     ASSERT_LT(file.size(), 64u);
-    g_png_largest_request = 0;
-    g_png_recording = true;
-    TAV_surface* s = FromMemory(file);
-    g_png_recording = false;
-    Owned owned(s);
-    EXPECT_LT(g_png_largest_request, size_t(16) << 20);
+    bool measured = false;
+    size_t largest = tavtest::LargestAllocation([&] { Owned owned(FromMemory(file)); }, &measured);
+    if (!measured) GTEST_SKIP() << "allocation sizes are seen only under the address sanitizer";
+    EXPECT_LT(largest, size_t(16) << 20);
   }
 }
-#endif

@@ -195,3 +195,38 @@ TEST_F(Zip, ClaimedSizesMustMatch) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block), size), data);
   TAV_ZipFreeMem(block);
 }
+
+// An entry may not claim more than its data can inflate to, and a claim within that bound is not
+// allocated before the data arrives: a tiny archive cannot make the reader take hundreds of MiB.
+TEST_F(Zip, ClaimedSizeIsBoundedByTheData) {
+  const std::string data = Text(100);
+  uLongf packed_size = compressBound(uLong(data.size()));
+  std::vector<uint8_t> packed(packed_size);
+  ASSERT_EQ(compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(data.data()),
+                      uLong(data.size()), Z_BEST_COMPRESSION),
+            Z_OK);
+  // Raw deflate data: the zlib wrapper's two header bytes and four check bytes come off.
+  std::string raw(reinterpret_cast<char*>(packed.data()) + 2, packed_size - 6);
+  const std::string path = dir_ + "claims.zip";
+  Entry huge{"huge", raw, Z_DEFLATED, true, 496ul << 20, Crc(data)};
+  Entry within{"within", raw, Z_DEFLATED, true, 40000, Crc(data)};  // possible ratio, false size
+  Entry right{"right", raw, Z_DEFLATED, true, 100, Crc(data)};
+  ASSERT_TRUE(WriteZip(path, {huge, within, right}));
+  ASSERT_TRUE(TAV_ZipOpenArchive(path.c_str()));
+  for (const char* name : {"huge", "within"}) {
+    SCOPED_TRACE(name);
+    size_t size = 0;
+    bool measured = false;
+    size_t largest = tavtest::LargestAllocation(
+        [&] { EXPECT_EQ(TAV_ZipExtractFileToMem(name, &size), nullptr); }, &measured);
+    if (measured) {
+      EXPECT_LT(largest, size_t(2) << 20);
+    }
+    EXPECT_FALSE(TAV_ZipExtractFileToFile(name, (dir_ + name).c_str()));
+  }
+  size_t size = 0;
+  unsigned char* block = TAV_ZipExtractFileToMem("right", &size);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), size), data);
+  TAV_ZipFreeMem(block);
+}

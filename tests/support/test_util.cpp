@@ -98,3 +98,38 @@ bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace tavtest
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (GCC ships no header for them). Installed hooks stay
+// for the process; they record only while a measurement runs.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                          void (*)(const volatile void*));
+namespace {
+size_t g_largest_request = 0;
+bool g_recording = false;
+void RecordRequest(const volatile void*, size_t size) {
+  if (g_recording && size > g_largest_request) g_largest_request = size;
+}
+void IgnoreFree(const volatile void*) {}
+}  // namespace
+#endif
+
+namespace tavtest {
+
+size_t LargestAllocation(const std::function<void()>& work, bool* measured) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(RecordRequest, IgnoreFree) > 0;
+  g_largest_request = 0;
+  g_recording = installed;
+  work();
+  g_recording = false;
+  if (measured) *measured = installed;
+  return g_largest_request;
+#else
+  work();
+  if (measured) *measured = false;
+  return 0;
+#endif
+}
+
+}  // namespace tavtest

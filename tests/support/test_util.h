@@ -2,6 +2,7 @@
 // per-user folder through XDG_DATA_HOME), and small file helpers for fixtures the tests build.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <cstdint>
@@ -32,5 +33,9 @@ std::string ReadText(const std::string& path);
 std::vector<uint8_t> Gunzip(const std::string& path);
 // Writes bytes as a gzip file; false when a write or the close fails.
 bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The largest single allocation made while `work` runs, seen through the address sanitizer's
+// allocation hooks; 0 with `measured` false when the tests run without the sanitizer.
+size_t LargestAllocation(const std::function<void()>& work, bool* measured);
 
 }  // namespace tavtest
