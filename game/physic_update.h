@@ -74,7 +74,8 @@ dVector GameFadeExitPoint();
 // Empties the fade queue and sets the machine idle (level start, tests).
 void GameFadeClear();
 
-// Clears the update's key latches, the water-entry state and the flight controls' latches.
+// Clears the update's key latches, the water-entry state, the chase camera's eased values and the
+// flight controls' latches (the game keeps them for the whole run; tests start afresh).
 void FlightUpdateClearState();
 
 // Crash booking, tree contacts and rotor wash of the frame (step 12 of the update), and the

@@ -116,8 +116,8 @@ void ActionPlayerLeave() {
         btVector3 point, normal;
         btRigidBody* below = TAV_PhysicGetRayBody(
             m_dynamicsWorld, btVector3(exit_point.x, exit_point.y, exit_point.z),
-            btVector3(exit_point.x, exit_point.y - 10.0f, exit_point.z), 0x404, FlightPilotBody(),
-            point, normal);
+            btVector3(exit_point.x, exit_point.y - 10.0f, exit_point.z),
+            COLLISION_MASK_RAY_IGNORE_NO_RESPONSE, FlightPilotBody(), point, normal);
         if (!below && vehicle[0].posit[1] - fmaxf(vehicle[0].land_height, 0.0f) > 10.0f)
           g_contact_force_mission_failed = 1;
       }

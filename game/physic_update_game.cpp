@@ -376,7 +376,10 @@ void UpdateChaseCamera() {
   const dVector q(p.x + sinf(a) * r, p.y + 0.3f * D + sinf(b) * r, p.z + cosf(a) * r, 1.0f);
   dVector eye = q;
   dVector hit;
-  if (m_dynamicsWorld && TAV_PhysicSphereTest(m_dynamicsWorld, p, q, 0.5f, 0x404, body, hit)) eye = hit;
+  // The sweep passes through the helicopter's parts, trees and bodies without contact response.
+  if (m_dynamicsWorld && TAV_PhysicSphereTest(m_dynamicsWorld, p, q, 0.5f,
+                                              COLLISION_MASK_RAY_IGNORE_NO_RESPONSE, body, hit))
+    eye = hit;
   cam.x = eye.x;
   cam.y = eye.y;
   cam.z = eye.z;
@@ -451,5 +454,7 @@ void FlightUpdateClearState() {
   s_latch = UpdateLatches();
   s_last_y = true;
   s_rotor_frame[0] = s_rotor_frame[1] = -1;
+  s_camera_init = false;
+  s_camera_dist = 0.0f;
   FlightControlClearLatches();
 }

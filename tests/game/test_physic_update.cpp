@@ -367,3 +367,49 @@ TEST(RotorWash, DustUnderAHoveringRotor) {
     EXPECT_EQ(flare_count, c.particles);
   }
 }
+
+TEST(Update, ChaseCameraEasesOutBehindAtStandstill) {
+  FlightWorld w;
+  w.Frame();
+  const dMatrix m = w.Matrix();
+  // First frame: the distance moved from 0 by min(D, 45) * 0.01 = 0.1, behind the nose.
+  EXPECT_NEAR(cam.z, m.posit.z - 0.1f, 0.02f);
+  EXPECT_NEAR(cam.y, m.posit.y + 0.3f * vehicle[0].camera_dist, 0.05f);
+  w.Frames(49);
+  const dMatrix m2 = w.Matrix();
+  EXPECT_NEAR(cam.z, m2.posit.z - 5.0f, 0.1f);
+  EXPECT_NEAR(cam.x, m2.posit.x, 0.05f);
+  EXPECT_NEAR(cam.yaw, 180.0f, 1.0f);
+  w.Frames(100);
+  EXPECT_NEAR(cam.z, w.Matrix().posit.z - 10.0f, 0.1f);  // stops at D
+}
+
+TEST(Update, EngineRestartWhileTheRotorTurnsSkipsTheDelay) {
+  FlightWorld w;
+  w.StartEngine();
+  ASSERT_EQ(g_heli_add_rot_accelerate, 20.0f);
+  w.Press(ACTION_ENGINE);  // off
+  w.Frames(50);
+  const float spinning = g_heli_add_rot_accelerate;
+  EXPECT_LT(spinning, 20.0f);
+  EXPECT_GT(spinning, 0.0f);
+  w.Press(ACTION_ENGINE);  // on again
+  EXPECT_GT(g_heli_add_rot_accelerate, spinning);
+}
+
+TEST(Update, PausedNothingMovesButTheRestartKeyWorks) {
+  FlightWorld w;
+  w.StartEngine();
+  ASSERT_TRUE(w.ClimbToHover(4.0f));
+  w.Frames(30);
+  g_pause = true;
+  const dMatrix m0 = w.Matrix();
+  const float rate = g_heli_add_rot_accelerate;
+  w.Frames(30);
+  EXPECT_FLOAT_EQ(w.Matrix().posit.y, m0.posit.y);
+  EXPECT_EQ(g_heli_add_rot_accelerate, rate);
+  w.Press(ACTION_RESTART);
+  EXPECT_FALSE(g_pause);  // the restart unpauses
+  EXPECT_FALSE(player.engine_on);
+  EXPECT_NEAR(w.Matrix().posit.y, g_helicopter.start_matrix.posit.y, 0.5f);
+}
