@@ -626,6 +626,29 @@ TEST_F(HeliTest, RestsOnTheGroundAndSpinsUpWithoutCrashing) {
   EXPECT_NEAR(M.posit.y, 0.5f, 0.1f);
 }
 
+TEST_F(HeliTest, AutoHoverDampsAndTakesTheCollective) {
+  Create(false);
+  g_helicopter.autohover = 1;
+  g_collective_auto = false;
+  g_collective_target = 7;
+  Fuselage()->setLinearVelocity(btVector3(10, 10, 10));
+  HelicopterUpdate(true, 0);
+  btVector3 v = Fuselage()->getLinearVelocity();
+  EXPECT_NEAR(v.x(), 9.9f, 1e-4f);
+  EXPECT_NEAR(v.y(), 9.9f, 1e-4f);
+  EXPECT_NEAR(v.z(), 9.9f, 1e-4f);
+  EXPECT_TRUE(g_collective_auto);
+  EXPECT_FLOAT_EQ(g_collective_target, 0);
+  EXPECT_FLOAT_EQ(g_collective_auto_speed, 0.5f);
+  // With auto-hover the wind pushes less: k = -0.001.
+  wind.angle = 0;
+  wind.speed = 10;
+  Fuselage()->setLinearVelocity(btVector3(0, 0, 0));
+  HelicopterUpdate(true, 0);
+  EXPECT_NEAR(Fuselage()->getLinearVelocity().z(), -0.01f * 0.99f, 1e-5f);
+  g_helicopter.autohover = 0;
+}
+
 TEST_F(HeliTest, SpotlightFollowsTheReflectorJoint) {
   Create(false);
   player.spotlight_on = true;
