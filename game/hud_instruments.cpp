@@ -228,7 +228,7 @@ void DrawSpeedMeter(float forward, float side, float total) {
   glPushMatrix();
   glTranslatef(W() - 0.14f * H(), 0.14f * H(), 0);
   glScalef(0.8f, 0.8f, 1.0f);
-  bool brake = g_heli_dlc.active && g_plane_object.manual_brake > 0.0f;
+  bool brake = g_heli_dlc.active && g_plane_object.braking != 0;
   SpeedFace(forward, side, total, brake);
   glPopMatrix();
 }
