@@ -270,7 +270,11 @@ void DrawSky(float x, float y, float z) {
     glActiveTexture(GL_TEXTURE0);
   }
   glBindTexture(GL_TEXTURE_2D, gTexture[10]);
+  // The dome is seen from inside whatever way its triangles wind.
+  const bool culled = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+  glDisable(GL_CULL_FACE);
   if (g_model_skysphere.num_groups > 0) g_model_skysphere.RenderGroup(0);
+  if (culled) glEnable(GL_CULL_FACE);
   if (glUseProgram) glUseProgram(0);
   glPopMatrix();
   glDepthMask(GL_TRUE);

@@ -10,6 +10,7 @@
 
 #include "gl_env.h"
 #include "loading.h"
+#include "ms3d_builder.h"
 #include "render.h"
 #include "render_stages.h"
 #include "startup.h"
@@ -247,6 +248,39 @@ TEST_F(RenderGl, BuildingWrappersAcceptEmptyAndBadSlots) {
   EXPECT_NE(vbo_cvertex, 0u);
   KillCData();
   EXPECT_EQ(vbo_cvertex, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderGl, SkyDomeIsSeenFromInside) {
+  const std::string path = tavtest::TempDir() + "/dome.ms3d";
+  ASSERT_TRUE(ms3dtest::Write(path, ms3dtest::Quad()));
+  ASSERT_TRUE(g_model_skysphere.Load(path.c_str(), false));
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-2, 2, -2, 2, -2, 2);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glColor4f(1, 1, 1, 1);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT_AND_BACK);  // every face culled unless the dome turns culling off
+  DrawSky(0, 0, 0);
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+  unsigned char p[4];
+  glReadPixels(tavtest::kGlWindowWidth * 5 / 8, tavtest::kGlWindowHeight * 5 / 8, 1, 1, GL_RGBA,
+               GL_UNSIGNED_BYTE, p);
+  EXPECT_GT(p[0], 0);
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_TRUE(depthWrites);
+  glCullFace(GL_BACK);
+  glDisable(GL_CULL_FACE);
+  g_model_skysphere.Unload(0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
