@@ -5,6 +5,7 @@
 // and the log.
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,8 @@ void StoreValue(t_vehicle* v, int index, const char* text) {
   int i = 0;
   if (index == 1 || index == 10) {
     if (sscanf(text, "%d", &i) != 1) return;
-  } else if (sscanf(text, "%f", &f) != 1) {
+  } else if (sscanf(text, "%f", &f) != 1 || !std::isfinite(f)) {
+    // Not a number, or "nan"/"inf": a mass or offset like that would break the bodies.
     return;
   }
   switch (index) {

@@ -157,11 +157,13 @@ TEST(VehicleIni, MissingLinesKeepTheirFields) {
 }
 
 TEST(VehicleIni, NotANumberLeavesTheField) {
-  t_vehicle v;
-  v.mass = 5;
-  ReadIni(IniText("Heli", "\n", 26, {}, {{4, "heavy"}}), &v);
-  EXPECT_FLOAT_EQ(v.mass, 5);
-  EXPECT_FLOAT_EQ(v.up_rotor_y, 1.8f);
+  for (const char* bad : {"heavy", "nan", "inf", "-INF", ""}) {
+    t_vehicle v;
+    v.mass = 5;
+    ReadIni(IniText("Heli", "\n", 26, {}, {{4, bad}}), &v);
+    EXPECT_FLOAT_EQ(v.mass, 5) << bad;
+    EXPECT_FLOAT_EQ(v.up_rotor_y, 1.8f) << bad;
+  }
 }
 
 TEST(VehicleIni, ShippedTypesReadWhole) {
