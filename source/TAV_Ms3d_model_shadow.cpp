@@ -513,7 +513,8 @@ void TAV_Ms3d_model::UpdateAnimationStencilShadowData() {
   for (int gi = 0; groups && gi < num_groups; gi++) {
     ms3d_group_t& g = groups[gi];
     const size_t corners = 3 * static_cast<size_t>(g.num_triangles);
-    if (g.num_corners < corners) continue;
+    // An empty group has nothing to copy (and its empty arrays may hold no memory at all).
+    if (corners == 0 || g.num_corners < corners) continue;
     std::vector<float> positions(3 * corners), normals(3 * corners);
     size_t j = 0;
     for (uint32_t k = 0; k < g.num_triangles; k++) {

@@ -557,3 +557,18 @@ TEST_F(ShadowTest, HashedNeighbourSearchMatchesThePairwiseSearch) {
       for (int k = 0; k < 3; k++) ASSERT_EQ(m.triangles[t].neighbours[k], nb[3 * t + k]) << t;
   }
 }
+
+// An animated model with an empty group: the skinned shadow update copies nothing for it (an
+// empty group's arrays may hold no memory at all).
+TEST_F(ShadowTest, AnimatedUpdateSkipsEmptyGroups) {
+  Model source = ms3dtest::SkinnedChain();
+  ms3dtest::Group empty;
+  empty.name = "empty";
+  source.groups.push_back(empty);
+  TAV_Ms3d_model m;
+  Load(m, source);
+  ASSERT_EQ(m.num_groups, 2);
+  SetLight(m, 0, 0, 5);
+  m.UpdateAnimationStencilShadowData();
+  EXPECT_GT(m.cap_vertex_count, 0);
+}
