@@ -13,6 +13,7 @@
 #include "init.h"
 #include "loading.h"
 #include "missions.h"
+#include "image_kit.h"
 #include "ms3d_builder.h"
 #include "profiles.h"
 #include "startup.h"
@@ -222,6 +223,37 @@ TEST_F(ListTest, MissingTextureAndSoundAreLogged) {
   const std::string log = Log();
   EXPECT_NE(log.find("texture gfx/none/such.png not found\n"), std::string::npos);
   EXPECT_NE(log.find("sound sfx/none/such.wav not found\n"), std::string::npos);
+}
+
+TEST_F(ListTest, PngTexturesGiveWayToDdsBesideThem) {
+  ms3dtest::Model m = ms3dtest::Quad();
+  m.materials[0].texture = "tex.png";
+  ms3dtest::Material other = m.materials[0];
+  other.name = "other";
+  other.texture = "alone.png";
+  m.materials.push_back(other);
+  const std::string path = dir_ + "textured.ms3d";
+  ASSERT_TRUE(ms3dtest::Write(path, m));
+  std::vector<uint8_t> rgb(4 * 4 * 3, 200);
+  tavtest::WriteFile(dir_ + "tex.png", tavtest::EncodePNG(4, 4, 2, 8, rgb));
+  tavtest::WriteFile(dir_ + "alone.png", tavtest::EncodePNG(4, 4, 2, 8, rgb));
+  // A 4 x 4 DXT1 picture: magic, header, FourCC, one 8-byte block.
+  tavtest::ByteBuilder dds;
+  dds.str("DDS ").le32(124).le32(0x1007).le32(4).le32(4).le32(8).le32(0).le32(1);
+  dds.fill(84 - dds.size(), 0).str("DXT1").fill(128 - 88, 0);
+  for (int i = 0; i < 8; i++) dds.u8(static_cast<uint8_t>(i * 17));
+  tavtest::WriteFile(dir_ + "tex.dds", dds.data());
+  TAV_Ms3d_model model;
+  ASSERT_TRUE(model.Load(path.c_str(), false));
+  model.LoadTextures();
+  TAV_Ms3dModelTexturePNGtoDDS(&model);
+  const std::string first = model.materials[0].texture;
+  EXPECT_EQ(first.substr(first.size() - 7), "tex.dds");
+  EXPECT_NE(model.materials[0].texture_id, 0u);
+  const std::string second = model.materials[1].texture;
+  EXPECT_EQ(second.substr(second.size() - 9), "alone.png");
+  model.Unload(0);
+  TAV_Ms3dModelTexturePNGtoDDS(nullptr);
 }
 
 TEST_F(ListTest, ReleaseBeforeTheContextGoes) {
