@@ -203,6 +203,14 @@ TEST_F(ContentTest, ListsTipsFilmsAndDefinitions) {
     LoadLoadingText(map);
     EXPECT_EQ(ileloadtext, 4) << "map " << map;
     EXPECT_NE(shotstexture, 0u) << "map " << map;
+    LoadingTerrainTextures(map);
+    for (GLuint t : {grasstexture, terrainnormaltexture, rocktexture, rocknormaltexture, sandtexture, roadmaptexture,
+                     dirttexture, dirtnormaltexture, grassdecal, treesdecal, detailtexture, detailNtexture, groundtexture,
+                     minimaptex})
+      EXPECT_NE(t, 0u) << "map " << map;
+    char list[64];
+    snprintf(list, sizeof list, "gfx/maps/map%02d/model.txt", map);
+    EXPECT_TRUE(TAV_LoadModelList(list, false)) << list;
   }
 
   for (const char* film : {"video/gravlin-logo", "video/intro"}) {

@@ -526,6 +526,38 @@ void MakeTextures() {
     Png(path, strip);
   }
 
+  // --- per-map terrain textures (the loading of a level reads them; the maps differ in colour)
+  const Rgba grass[6] = {C(0.3f, 0.5f, 0.2f), C(0.35f, 0.5f, 0.25f), C(0.3f, 0.42f, 0.25f),
+                         C(0.45f, 0.5f, 0.2f), C(0.25f, 0.45f, 0.2f), C(0.5f, 0.5f, 0.3f)};
+  for (int map = 1; map <= 6; ++map) {
+    char dir[32];
+    snprintf(dir, sizeof dir, "gfx/maps/map%02d/", map);
+    const std::string d = dir;
+    const uint32_t seed = 700 + map * 20;
+    Rgba g = grass[map - 1];
+    SaveDds(d + "terrain/grass.dds", Noise(128, seed, 8, Mix(g, kBlack, 0.3f), Mix(g, kWhite, 0.15f)), false);
+    SaveDds(d + "terrain/grasslow.dds", Noise(64, seed, 4, Mix(g, kBlack, 0.3f), Mix(g, kWhite, 0.15f)), false);
+    SaveDds(d + "terrain/rock.dds", Noise(128, seed + 1, 8, C(0.35f, 0.33f, 0.3f), C(0.6f, 0.58f, 0.55f)), false);
+    SaveDds(d + "terrain/rock_NRM.dds", NormalMap(Height(128, seed + 1, 8), 4), false);
+    SaveDds(d + "terrain/sand.dds", Noise(128, seed + 2, 16, C(0.75f, 0.68f, 0.5f), C(0.9f, 0.84f, 0.65f)), false);
+    SaveDds(d + "terrain/dirt.dds", Noise(128, seed + 3, 8, C(0.35f, 0.27f, 0.18f), C(0.5f, 0.4f, 0.28f)), false);
+    SaveDds(d + "terrain/dirt_NRM.dds", NormalMap(Height(128, seed + 3, 8), 3), false);
+    SaveDds(d + "terrain/ground.dds", Noise(128, seed + 4, 8, C(0.3f, 0.3f, 0.25f), C(0.45f, 0.42f, 0.35f)), false);
+    SaveDds(d + "vegetation/bush.dds", Noise(64, seed + 5, 4, C(0.15f, 0.3f, 0.1f, 0), C(0.25f, 0.45f, 0.15f, 1)), true);
+    SaveDds(d + "vegetation/trees.dds", Noise(64, seed + 6, 4, C(0.1f, 0.25f, 0.1f, 0), C(0.2f, 0.4f, 0.15f, 1)), true);
+    Image roads(256, 256, kBlack);
+    roads.Line(0, 60.0f + map * 10, 256, 180.0f - map * 8, 3, C(1, 0, 0));
+    roads.Line(90.0f + map * 12, 0, 120, 256, 3, C(1, 0, 0));
+    SaveDds(d + "roadmap.dds", roads, false);
+    SaveDds(d + "roadmap_low.dds", roads, false);
+    SaveDds(d + "detail_NRM.dds", NormalMap(Height(128, seed + 7, 16), 2), false);
+    SavePng(d + "detail_NRM_NRM.png", NormalMap(Height(64, seed + 8, 8), 2));
+    SavePng(d + "heightmap_NRM_NRM.png", NormalMap(Height(128, seed + 9, 4), 6));
+    Image elev = Noise(128, seed + 9, 4, C(0.1f, 0.3f, 0.5f), C(0.6f, 0.55f, 0.4f));
+    elev.Border(2, kWhite);
+    SavePng(d + "elev.png", elev);
+  }
+
   // --- frame pieces and mission-kind icons
   const char* pieces[9] = {"l", "r", "u", "d", "c", "ld", "lu", "rd", "ru"};
   for (int i = 0; i < 9; ++i) Png(std::string("gfx/gui/") + pieces[i] + ".png", Frame(32, i == 4 ? -1 : i));
