@@ -149,6 +149,29 @@ TEST_F(ScreenTest, MissingFilmsAreSkipped) {
   EXPECT_EQ(tav_global_filter_min, GL_LINEAR_MIPMAP_NEAREST);
 }
 
+TEST_F(ScreenTest, GlobalLoadingWithoutContentLogsAndGoesOn) {
+  scwidth = tavtest::kGlWindowWidth;
+  scheight = tavtest::kGlWindowHeight;
+  loading();
+  const std::string log = tavtest::ReadText(log_);
+  for (const char* line :
+       {"sound sfx/voices/radio/radiobackground.ogg not found\n", "sound sfx/voice_hover on.wav not found\n",
+        "loading sfx - done\n", "loading music - done\n", "texture gfx/wet.png not found\n",
+        "texture gfx/maps/map_heli_target.png not found\n", "loading gfx - done\n",
+        "model list data/model_global.txt not found\n", "loading models - done\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  // Sound lines come in the fixed load order: slot 29 first, slot 30 last.
+  EXPECT_LT(log.find("radiobackground.ogg"), log.find("sfx/fire.wav"));
+  EXPECT_LT(log.find("sfx/voices/map01/01.ogg"), log.find("sfx/shutter.ogg"));
+  EXPECT_EQ(gTexture[136], 0u);
+  EXPECT_EQ(g_model_skysphere.num_groups, 0);
+  EXPECT_TRUE(tav_global_mipmap);
+  EXPECT_EQ(tav_global_wrap, GL_REPEAT);
+  FreeLoadedModels();
+  FreeLoadedTextures();
+  FreeLoadedSounds();
+}
+
 TEST_F(ScreenTest, LoadingFramesKeepTheWindowAnswering) {
   scwidth = tavtest::kGlWindowWidth;
   scheight = tavtest::kGlWindowHeight;
