@@ -12,7 +12,9 @@
 
 #include "TAV_Physic.h"
 #include "TAV_PhysicControl.h"
+#include "achievement.h"
 #include "buildings.h"
+#include "menu.h"
 #include "missions.h"
 #include "physic.h"
 #include "physic_controls.h"
@@ -348,7 +350,15 @@ TEST_F(HeliTest, RemoveUpRotorTwice) {
   player.engine_on = true;
   g_camera_mode = 2;
   g_rot_y = 5;
+  czyfreefly = false;
+  g_achievement.perfectionist_count = 5;
   EXPECT_FALSE(HelicopterRemoveUpRotor());
+  // Outside free flight the perfectionist count is cleared even on a wreck.
+  EXPECT_EQ(g_achievement.perfectionist_count, 0);
+  czyfreefly = true;
+  g_achievement.perfectionist_count = 5;
+  EXPECT_FALSE(HelicopterRemoveUpRotor());
+  EXPECT_EQ(g_achievement.perfectionist_count, 5);
   EXPECT_TRUE(player.engine_on);
   EXPECT_EQ(g_camera_mode, 2);
   EXPECT_FLOAT_EQ(g_rot_y, 5);
