@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "TAV_Physic.h"
+#include "buildings.h"
 #include "loading.h"
 #include "render_stages.h"
 #include "shaders.h"
@@ -140,7 +142,62 @@ void LightSetupBack() {
 
 void CheckBforBigtexture() {
   if (!bigtexturebuildings) return;
-  // The developer dump needs the building renderer's top-down pass; it stays off until then.
+  static bool bkey = false;
+  const bool down = TAV_GetKeyboardState(0x42);
+  const bool pressed = down && !bkey;
+  bkey = down;
+  if (!pressed || !fsFBO) return;
+  constexpr int kSize = 4096;
+  constexpr float kScale = 0.00008f;
+  const GLuint texture = TAV_CreateTexture(kSize, kSize, 3);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fsFBO);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture,
+                            0);
+  glViewport(0, 0, kSize, kSize);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, -100, 100);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  useRed();
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    // Seen from above: world x to the right, world z upwards, turned by the building's heading.
+    dMatrix m = building[i].matrix;
+    btRigidBody* body = g_physic_building[i].body ? g_physic_building[i].body->body : nullptr;
+    if (body) m = TAV_PhysicBodyGetMatrix(body);
+    const float heading = body ? TAV_PhysicBodyGetAngleXYZ(body).x : 0.0f;
+    glPushMatrix();
+    glTranslatef(m.posit.x * kScale, m.posit.z * kScale, 0);
+    glRotatef(heading, 0, 0, 1);
+    glScalef(kScale, kScale, kScale);
+    glRotatef(-90, 1, 0, 0);
+    RenderBuildingGeometry(building[i].type, -1);
+    glPopMatrix();
+  }
+  if (glUseProgram) glUseProgram(0);
+  std::vector<unsigned char> pixels(static_cast<size_t>(kSize) * kSize * 3);
+  {
+    TAV_PackedRows packed;
+    glReadPixels(0, 0, kSize, kSize, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+  }
+  SaveImageBMP("image_test.bmp", pixels.data(), kSize, kSize);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glEnable(GL_DEPTH_TEST);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  if (sFBO)
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                              textureframe, 0);
+  glViewport(0, 0, scwidth, scheight);
+  TAV_RemoveTexture(texture);
 }
 
 void FastInvert4(const double* in, double* out) {

@@ -4,11 +4,15 @@
 
 #include <GL/glew.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gl_env.h"
+#include "buildings.h"
 #include "loading.h"
 #include "ms3d_builder.h"
 #include "render.h"
@@ -281,6 +285,47 @@ TEST_F(RenderGl, SkyDomeIsSeenFromInside) {
   glCullFace(GL_BACK);
   glDisable(GL_CULL_FACE);
   g_model_skysphere.Unload(0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderGl, BuildingDumpOncePerPressOfB) {
+  char cwd[1024];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  const std::string dir = tavtest::MakeTempSubdir("dump");
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  TAV_InitTextureManager();
+  scwidth = 64;
+  scheight = 64;
+  rozmx = 16;
+  rozmy = 16;
+  CheckBforBigtexture();  // switched off: nothing
+  bigtexturebuildings = true;
+  InitScreenFBO();
+  ASSERT_NE(fsFBO, 0u);
+  const std::string model = dir + "b.ms3d";
+  ASSERT_TRUE(ms3dtest::Write(model, ms3dtest::Quad()));
+  b_model[3].Load(model.c_str(), false);
+  MAXBUILDINGS = 0;
+  dMatrix at = GetIdentityMatrix();
+  at.posit = dVector(6250, 0, 6250, 1);
+  AddBuildingAt(3, at);
+  TAV_WIN_STATUS = true;
+  TAV_global_state[0x42] = 1;
+  CheckBforBigtexture();
+  const std::string bmp = dir + "image_test.bmp";
+  EXPECT_EQ(TAV_GetFileSize(bmp.c_str()), 54L + 4096L * 4096L * 3L);
+  remove(bmp.c_str());
+  CheckBforBigtexture();  // still held: no second dump
+  EXPECT_FALSE(TAV_ExistFile(bmp.c_str()));
+  TAV_global_state[0x42] = 0;
+  CheckBforBigtexture();
+  bigtexturebuildings = false;
+  KillScreenFBO();
+  EXPECT_EQ(fsFBO, 0u);
+  MAXBUILDINGS = 0;
+  b_model[3].Unload(0);
+  TAV_FreeTextureManager();
+  ASSERT_EQ(chdir(cwd), 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
