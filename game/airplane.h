@@ -105,6 +105,8 @@ void TAV_PlaneFreeParts(TAV_PlaneObject* plane);
 // maximum_height_end while climbing (vy > 0) at height y.
 float TAV_PlaneHeightFactor(const TAV_PlaneObject* plane, float vy, float y);
 
+// The crash rule: a contact impulse above 400 wrecks the aircraft.
+bool TAV_PlaneCrashImpulse(float impulse);
 // Where part p is drawn for the aircraft at M: its body, or its pivot turned by its angles.
 dMatrix TAV_PlanePartMatrix(const t_plane_part& p, const dMatrix& M);
 

@@ -74,6 +74,8 @@ Latches s_latch;
 
 }  // namespace
 
+bool TAV_PlaneCrashImpulse(float impulse) { return impulse > kCrashImpulse; }
+
 float TAV_PlaneHeightFactor(const TAV_PlaneObject* plane, float vy, float y) {
   if (!(vy > 0.0f) || !(y > plane->maximum_height_beg)) return 1.0f;
   float band = plane->maximum_height_end - plane->maximum_height_beg;
@@ -299,7 +301,7 @@ void TAV_UpdatePlaneObject(TAV_PlaneObject* plane) {
   if (!plane->crash) {
     // 14. Forces to the body, then the crash test on the contacts of this body.
     control->Update();
-    if (GetCollisionPower(plane->body) > kCrashImpulse) TAV_SetCrashPlaneObject(plane, true);
+    if (TAV_PlaneCrashImpulse(GetCollisionPower(plane->body))) TAV_SetCrashPlaneObject(plane, true);
   } else {
     // 15. The wreck smokes.
     dVector P = TAV_PhysicBodyGetMatrix(body).posit;
