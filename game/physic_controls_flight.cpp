@@ -67,10 +67,13 @@ void BodyAxisVelocity(btRigidBody* body, float& along_front, float& along_right)
   along_right = v.x * m.right.x + v.y * m.right.y + v.z * m.right.z;
 }
 
-// The automatic collective (step 4.13) with the given up multiplier.
-void AutoCollective(float k_up, float a0, float a1) {
+// The automatic collective with the given up multiplier: the player's take-over, the double
+// taps, then the move toward the target. With move_only just the move.
+void AutoCollective(float k_up, float a0, float a1, bool move_only = false) {
   const bool mb3 = TAV_GetMouseButton(3), mb4 = TAV_GetMouseButton(4);
-  if (g_collective_auto) {
+  if (move_only) {
+    // nothing but the move below
+  } else if (g_collective_auto) {
     if ((player.collective < g_collective_target && (a1 > 0.0f || mb4)) ||
         (player.collective > g_collective_target && (a0 > 0.0f || mb3))) {
       g_collective_auto = false;  // the player takes over
@@ -279,9 +282,9 @@ void FlightControlUpdate() {
   const bool rotor_full = g_heli_add_rot_accelerate >= 20.0f;
   const bool coasting = !player.engine_on && g_real_engine_power != 0.0f;
 
-  // Engine off and the rotor at rest: only the automatic collective may lower the collective.
+  // Engine off and the rotor at rest: only the automatic collective's move runs.
   if (!player.engine_on && g_real_engine_power == 0.0f) {
-    AutoCollective(1.0f, a0, a1);
+    AutoCollective(1.0f, a0, a1, true);
     player.collective = Clamp(player.collective, -50.0f, 50.0f);
     return;
   }

@@ -391,23 +391,23 @@ void UpdateChaseCamera() {
 }  // namespace
 
 void UpdateGame() {
-  // 1. Field of view.
+  // Field of view.
   g_perspective = MoveToward(g_perspective, g_perspective_target, g_perspective_speed * g_rt);
 
-  // 2, 3. Keys.
+  // Keys.
   if (!editmode) UpdateKeys();
   if (editmode) UpdateEditKeys();
 
-  // 4. Pause.
+  // Pause.
   if (g_pause) return;
 
-  // 5. Engine and rotor spin.
+  // Engine and rotor spin.
   if (!FlightPlaneFlown()) UpdateEngineSpin();
 
-  // 6. Ships.
+  // Ships.
   UpdateShips();
 
-  // 7. Actors and physics.
+  // Actors and physics.
   if (!FlightPlaneFlown() && g_helicopter.body && g_helicopter.control)
     HelicopterUpdate(player.engine_on, 50.0f * g_heli_add_rot_accelerate);
   FlightPilotUpdate(-g_rot_x);
@@ -415,16 +415,16 @@ void UpdateGame() {
   UpdatePhysic(granica_fps > 0.0f ? 1.0f / granica_fps : 0.0f);
   FlightRopeUpdate();
 
-  // 8. Positions and water.
+  // Positions and water.
   UpdatePositions();
 
-  // 9. Mouse and look.
+  // Mouse and look.
   UpdateMouseLook();
 
-  // 10, 11. Engine and rotor sounds, mouse mode.
+  // Engine and rotor sounds, mouse mode.
   UpdateEngineSounds();
 
-  // 12. Flight.
+  // Flight.
   if (vehicle[0].intact) {
     if (!FlightPilotOnFoot()) FlightControlEngineSwitch();
     vehicle[0].land_height = GetLandHeight(vehicle[0].posit[0], vehicle[0].posit[2]);
@@ -441,7 +441,7 @@ void UpdateGame() {
     GameWreckSmokeUpdate();
   }
 
-  // 14. Chase camera.
+  // Chase camera.
   if (editmode || FlightPilotOnFoot() || cinematicmode) return;
   if (FlightPlaneFlown()) {
     FlightPlaneCamera();
