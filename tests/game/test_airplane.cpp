@@ -638,3 +638,48 @@ TEST_F(PlaneTest, CameraViews) {
 }
 
 }  // namespace
+
+namespace {
+
+// The aircraft of the content list builds through the reader and flies off the ground.
+TEST_F(PlaneTest, ContentAircraftBuildsAndTakesOff) {
+  DLC_AirplaneFreeList();
+  ASSERT_TRUE(DLC_Airplane1("data/dlc1.txt"));
+  ASSERT_GE(g_heli_dlc.count, 1);
+  g_heli_dlc.selected = 0;
+  Ground();
+  mapstartgx = 0;
+  mapstartgz = 0;
+  mapstartgr = 0;
+  TAV_ResetPlaneObject(&g_plane_object);
+  ASSERT_NE(g_plane_object.body, nullptr);
+  ASSERT_NE(g_plane_object.control, nullptr);
+  ASSERT_NE(g_plane_object.name, nullptr);
+  EXPECT_GT(g_plane_object.speed_max, 0);
+  EXPECT_GT(g_plane_object.fuel, 0);
+  ASSERT_NE(g_plane_object.part, nullptr);
+  EXPECT_EQ(g_plane_object.part_num, g_plane_object.max_part);
+  for (int i = 0; i < g_plane_object.part_num; i++)
+    EXPECT_GT(g_plane_object.part[i].model.num_vertices, 0) << i;
+  // Engine on, full throttle, a few seconds along the ground: it moves forward without a crash.
+  dVector start = TAV_PhysicBodyGetMatrix(g_plane_object.body->body).posit;
+  g_script[ACTION_ENGINE] = 1;
+  TAV_UpdatePlaneObject(&g_plane_object);
+  g_script[ACTION_ENGINE] = 0;
+  TAV_global_state[0x21] = 1;
+  for (int i = 0; i < 600; i++) {
+    TAV_UpdatePlaneObject(&g_plane_object);
+    world_->Frame();
+  }
+  TAV_global_state[0x21] = 0;
+  dVector end = TAV_PhysicBodyGetMatrix(g_plane_object.body->body).posit;
+  EXPECT_TRUE(g_plane_object.engine_on);
+  EXPECT_FLOAT_EQ(g_plane_object.throttle, 1);
+  EXPECT_FALSE(g_plane_object.crash);
+  EXPECT_GT(g_plane_object.speed, 1);
+  float moved = std::hypot(end.x - start.x, end.z - start.z);
+  EXPECT_GT(moved, 10) << end.x << " " << end.y << " " << end.z;
+  EXPECT_GE(end.y, kGround);
+}
+
+}  // namespace
