@@ -493,6 +493,35 @@ TEST_F(Pilot, FreeFlightTutorialStepWhenTheHelicopterIsReached) {
   EXPECT_EQ(tutorialtext, 2);
 }
 
+TEST_F(Pilot, WalksAndRunsOnTheGroundWithTheGamesDefinition) {
+  PlayerFree();
+  PlayerInit();  // models/player_phy.ini of the game's content
+  ASSERT_NE(g_control_definition_player, nullptr);
+  float speeds[2] = {0, 0};
+  for (int run = 0; run < 2; run++) {
+    PlayerCreate(tavtest::At(kX, kStand, kZ), 0.8f, 0.3f, 50.0f);
+    PlayerUpdateClearState();
+    for (float& v : g_script) v = 0.0f;
+    g_script[ACTION_WALK_FORWARD] = 1.0f;
+    g_script[ACTION_RUN] = static_cast<float>(run);
+    for (int i = 0; i < 120; i++) {
+      PlayerUpdate(0.0f);
+      world_->Frame();
+    }
+    const float z0 = Matrix().posit.z;
+    for (int i = 0; i < 60; i++) {
+      PlayerUpdate(0.0f);
+      world_->Frame();
+    }
+    speeds[run] = z0 - Matrix().posit.z;  // units a second; forward is -z at yaw 0
+    EXPECT_NEAR(Matrix().posit.y, kStand, 0.1f) << run;
+  }
+  // A walking pace, and running at about twice it.
+  EXPECT_GT(speeds[0], 1.0f);
+  EXPECT_LT(speeds[0], 5.0f);
+  EXPECT_NEAR(speeds[1] / speeds[0], 2.0f, 0.2f);
+}
+
 TEST_F(Pilot, NothingMovesWithoutBodyOrInEditMode) {
   editmode = true;
   g_script[ACTION_WALK_FORWARD] = 1.0f;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TAV_Physic.h"
+#include "TAV_PhysicRagdoll.h"
 #include "buildings.h"
 #include "gl_env.h"
 #include "missions.h"
@@ -21,6 +22,7 @@
 #include "physic_rope.h"
 #include "physic_update.h"
 #include "physic_world.h"
+#include "tav_gl.h"
 #include "startup.h"
 #include "vehicles.h"
 
@@ -311,6 +313,37 @@ TEST_F(RopeDraw, CockpitViewHandsTheMarkerToTheGuidanceDisplay) {
   scwidth = saved_w;
   scheight = saved_h;
   g_camera_mode = 1;
+}
+
+TEST_F(RopeDraw, RopeModelAndChainFromTheGamesContent) {
+  const bool own_manager = !TAV_TextureManager;
+  if (own_manager) {
+    ASSERT_TRUE(TAV_InitTextureManager());
+  }
+  RopeInit();  // models/rope2/rope.ms3d and models/rope2/rope_ragdoll.ini
+  ASSERT_NE(g_rope.definition, nullptr);
+  EXPECT_GT(g_rope.definition->count, 0);
+  ASSERT_GT(g_rope.model.GetNumMaterials(), 0);
+  EXPECT_NE(g_rope.model.GetMaterial(0)->texture_id, 0u);
+
+  // The chained rope nothing in play builds: it hangs under the fuselage and is drawn.
+  RopeCreate(0, tavtest::At(0.0f, 38.0f, 0.0f));
+  ASSERT_NE(g_rope.ragdoll, nullptr);
+  EXPECT_GT(g_rope.ragdoll->GetBoneCount(), 0);
+  ASSERT_NE(g_helicopter.rope_constraint, nullptr);
+  for (int i = 0; i < 30; i++) {
+    world_->Frame();
+    RopeUpdate();
+  }
+  EXPECT_FALSE(Feedback([] { RopeRender(); }).empty());
+  RopeDelete();
+  EXPECT_EQ(g_rope.ragdoll, nullptr);
+  EXPECT_EQ(g_helicopter.rope_constraint, nullptr);
+  RopeFree();
+  EXPECT_EQ(g_rope.definition, nullptr);
+  EXPECT_EQ(g_rope.model.GetNumVertices(), 0u);
+  EXPECT_EQ(m_dynamicsWorld->getNumConstraints(), 0);
+  if (own_manager) TAV_FreeTextureManager();
 }
 
 }  // namespace
