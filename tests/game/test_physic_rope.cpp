@@ -39,12 +39,12 @@ constexpr float kLoadMass = 23.5f;
 constexpr float kHeliY = 40.0f;
 
 // A box model with extra joints (name, comment, position).
-struct JointSpec {
+struct JointDef {
   const char* name;
   const char* comment;
   float pos[3];
 };
-ms3dtest::Model BoxWithJoints(const float lo[3], const float hi[3], const JointSpec* joints,
+ms3dtest::Model BoxWithJoints(const float lo[3], const float hi[3], const JointDef* joints,
                               int count) {
   ms3dtest::Model m = tavtest::BoxModel(lo, hi, "box");
   m.joints.clear();
@@ -69,7 +69,7 @@ class Rope : public ::testing::Test {
     m_dynamicsWorld = world_->world();
 
     const float hlo[3] = {-1, -0.5f, -2}, hhi[3] = {1, 0.5f, 2};
-    const JointSpec heli[] = {{"body", "", {0, 0, 0}},
+    const JointDef heli[] = {{"body", "", {0, 0, 0}},
                               {"hoist", "#rope", {0.8f, -0.5f, 0}},
                               {"hook", "#stuff_rope", {0, -0.5f, 0}}};
     ASSERT_TRUE(tavtest::LoadModel(m_model[0], BoxWithJoints(hlo, hhi, heli, 3), "heli.ms3d"));
@@ -80,7 +80,7 @@ class Rope : public ::testing::Test {
     SetRope(ROPE_ATTACH_CARGO);
 
     const float llo[3] = {-1, -1, -1}, lhi[3] = {1, 1, 1};
-    const JointSpec load[] = {{"hook", "", {0, 1, 0}},
+    const JointDef load[] = {{"hook", "", {0, 1, 0}},
                               {"s1", "", {-1, 1, -1}},
                               {"s2", "", {1, 1, -1}},
                               {"s3", "", {1, 1, 1}},
