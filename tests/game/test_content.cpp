@@ -192,7 +192,7 @@ TEST_F(ContentTest, ListsTipsFilmsAndDefinitions) {
   ASSERT_EQ(g_heli_dlc.count, 1);
   const std::string plane = g_heli_dlc.names[0];
   DLC_Free();
-  for (const char* part : {"plane.ini", "plane_phy.ini", "plane.ms3d", "prop.ms3d", "rudder.ms3d", "elevator.ms3d"})
+  for (const char* part : {"plane.ini", "plane_phy.ini", "plane.ms3d", "prop.ms3d", "rudder.ms3d", "elevator.ms3d", "wheel.ms3d"})
     EXPECT_TRUE(TAV_ExistFile((plane + part).c_str())) << plane << part;
   TAV_Ms3d_model model;
   EXPECT_TRUE(model.Load((plane + "plane.ms3d").c_str(), false));

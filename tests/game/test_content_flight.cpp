@@ -11,6 +11,8 @@
 #include <string>
 
 #include "PlayerInput.h"
+#include "airplane.h"
+#include "dlc.h"
 #include "TAV_Physic.h"
 #include "TAV_PhysicControl.h"
 #include "menu.h"
@@ -252,5 +254,78 @@ TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, ContentFlightTest, ::testing::Range(0, 9));
+
+// The aeroplane of the content list: built from its keyword file, it rolls along the ground at
+// full throttle, climbs when the nose comes up and does not break up on the way.
+TEST(ContentPlane, TakesOffFromTheList) {
+  DLC_Reset();
+  DLC_CheckFile();
+  ASSERT_TRUE(g_heli_dlc.available);
+  const std::string name = g_heli_dlc.names[0];
+  DLC_Free();
+
+  tavtest::PhysicWorld world;
+  m_dynamicsWorld = world.world();
+  auto ground = tavtest::MakeBox(world, btVector3(3000.0f, 5.0f, 3000.0f), 0.0f, tavtest::At(0.0f, kGround - 5.0f, 0.0f));
+  TAV_PlayerInput* input = new TAV_PlayerInput(ACTION_COUNT, 1);
+  for (int a = 0; a < ACTION_COUNT; a++) {
+    input->Assign(a, 0, ScriptReader);
+    input->SetIndex(a, 0, a + 1);
+  }
+  input->SetStateEnabled(0, true);
+  TAV_PlayerInput* saved = g_player_input;
+  g_player_input = input;
+  for (float& v : g_actions) v = 0.0f;
+  g_rt = 1.0f;
+  g_player_active = false;
+
+  TAV_PlaneObject& plane = g_plane_object;
+  dMatrix start = GetIdentityMatrix();
+  start.posit = dVector(-1500.0f, kGround + 2.0f, 0.0f, 1.0f);
+  TAV_InitPlaneObject(&plane, name.c_str(), 0, start);
+  ASSERT_NE(plane.body, nullptr);
+  ASSERT_NE(plane.control, nullptr);
+  EXPECT_EQ(plane.part_num, 6);
+  EXPECT_GE(plane.door0_joint, 0);
+  plane.crash = 0;
+  plane.autohover = 1;
+  plane.throttle = 0;
+  plane.speed = 0;
+
+  auto frame = [&]() {
+    TAV_UpdatePlaneObject(&plane);
+    world.Frame();
+  };
+  auto press = [&](int action) {
+    g_actions[action] = 1.0f;
+    frame();
+    g_actions[action] = 0.0f;
+    frame();
+  };
+  for (int i = 0; i < 60; i++) frame();  // settles on the ground
+  press(ACTION_ENGINE);
+  EXPECT_TRUE(plane.engine_on);
+  g_actions[ACTION_COLLECTIVE_UP] = 1.0f;
+  for (int i = 0; i < 600; i++) frame();
+  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  const dVector v = TAV_PhysicBodyGetLinearVelocity(plane.body->body);
+  EXPECT_GT(std::hypot(v.x, v.z), 10.0f);
+  const float ground_y = TAV_PhysicBodyGetMatrix(plane.body->body).posit.y;
+  g_actions[ACTION_PITCH_BACK] = 1.0f;
+  for (int i = 0; i < 240; i++) frame();
+  g_actions[ACTION_PITCH_BACK] = 0.0f;
+  for (int i = 0; i < 120; i++) frame();
+  const float y = TAV_PhysicBodyGetMatrix(plane.body->body).posit.y;
+  printf("aeroplane: %.1f/s on the ground, %.1f units up after the pull\n", std::hypot(v.x, v.z), y - ground_y);
+  EXPECT_GT(y - ground_y, 3.0f) << "does not climb";
+  EXPECT_FALSE(plane.crash);
+
+  TAV_FreePlaneObject(&plane);
+  plane.model.Unload(0);
+  g_player_input = saved;
+  delete input;
+  ground.reset();
+  m_dynamicsWorld = nullptr;
+}
 
 }  // namespace

@@ -560,14 +560,20 @@ void MakePlane() {
     m.Group("tail", mat);
     m.Box(At(-3.2f, 0.15f, 0), {0.8f, 0.08f, 3.0f});
     m.Box(At(-3.3f, 0.7f, 0), {0.9f, 1.2f, 0.08f});
+    // Long gear: the level start places the aircraft 2 units above the ground, so the wheels
+    // (hinged parts of their own) hang just short of that and it settles without a knock.
+    // A nose wheel and main wheels behind the centre, so pulling up rotates about the main wheels.
     m.Group("gear", mat);
-    for (int s = -1; s <= 1; s += 2) m.Box(At(0.6f, -0.85f, s * 0.9f), {0.12f, 0.7f, 0.12f});
-    m.Box(At(-3.0f, -0.45f, 0), {0.08f, 0.3f, 0.08f});
+    for (int s = -1; s <= 1; s += 2) m.Box(At(-0.6f, -1.0f, s * 0.9f), {0.14f, 1.1f, 0.14f});
+    m.Box(At(2.6f, -0.95f, 0), {0.1f, 1.2f, 0.1f});
     m.Group("canopy", glass, "#cf");
     m.Sphere(Xf{{1.0f, 0.4f, 0.45f}, {0, 0, 0}, {0.9f, 0.45f, 0}}, 1, 8, 12);
     m.Joint("prop", "", {3.7f, 0, 0});
     m.Joint("rudder", "", {-3.75f, 0.7f, 0});
     m.Joint("elevator", "", {-3.6f, 0.15f, 0});
+    m.Joint("wheel_l", "", {-0.6f, -1.6f, 0.9f});
+    m.Joint("wheel_r", "", {-0.6f, -1.6f, -0.9f});
+    m.Joint("wheel_n", "", {2.6f, -1.6f, 0});
     m.Joint("#door0", "", {0.6f, 0, 1.2f}, "2.5");
     m.Joint("#door1", "", {0.6f, 0, -1.2f}, "2.5");
     m.Save(d + "plane.ms3d");
@@ -584,6 +590,12 @@ void MakePlane() {
     m.Group("rudder", m.Material(skinmat()));
     m.Box(At(-0.25f, 0, 0), {0.5f, 1.1f, 0.06f});
     m.Save(d + "rudder.ms3d");
+  }
+  {
+    Mesh m;  // a wheel turning about z, its hub at the origin
+    m.Group("wheel", m.Material(Mat("tyre", "../../vehicles/skins/rotor.png", 0.15f, 0.15f, 0.15f)));
+    m.Cylinder(Xf{{1, 1, 1}, {90, 0, 0}, {0, 0, 0}}, 0.35f, 0.35f, 0.16f, 12);
+    m.Save(d + "wheel.ms3d");
   }
   {
     Mesh m;
