@@ -142,7 +142,10 @@ void PartJoint(TAV_PlaneObject* plane, int i, int parent, float mass) {
 void Prepare(TAV_PlaneObject* plane, const char* line) {
   char** w = nullptr;
   int n = TAV_ExtractArgLine(line, &w);
-  if (n <= 0) return;
+  if (n <= 0) {
+    TAV_FreeArgLine(w, 0);  // the split allocates its list even for a blank line
+    return;
+  }
   const char* key = w[0];
   auto is = [key](const char* k) { return strcasecmp(key, k) == 0; };
   struct {

@@ -186,9 +186,9 @@ TEST_F(PlaneTest, EveryKeywordAnyCaseAndEveryLineEnd) {
     text += std::string(row.key) + " " + std::to_string(i + 1) + ".5" + ends[i % 3];
     i++;
   }
-  // Ignored: a one-character line, a keyword without its value, a part line without slots,
+  // Ignored: a one-character line, a blank line, a keyword without its value, a part line without slots,
   // an unknown keyword.
-  text += "#\n#speed_max\n#part_rot 0 1 2 3\n#wings 4\n#collision sphere";  // no final newline
+  text += "#\n   \n#speed_max\n#part_rot 0 1 2 3\n#wings 4\n#collision sphere";  // no final newline
   ASSERT_TRUE(Read(text));
   i = 0;
   for (auto& row : table) {
