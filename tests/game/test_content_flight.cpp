@@ -18,6 +18,7 @@
 #include "menu.h"
 #include "missions.h"
 #include "physic.h"
+#include "physic_pilot.h"
 #include "physic_controls.h"
 #include "physic_update.h"
 #include "physic_update_links.h"
@@ -322,6 +323,68 @@ TEST(ContentPlane, TakesOffFromTheList) {
 
   TAV_FreePlaneObject(&plane);
   plane.model.Unload(0);
+  g_player_input = saved;
+  delete input;
+  ground.reset();
+  m_dynamicsWorld = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The pilot on foot with the content's controller factors: walking covers ground at a walking
+// pace, running about twice as fast, and he stays on his feet.
+TEST(ContentPilot, WalksAndRuns) {
+  tavtest::PhysicWorld world;
+  m_dynamicsWorld = world.world();
+  auto ground = tavtest::MakeBox(world, btVector3(500.0f, 5.0f, 500.0f), 0.0f, tavtest::At(kX, kGround - 5.0f, kZ));
+  TAV_PlayerInput* input = new TAV_PlayerInput(ACTION_COUNT, 1);
+  for (int a = 0; a < ACTION_COUNT; a++) {
+    input->Assign(a, 0, ScriptReader);
+    input->SetIndex(a, 0, a + 1);
+  }
+  input->SetStateEnabled(0, true);
+  TAV_PlayerInput* saved = g_player_input;
+  g_player_input = input;
+  for (float& v : g_actions) v = 0.0f;
+  g_rt = 1.0f;
+  g_contact_force_mission_failed = 0;
+
+  PlayerInit();
+  ASSERT_NE(g_control_definition_player, nullptr);
+  PlayerCreate(tavtest::At(kX, kGround + 1.0f, kZ), 0.8f, 0.3f, 50.0f);
+  ASSERT_NE(g_physic_player, nullptr);
+  g_player_active = true;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; i++) {
+      PlayerUpdate(0.0f);
+      world.Frame();
+    }
+  };
+  auto position = [&]() { return TAV_PhysicBodyGetMatrix(g_physic_player->body).posit; };
+  frames(60);
+  dVector a = position();
+  g_actions[ACTION_WALK_FORWARD] = 1.0f;
+  frames(120);
+  dVector b = position();
+  g_actions[ACTION_RUN] = 1.0f;
+  frames(120);
+  dVector c = position();
+  g_actions[ACTION_WALK_FORWARD] = 0.0f;
+  g_actions[ACTION_RUN] = 0.0f;
+  frames(60);
+  const float walk = std::hypot(b.x - a.x, b.z - a.z) / 2.0f, run = std::hypot(c.x - b.x, c.z - b.z) / 2.0f;
+  printf("pilot: walks %.2f/s, runs %.2f/s\n", walk, run);
+  EXPECT_GT(walk, 1.0f);
+  EXPECT_LT(walk, 4.0f);
+  EXPECT_GT(run, walk * 1.5f);
+  EXPECT_LT(run, 9.0f);
+  EXPECT_NEAR(position().y, kGround + 0.95f, 0.5f);
+
+  g_player_active = false;
+  PlayerDelete();
+  PlayerFree();
   g_player_input = saved;
   delete input;
   ground.reset();
