@@ -64,7 +64,8 @@ struct Reader {
   const uint8_t* p;
   size_t size;
   size_t at = 0;
-  bool ok = true;  // false once a read ran past the end
+  bool ok = true;      // false once a read ran past the end
+  bool finite = true;  // false once a float read was not a finite number
   bool Has(size_t n) const { return ok && size - at >= n; }
   const uint8_t* Take(size_t n) {
     if (!Has(n)) {
@@ -90,6 +91,7 @@ struct Reader {
     uint32_t u = U32();
     float v;
     memcpy(&v, &u, 4);
+    if (!std::isfinite(v)) finite = false;
     return v;
   }
   double F64() {
@@ -110,13 +112,6 @@ struct Reader {
     return dMatrix(f, u, r, p4);
   }
 };
-
-bool Finite(const dVector& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-bool Finite(const dMatrix& m) {
-  return Finite(m.front) && Finite(m.up) && Finite(m.right) && Finite(m.posit);
-}
 
 void Log(const char* what, const char* path) {
   char text[700];
@@ -266,19 +261,10 @@ bool MemDecodeBlock(const uint8_t in[MEM_BLOCK_SIZE], TAV_MemData& d) {
     s.angular_velocity = r.Vec();
   }
   if (!r.ok || r.at != MEM_BLOCK_SIZE) return false;
-  // Counts and values the loader applies to bodies and tables.
-  if (t.ship_count < 0 || t.ship_count > MEM_SHIPS) return false;
-  for (const dMatrix* m : {&t.heli_matrix, &t.up_rotor_matrix, &t.back_rotor_matrix,
-                           &t.pilot_matrix})
-    if (!Finite(*m)) return false;
-  for (dVector* v : vectors)
-    if (!Finite(*v)) return false;
-  for (float* f : cf)
-    if (!std::isfinite(*f)) return false;
-  for (int k = 0; k < t.ship_count; k++)
-    if (!Finite(t.ship[k].matrix) || !Finite(t.ship[k].velocity) ||
-        !Finite(t.ship[k].angular_velocity))
-      return false;
+  // Counts and values the loader applies to bodies, tables and the camera: every float of the
+  // block must be a number (a NaN placement would poison the physics world).
+  if (!r.finite || t.ship_count < 0 || t.ship_count > MEM_SHIPS || t.camera_mode < 0)
+    return false;
   d = t;
   return true;
 }

@@ -463,6 +463,10 @@ TEST_F(SaveTest, MalformedSlotsChangeNothing) {
       {"another mission's targets", [](std::vector<uint8_t>& b) { PutU32(b, 2733, 2); }},
       {"not a number", [](std::vector<uint8_t>& b) { PutF32(b, 4 + 48, NAN); }},
       {"infinite camera", [](std::vector<uint8_t>& b) { PutF32(b, 452, INFINITY); }},
+      {"not a number in a control", [](std::vector<uint8_t>& b) { PutF32(b, 508 + 20, NAN); }},
+      {"not a number in a free ship slot",
+       [](std::vector<uint8_t>& b) { PutF32(b, 620 + 19 * 104 + 8, NAN); }},
+      {"negative camera mode", [](std::vector<uint8_t>& b) { PutU32(b, 568, (uint32_t)-2); }},
   };
   for (auto& c : cases) {
     std::vector<uint8_t> bad = good;
