@@ -48,9 +48,9 @@ void MakeSounds() {
   // Ambient and weather loops.
   SaveOgg("sfx/ambient.ogg", Loop(6, 400, 1, 100), 0.0f);
   {
-    Wave w = Silence(6.5f);
-    for (int i = 0; i < 6; ++i) AddNoise(w, i * 1.1f, 1.6f, 700, 0.8f, 200 + i, 0.6f, 0.9f);
-    AddNoise(w, 0, 6.5f, 200, 0.3f, 299, 0, 0);
+    Wave w = Silence(4.5f);
+    for (int i = 0; i < 4; ++i) AddNoise(w, i * 1.1f, 1.6f, 700, 0.8f, 200 + i, 0.6f, 0.9f);
+    AddNoise(w, 0, 4.5f, 200, 0.3f, 299, 0, 0);
     LoopFade(w, 0.5f);
     Normalize(w, 0.6f);
     SaveWav("sfx/waves.wav", w);
