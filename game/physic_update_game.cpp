@@ -123,6 +123,7 @@ void UpdateKeys() {
   }
   if (devmode && FlightMemLoadSave()) {
     ResetFlares();
+    FlightPilotControlReset();
     if (g_helicopter.control) g_helicopter.control->Reset();
   }
 }

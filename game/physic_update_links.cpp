@@ -4,6 +4,7 @@
 #include "physic_update_links.h"
 
 #include "TAV_Physic.h"
+#include "TAV_PhysicControl.h"
 #include "dlc.h"
 
 #if !FLIGHT_HAVE_PILOT
@@ -61,6 +62,12 @@ bool FlightPilotHearsInside() {
   return helisoundin;
 #else
   return false;
+#endif
+}
+
+void FlightPilotControlReset() {
+#if FLIGHT_HAVE_PILOT
+  if (g_control_player) g_control_player->Reset();
 #endif
 }
 

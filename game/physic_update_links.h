@@ -50,6 +50,7 @@ void FlightPilotUpdate(float heading);   // PlayerUpdate
 void FlightPilotCreate(const dMatrix& m);  // PlayerCreate(m, 0.8, 0.3, 50)
 void FlightPilotDelete();                // PlayerDelete
 bool FlightPilotHearsInside();           // helisoundin
+void FlightPilotControlReset();          // g_control_player->Reset()
 
 // ---- rope
 void FlightRopeUpdate();          // RopeUpdate
