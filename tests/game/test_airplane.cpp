@@ -15,6 +15,7 @@
 #include "airplane.h"
 #include "dlc.h"
 #include "flares.h"
+#include "menu.h"
 #include "physic.h"
 #include "physic_pilot.h"
 #include "physic_update.h"
@@ -680,6 +681,47 @@ TEST_F(PlaneTest, ContentAircraftBuildsAndTakesOff) {
   float moved = std::hypot(end.x - start.x, end.z - start.z);
   EXPECT_GT(moved, 10) << end.x << " " << end.y << " " << end.z;
   EXPECT_GE(end.y, kGround);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaneTest, MouseSteeringAndItsToggle) {
+  Build(Header("#rudder_angular_up 0.1\n"));
+  ASSERT_NE(g_plane_object.body, nullptr);
+  g_plane_object.autohover = 0;
+  // The zoom action switches to mouse steering once per press.
+  g_script[ACTION_ZOOM] = 1;
+  TAV_UpdatePlaneObject(&g_plane_object);
+  TAV_UpdatePlaneObject(&g_plane_object);
+  EXPECT_EQ(g_steer_type, 1);
+  g_script[ACTION_ZOOM] = 0;
+  mousesens = 5;
+  g_mouse_sensitive = 1;
+  scwidth = 1000;
+  scheight = 500;
+  struct {
+    bool invert;
+    float pitch;
+  } cases[] = {{false, 0.2f}, {true, -0.2f}};
+  for (auto& c : cases) {
+    g_plane_object.pitch_input = g_plane_object.roll_input = g_plane_object.yaw_input = 0;
+    invertyaxis = c.invert;
+    g_mouse_speed_x = 10;
+    g_mouse_speed_y = 10;
+    TAV_UpdatePlaneObject(&g_plane_object);
+    EXPECT_NEAR(g_plane_object.pitch_input, c.pitch, 1e-6f);
+    EXPECT_NEAR(g_plane_object.roll_input, 0.1f, 1e-6f);
+    EXPECT_NEAR(g_plane_object.yaw_input, 0.1f, 1e-6f);
+  }
+  // A still mouse lets the roll return toward level and keeps the yaw.
+  g_mouse_speed_x = g_mouse_speed_y = 0;
+  TAV_UpdatePlaneObject(&g_plane_object);
+  EXPECT_NEAR(g_plane_object.roll_input, 0.0f, 1e-6f);
+  EXPECT_NEAR(g_plane_object.yaw_input, 0.1f, 1e-6f);
+  invertyaxis = false;
+  g_steer_type = 0;
 }
 
 }  // namespace
