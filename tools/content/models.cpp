@@ -245,6 +245,11 @@ void Airframe(Mesh& m, int type, bool alt, bool low) {
   m.Joint("reflector", "", {0, -H * 0.45f, L * 0.42f}, "#reflector0");
   m.Joint("hoist", "", {W / 2 + 0.6f, H * 0.3f, g.door_z}, "#rope");
   m.Joint("hook", "", {0, ybot - 0.1f, 0}, "#stuff_rope");
+  // Lights: the red beacon on top, red on the left (+x), green on the right, white at the tail.
+  m.Joint("beacon", "", {0, H / 2 + H * 0.28f, t.tandem ? 0.0f : -L * 0.2f}, "#flare_group0_num0");
+  m.Joint("light_left", "", {W * 0.5f, 0, L * 0.05f}, "#flare_group4_num0");
+  m.Joint("light_right", "", {-W * 0.5f, 0, L * 0.05f}, "#flare_group1_num0");
+  m.Joint("light_tail", "", {0, H * 0.15f, -L / 2 - t.boom - 0.1f}, "#flare_group5_num0");
 }
 
 void Rotor(Mesh& m, float r, int blades, bool fast) {
