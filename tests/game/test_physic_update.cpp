@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "buildings.h"
 #include "flares.h"
 #include "hud.h"
 #include "test_flight_fixture.h"
@@ -412,4 +413,47 @@ TEST(Update, PausedNothingMovesButTheRestartKeyWorks) {
   EXPECT_FALSE(g_pause);  // the restart unpauses
   EXPECT_FALSE(player.engine_on);
   EXPECT_NEAR(w.Matrix().posit.y, g_helicopter.start_matrix.posit.y, 0.5f);
+}
+
+TEST(Fade, PassengerTakenRemovesMissionObjectsAndSeatsThePerson) {
+  FlightWorld w;
+  const int saved_max = MAXBUILDINGS;
+  MAXBUILDINGS = 2;
+  for (int i = 0; i < 2; i++) {
+    building[i].used = 1;
+    g_physic_building[i].body = tavtest::MakeBox(w.world(), btVector3(1, 1, 1), 0.0f,
+                                                 tavtest::At(kStartX + 50.0f * (i + 1), 11, kStartZ))
+                                    .release();
+  }
+  g_mission.part_max = 2;
+  g_mission.part_index = 0;
+  g_mission.part[0].remove_object = 1;
+  g_mission.part[0].remove_rope = 0;
+  g_mission.part[0].object_unreplace = -1;
+  g_mission.part[1].rope_kind = 1;
+  g_mission.object_max = 2;
+  g_helicopter.rescue_actor_index = 3;
+  GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
+  EXPECT_EQ(MAXBUILDINGS, 0);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_EQ(building[i].used, 0);
+    EXPECT_EQ(g_physic_building[i].body, nullptr);
+  }
+  EXPECT_EQ(g_mission.object_max, 0);
+  EXPECT_EQ(g_mission.part_index, 1);           // the part was completed
+  EXPECT_EQ(g_mission.part[1].rope_kind, 0);    // the now current part loses its rope
+  EXPECT_EQ(g_helicopter.rescue_actor_index, -1);
+  EXPECT_TRUE(g_helicopter.passenger.in_world);
+  EXPECT_TRUE(g_helicopter.passenger.visible);
+  EXPECT_FALSE(g_helicopter.passenger.boarding);
+  // A person index out of range seats nobody.
+  g_helicopter.rescue_actor_index = 40;
+  GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_DROP, 0.0f);
+  EXPECT_EQ(g_helicopter.rescue_actor_index, 40);
+  g_helicopter.passenger.model.Unload(0);
+  g_helicopter.passenger.in_world = g_helicopter.passenger.visible = 0;
+  g_mission.part_max = 0;
+  g_mission.part_index = 0;
+  g_mission.part[0].remove_object = 0;
+  MAXBUILDINGS = saved_max;
 }
