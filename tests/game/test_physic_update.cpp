@@ -457,3 +457,22 @@ TEST(Fade, PassengerTakenRemovesMissionObjectsAndSeatsThePerson) {
   g_mission.part[0].remove_object = 0;
   MAXBUILDINGS = saved_max;
 }
+
+TEST(Crash, BurningWreckSmokesAboveTheSeaOnly) {
+  FlightWorld w;
+  vehicle[0].intact = false;
+  vehicle[0].posit[1] = 12.0f;
+  ResetFlares();
+  g_timer += 100;
+  GameWreckSmokeUpdate();
+  ASSERT_EQ(flare_count, 1);
+  EXPECT_EQ(flare[0].kind, 0);
+  g_timer += 20;  // at most once every 26 ms
+  GameWreckSmokeUpdate();
+  EXPECT_EQ(flare_count, 1);
+  vehicle[0].posit[1] = -1.0f;
+  g_timer += 100;
+  GameWreckSmokeUpdate();
+  EXPECT_EQ(flare_count, 1);
+  vehicle[0].intact = true;
+}
