@@ -725,3 +725,38 @@ TEST_F(PlaneTest, MouseSteeringAndItsToggle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaneTest, AutomaticLevellingWorksAgainstTheBankAndTheYaw) {
+  Build(Header("#rudder_angular_up 0.1\n#autohover_speed_angular_up 0.05\n"
+               "#autohover_speed_angular_right 0.05\n"));
+  ASSERT_NE(g_plane_object.body, nullptr);
+  g_plane_object.autohover = 1;
+  // Level: the released roll returns by the rudder rate, then the yaw runs back toward 0 by its
+  // own size times the rudder rate and takes the roll with it.
+  g_plane_object.yaw_input = 0.5f;
+  g_plane_object.roll_input = 0.5f;
+  TAV_UpdatePlaneObject(&g_plane_object);
+  EXPECT_NEAR(g_plane_object.yaw_input, 0.45f, 1e-5f);
+  EXPECT_NEAR(g_plane_object.roll_input, 0.35f, 1e-5f);
+  // Banked by 30 degrees with the pilot on foot (the controls rest, the levelling goes on): the
+  // roll command leans against the bank and stops at bank / 90.
+  g_player_active = true;
+  g_plane_object.yaw_input = g_plane_object.roll_input = 0;
+  TAV_PhysicBodySetMatrix(g_plane_object.body->body,
+                          dPitchMatrix(0.5235988f) * tavtest::At(0, 30, 0));
+  TAV_UpdatePlaneObject(&g_plane_object);
+  float bank = g_test_angle[1];
+  ASSERT_NEAR(std::fabs(bank), 30, 0.01f);
+  EXPECT_NEAR(g_plane_object.roll_input, bank > 0 ? 0.05f : -0.05f, 1e-5f);
+  for (int i = 0; i < 10; i++) {
+    TAV_PhysicBodySetMatrix(g_plane_object.body->body,
+                            dPitchMatrix(0.5235988f) * tavtest::At(0, 30, 0));
+    TAV_UpdatePlaneObject(&g_plane_object);
+  }
+  EXPECT_NEAR(g_plane_object.roll_input, bank / 90, 1e-5f);
+  g_player_active = false;
+}
+
+}  // namespace
