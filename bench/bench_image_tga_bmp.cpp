@@ -1,6 +1,6 @@
 // Decode time of the engine's TGA and BMP readers on generated images of a few sizes, side by side
-// with stb_image on the same files: TGA 32-bit plain and 24-bit run-length, BMP 24-bit and 8-bit
-// indexed. The pixel data come from the engine's own writers behind a header written here; files
+// with stb_image on the same files: every TGA variant (colour-mapped, grey, 16, 24 and 32 bits,
+// plain and run-length, both origins), BMP 24-bit and 8-bit indexed. The pixel data come from the engine's own writers behind a header written here; files
 // are made once in the tests' temporary folder and every reader loads from its file, as the game
 // does.
 #include <cstdio>
@@ -53,20 +53,37 @@ std::string Fixture(const std::string& kind, int size) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return path;
   const unsigned s = unsigned(size);
-  if (kind == "tga32" || kind == "tga24rle") {
-    const bool rle = kind == "tga24rle";
-    const int depth = rle ? 24 : 32;
-    const unsigned char head[12] = {0, 0, static_cast<unsigned char>(rle ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  if (kind.compare(0, 3, "tga") == 0) {
+    // "tga" + depth ("8" colour-mapped, "grey", "16", "24", "32") + optional "rle"; top-left origin
+    // for the plain 32-bit one, bottom-left for the rest, so both row orders are timed.
+    const bool rle = kind.size() > 3 && kind.compare(kind.size() - 3, 3, "rle") == 0;
+    const std::string depth_name = kind.substr(3, kind.size() - 3 - (rle ? 3 : 0));
+    const bool mapped = depth_name == "8", grey = depth_name == "grey";
+    const int depth = mapped || grey ? 8 : std::stoi(depth_name);
+    const int type = (mapped ? 1 : grey ? 3 : 2) + (rle ? 8 : 0);
+    const unsigned char head[12] = {0, static_cast<unsigned char>(mapped ? 1 : 0), static_cast<unsigned char>(type),
+                                    0, 0, 0, 1, static_cast<unsigned char>(mapped ? 24 : 0), 0, 0, 0, 0};
     fwrite(head, 1, sizeof(head), f);
     Le16(f, s);
     Le16(f, s);
     fputc(depth, f);
-    fputc(rle ? 0 : 8, f);
-    std::vector<unsigned char> px = Pattern(size, depth / 8);
-    if (rle) {
-      saveTGA24(f, px.data(), size, size, true);
+    fputc(kind == "tga32" ? 0x28 : depth == 32 ? 8 : depth == 16 ? 1 : 0, f);
+    if (mapped)
+      for (unsigned i = 0; i < 256; ++i) {
+        fputc(int(i), f);
+        fputc(int(255 - i), f);
+        fputc(int(i * 7 & 255), f);
+      }
+    std::vector<unsigned char> px = Pattern(size, depth == 16 ? 2 : depth / 8);
+    if (depth == 8) {
+      saveTGA8(f, px.data(), size, size, rle);
+    } else if (depth == 16) {
+      // Two bytes a pixel through the 8-bit writer at double width: plain data only.
+      saveTGA8(f, px.data(), size * 2, size, false);
+    } else if (depth == 24) {
+      saveTGA24(f, px.data(), size, size, rle);
     } else {
-      saveTGA32(f, px.data(), size, size, false);
+      saveTGA32(f, px.data(), size, size, rle);
     }
   } else {
     const bool indexed = kind == "bmp8";
@@ -109,10 +126,24 @@ void StbReader(benchmark::State& state, const char* kind) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(EngineReader, tga32, "tga32")->Arg(64)->Arg(256)->Arg(1024);
-BENCHMARK_CAPTURE(StbReader, tga32, "tga32")->Arg(64)->Arg(256)->Arg(1024);
-BENCHMARK_CAPTURE(EngineReader, tga24rle, "tga24rle")->Arg(64)->Arg(256)->Arg(1024);
-BENCHMARK_CAPTURE(StbReader, tga24rle, "tga24rle")->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK_CAPTURE(EngineReader, tga32, "tga32")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tga32, "tga32")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(EngineReader, tga32rle, "tga32rle")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tga32rle, "tga32rle")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(EngineReader, tga24, "tga24")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tga24, "tga24")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(EngineReader, tga24rle, "tga24rle")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tga24rle, "tga24rle")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(EngineReader, tga16, "tga16")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tga16, "tga16")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(EngineReader, tga8, "tga8")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tga8, "tga8")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(EngineReader, tga8rle, "tga8rle")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tga8rle, "tga8rle")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(EngineReader, tgagrey, "tgagrey")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tgagrey, "tgagrey")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(EngineReader, tgagreyrle, "tgagreyrle")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
+BENCHMARK_CAPTURE(StbReader, tgagreyrle, "tgagreyrle")->Arg(64)->Arg(256)->Arg(1024)->Arg(2048);
 BENCHMARK_CAPTURE(EngineReader, bmp24, "bmp24")->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK_CAPTURE(StbReader, bmp24, "bmp24")->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK_CAPTURE(EngineReader, bmp8, "bmp8")->Arg(64)->Arg(256)->Arg(1024);

@@ -1,11 +1,14 @@
 // TGA reader (colour-mapped, true-colour and grey, plain or run-length encoded, either vertical
 // origin) and the three pixel-data writers. The pixel data are decoded as one stream of
-// width * height pixels (run packets may cross rows but never the image's end) and then placed
-// row by row, so no packet can write outside the image. Leans on the surface utilities of
+// width * height pixels (run packets may cross rows but never the image's end) straight into the
+// rows of the returned surface, so no packet can write outside the image and no image-sized
+// buffer is needed beside the surface. The declared size is checked against what the file can
+// hold before the surface is made. Leans on the surface utilities of
 // tav_image and the shared reader plumbing of tav_bitmap_io.h.
 #include "tav_tga.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -23,20 +26,24 @@ class ByteSource {
  public:
   explicit ByteSource(FILE* f) : f_(f) {}
   // The next n bytes into out; false when the file ends first.
-  bool Get(unsigned char* out, size_t n) {
+  bool Get(unsigned char* out, size_t n) { return GetSome(out, n) == n; }
+  // Up to n bytes into out; fewer only when the file ends.
+  size_t GetSome(unsigned char* out, size_t n) {
+    size_t done = 0;
     while (n > 0) {
       if (pos_ == len_) {
         len_ = ReadSome(f_, block_, sizeof(block_));
         pos_ = 0;
-        if (len_ == 0) return false;
+        if (len_ == 0) break;
       }
       const size_t take = std::min(n, len_ - pos_);
       memcpy(out, block_ + pos_, take);
       pos_ += take;
       out += take;
       n -= take;
+      done += take;
     }
-    return true;
+    return done;
   }
 
  private:
@@ -45,36 +52,7 @@ class ByteSource {
   size_t pos_ = 0, len_ = 0;
 };
 
-// Reads count pixels of bpp bytes into out (zeroed by the caller). The end of the data ends the
-// stream quietly; a raw packet or run that passes the last pixel is cut there.
-void ReadPixelStream(FILE* f, unsigned char* out, size_t count, int bpp, bool rle) {
-  const size_t n = size_t(bpp);
-  if (!rle) {
-    const size_t got = ReadSome(f, out, count * n);
-    memset(out + got / n * n, 0, got % n);  // no half pixels
-    return;
-  }
-  ByteSource in(f);
-  size_t done = 0;
-  unsigned char px[4];
-  while (done < count) {
-    unsigned char h;
-    if (!in.Get(&h, 1)) return;
-    const size_t len = std::min(size_t(h & 0x7F) + 1, count - done);
-    if (h & 0x80) {
-      if (!in.Get(px, n)) return;
-      for (size_t i = 0; i < len; ++i, ++done) memcpy(out + done * n, px, n);
-    } else {
-      // Whole pixels only: a pixel cut by the end of the file is not kept.
-      for (size_t i = 0; i < len; ++i, ++done) {
-        if (!in.Get(px, n)) return;
-        memcpy(out + done * n, px, n);
-      }
-    }
-  }
-}
-
-// What one pixel reader does with a file pixel: file bytes per pixel, buffer bytes per pixel.
+// What one pixel reader does with a file pixel.
 enum class Pixel { Index, Grey, Rgb15, Rgba16, Bgr24, Bgra32 };
 
 int FileBytes(Pixel p) {
@@ -89,6 +67,7 @@ int FileBytes(Pixel p) {
   return 1;
 }
 
+// Bytes per pixel of the loadTGA* intermediate buffers (index and grey stay one byte).
 int BufferBytes(Pixel p) {
   switch (p) {
     case Pixel::Index:
@@ -101,48 +80,161 @@ int BufferBytes(Pixel p) {
   return 1;
 }
 
-void Convert(Pixel p, const unsigned char* in, unsigned char* out) {
-  switch (p) {
-    case Pixel::Index:
-    case Pixel::Grey: out[0] = in[0]; break;
-    case Pixel::Rgb15:
-    case Pixel::Rgba16: {
-      // 5-bit components widened by a shift: 31 becomes 248. Bit 15 is the alpha as it stands (0 or 1).
-      const unsigned v = unsigned(in[0]) | unsigned(in[1]) << 8;
-      out[0] = static_cast<unsigned char>(((v >> 10) & 31) * 8);
-      out[1] = static_cast<unsigned char>(((v >> 5) & 31) * 8);
-      out[2] = static_cast<unsigned char>((v & 31) * 8);
-      if (p == Pixel::Rgba16) out[3] = static_cast<unsigned char>(v >> 15);
-      break;
+// Converts count file pixels to out. in and out may be the same block when both kinds have the
+// same size (the B, G, R (A) swaps read a whole pixel before writing it). table, when given, is
+// the 256-entry R, G, B lookup of the index kind (surface output); grey_to_rgb triples grey.
+struct Converter {
+  Pixel kind;
+  const unsigned char* table = nullptr;
+  bool grey_to_rgb = false;
+  size_t out_bytes = 1;
+
+  void operator()(const unsigned char* in, unsigned char* out, size_t count) const {
+    switch (kind) {
+      case Pixel::Index:
+        if (table) {
+          for (size_t i = 0; i < count; ++i) memcpy(out + i * 3, table + size_t(in[i]) * 3, 3);
+        } else {
+          memmove(out, in, count);
+        }
+        break;
+      case Pixel::Grey:
+        if (grey_to_rgb) {
+          for (size_t i = 0; i < count; ++i) out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = in[i];
+        } else {
+          memmove(out, in, count);
+        }
+        break;
+      case Pixel::Rgb15:
+      case Pixel::Rgba16: {
+        // 5-bit components widened by a shift: 31 becomes 248. Bit 15 is the alpha as it stands (0 or 1).
+        const bool alpha = kind == Pixel::Rgba16;
+        const size_t step = alpha ? 4 : 3;
+        for (size_t i = 0; i < count; ++i) {
+          const unsigned v = unsigned(in[i * 2]) | unsigned(in[i * 2 + 1]) << 8;
+          unsigned char* o = out + i * step;
+          o[0] = static_cast<unsigned char>(((v >> 10) & 31) * 8);
+          o[1] = static_cast<unsigned char>(((v >> 5) & 31) * 8);
+          o[2] = static_cast<unsigned char>((v & 31) * 8);
+          if (alpha) o[3] = static_cast<unsigned char>(v >> 15);
+        }
+        break;
+      }
+      case Pixel::Bgr24:
+        for (size_t i = 0; i < count; ++i) {
+          const unsigned char* p = in + i * 3;
+          const unsigned char b = p[0], g = p[1], r = p[2];
+          unsigned char* o = out + i * 3;
+          o[0] = r, o[1] = g, o[2] = b;
+        }
+        break;
+      case Pixel::Bgra32:
+        for (size_t i = 0; i < count; ++i) {
+          uint32_t v;
+          memcpy(&v, in + i * 4, 4);
+          // B G R A (little-endian word A R G B) to R G B A: swap the low and third bytes.
+          v = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+          memcpy(out + i * 4, &v, 4);
+        }
+        break;
     }
-    case Pixel::Bgr24:
-    case Pixel::Bgra32:
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      if (p == Pixel::Bgra32) out[3] = in[3];
-      break;
+  }
+};
+
+// Decodes the width * height pixels of the file straight into dst (height rows of width *
+// conv.out_bytes bytes, top row first). The data are one stream of pixels: stream row k is the
+// image's top row k (top-left origin) or its bottom row k (bottom-left). Run-length packets may
+// cross rows but are cut at the image's last pixel. The end of the data ends the stream quietly:
+// the pixels not reached are what a zero file pixel converts to, and a pixel cut by the end of the
+// file is not kept. Needs no buffer beyond a row and a block of file bytes.
+void DecodeInto(FILE* f, unsigned char* dst, size_t w, size_t h, bool top_origin, size_t in_bpp, bool rle,
+                const Converter& conv) {
+  const size_t out_bpp = conv.out_bytes, pitch = w * out_bpp;
+  auto row_at = [&](size_t k) { return dst + (top_origin ? k : h - 1 - k) * pitch; };
+  size_t k = 0, x = 0;  // stream position: row k, pixel x
+  if (!rle) {
+    std::vector<unsigned char> row(in_bpp == out_bpp ? 0 : w * in_bpp);
+    for (; k < h; ++k) {
+      unsigned char* out = row_at(k);
+      unsigned char* in = row.empty() ? out : row.data();
+      const size_t got = ReadSome(f, in, w * in_bpp) / in_bpp;
+      conv(in, out, got);
+      if (got < w) {
+        x = got;
+        break;
+      }
+    }
+  } else {
+    ByteSource src(f);
+    unsigned char raw[128 * 4], run[4];
+    size_t left = 0;  // pixels left in the current packet
+    bool is_run = false, ended = false;
+    while (k < h && !ended) {
+      unsigned char* out = row_at(k);
+      while (x < w) {
+        if (left == 0) {
+          unsigned char head;
+          if (!src.Get(&head, 1)) {
+            ended = true;
+            break;
+          }
+          left = size_t(head & 0x7F) + 1;
+          is_run = (head & 0x80) != 0;
+          if (is_run) {
+            unsigned char px[4];
+            if (!src.Get(px, in_bpp)) {
+              ended = true;
+              break;
+            }
+            conv(px, run, 1);
+          }
+        }
+        const size_t take = std::min(left, w - x);
+        unsigned char* o = out + x * out_bpp;
+        if (is_run) {
+          for (size_t i = 0; i < take; ++i) memcpy(o + i * out_bpp, run, out_bpp);
+          x += take;
+          left -= take;
+        } else {
+          // Whole pixels only.
+          const size_t got = src.GetSome(raw, take * in_bpp) / in_bpp;
+          conv(raw, o, got);
+          x += got;
+          left -= got;
+          if (got < take) {
+            ended = true;
+            break;
+          }
+        }
+      }
+      if (x == w) {
+        ++k;
+        x = 0;
+      }
+    }
+  }
+  if (k >= h) return;
+  // The rest of the stream: a zero file pixel each.
+  const unsigned char zero_in[4] = {0, 0, 0, 0};
+  unsigned char zero_out[4];
+  conv(zero_in, zero_out, 1);
+  for (; k < h; ++k, x = 0) {
+    unsigned char* out = row_at(k);
+    for (; x < w; ++x) memcpy(out + x * out_bpp, zero_out, out_bpp);
   }
 }
 
-// The common body of the six pixel readers.
+// The public pixel readers' body: the intermediate-buffer form of DecodeInto.
 void LoadPixels(FILE* f, unsigned char* buffer, int width, int height, int descriptor, int image_type,
                 Pixel kind, const int (&types)[2]) {
   if (!f || !buffer || width <= 0 || height <= 0) throw BitmapError(BITMAP_ERROR_FORMAT);
   const int origin = descriptor & 0x30;
   if (origin != 0x00 && origin != 0x20) throw BitmapError(BITMAP_ERROR_FORMAT);
   if (image_type != types[0] && image_type != types[1]) throw BitmapError(BITMAP_ERROR_FORMAT);
-  const size_t w = size_t(width), h = size_t(height);
-  const size_t in_bpp = size_t(FileBytes(kind)), out_bpp = size_t(BufferBytes(kind)), pitch = w * out_bpp;
-  std::vector<unsigned char> stream(w * h * in_bpp, 0);
-  ReadPixelStream(f, stream.data(), w * h, int(in_bpp), IsRle(image_type));
-  // Stream row k is the image's top row k (top-left origin) or its bottom row k (bottom-left).
-  for (size_t k = 0; k < h; ++k) {
-    const size_t row = origin == 0x20 ? k : h - 1 - k;
-    const unsigned char* in = stream.data() + k * w * in_bpp;
-    unsigned char* out = buffer + row * pitch;
-    for (size_t x = 0; x < w; ++x) Convert(kind, in + x * in_bpp, out + x * out_bpp);
-  }
+  Converter conv{kind};
+  conv.out_bytes = size_t(BufferBytes(kind));
+  DecodeInto(f, buffer, size_t(width), size_t(height), origin == 0x20, size_t(FileBytes(kind)), IsRle(image_type),
+             conv);
 }
 
 constexpr int kMapped[2] = {1, 9};
@@ -201,43 +293,59 @@ TAV_surface* Load(const char* path) {
   const bool mapped = image_type == 1 || image_type == 9;
   const bool truecolour = image_type == 2 || image_type == 10;
   const bool grey = image_type == 3 || image_type == 11;
-  BitmapType kind;
-  int bpp;
+  Pixel kind;
   if (depth == 32 && truecolour) {
-    kind = BITMAP_RGBA, bpp = 4;
+    kind = Pixel::Bgra32;
   } else if (depth == 24 && truecolour) {
-    kind = BITMAP_RGB, bpp = 3;
+    kind = Pixel::Bgr24;
   } else if (depth == 16 && truecolour) {
-    kind = BITMAP_RGBA, bpp = 4;
+    kind = Pixel::Rgba16;
   } else if (depth == 15 && truecolour) {
-    kind = BITMAP_RGB, bpp = 3;
+    kind = Pixel::Rgb15;
   } else if (depth == 8 && mapped) {
     // Every index needs a colour: a colour-mapped image without its map cannot be shown.
     if (map.empty()) throw BitmapError(BITMAP_ERROR_FORMAT);
-    kind = BITMAP_INDEX8, bpp = 1;
+    kind = Pixel::Index;
   } else if (grey && depth == 8) {
     // Grey is one byte per pixel; other grey depths are not read as if they were.
-    kind = BITMAP_GREY, bpp = 1;
+    kind = Pixel::Grey;
   } else {
     throw BitmapError(BITMAP_ERROR_FORMAT);
   }
-  std::vector<unsigned char> buffer = NewBuffer(width, height, bpp);
-  unsigned char* b = buffer.data();
-  if (kind == BITMAP_INDEX8) {
-    loadTGA8(f, b, width, height, descriptor, image_type);
-  } else if (kind == BITMAP_GREY) {
-    loadTGAgray(f, b, width, height, descriptor, image_type);
-  } else if (depth == 32) {
-    loadTGA32(f, b, width, height, descriptor, image_type);
-  } else if (depth == 24) {
-    loadTGA24(f, b, width, height, descriptor, image_type);
-  } else if (depth == 16) {
-    loadTGA16(f, b, width, height, descriptor, image_type);
-  } else {
-    loadTGA15(f, b, width, height, descriptor, image_type);
-  }
+  const int origin = descriptor & 0x30;
+  if (origin != 0x00 && origin != 0x20) throw BitmapError(BITMAP_ERROR_FORMAT);
+  const int channels = kind == Pixel::Bgra32 || kind == Pixel::Rgba16 ? 4 : 3;
+  if (!TAV_ImageSizeOK(width, height, channels)) throw BitmapError(BITMAP_ERROR_FORMAT);
+
+  // What the rest of the file can hold, before the surface is made: plain data must all be
+  // there; a run-length packet of one header and one pixel gives at most 128 pixels.
+  const long here = ftell(f);
+  if (here < 0 || fseek(f, 0, SEEK_END) != 0) throw BitmapError(BITMAP_ERROR_READ);
+  const long end = ftell(f);
+  if (end < 0 || fseek(f, here, SEEK_SET) != 0) throw BitmapError(BITMAP_ERROR_READ);
+  const size_t left = end > here ? size_t(end - here) : 0;
+  const size_t in_bpp = size_t(FileBytes(kind)), count = size_t(width) * size_t(height);
+  const size_t most = IsRle(image_type) ? left / (in_bpp + 1) * 128 : left / in_bpp;
+  if (count > most) throw BitmapError(BITMAP_ERROR_FORMAT);
+
   // Indices at or past the map's length show black.
-  return Finish(buffer, kind, width, height, map.data(), map.size() / 3);
+  unsigned char table[256 * 3] = {};
+  if (!map.empty()) memcpy(table, map.data(), std::min(map.size(), sizeof(table)));
+  Converter conv{kind};
+  conv.table = kind == Pixel::Index ? table : nullptr;
+  conv.grey_to_rgb = true;
+  conv.out_bytes = size_t(channels);
+
+  TAV_surface* s = TAV_AllocSurface(width, height, channels);
+  if (!s) throw BitmapError(BITMAP_ERROR_FORMAT);
+  try {
+    DecodeInto(f, s->pixels, size_t(width), size_t(height), origin == 0x20, in_bpp, IsRle(image_type), conv);
+  } catch (...) {
+    TAV_FreeSurface(s);
+    throw;
+  }
+  if (TAV_GetInverseAlpha()) TAV_SurfaceInverseAlpha(s);
+  return s;
 }
 
 void SaveRows(FILE* f, const unsigned char* pixels, int width, int height, int bpp, bool rle) {
