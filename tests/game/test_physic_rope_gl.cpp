@@ -315,6 +315,46 @@ TEST_F(RopeDraw, CockpitViewHandsTheMarkerToTheGuidanceDisplay) {
   g_camera_mode = 1;
 }
 
+TEST_F(RopeDraw, HoistRopeWithTheRescuerAndTheBuildingSlings) {
+  const float lo[3] = {-0.3f, 0, -0.3f}, hi[3] = {0.3f, 1.8f, 0.3f};
+  ASSERT_TRUE(tavtest::LoadModel(g_actor_source[0], tavtest::BoxModel(lo, hi, "man"), "gl_man.ms3d"));
+  g_mission.part[0].actor_hero_index = 0;
+  g_mission_in_progress = false;  // no markers, no slings: the hoist alone
+  RopeFadeAction(GAME_FADE_ACTION_RESCUER_DOWN);
+  ASSERT_NE(g_physic_rope_alt, nullptr);
+  ASSERT_TRUE(g_helicopter.rescuer.in_world);
+  g_helicopter.hoist_len = 4.0f;
+  for (int i = 0; i < 30; i++) world_->Frame();
+
+  const dMatrix b = TAV_PhysicBodyGetMatrix(g_physic_rope_alt->body);
+  float p[3];
+  ASSERT_TRUE(m_model[0].GetJointStaticPosition(g_helicopter.rope_joint_index, p));
+  const dVector a =
+      TAV_PhysicBodyGetMatrix(g_helicopter.body->body).TransformVector(dVector(p[0], p[1], p[2], 1));
+  const float k = 6.0f - (4.0f + 2.0f);  // L / 2 - (hoist + 2)
+  const dVector end(b.posit.x + b.up.x * k, b.posit.y + b.up.y * k, b.posit.z + b.up.z * k, 1);
+  const dVector man(b.posit.x + b.up.x * (4.0f - 4.0f) - b.right.x * 0.3f,
+                    b.posit.y + b.up.y * (4.0f - 4.0f) - b.right.y * 0.3f, 0, 1);
+  const auto verts = Feedback([] { RopeRender(); });
+  int rope_top = 0, rope_end = 0, figure = 0;
+  for (const Vertex& v : verts) {
+    if (std::hypot(v.x - a.x, v.y - a.y) < 0.1f) rope_top++;
+    if (std::hypot(v.x - end.x, v.y - end.y) < 0.1f) rope_end++;
+    // The rescuer's box model hangs from the point L / 2 - 2 - hoist above the box centre.
+    if (std::fabs(v.x - man.x) < 0.5f && v.y > man.y - 0.1f && v.y < man.y + 1.9f) figure++;
+  }
+  EXPECT_GT(rope_top, 0);
+  EXPECT_GT(rope_end, 0);
+  EXPECT_GT(figure, 0);
+  RopeFadeAction(GAME_FADE_ACTION_RESCUER_UP);
+  g_actor_source[0].Unload(0);
+
+  // The slings of one building, whatever hangs on the rope; nothing for a bad index.
+  EXPECT_FALSE(Feedback([] { RenderBuildingRope(0, 0.1f, 4.0f); }).empty());
+  EXPECT_TRUE(Feedback([] { RenderBuildingRope(1, 0.1f, 4.0f); }).empty());
+  EXPECT_TRUE(Feedback([] { RenderBuildingRope(-1, 0.1f, 4.0f); }).empty());
+}
+
 TEST_F(RopeDraw, RopeModelAndChainFromTheGamesContent) {
   const bool own_manager = !TAV_TextureManager;
   if (own_manager) {
