@@ -130,6 +130,11 @@ class TAV_PhysicRigid {
   // The groups among the first count entries of groups (mesh codes only).
   TAV_PhysicRigid(btDynamicsWorld* world, TAV_Ms3d_model* model, int* groups, int count,
                   float mass, int type, dMatrix matrix);
+  // Whole model, shape read from the cache file at path; when that file is missing or unusable
+  // the shape is built by code and the file written anew (bufferSize: the serializer's first
+  // guess).
+  TAV_PhysicRigid(btDynamicsWorld* world, TAV_Ms3d_model* model, char const* path, float mass,
+                  int type, dMatrix matrix, int bufferSize);
   // Takes the body's constraints out of the world (their makers delete them), then frees body,
   // user record, motion state, shape (a compound's children too) and meshes.
   ~TAV_PhysicRigid();
@@ -352,3 +357,133 @@ bool TAV_PhysicGetBodyAabb8Point(btRigidBody* body, btVector3* out);
 // Near callback honouring the user records' custom filter group and mask (not installed).
 void TAV_PhysicCustomNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                   btDispatcherInfo const& info);
+
+// ---------------------------------------------------------------------------------------------
+// Shape cache files, soft bodies, picking, Voronoi shatter and hull reduction
+// ---------------------------------------------------------------------------------------------
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+
+#include <set>
+
+// A collision shape in a cache file (Bullet's serialization, one shape). The loader checks the
+// file's size and layout before Bullet reads it, copies the shape out and frees everything the
+// importer made; a copied triangle or convex mesh goes to *meshes (whose owner frees it), and
+// without a list such shapes are not loaded. Null for a missing, empty, malformed or foreign file.
+btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path,
+                                               std::vector<btTriangleMesh*>* meshes);
+// Shapes that need no mesh (primitives, hulls, compounds of them) only.
+btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path);
+// Writes shape to path (through a temporary file and a rename, so a reader never sees half a
+// file). bufferSize is only a first guess: the serializer grows to fit. False for a null shape or
+// a file that cannot be written.
+bool TAV_PhysicSaveCollisionShape(btCollisionShape* shape, char const* path, int bufferSize);
+
+// A Bullet soft body made from a model's triangle mesh (node i = vertex i, face k = triangle k),
+// drawn with the model's first group material from its nodes.
+class TAV_PhysicSoft {
+ public:
+  TAV_PhysicSoft(btSoftRigidDynamicsWorld* world, btSoftBodyWorldInfo& worldInfo,
+                 TAV_Ms3d_model* model, float mass, dMatrix matrix, bool randomize,
+                 btVector3 scale);
+  ~TAV_PhysicSoft();
+  TAV_PhysicSoft(const TAV_PhysicSoft&) = delete;
+  TAV_PhysicSoft& operator=(const TAV_PhysicSoft&) = delete;
+
+  btSoftBody* GetBody() const { return body; }
+  TAV_Ms3d_model* GetModel() const { return model; }
+  float GetRad() const { return rad; }
+  dMatrix GetMatrix() const { return matrix; }
+  // The face's six texture coordinates s0 t0 s1 t1 s2 t2 (null for a bad index).
+  const float* GetFaceTexCoords(int face) const;
+
+  void UpdateMatrix();
+  void BuildVBO(bool enable);
+  void UpdateVBO();
+  void FreeVBO();
+  void Render();
+  void RenderDebug();
+  void SetScale(float x, float y, float z);
+  void RemoveAnchor(btRigidBody* rigid);
+
+  btSoftBody* body = nullptr;
+  TAV_Ms3d_model* model = nullptr;
+  btSoftRigidDynamicsWorld* world = nullptr;
+  float rad = 0.0f;
+  dMatrix matrix;
+  bool vbo = false;
+  uint32_t normal_buffer = 0, position_buffer = 0, texcoord_buffer = 0;
+
+ private:
+  // Per face s0 t0 s1 t1 s2 t2: Bullet's face record has no room for them.
+  std::vector<float> texcoords;
+  // The vertex stream (three corners per face, nodes 2, 1, 0) of positions and normals.
+  void Stream(std::vector<float>& positions, std::vector<float>& normals) const;
+};
+
+// Picking: a ray through the window point (x, y) of the current view, near to far plane.
+btRigidBody* TAV_PhysicGetPickedRequiredBody(btSoftRigidDynamicsWorld* world, int x, int y,
+                                             bool enabled, int mask, dVector& point,
+                                             dVector& normal);
+btRigidBody* TAV_PhysicGetPickedBody(btSoftRigidDynamicsWorld* world, int x, int y, bool enabled,
+                                     int mask, dVector& point, dVector& normal);
+btRigidBody* TAV_PhysicGetPickedBody(btSoftRigidDynamicsWorld* world, int x, int y, bool enabled,
+                                     dVector& point, dVector& normal);
+// The editor's mouse tool: state 0 button up, else down (1 also starts a pick). Dynamic bodies
+// hang on a point-to-point constraint while held; soft bodies are dragged by their nearest node
+// or, with cut, cut by a unit sphere on release. Returns the last rigid body a press hit. A body
+// or world that went away since the last call is forgotten, never touched.
+btRigidBody* TAV_PhysicGetPickedBody(btSoftRigidDynamicsWorld* world, int x, int y, int state,
+                                     float strength, bool cut, dVector& point, dVector& normal);
+// Forgets the tool's pick (both tools) without touching any body or world: for a level change
+// or world teardown. The pick constraints, which the tools own, are deleted.
+void TAV_PhysicPickForget();
+
+// A sphere as a soft-body cutting function (negative inside).
+struct ImplicitSphere : public btSoftBody::ImplicitFn {
+  ImplicitSphere() = default;
+  ImplicitSphere(const btVector3& c, btScalar r2) : center(c), sqradius(r2) {}
+  btScalar Eval(const btVector3& x) override { return (x - center).length2() - sqradius; }
+  btVector3 center{0, 0, 0};
+  btScalar sqradius = 0;
+};
+
+struct tav_physic_picked_config {
+  int32_t cut;  // bool in a 32-bit slot
+  float strength;
+  btPoint2PointConstraint* m_pickConstraint;
+};
+extern tav_physic_picked_config g_physic_picked_config;
+
+struct tav_physic_picked_data {
+  dVector point;
+  dVector normal;
+  btSoftBody* soft;
+  btRigidBody* rigid;
+  btSoftBody::Node* node;
+  btPoint2PointConstraint* constraint;
+};
+tav_physic_picked_data TAV_PhysicGetPickedData(btSoftRigidDynamicsWorld* world, int x, int y,
+                                               int state);
+
+// Voronoi shatter of an oriented box into convex pieces added to the world as dynamic bodies
+// (mass = volume x density). Duplicate seeds build one piece. The pieces are kept by the layer
+// until TAV_PhysicVoronoiFree, which must run before the world is torn down.
+extern btVector3 curVoronoiPoint;
+bool pointCmp(const btVector3& a, const btVector3& b);
+void TAV_PhysicGetVerticesInsidePlanes(const btAlignedObjectArray<btVector3>& planes,
+                                       btAlignedObjectArray<btVector3>& verticesOut,
+                                       std::set<unsigned int>& planeIndicesOut);
+void TAV_PhysicVoronoiBBShatter(btDynamicsWorld* world,
+                                const btAlignedObjectArray<btVector3>& points,
+                                const btVector3& bbmin, const btVector3& bbmax,
+                                const btQuaternion& bbq, const btVector3& bbt, float matDensity);
+// The pieces made so far (bodies in the worlds they were added to).
+int TAV_PhysicVoronoiNumPieces();
+btRigidBody* TAV_PhysicVoronoiPiece(int i);
+// Takes every piece made in world out of it and frees body, motion state and shape.
+void TAV_PhysicVoronoiFree(btDynamicsWorld* world);
+// A new hull of the points that are clearly extreme in some direction of a resolution^2 grid on
+// three cube faces; null for 3 or fewer points or fewer than 4 kept. The caller owns the result.
+btConvexHullShape* TAV_OptimizeConvexShape(btConvexHullShape* hull, int resolution,
+                                           float tolerance);

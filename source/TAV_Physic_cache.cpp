@@ -1,0 +1,437 @@
+// Collision shape cache files: one shape written with Bullet's serializer and read back with its
+// world importer, and the TAV_PhysicRigid constructor that loads a model's shape from such a file
+// or builds it and writes the file. A cache file is untrusted: its size and chunk layout are
+// checked before Bullet reads it, and the shape is copied out of the importer into plain shapes
+// (meshes into the caller's list) so that everything the importer made is freed at once.
+// Leans on Bullet (serializer, BulletWorldImporter, BulletFileLoader) and the layer's builders.
+#include "TAV_Physic.h"
+
+#include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
+#include <BulletWorldImporter/btBulletWorldImporter.h>
+#include <LinearMath/btSerializer.h>
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "TAV_Ms3d_model.h"
+
+namespace {
+
+// Bigger files are not shape caches of this game (the largest model meshes are a few MB).
+constexpr long kMaxCacheFileSize = 256L * 1024L * 1024L;
+constexpr int kHeaderLength = 12;
+// Counts a copied shape may have; beyond them the file is taken as damaged.
+constexpr int kMaxPoints = 1 << 22;
+constexpr int kMaxChildren = 1 << 16;
+
+bool Finite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool Finite(const btTransform& t) {
+  const btMatrix3x3& b = t.getBasis();
+  return Finite(b[0]) && Finite(b[1]) && Finite(b[2]) && Finite(t.getOrigin());
+}
+
+bool ReadFile(const char* path, std::string& data) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  bool ok = fseek(f, 0, SEEK_END) == 0;
+  long size = ok ? ftell(f) : -1;
+  if (size < kHeaderLength || size > kMaxCacheFileSize || fseek(f, 0, SEEK_SET) != 0) {
+    fclose(f);
+    if (size >= 0) fprintf(stderr, "Physic: shape cache %s: bad size %ld\n", path, size);
+    return false;
+  }
+  data.resize(static_cast<size_t>(size));
+  ok = fread(&data[0], 1, data.size(), f) == data.size();
+  fclose(f);
+  if (!ok) fprintf(stderr, "Physic: shape cache %s: read error\n", path);
+  return ok;
+}
+
+uint32_t Read32(const std::string& data, size_t at) {
+  uint32_t v = 0;
+  memcpy(&v, data.data() + at, sizeof(v));
+  return v;
+}
+
+// The header of this build ("BULLETf" single precision, pointer size, little endian, a three
+// digit version) and a chunk list that stays inside the file, holds the type table and at least
+// one shape. Bullet's own reader trusts every length it meets, so this walk goes first.
+bool CheckLayout(const std::string& data, const char* path) {
+  const char* why = nullptr;
+  const char* h = data.data();
+  const bool wide = h[7] == '-';
+  if (memcmp(h, "BULLETf", 7) != 0) {
+    why = "not a single-precision Bullet file";
+  } else if ((h[7] != '-' && h[7] != '_') || h[8] != 'v') {
+    why = "foreign pointer size or byte order";
+  } else if (!isdigit(static_cast<unsigned char>(h[9])) ||
+             !isdigit(static_cast<unsigned char>(h[10])) ||
+             !isdigit(static_cast<unsigned char>(h[11]))) {
+    why = "bad version";
+  } else if (wide != (sizeof(void*) == 8)) {
+    why = "written by a build of another pointer size";
+  }
+  if (!why) {
+    const size_t chunkHeader = wide ? 24 : 20;
+    size_t at = kHeaderLength;
+    bool dna = false, shape = false;
+    while (!why && at < data.size()) {
+      if (data.size() - at < 4) {
+        why = "truncated chunk";
+        break;
+      }
+      const uint32_t code = Read32(data, at);
+      if (code == BT_MAKE_ID('E', 'N', 'D', 'B')) break;
+      if (data.size() - at < chunkHeader) {
+        why = "truncated chunk";
+        break;
+      }
+      const int32_t length = static_cast<int32_t>(Read32(data, at + 4));
+      const int32_t count = static_cast<int32_t>(Read32(data, at + chunkHeader - 4));
+      if (length < 0 || count < 0 || static_cast<size_t>(length) > data.size() - at - chunkHeader)
+        why = "chunk runs past the end";
+      if (code == BT_DNA_CODE) dna = true;
+      if (code == BT_SHAPE_CODE) shape = true;
+      at += chunkHeader + static_cast<size_t>(length);
+    }
+    if (!why && !dna) why = "no type table";
+    if (!why && !shape) why = "no shape";
+  }
+  if (why) fprintf(stderr, "Physic: shape cache %s: %s\n", path, why);
+  return why == nullptr;
+}
+
+btCollisionShape* Copy(const btCollisionShape* src, std::vector<btTriangleMesh*>* meshes,
+                       int depth);
+
+// A plain mesh of the source's triangles (32-bit indices), indices and vertices checked.
+btTriangleMesh* CopyMesh(const btStridingMeshInterface* in) {
+  std::unique_ptr<btTriangleMesh> mesh(new btTriangleMesh(true, true));
+  for (int part = 0; part < in->getNumSubParts(); part++) {
+    const unsigned char* verts = nullptr;
+    const unsigned char* index = nullptr;
+    int numVerts = 0, numFaces = 0, vertStride = 0, indexStride = 0;
+    PHY_ScalarType vertType = PHY_FLOAT, indexType = PHY_INTEGER;
+    in->getLockedReadOnlyVertexIndexBase(&verts, numVerts, vertType, vertStride, &index,
+                                         indexStride, numFaces, indexType, part);
+    bool ok = verts && index && numVerts > 0 && numFaces >= 0 && numFaces <= kMaxPoints &&
+              numVerts <= kMaxPoints &&
+              (vertType == PHY_FLOAT || vertType == PHY_DOUBLE);
+    for (int f = 0; ok && f < numFaces; f++) {
+      const unsigned char* row = index + static_cast<size_t>(f) * indexStride;
+      int idx[3];
+      for (int k = 0; k < 3; k++) {
+        if (indexType == PHY_INTEGER)
+          idx[k] = reinterpret_cast<const int*>(row)[k];
+        else if (indexType == PHY_SHORT)
+          idx[k] = reinterpret_cast<const unsigned short*>(row)[k];
+        else if (indexType == PHY_UCHAR)
+          idx[k] = row[k];
+        else
+          idx[k] = -1;
+        if (idx[k] < 0 || idx[k] >= numVerts) ok = false;
+      }
+      if (!ok) break;
+      btVector3 p[3];
+      for (int k = 0; k < 3; k++) {
+        const unsigned char* v = verts + static_cast<size_t>(idx[k]) * vertStride;
+        if (vertType == PHY_FLOAT) {
+          const float* q = reinterpret_cast<const float*>(v);
+          p[k].setValue(q[0], q[1], q[2]);
+        } else {
+          const double* q = reinterpret_cast<const double*>(v);
+          p[k].setValue(static_cast<btScalar>(q[0]), static_cast<btScalar>(q[1]),
+                        static_cast<btScalar>(q[2]));
+        }
+        p[k] *= in->getScaling();
+        if (!Finite(p[k])) ok = false;
+      }
+      if (ok) mesh->addTriangle(p[0], p[1], p[2]);
+    }
+    in->unLockReadOnlyVertexBase(part);
+    if (!ok) return nullptr;
+  }
+  if (mesh->getNumTriangles() == 0) return nullptr;
+  return mesh.release();
+}
+
+btCollisionShape* CopyCompound(const btCompoundShape* src, std::vector<btTriangleMesh*>* meshes,
+                               int depth) {
+  if (src->getNumChildShapes() > kMaxChildren) return nullptr;
+  std::unique_ptr<btCompoundShape> out(new btCompoundShape(true));
+  std::vector<btTriangleMesh*> own;
+  bool ok = src->getNumChildShapes() > 0;
+  for (int i = 0; ok && i < src->getNumChildShapes(); i++) {
+    const btTransform& t = src->getChildTransform(i);
+    btCollisionShape* child =
+        Finite(t) ? Copy(src->getChildShape(i), meshes ? &own : nullptr, depth + 1) : nullptr;
+    if (!child) {
+      ok = false;
+      break;
+    }
+    out->addChildShape(t, child);
+  }
+  if (!ok) {
+    for (int i = out->getNumChildShapes() - 1; i >= 0; i--) {
+      btCollisionShape* child = out->getChildShape(i);
+      if (child->isCompound()) {
+        btCompoundShape* c = static_cast<btCompoundShape*>(child);
+        for (int k = c->getNumChildShapes() - 1; k >= 0; k--) delete c->getChildShape(k);
+      }
+      delete child;
+    }
+    for (btTriangleMesh* m : own) delete m;
+    return nullptr;
+  }
+  if (meshes) meshes->insert(meshes->end(), own.begin(), own.end());
+  return out.release();
+}
+
+// A new shape equal to src built from plain Bullet classes, or null for a kind the layer does not
+// keep or a value out of range.
+btCollisionShape* Copy(const btCollisionShape* src, std::vector<btTriangleMesh*>* meshes,
+                       int depth) {
+  if (!src || depth > 8) return nullptr;
+  const btScalar margin = src->getMargin();
+  if (!std::isfinite(margin) || margin < 0) return nullptr;
+  btCollisionShape* out = nullptr;
+  switch (src->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btBoxShape* s = static_cast<const btBoxShape*>(src);
+      const btVector3 half = s->getHalfExtentsWithMargin();
+      if (!Finite(half)) return nullptr;
+      btBoxShape* b = new btBoxShape(half);
+      b->setMargin(margin);
+      out = b;
+      break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape*>(src)->getRadius();
+      if (!std::isfinite(r)) return nullptr;
+      out = new btSphereShape(r);
+      break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const btCapsuleShape* s = static_cast<const btCapsuleShape*>(src);
+      const btScalar r = s->getRadius(), h = s->getHalfHeight() * 2;
+      if (!std::isfinite(r) || !std::isfinite(h)) return nullptr;
+      if (s->getUpAxis() == 0)
+        out = new btCapsuleShapeX(r, h);
+      else if (s->getUpAxis() == 2)
+        out = new btCapsuleShapeZ(r, h);
+      else
+        out = new btCapsuleShape(r, h);
+      break;
+    }
+    case CONE_SHAPE_PROXYTYPE: {
+      const btConeShape* s = static_cast<const btConeShape*>(src);
+      const btScalar r = s->getRadius(), h = s->getHeight();
+      if (!std::isfinite(r) || !std::isfinite(h)) return nullptr;
+      if (s->getConeUpIndex() == 0)
+        out = new btConeShapeX(r, h);
+      else if (s->getConeUpIndex() == 2)
+        out = new btConeShapeZ(r, h);
+      else
+        out = new btConeShape(r, h);
+      out->setMargin(margin);
+      break;
+    }
+    case CYLINDER_SHAPE_PROXYTYPE: {
+      const btCylinderShape* s = static_cast<const btCylinderShape*>(src);
+      const btVector3 half = s->getHalfExtentsWithMargin();
+      if (!Finite(half)) return nullptr;
+      if (s->getUpAxis() == 0)
+        out = new btCylinderShapeX(half);
+      else if (s->getUpAxis() == 2)
+        out = new btCylinderShapeZ(half);
+      else
+        out = new btCylinderShape(half);
+      out->setMargin(margin);
+      break;
+    }
+    case CONVEX_HULL_SHAPE_PROXYTYPE: {
+      const btConvexHullShape* s = static_cast<const btConvexHullShape*>(src);
+      const int n = s->getNumPoints();
+      if (n <= 0 || n > kMaxPoints) return nullptr;
+      for (int i = 0; i < n; i++)
+        if (!Finite(s->getUnscaledPoints()[i])) return nullptr;
+      btConvexHullShape* h = new btConvexHullShape(
+          reinterpret_cast<const btScalar*>(s->getUnscaledPoints()), n, sizeof(btVector3));
+      h->setLocalScaling(s->getLocalScaling());
+      h->setMargin(margin);
+      out = h;
+      break;
+    }
+    case MULTI_SPHERE_SHAPE_PROXYTYPE: {
+      const btMultiSphereShape* s = static_cast<const btMultiSphereShape*>(src);
+      const int n = s->getSphereCount();
+      if (n <= 0 || n > kMaxChildren) return nullptr;
+      btAlignedObjectArray<btVector3> pos;
+      btAlignedObjectArray<btScalar> rad;
+      for (int i = 0; i < n; i++) {
+        if (!Finite(s->getSpherePosition(i)) || !std::isfinite(s->getSphereRadius(i)))
+          return nullptr;
+        pos.push_back(s->getSpherePosition(i));
+        rad.push_back(s->getSphereRadius(i));
+      }
+      out = new btMultiSphereShape(&pos[0], &rad[0], n);
+      break;
+    }
+    case STATIC_PLANE_PROXYTYPE: {
+      const btStaticPlaneShape* s = static_cast<const btStaticPlaneShape*>(src);
+      if (!Finite(s->getPlaneNormal()) || !std::isfinite(s->getPlaneConstant())) return nullptr;
+      out = new btStaticPlaneShape(s->getPlaneNormal(), s->getPlaneConstant());
+      break;
+    }
+    case COMPOUND_SHAPE_PROXYTYPE:
+      return CopyCompound(static_cast<const btCompoundShape*>(src), meshes, depth);
+    case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+    case CONVEX_TRIANGLEMESH_SHAPE_PROXYTYPE: {
+      if (!meshes) return nullptr;  // a mesh shape needs an owner for its mesh
+      const btStridingMeshInterface* in =
+          src->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
+              ? static_cast<const btTriangleMeshShape*>(src)->getMeshInterface()
+              : static_cast<const btConvexTriangleMeshShape*>(src)->getMeshInterface();
+      btTriangleMesh* mesh = in ? CopyMesh(in) : nullptr;
+      if (!mesh) return nullptr;
+      meshes->push_back(mesh);
+      if (src->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        out = new btBvhTriangleMeshShape(mesh, true, true);
+      else
+        out = new btConvexTriangleMeshShape(mesh, true);
+      out->setMargin(margin);
+      break;
+    }
+    default:
+      return nullptr;
+  }
+  return out;
+}
+
+// Whether Bullet's importer gives this kind of shape back (it has no convex triangle mesh, for
+// one); a file it cannot read would only be rebuilt on every load.
+bool Readable(const btCollisionShape* s, int depth) {
+  if (!s || depth > 8) return false;
+  switch (s->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case CONE_SHAPE_PROXYTYPE:
+    case CYLINDER_SHAPE_PROXYTYPE:
+    case CONVEX_HULL_SHAPE_PROXYTYPE:
+    case MULTI_SPHERE_SHAPE_PROXYTYPE:
+    case STATIC_PLANE_PROXYTYPE:
+    case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+      return true;
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      const btCompoundShape* c = static_cast<const btCompoundShape*>(s);
+      for (int i = 0; i < c->getNumChildShapes(); i++)
+        if (!Readable(c->getChildShape(i), depth + 1)) return false;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path,
+                                               std::vector<btTriangleMesh*>* meshes) {
+  if (!path || !*path) return nullptr;
+  std::string data;
+  if (!ReadFile(path, data) || !CheckLayout(data, path)) return nullptr;
+  btBulletWorldImporter importer(nullptr);
+  btCollisionShape* out = nullptr;
+  // Bullet parses in place and may patch the buffer, so it gets its own writable copy.
+  if (importer.loadFileFromMemory(&data[0], static_cast<int>(data.size())) &&
+      importer.getNumCollisionShapes() > 0) {
+    btCollisionShape* shape = importer.getCollisionShapeByIndex(0);
+    const char* name = importer.getNameForPointer(shape);
+    if (name) {
+      btCollisionShape* named = importer.getCollisionShapeByName(name);
+      if (named) shape = named;
+    }
+    std::vector<btTriangleMesh*> own;
+    out = Copy(shape, meshes ? &own : nullptr, 0);
+    if (out && meshes)
+      meshes->insert(meshes->end(), own.begin(), own.end());
+    else
+      for (btTriangleMesh* m : own) delete m;
+  }
+  // Shapes, meshes, index and vertex arrays, hulls and names the importer made.
+  importer.deleteAllData();
+  if (!out) fprintf(stderr, "Physic: shape cache %s holds no usable shape\n", path);
+  return out;
+}
+
+btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path) {
+  return TAV_PhysicLoadCollisionShape(path, nullptr);
+}
+
+bool TAV_PhysicSaveCollisionShape(btCollisionShape* shape, char const* path, int bufferSize) {
+  if (!shape || !path || !*path) return false;
+  (void)bufferSize;
+  if (!Readable(shape, 0)) {
+    fprintf(stderr, "Physic: shape kind %d is not kept in a cache file (%s)\n",
+            shape->getShapeType(), path);
+    return false;
+  }
+  // A fixed buffer of the caller's size would be overrun by a mesh larger than the guess; size 0
+  // makes the serializer collect its chunks and join them at the end, whatever the shape's size.
+  btDefaultSerializer serializer(0);
+  serializer.startSerialization();
+  shape->serializeSingleShape(&serializer);
+  serializer.finishSerialization();
+  const int size = serializer.getCurrentBufferSize();
+  const unsigned char* buffer = serializer.getBufferPointer();
+  if (size <= 0 || !buffer) return false;
+
+  // Written beside the target and renamed over it, so a crash leaves the old file or none.
+  const std::string temp = std::string(path) + ".tmp";
+  FILE* f = fopen(temp.c_str(), "wb");
+  if (!f) {
+    fprintf(stderr, "Physic: cannot write shape cache %s\n", path);
+    return false;
+  }
+  bool ok = fwrite(buffer, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
+  ok = fflush(f) == 0 && ok;
+  ok = fclose(f) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), path) == 0;
+  if (!ok) {
+    remove(temp.c_str());
+    fprintf(stderr, "Physic: cannot write shape cache %s\n", path);
+  }
+  return ok;
+}
+
+TAV_PhysicRigid::TAV_PhysicRigid(btDynamicsWorld* world_, TAV_Ms3d_model* model,
+                                 char const* path, float mass, int type, dMatrix matrix,
+                                 int bufferSize)
+    : world(world_) {
+  const bool named = path && *path;
+  if (named) {
+    shape = TAV_PhysicLoadCollisionShape(path, &meshes);
+    struct stat st;
+    if (!shape && stat(path, &st) == 0)
+      fprintf(stderr, "Physic: shape cache %s is unusable, rebuilt from the model\n", path);
+  }
+  if (!shape) {
+    shape = TAV_PhysicBuilidCollisionShape(model, type, btTransform::getIdentity(), &meshes);
+    if (shape && named) TAV_PhysicSaveCollisionShape(shape, path, bufferSize);
+  }
+  char buf[300];
+  snprintf(buf, sizeof(buf), "shape code %d of %s", type,
+           model && model->file_path ? model->file_path : "a model");
+  Finish(model, mass, matrix, buf);
+}

@@ -1,0 +1,255 @@
+// Collision shape cache files: every kind of shape the layer builds survives a write and a read,
+// the cached constructor builds and writes a missing file and loads it the next time, damaged or
+// foreign files are refused and rebuilt, a large mesh written with a small size guess comes back
+// whole, and the first of two shapes in a file is the one loaded. Headless.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TAV_Ms3d_model.h"
+#include "TAV_Physic.h"
+#include "ms3d_fixture.h"
+#include "physic_world.h"
+#include "test_util.h"
+
+namespace {
+
+using tavtest::At;
+using tavtest::PhysicWorld;
+
+constexpr float kLo[3] = {0, 0, 0};
+constexpr float kHi[3] = {2, 4, 6};
+
+std::string Path(const std::string& name) { return tavtest::TempDir() + "/" + name; }
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+void ExpectSameBounds(const btCollisionShape* a, const btCollisionShape* b, const char* what) {
+  ASSERT_NE(a, nullptr) << what;
+  ASSERT_NE(b, nullptr) << what;
+  btVector3 alo, ahi, blo, bhi;
+  a->getAabb(btTransform::getIdentity(), alo, ahi);
+  b->getAabb(btTransform::getIdentity(), blo, bhi);
+  for (int k = 0; k < 3; k++) {
+    EXPECT_NEAR(alo[k], blo[k], 1e-4f) << what << " axis " << k;
+    EXPECT_NEAR(ahi[k], bhi[k], 1e-4f) << what << " axis " << k;
+  }
+  EXPECT_EQ(a->getShapeType(), b->getShapeType()) << what;
+}
+
+void FreeShape(btCollisionShape* s) {
+  if (!s) return;
+  if (s->isCompound()) {
+    btCompoundShape* c = static_cast<btCompoundShape*>(s);
+    for (int i = c->getNumChildShapes() - 1; i >= 0; i--) delete c->getChildShape(i);
+  }
+  delete s;
+}
+
+class ShapeCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ms3dtest::ResetSwitches();
+    ASSERT_TRUE(tavtest::LoadModel(model_, tavtest::BoxModel(kLo, kHi), "box.ms3d"));
+    const float lo2[3] = {0, 0, 0}, hi2[3] = {10, 1, 1};
+    ASSERT_TRUE(tavtest::LoadModel(other_, tavtest::BoxModel(lo2, hi2), "long.ms3d"));
+  }
+  void TearDown() override {
+    model_.Unload(1);
+    other_.Unload(1);
+    ms3dtest::ResetSwitches();
+  }
+  TAV_Ms3d_model model_, other_;
+  PhysicWorld world_;
+};
+
+TEST_F(ShapeCacheTest, EveryLayerShapeSurvivesWriteAndRead) {
+  for (int type : {TAV_PHYSIC_BOX, TAV_PHYSIC_SPHERE, TAV_PHYSIC_CAPSULE, TAV_PHYSIC_CONE,
+                   TAV_PHYSIC_TRIANGLE, TAV_PHYSIC_CONVEXHULL, TAV_PHYSIC_COMPOUND}) {
+    SCOPED_TRACE(type);
+    std::vector<btTriangleMesh*> built, loaded;
+    btCollisionShape* shape =
+        TAV_PhysicBuilidCollisionShape(&model_, type, btTransform::getIdentity(), &built);
+    ASSERT_NE(shape, nullptr);
+    const std::string path = Path("kind" + std::to_string(type) + ".bullet");
+    ASSERT_TRUE(TAV_PhysicSaveCollisionShape(shape, path.c_str(), 1 << 16));
+    EXPECT_FALSE(Exists(path + ".tmp"));
+    btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str(), &loaded);
+    ExpectSameBounds(shape, back, "round trip");
+    const bool meshShape = type == TAV_PHYSIC_TRIANGLE;
+    EXPECT_EQ(loaded.size(), meshShape ? 1u : 0u);
+    // Without an owner for the mesh, mesh shapes are not loaded; the others are.
+    btCollisionShape* bare = TAV_PhysicLoadCollisionShape(path.c_str());
+    EXPECT_EQ(bare != nullptr, !meshShape);
+    FreeShape(bare);
+    FreeShape(back);
+    FreeShape(shape);
+    for (btTriangleMesh* m : built) delete m;
+    for (btTriangleMesh* m : loaded) delete m;
+  }
+}
+
+TEST_F(ShapeCacheTest, CylinderKeepsItsAxisAndRadius) {
+  // Bullet keeps an x cylinder as length and one radius (the y half extent).
+  btCylinderShapeX cylinder(btVector3(1, 2, 2));
+  const std::string path = Path("cylinder.bullet");
+  ASSERT_TRUE(TAV_PhysicSaveCollisionShape(&cylinder, path.c_str(), 64));
+  btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str());
+  ExpectSameBounds(&cylinder, back, "cylinder");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(static_cast<btCylinderShape*>(back)->getUpAxis(), 0);
+  FreeShape(back);
+}
+
+TEST_F(ShapeCacheTest, ConvexMeshIsNotCachedButStillBuilt) {
+  const std::string path = Path("convex.bullet");
+  for (int pass = 0; pass < 2; pass++) {
+    TAV_PhysicRigid rigid(world_, &model_, path.c_str(), 1.0f, TAV_PHYSIC_CONVEX, At(0, 0, 0),
+                          4096);
+    ASSERT_NE(rigid.body, nullptr);
+    EXPECT_EQ(rigid.shape->getShapeType(), CONVEX_TRIANGLEMESH_SHAPE_PROXYTYPE);
+    EXPECT_FALSE(Exists(path));
+  }
+}
+
+TEST_F(ShapeCacheTest, MissingFileIsBuiltAndWrittenThenLoaded) {
+  const std::string path = Path("round.bullet");
+  remove(path.c_str());
+  {
+    TAV_PhysicRigid first(world_, &model_, path.c_str(), 1.0f, TAV_PHYSIC_TRIANGLE, At(0, 0, 0),
+                          4096);
+    ASSERT_NE(first.body, nullptr);
+    EXPECT_EQ(first.meshes.size(), 1u);
+    EXPECT_TRUE(Exists(path));
+  }
+  // Given another model, the file's shape (2 x 4 x 6) wins: it was loaded, not built.
+  TAV_PhysicRigid second(world_, &other_, path.c_str(), 0.0f, TAV_PHYSIC_TRIANGLE, At(0, 0, 0),
+                         4096);
+  ASSERT_NE(second.body, nullptr);
+  ASSERT_EQ(second.shape->getShapeType(), TRIANGLE_MESH_SHAPE_PROXYTYPE);
+  btVector3 lo, hi;
+  second.shape->getAabb(btTransform::getIdentity(), lo, hi);
+  EXPECT_NEAR(hi.x() - lo.x(), 2.0f, 0.2f);
+  EXPECT_NEAR(hi.z() - lo.z(), 6.0f, 0.2f);
+  EXPECT_EQ(second.meshes.size(), 1u);  // the loaded copy's mesh is owned like a built one
+}
+
+TEST_F(ShapeCacheTest, DamagedOrForeignFilesAreRebuiltAndRewritten) {
+  // A good file of the long box to cut and bend.
+  const std::string good = Path("good.bullet");
+  {
+    std::vector<btTriangleMesh*> meshes;
+    btCollisionShape* s =
+        TAV_PhysicBuilidCollisionShape(&other_, TAV_PHYSIC_CONVEXHULL, btTransform::getIdentity(),
+                                       &meshes);
+    ASSERT_TRUE(TAV_PhysicSaveCollisionShape(s, good.c_str(), 0));
+    FreeShape(s);
+    for (btTriangleMesh* m : meshes) delete m;
+  }
+  const std::vector<uint8_t> bytes = tavtest::ReadFile(good);
+  ASSERT_GT(bytes.size(), 100u);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty", {}});
+  cases.push_back({"short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)});
+  cases.push_back({"header only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12)});
+  cases.push_back({"truncated", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2)});
+  std::vector<uint8_t> wrong = bytes;
+  wrong[6] = 'd';  // double precision
+  cases.push_back({"double precision", wrong});
+  std::vector<uint8_t> endian = bytes;
+  endian[8] = 'V';
+  cases.push_back({"big endian", endian});
+  std::vector<uint8_t> longChunk = bytes;
+  longChunk[16] = 0xff, longChunk[17] = 0xff, longChunk[18] = 0xff, longChunk[19] = 0x7f;
+  cases.push_back({"chunk length past the end", longChunk});
+  cases.push_back({"text", std::vector<uint8_t>(200, 'x')});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("bad.bullet");
+    ASSERT_TRUE(tavtest::WriteFile(path, c.data));
+    EXPECT_EQ(TAV_PhysicLoadCollisionShape(path.c_str()), nullptr);
+    {
+      TAV_PhysicRigid rigid(world_, &model_, path.c_str(), 1.0f, TAV_PHYSIC_CONVEXHULL,
+                            At(0, 0, 0), 256);
+      ASSERT_NE(rigid.body, nullptr);
+      btVector3 lo, hi;
+      rigid.shape->getAabb(btTransform::getIdentity(), lo, hi);
+      EXPECT_NEAR(hi.y() - lo.y(), 4.0f, 0.3f);  // built from the model
+    }
+    // Rewritten: the file now loads and holds the model's hull.
+    btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str());
+    ASSERT_NE(back, nullptr);
+    btVector3 lo, hi;
+    back->getAabb(btTransform::getIdentity(), lo, hi);
+    EXPECT_NEAR(hi.z() - lo.z(), 6.0f, 0.3f);
+    FreeShape(back);
+  }
+}
+
+TEST_F(ShapeCacheTest, LargeMeshWithSmallSizeGuessComesBackWhole) {
+  TAV_Ms3d_model grid;
+  ASSERT_TRUE(tavtest::LoadModel(grid, ms3dtest::Grid(20000, 0, 0), "grid.ms3d"));
+  const std::string path = Path("large.bullet");
+  int triangles = 0;
+  {
+    TAV_PhysicRigid built(world_, &grid, path.c_str(), 0.0f, TAV_PHYSIC_TRIANGLE, At(0, 0, 0),
+                          1024);
+    ASSERT_NE(built.body, nullptr);
+    ASSERT_EQ(built.meshes.size(), 1u);
+    triangles = built.meshes[0]->getNumTriangles();
+    EXPECT_GE(triangles, 19000);
+  }
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_GT(st.st_size, 1024 * 100);
+  std::vector<btTriangleMesh*> meshes;
+  btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str(), &meshes);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(meshes.size(), 1u);
+  EXPECT_EQ(meshes[0]->getNumTriangles(), triangles);
+  FreeShape(back);
+  for (btTriangleMesh* m : meshes) delete m;
+  grid.Unload(1);
+}
+
+TEST_F(ShapeCacheTest, FirstOfTwoShapesIsLoaded) {
+  btBoxShape box(btVector3(1, 2, 3));
+  btSphereShape sphere(5);
+  btDefaultSerializer serializer(0);
+  serializer.startSerialization();
+  box.serializeSingleShape(&serializer);
+  sphere.serializeSingleShape(&serializer);
+  serializer.finishSerialization();
+  const std::string path = Path("two.bullet");
+  ASSERT_TRUE(tavtest::WriteFile(path, serializer.getBufferPointer(),
+                                 static_cast<size_t>(serializer.getCurrentBufferSize())));
+  btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str());
+  ExpectSameBounds(&box, back, "two shapes");
+  FreeShape(back);
+}
+
+TEST_F(ShapeCacheTest, NullShapeOrUnwritablePathIsNotSaved) {
+  btBoxShape box(btVector3(1, 1, 1));
+  EXPECT_FALSE(TAV_PhysicSaveCollisionShape(nullptr, Path("null.bullet").c_str(), 1024));
+  EXPECT_FALSE(Exists(Path("null.bullet")));
+  EXPECT_FALSE(TAV_PhysicSaveCollisionShape(&box, Path("no/such/dir/x.bullet").c_str(), 1024));
+  EXPECT_FALSE(TAV_PhysicSaveCollisionShape(&box, nullptr, 1024));
+  EXPECT_EQ(TAV_PhysicLoadCollisionShape(Path("missing.bullet").c_str()), nullptr);
+  EXPECT_EQ(TAV_PhysicLoadCollisionShape(nullptr), nullptr);
+}
+
+}  // namespace
