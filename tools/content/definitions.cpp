@@ -70,6 +70,8 @@ void PhysicIni(int i) {
   float power_at_full = 0.9987f;  // rotor power measured at the full rate of 1000 degrees per second
   float fforce = 20.0f * m / (21.0f * power_at_full);
   float tilt = 1.2f - 0.3f * (t.mass - 650) / (7500 - 650);
+  // Full stick holds about 36 degrees of tilt on the lightest type and 24 on the heaviest.
+  float reach = 1.2f - 0.4f * (t.mass - 650) / (7500 - 650);
   std::string text;
   auto line = [&text](const char* key, float v) {
     char buf[96];
@@ -86,9 +88,9 @@ void PhysicIni(int i) {
   line("#angular_speed", 1.0f);
   line("#angular_fforce", 5.0f * pitch_i);
   line("#angular_fdrag", 8.0f * agility * pitch_i);
-  line("#angular_speed_up", 1.5f * a2);
+  line("#angular_speed_up", 1.5f * a2 * reach);
   line("#angular_speed_front", 1.0f);
-  line("#angular_speed_right", 1.5f * a2);
+  line("#angular_speed_right", 1.5f * a2 * reach);
   line("#linear_stabilise_speed_up", 0);
   line("#linear_stabilise_speed_front", 0);
   line("#linear_stabilise_speed_right", 0);
