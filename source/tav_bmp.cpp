@@ -2,7 +2,8 @@
 // data, 16-bit 5-5-5, 24- and 32-bit) and the five pixel-data writers. The reader keeps every run,
 // literal stretch and move inside the image, reads a top-down image (negative height) the right
 // way up, honours a pixel-data offset that lies past the colour table and never lets a long
-// colour count write past the table. Leans on the surface utilities of tav_image and the shared
+// colour count write past the table. A declared size the pixel data cannot hold is refused
+// before anything is allocated, and the pixels are decoded inside the returned surface. Leans on the surface utilities of tav_image and the shared
 // reader plumbing of tav_bitmap_io.h.
 #include "tav_bmp.h"
 
@@ -152,8 +153,17 @@ TAV_surface* Load(const char* path) {
   if (bits == 32) kind = BITMAP_RGBA, bpp = 4;
   if (bits == 1) kind = BITMAP_INDEX1;
   if (bits == 4) kind = BITMAP_INDEX4;
-  std::vector<unsigned char> buffer = NewBuffer(width, height, bpp);
-  unsigned char* b = buffer.data();
+  // What the pixel data can hold, before the surface is made: plain rows must all be there; a
+  // run-length code pair gives at most 255 pixels or ends a row.
+  if (!TAV_ImageSizeOK(width, height, bpp)) throw BitmapError(BITMAP_ERROR_FORMAT);
+  const uint64_t left = BytesLeft(f);
+  if (rle) {
+    CheckDeclared(uint64_t(w) * uint64_t(h), (left + 1) / 2 * uint64_t(std::max(w, 255)));
+  } else {
+    CheckDeclared(uint64_t(StoredRowBytes(size_t(w), bits)) * uint64_t(h), left);
+  }
+  Target target(width, height, kind);
+  unsigned char* b = target.buffer();
   switch (bits) {
     case 1: loadBMP1(f, b, w, h); break;
     case 4: loadBMP4(f, b, w, h, int(compression)); break;
@@ -167,7 +177,7 @@ TAV_surface* Load(const char* path) {
     for (size_t top = 0, bottom = size_t(h) - 1; top < bottom; ++top, --bottom)
       std::swap_ranges(b + top * pitch, b + (top + 1) * pitch, b + bottom * pitch);
   }
-  return Finish(buffer, kind, w, h, table.data(), table.size() / 3);
+  return target.Finish(table.data(), table.size() / 3);
 }
 
 // Writes rows of `stored` bytes, bottom row first; pack(row) fills one stored row (zeroed).

@@ -2,7 +2,9 @@
 // 24- and 32-bit colour planes) and the seven pixel-data writers. Each plane line decodes exactly
 // bytes-per-line bytes: a run that reaches past the line is cut there and the rest of it dropped.
 // Windows that are empty, lines too short for the width, and plane/bit combinations that have no
-// colours are rejected; a 256-colour file that ends with its pixel data gets a black table.
+// colours are rejected; a 256-colour file that ends with its pixel data gets a black table. A
+// declared size the data cannot hold is refused before anything is allocated, and the pixels are
+// decoded inside the returned surface.
 // Leans on the surface utilities of tav_image and the shared reader plumbing of tav_bitmap_io.h.
 #include "tav_pcx.h"
 
@@ -121,8 +123,12 @@ TAV_surface* Load(const char* path) {
     kind = BITMAP_INDEX4;  // 4 bits, or 1 bit in four planes
     table.assign(header_map, header_map + 48);
   }
-  std::vector<unsigned char> buffer = NewBuffer(width, height, bpp);
-  unsigned char* b = buffer.data();
+  // What the data can hold, before the surface is made: every row has `planes` lines of bpl
+  // decoded bytes, and a run code pair gives at most 63 of them.
+  if (!TAV_ImageSizeOK(width, height, bpp)) throw BitmapError(BITMAP_ERROR_FORMAT);
+  CheckDeclared(uint64_t(height) * uint64_t(planes) * uint64_t(bpl), (BytesLeft(f) + 1) / 2 * 63);
+  Target target(width, height, kind);
+  unsigned char* b = target.buffer();
   const int w = int(width), h = int(height);
   if (bits == 8 && planes == 3) {
     loadPCX24(f, b, w, h, bpl);
@@ -141,7 +147,7 @@ TAV_surface* Load(const char* path) {
   } else {
     loadPCX4(f, b, w, h, bpl);
   }
-  return Finish(buffer, kind, w, h, table.data(), table.size() / 3);
+  return target.Finish(table.data(), table.size() / 3);
 }
 
 // Run-length encoding of one packed line: runs of equal bytes of at most 63; a single byte below

@@ -1,7 +1,8 @@
 // SGI image reader (one byte per channel; grey, R, G, B and R, G, B, A; plain or run-length) and
 // the four pixel-data writers. Run-length rows whose start offset lies outside the file are left
 // black, and a row's decoding stops at its terminator, at the end of the data or once the row is
-// full, so no packet writes past its row. Leans on the surface utilities of tav_image and the
+// full, so no packet writes past its row. A declared size the file cannot hold is refused before
+// anything is allocated, and the pixels are decoded inside the returned surface. Leans on the surface utilities of tav_image and the
 // shared reader plumbing of tav_bitmap_io.h.
 #include "tav_sgi.h"
 
@@ -90,17 +91,27 @@ TAV_surface* Load(const char* path) {
   const int width = int(Be16(hd + 6)), height = int(Be16(hd + 8)), channels = int(Be16(hd + 10));
   if (Be16(hd) != 474 || (storage != 0 && storage != 1) || hd[3] != 1) throw BitmapError(BITMAP_ERROR_FORMAT);
   if (channels != 1 && channels != 3 && channels != 4) throw BitmapError(BITMAP_ERROR_FORMAT);
-  std::vector<unsigned char> buffer = NewBuffer(width, height, channels);
+  // What the file can hold, before the surface is made: plain planes must all be there; in
+  // run-length data every row takes at least a byte of the file (a table cut short leaves the
+  // rows past it black), and a packet of two bytes gives at most 127 bytes of a row.
+  if (!TAV_ImageSizeOK(width, height, channels)) throw BitmapError(BITMAP_ERROR_FORMAT);
+  const uint64_t left = BytesLeft(f), planes = uint64_t(height) * uint64_t(channels);
+  if (storage == 0) {
+    CheckDeclared(uint64_t(width) * planes, left);
+  } else {
+    CheckDeclared(planes, left);
+    CheckDeclared(uint64_t(width), (left + 1) / 2 * 127);
+  }
+  const BitmapType kind = channels == 1 ? BITMAP_GREY : channels == 3 ? BITMAP_RGB : BITMAP_RGBA;
+  Target target(width, height, kind);
   if (channels == 1) {
-    loadSGIRGBgray(f, buffer.data(), width, height, storage);
-    return Finish(buffer, BITMAP_GREY, width, height);
+    loadSGIRGBgray(f, target.buffer(), width, height, storage);
+  } else if (channels == 3) {
+    loadSGIRGB24(f, target.buffer(), width, height, storage);
+  } else {
+    loadSGIRGB32(f, target.buffer(), width, height, storage);
   }
-  if (channels == 3) {
-    loadSGIRGB24(f, buffer.data(), width, height, storage);
-    return Finish(buffer, BITMAP_RGB, width, height);
-  }
-  loadSGIRGB32(f, buffer.data(), width, height, storage);
-  return Finish(buffer, BITMAP_RGBA, width, height);
+  return target.Finish();
 }
 
 // One row's packets: runs of up to 127 equal bytes as the length and the byte, otherwise
