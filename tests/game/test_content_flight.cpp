@@ -254,6 +254,51 @@ TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
   EXPECT_LT(touch_speed, 2.0f) << "type " << type;
 }
 
+// With the engine run up, a load of a third of the airframe's mass hung 4 units under the cargo
+// hook still lets the helicopter climb on full collective, and it holds level while doing so.
+TEST_P(ContentFlightTest, ClimbsWithALoadOnTheHook) {
+  const int type = GetParam();
+  ContentFlight w(type);
+  ASSERT_TRUE(w.Loaded());
+  const float rest = w.Height();
+  w.Press(ACTION_ENGINE);
+  for (int i = 0; i < 1200 && g_heli_add_rot_accelerate < 20.0f; i++) w.Frame();
+  g_actions[ACTION_COLLECTIVE_UP] = 1.0f;
+  for (int i = 0; i < 1500 && w.Height() < rest + 12.0f; i++) w.Frame();
+  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  w.Press(ACTION_AUTOHOVER);
+  for (int i = 0; i < 600; i++) w.Frame();  // the engine power runs up meanwhile
+  w.Press(ACTION_AUTOHOVER);
+
+  const int hook = m_model[0].FindJointByComment("#stuff_rope");
+  ASSERT_GE(hook, 0);
+  const dMatrix m = w.Matrix();
+  const float hook_y = m_model[0].box_min[1];
+  auto load = tavtest::MakeBox(m_dynamicsWorld, btVector3(0.5f, 0.5f, 0.5f), vehicle[0].mass / 3.0f,
+                               tavtest::At(m.posit.x, m.posit.y + hook_y - 4.0f, m.posit.z));
+  btPoint2PointConstraint* sling =
+      new btPoint2PointConstraint(*w.Body(), *load->body, btVector3(0, hook_y, 0), btVector3(0, 4.0f, 0));
+  m_dynamicsWorld->addConstraint(sling, true);
+
+  const float y0 = w.Matrix().posit.y;
+  g_actions[ACTION_COLLECTIVE_UP] = 1.0f;
+  float tilt = 0.0f;
+  for (int i = 0; i < 300; i++) {
+    w.Frame();
+    tilt = std::fmax(tilt, w.Tilt());
+  }
+  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  const float climbed = w.Matrix().posit.y - y0;
+  printf("type %d: climbed %.1f with a load of %.0f, engine power %.2f, tilt %.1f\n", type, climbed,
+         vehicle[0].mass / 3.0f, player.engine_power, tilt);
+  EXPECT_GT(climbed, 3.0f) << "type " << type << " cannot lift a third of its mass";
+  EXPECT_LT(tilt, 15.0f) << "type " << type;
+  EXPECT_TRUE(vehicle[0].intact);
+  m_dynamicsWorld->removeConstraint(sling);
+  delete sling;
+  load.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(AllTypes, ContentFlightTest, ::testing::Range(0, 9));
 
 // The aeroplane of the content list: built from its keyword file, it rolls along the ground at
