@@ -53,6 +53,7 @@ class ContentTest : public tavtest::GlTest {
     FreeLoadedModels();
     FreeLoadedTextures();
     FreeLoadedSounds();
+    TAV_CloseSound();
     TAV_FreeTextureManager();
   }
   // Every log line that names a missing or refused file.
@@ -179,8 +180,6 @@ TEST_P(HeliContentTest, TypeLoadsWithItsJointsAndParts) {
   EXPECT_NE(tavtest::ReadText(log_).find("loaded vehicle sounds"), std::string::npos);
   EXPECT_EQ(BadLogLines(), "");
   HelicopterUnloadDefinition();
-  TAV_FreeSound(sfx[3]);
-  TAV_FreeSound(sfx[17]);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, HeliContentTest, ::testing::Range(0, 9));
