@@ -8,7 +8,10 @@ bash tools/deps.sh
 
 BUILD_DIR=${TAV_TEST_BUILD_DIR:-build-test}
 JOBS=$(nproc)
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_SANITIZE=ON >/dev/null
+# Line tables only (-g1): enough for the sanitizers' reports, and a much lighter compile.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export ALSOFT_DRIVERS=null
