@@ -126,12 +126,17 @@ inline std::vector<unsigned char> NewBuffer(long long width, long long height, i
 
 // The surface of an intermediate buffer (palette: R, G, B entries for the indexed kinds; indices
 // past it give black), with the module's inverse-alpha switch applied.
-inline TAV_surface* Finish(const std::vector<unsigned char>& buffer, BitmapType kind, int width, int height,
+inline TAV_surface* Finish(const unsigned char* buffer, BitmapType kind, int width, int height,
                            const unsigned char* palette = nullptr, size_t palette_entries = 0) {
-  TAV_surface* s = TAV_SurfaceFromBitmap(buffer.data(), kind, width, height, palette, palette_entries);
+  TAV_surface* s = TAV_SurfaceFromBitmap(buffer, kind, width, height, palette, palette_entries);
   if (!s) throw BitmapError(BITMAP_ERROR_FORMAT);
   if (TAV_GetInverseAlpha()) TAV_SurfaceInverseAlpha(s);
   return s;
+}
+
+inline TAV_surface* Finish(const std::vector<unsigned char>& buffer, BitmapType kind, int width, int height,
+                           const unsigned char* palette = nullptr, size_t palette_entries = 0) {
+  return Finish(buffer.data(), kind, width, height, palette, palette_entries);
 }
 
 // Runs a reader body; a BitmapError or an allocation failure ends as null.

@@ -2,7 +2,9 @@
 // extra-half-brite, HAM6 and HAM8, 24- and 32-plane true colour; plain or ByteRun1) and the three
 // ILBM body writers. The reader needs a BMHD before the BODY, keeps only the last of repeated
 // chunks, holds at most 256 colour-map entries and gives black for every colour a short or missing
-// map does not provide; ByteRun1 data never write past the line (ILBM) or the image (PBM).
+// map does not provide; ByteRun1 data never write past the line (ILBM) or the image (PBM). A body
+// that declares more than the rest of the file can give is refused before its pixels are
+// allocated, and the pixels are decoded in one block that becomes the surface's source.
 // Leans on the surface utilities of tav_image and the shared reader plumbing of tav_bitmap_io.h.
 #include "tav_iff.h"
 
@@ -131,11 +133,12 @@ void ReadTrueColour(FILE* f, unsigned char* pixels, int width, int height, int c
 }
 
 // Hold-and-modify: index bytes to R, G, B with a running colour that restarts on every row.
-// table holds 16 (HAM6) or 64 (HAM8) entries.
-std::vector<unsigned char> Ham(const std::vector<unsigned char>& idx, int width, int height, bool ham8,
-                               const unsigned char* table) {
-  std::vector<unsigned char> rgb(idx.size() * 3);
-  const size_t w = size_t(width);
+// table holds 16 (HAM6) or 64 (HAM8) entries. The indices sit in the last third of the
+// 3 * width * height block rgb and are widened in place front to back (pixel i's three bytes end
+// at or before its own index byte, which is read first).
+void Ham(unsigned char* rgb, int width, int height, bool ham8, const unsigned char* table) {
+  const size_t w = size_t(width), count = w * size_t(height);
+  const unsigned char* idx = rgb + 2 * count;
   for (size_t y = 0; y < size_t(height); ++y) {
     unsigned char c[3] = {0, 0, 0};
     for (size_t x = 0; x < w; ++x) {
@@ -151,10 +154,26 @@ std::vector<unsigned char> Ham(const std::vector<unsigned char>& idx, int width,
       } else {
         c[which] = static_cast<unsigned char>((c[which] & 15) | data << 4);
       }
-      memcpy(&rgb[(y * w + x) * 3], c, 3);
+      memcpy(rgb + (y * w + x) * 3, c, 3);
     }
   }
-  return rgb;
+}
+
+// A zeroed heap block of width * height * bytes_per_pixel bytes (code 2 on a size that is not a
+// sane image size).
+unsigned char* NewBlock(int width, int height, int bytes_per_pixel) {
+  size_t bytes = 0;
+  if (!TAV_ImageSizeOK(width, height, bytes_per_pixel, &bytes)) throw BitmapError(BITMAP_ERROR_FORMAT);
+  unsigned char* p = static_cast<unsigned char*>(calloc(bytes, 1));
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+// Refuses a body that declares more decoded bytes than the rest of the file can give (a ByteRun1
+// pair gives at most 128), before its pixels are allocated.
+void CheckBodyData(FILE* f, uint64_t decoded, int compression) {
+  const uint64_t left = BytesLeft(f);
+  CheckDeclared(decoded, compression == 1 ? (left + 1) / 2 * 128 : left);
 }
 
 TAV_surface* Load(const char* path) {
@@ -200,10 +219,9 @@ TAV_surface* Load(const char* path) {
     }
   }
   if (!have_body || !pixels.p) throw BitmapError(BITMAP_ERROR_FORMAT);
-  std::vector<unsigned char> buffer(pixels.p, pixels.p + size_t(body_width) * size_t(body_height) *
-                                                         (kind == BITMAP_RGBA ? 4 : kind == BITMAP_RGB ? 3 : 1));
   const bool indexed = kind == BITMAP_INDEX1 || kind == BITMAP_INDEX2 || kind == BITMAP_INDEX4 || kind == BITMAP_INDEX8;
-  return Finish(buffer, kind, body_width, body_height, indexed ? body_table.p : nullptr, indexed && body_table.p ? 256 : 0);
+  return Finish(pixels.p, kind, body_width, body_height, indexed ? body_table.p : nullptr,
+                indexed && body_table.p ? 256 : 0);
 }
 
 }  // namespace
@@ -267,55 +285,57 @@ void LoadBODY(FILE* f, unsigned char*& pixels, unsigned char*& colour_table, Bit
   const bool indexed = planes >= 1 && planes <= 8 && map_length == (3 << planes);
   const bool grey = planes >= 1 && planes <= 8 && map_length == 0;
 
-  std::vector<unsigned char> out;
+  // The body's pixels in one block that is handed out as it is.
+  Block out;
   std::vector<unsigned char> table;
   BitmapType k;
+  if (width <= 0 || height <= 0) throw BitmapError(BITMAP_ERROR_FORMAT);
+  const uint64_t rows = uint64_t(height), plane_row = PlaneRowBytes(width);
   if (ehb || ham6 || ham8 || indexed || grey) {
-    std::vector<unsigned char> idx = NewBuffer(width, height, 1);
+    const bool ham = ham6 || ham8;
+    CheckBodyData(f, pbm ? uint64_t(width) * rows : rows * plane_row * uint64_t(planes + (masking == 1 ? 1 : 0)),
+                  compression);
+    // HAM widens its indices in place: they go in the last third of the R, G, B block.
+    out.p = NewBlock(width, height, ham ? 3 : 1);
+    unsigned char* idx = out.p + (ham ? 2 * size_t(width) * size_t(height) : 0);
     if (pbm) {
-      LoadIFFPBM1_8(f, idx.data(), width, height, compression);
+      LoadIFFPBM1_8(f, idx, width, height, compression);
     } else {
-      LoadIFFILBM1_8(f, idx.data(), width, height, planes, masking == 1 ? 1 : 0, compression);
+      LoadIFFILBM1_8(f, idx, width, height, planes, masking == 1 ? 1 : 0, compression);
     }
     if (ehb) {
       table = entries(256);
       for (size_t i = 0; i < 32 * 3; ++i) table[32 * 3 + i] = table[i] >> 1;
       k = BITMAP_INDEX8;
-      out.swap(idx);
-    } else if (ham6 || ham8) {
+    } else if (ham) {
       const std::vector<unsigned char> t = entries(ham8 ? 64 : 16);
-      out = Ham(idx, width, height, ham8, t.data());
+      Ham(out.p, width, height, ham8, t.data());
       k = BITMAP_RGB;
     } else if (indexed) {
       table = entries(256);
       k = planes == 1 ? BITMAP_INDEX1 : planes == 2 ? BITMAP_INDEX2 : planes <= 4 ? BITMAP_INDEX4 : BITMAP_INDEX8;
-      out.swap(idx);
     } else {
       k = BITMAP_GREY;  // the index is the grey level itself
-      out.swap(idx);
     }
-  } else if (planes == 24 && masking != 1) {
-    out = NewBuffer(width, height, 3);
-    LoadIFF24(f, out.data(), width, height, pbm, compression);
-    k = BITMAP_RGB;
-  } else if (planes == 32 && masking != 1) {
+  } else if ((planes == 24 || planes == 32) && masking != 1) {
     // A mask plane after 32 colour planes is not part of this body layout.
-    out = NewBuffer(width, height, 4);
-    LoadIFF32(f, out.data(), width, height, pbm, compression);
-    k = BITMAP_RGBA;
+    const int channels = planes / 8;
+    CheckBodyData(f, pbm ? uint64_t(width) * rows * uint64_t(channels) : rows * plane_row * uint64_t(planes),
+                  compression);
+    out.p = NewBlock(width, height, channels);
+    if (channels == 3) {
+      LoadIFF24(f, out.p, width, height, pbm, compression);
+      k = BITMAP_RGB;
+    } else {
+      LoadIFF32(f, out.p, width, height, pbm, compression);
+      k = BITMAP_RGBA;
+    }
   } else {
     throw BitmapError(BITMAP_ERROR_FORMAT);
   }
-  unsigned char* new_pixels = ToBlock(out);
-  unsigned char* new_table = nullptr;
-  if (!table.empty()) {
-    new_table = static_cast<unsigned char*>(malloc(table.size()));
-    if (!new_table) {
-      free(new_pixels);
-      throw std::bad_alloc();
-    }
-    memcpy(new_table, table.data(), table.size());
-  }
+  unsigned char* new_table = table.empty() ? nullptr : ToBlock(table);
+  unsigned char* new_pixels = out.p;
+  out.p = nullptr;
   // A repeated BODY replaces the earlier one.
   free(pixels);
   pixels = new_pixels;

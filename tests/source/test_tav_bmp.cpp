@@ -386,3 +386,35 @@ TEST(Bmp, CorruptionSweep) {
   }
   tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadBMP, ".bmp"), opt);
 }
+
+// Headers that declare far more than the pixel data can hold are refused before anything
+// image-sized is allocated (plain rows must all be there; a run-length code pair gives at most
+// 255 pixels or ends a row).
+TEST(Bmp, DeclaredSizesPastTheDataAllocateLittle) {
+  auto make = [](int width, int height, int bits, int compression, const Bytes& data) {
+    Bmp b;
+    b.width = width, b.height = height, b.bits = bits, b.compression = compression;
+    if (bits <= 8) b.table = Table(1 << bits);
+    b.data = data;
+    return b.Build();
+  };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"24-bit 9000 x 9000, 16 bytes", make(9000, 9000, 24, 0, Bytes(16, 1))},
+      {"32-bit 8000 x 8000, one row", make(8000, 8000, 32, 0, Bytes(32000, 1))},
+      {"8-bit run-length 9000 x 9000, a move", make(9000, 9000, 8, 1, {0x00, 0x02, 0xFF, 0xFF})},
+      {"4-bit run-length 16000 x 16000", make(16000, 16000, 4, 2, {0xFF, 0x12, 0x00, 0x00})},
+  };
+  for (const Case& c : cases) {
+    bool measured = false;
+    TAV_surface* s = nullptr;
+    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
+    EXPECT_EQ(s, nullptr) << c.name;
+    TAV_FreeSurface(s);
+    if (measured) {
+      EXPECT_LT(largest, size_t(4) << 20) << c.name;
+    }
+  }
+}

@@ -287,3 +287,30 @@ TEST(Iff, CorruptionSweep) {
                                 {"BODY", {0x80, 0xF0, 0x12, 0x06, 1, 2, 3, 4, 5, 6, 7, 0xFD, 0x33}}}));
   tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadIFF, ".iff"), opt);
 }
+
+// Bodies that declare far more than the rest of the file can give are refused before their
+// pixels are allocated (a ByteRun1 pair gives at most 128 bytes): a 104-byte file once reached
+// hundreds of megabytes.
+TEST(Iff, DeclaredSizesPastTheDataAllocateLittle) {
+  const Bytes run = {0x81, 0x00, 0x81, 0x00, 0x81, 0x00, 0x81, 0x00};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"grey 16000 x 16000, ByteRun1", Form("ILBM", {{"BMHD", Bmhd(16000, 16000, 8, 1)}, {"BODY", run}})},
+      {"HAM6 9000 x 9000", Form("ILBM", {{"BMHD", Bmhd(9000, 9000, 6, 1)}, {"CMAP", Cmap(16)}, {"BODY", run}})},
+      {"24 planes 9000 x 9000, plain", Form("ILBM", {{"BMHD", Bmhd(9000, 9000, 24)}, {"BODY", Bytes(40, 1)}})},
+      {"PBM 32-bit 8000 x 8000", Form("PBM ", {{"BMHD", Bmhd(8000, 8000, 32, 1)}, {"BODY", run}})},
+      {"two bodies 16000 x 16000", Form("ILBM", {{"BMHD", Bmhd(16000, 16000, 8, 1)}, {"BODY", run}, {"BODY", run}})},
+  };
+  for (const Case& c : cases) {
+    bool measured = false;
+    TAV_surface* s = nullptr;
+    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
+    EXPECT_EQ(s, nullptr) << c.name;
+    TAV_FreeSurface(s);
+    if (measured) {
+      EXPECT_LT(largest, size_t(4) << 20) << c.name;
+    }
+  }
+}

@@ -357,3 +357,32 @@ TEST(Pcx, CorruptionSweep) {
   }
   tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadPCX, ".pcx"), opt);
 }
+
+// Headers that declare far more than the data can hold are refused before anything image-sized
+// is allocated (a run code pair gives at most 63 bytes of a line).
+TEST(Pcx, DeclaredSizesPastTheDataAllocateLittle) {
+  auto make = [](int width, int height, int planes, const Bytes& data) {
+    Pcx p;
+    p.width = width, p.height = height, p.planes = planes, p.palette_info = 2;
+    p.data = data;
+    return p.Build();
+  };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"grey 9000 x 9000, 10 bytes", make(9000, 9000, 1, Bytes(10, 1))},
+      {"24-bit 9000 x 9000, runs", make(9000, 9000, 3, {0xFF, 1, 0xFF, 2, 0xFF, 3})},
+      {"32-bit 8000 x 8000, 1000 runs", make(8000, 8000, 4, Bytes(2000, 0xFF))},
+  };
+  for (const Case& c : cases) {
+    bool measured = false;
+    TAV_surface* s = nullptr;
+    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
+    EXPECT_EQ(s, nullptr) << c.name;
+    TAV_FreeSurface(s);
+    if (measured) {
+      EXPECT_LT(largest, size_t(4) << 20) << c.name;
+    }
+  }
+}

@@ -204,3 +204,28 @@ TEST(Sgi, CorruptionSweep) {
   }
   tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadSGI, ".sgi"), opt);
 }
+
+// Headers that declare far more than the file can hold are refused before anything image-sized
+// is allocated (plain planes must all be there; a run-length row takes at least a byte, and a
+// packet of two bytes gives at most 127 of it).
+TEST(Sgi, DeclaredSizesPastTheDataAllocateLittle) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"plain 3 x 9000 x 9000, 16 bytes", Header(9000, 9000, 3).fill(16, 1).data()},
+      {"plain grey 9000 x 9000, one row", Header(9000, 9000, 1).fill(9000, 1).data()},
+      {"run-length 4 x 8000 x 8000, one row", RleFile(8000, 8000, 4, {{0x7F, 1, 0}})},
+      {"run-length 16000 wide, 4 bytes", Header(16000, 1, 1, 1).fill(4, 0).data()},
+  };
+  for (const Case& c : cases) {
+    bool measured = false;
+    TAV_surface* s = nullptr;
+    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
+    EXPECT_EQ(s, nullptr) << c.name;
+    TAV_FreeSurface(s);
+    if (measured) {
+      EXPECT_LT(largest, size_t(4) << 20) << c.name;
+    }
+  }
+}

@@ -268,3 +268,29 @@ TEST(Tga, CorruptionSweep) {
   }
   tavtest::SweepFiles(files, tavtest::FileLoader(TAV_LoadTGA, ".tga"), opt);
 }
+
+// Headers that declare far more pixels than the rest of the file can hold are refused before
+// anything image-sized is allocated (plain data must all be there; a run packet of one pixel
+// gives at most 128).
+TEST(Tga, DeclaredSizesPastTheDataAllocateLittle) {
+  auto with = [](tavtest::ByteBuilder b, const Bytes& tail) { return b.bytes(tail).data(); };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"32-bit plain 16384 x 4096, 10 bytes", with(Header(2, 16384, 4096, 32), Bytes(10, 7))},
+      {"24-bit run-length 9000 x 9000, one packet", with(Header(10, 9000, 9000, 24), {0xFF, 1, 2, 3})},
+      {"mapped run-length 8000 x 8000", with(Header(9, 8000, 8000, 8, 0, 1, 1, 24), {1, 2, 3, 0xFF, 0})},
+      {"grey plain 9000 x 9000, one row short of one pixel", with(Header(3, 9000, 9000, 8), Bytes(8999, 1))},
+  };
+  for (const Case& c : cases) {
+    bool measured = false;
+    TAV_surface* s = nullptr;
+    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
+    EXPECT_EQ(s, nullptr) << c.name;
+    TAV_FreeSurface(s);
+    if (measured) {
+      EXPECT_LT(largest, size_t(4) << 20) << c.name;
+    }
+  }
+}
