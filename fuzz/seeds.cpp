@@ -1,18 +1,20 @@
 // Writes the starting corpora of the model, sound and archive fuzz targets into the folder given
 // (one subfolder per target), from the test kits' own builders: MS3D models of every stock kind,
-// their packed (G3d) exports plain and gzipped, WAVE files of several layouts, short Ogg tones and
-// small zip archives (stored and deflated entries).
+// their packed (G3d) exports plain and gzipped, WAVE files of several layouts, short Ogg tones,
+// small zip archives (stored and deflated entries) and small TGA, BMP, PCX, IFF and SGI images.
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "TAV_Ms3d_model.h"
 #include "ms3d_builder.h"
 #include "sound_kit.h"
+#include "tav_image.h"
 
 namespace {
 
@@ -21,16 +23,6 @@ void Put(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
   }
-}
-
-std::vector<uint8_t> Get(const std::string& path) {
-  std::vector<uint8_t> out;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = fgetc(f)) != EOF) out.push_back(uint8_t(c));
-    fclose(f);
-  }
-  return out;
 }
 
 void Zip(const std::string& path, int level) {
@@ -48,12 +40,93 @@ void Zip(const std::string& path, int level) {
   zipClose(z, nullptr);
 }
 
+void Bytes(FILE* f, std::initializer_list<int> bytes) {
+  for (int b : bytes) fputc(b, f);
+}
+void Le16(FILE* f, unsigned v) { Bytes(f, {int(v & 255), int(v >> 8 & 255)}); }
+void Le32(FILE* f, unsigned v) { Le16(f, v & 0xFFFF), Le16(f, v >> 16); }
+void Be16(FILE* f, unsigned v) { Bytes(f, {int(v >> 8 & 255), int(v & 255)}); }
+void Be32(FILE* f, unsigned v) { Be16(f, v >> 16), Be16(f, v & 0xFFFF); }
+
+// Small images of each bitmap format: a header written here, the pixel data by the engine's own
+// writers (a 5 x 3 picture with runs and single pixels).
+void Bitmaps(const std::string& root) {
+  const int w = 5, h = 3;
+  std::vector<unsigned char> px(w * h * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i / 7 * 40 + (i % 3));
+  auto open = [&](const std::string& name) { return fopen((root + "/" + name).c_str(), "wb"); };
+  for (int rle = 0; rle < 2; ++rle) {
+    if (FILE* f = open("tga/rgb" + std::to_string(rle) + ".tga")) {
+      Bytes(f, {0, 0, rle ? 10 : 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, w, 0, h, 0, 32, 0x28});
+      saveTGA32(f, px.data(), w, h, rle);
+      fclose(f);
+    }
+    if (FILE* f = open("tga/map" + std::to_string(rle) + ".tga")) {
+      Bytes(f, {0, 1, rle ? 9 : 1, 0, 0, 16, 0, 24, 0, 0, 0, 0, w, 0, h, 0, 8, 0});
+      for (int i = 0; i < 48; ++i) fputc(i * 5, f);
+      saveTGA8(f, px.data(), w, h, rle);
+      fclose(f);
+    }
+    if (FILE* f = open("sgi/rgb" + std::to_string(rle) + ".sgi")) {
+      Be16(f, 474), Bytes(f, {rle, 1}), Be16(f, 3), Be16(f, w), Be16(f, h), Be16(f, 3);
+      for (int i = 12; i < 512; ++i) fputc(0, f);
+      saveSGIRGB24(f, px.data(), w, h, rle);
+      fclose(f);
+    }
+    if (FILE* f = open("iff/ilbm" + std::to_string(rle) + ".iff")) {
+      fputs("FORM", f), Be32(f, 0), fputs("ILBMBMHD", f), Be32(f, 20);
+      Be16(f, w), Be16(f, h), Be32(f, 0), Bytes(f, {4, 0, rle, 0}), Be16(f, 0), Bytes(f, {1, 1}), Be16(f, w), Be16(f, h);
+      fputs("CMAP", f), Be32(f, 48);
+      for (int i = 0; i < 48; ++i) fputc(i * 5, f);
+      fputs("BODY", f), Be32(f, 0);
+      std::vector<unsigned char> idx(px.begin(), px.begin() + w * h);
+      for (unsigned char& v : idx) v &= 15;
+      SaveIFFILBM1_8(f, idx.data(), w, h, 4, rle);
+      fclose(f);
+    }
+  }
+  if (FILE* f = open("bmp/rgb.bmp")) {
+    const unsigned row = (w * 3 + 3) / 4 * 4;
+    fputs("BM", f), Le32(f, 54 + row * h), Le32(f, 0), Le32(f, 54), Le32(f, 40), Le32(f, w), Le32(f, h);
+    Le16(f, 1), Le16(f, 24);
+    for (int i = 0; i < 6; ++i) Le32(f, 0);
+    saveBMP24(f, px.data(), w, h);
+    fclose(f);
+  }
+  if (FILE* f = open("bmp/rle8.bmp")) {
+    fputs("BM", f), Le32(f, 0), Le32(f, 0), Le32(f, 54 + 1024), Le32(f, 40), Le32(f, w), Le32(f, h);
+    Le16(f, 1), Le16(f, 8), Le32(f, 1);
+    for (int i = 0; i < 5; ++i) Le32(f, 0);
+    for (unsigned i = 0; i < 256; ++i) Le32(f, i * 0x010203u & 0xFFFFFF);
+    saveBMP8(f, px.data(), w, h, true);
+    fclose(f);
+  }
+  for (int planes : {1, 3}) {
+    if (FILE* f = open("pcx/p" + std::to_string(planes) + ".pcx")) {
+      Bytes(f, {10, 5, 1, 8}), Le16(f, 0), Le16(f, 0), Le16(f, w - 1), Le16(f, h - 1), Le16(f, 72), Le16(f, 72);
+      for (int i = 0; i < 48; ++i) fputc(i, f);
+      Bytes(f, {0, planes}), Le16(f, w + 1), Le16(f, 1);
+      for (int i = 0; i < 58; ++i) fputc(0, f);
+      if (planes == 3) {
+        savePCX24(f, px.data(), w, h);
+      } else {
+        std::vector<unsigned char> table(768);
+        for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i);
+        savePCX8(f, px.data(), table.data(), w, h);
+      }
+      fclose(f);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   const std::string root = argv[1];
-  for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip"}) mkdir((root + t).c_str(), 0755);
+  for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip", "/tga", "/bmp", "/pcx", "/iff", "/sgi"})
+    mkdir((root + t).c_str(), 0755);
+  Bitmaps(root);
   const ms3dtest::Model models[] = {ms3dtest::OneTriangle(), ms3dtest::Quad(), ms3dtest::Cube(),
                                     ms3dtest::SkinnedChain(), ms3dtest::Everything()};
   int n = 0;
@@ -86,6 +159,5 @@ int main(int argc, char** argv) {
   Put(root + "/ogg/stereo.ogg", tavtest::MakeOgg(2, 44100, 300));
   Zip(root + "/zip/stored.zip", 0);
   Zip(root + "/zip/deflated.zip", 6);
-  (void)Get;
   return 0;
 }
