@@ -38,6 +38,7 @@ bool RemoveBuildingAt(int index) {
 }
 
 void UpdateModels() {}
+void UpdateBuildings() {}
 
 namespace {
 void DrawAll(bool geometryOnly) {

@@ -52,6 +52,8 @@ bool RemoveBuildingAt(int index);
 // The editor's remove: the building selected in g_building_index.
 void RemoveBuilding();
 void UpdateModels();
+// The buildings' periodic refresh (every 0.2 s from the frame loop); nothing to do on flat ground.
+void UpdateBuildings();
 void DrawBuildings(float shadowPower);
 void DrawBuildingsSimple(float mirror);
 void DrawBuildingsBlack();

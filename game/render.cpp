@@ -271,8 +271,15 @@ void KillCData() {
 }
 
 namespace {
+// Client arrays come from memory: no array or element buffer a model draw left bound may stand in.
+void UnbindBuffers() {
+  if (!glBindBuffer) return;
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 void DrawQuadArrays(int texture, const float* vertices, int components, const float* texcoords) {
-  if (glBindBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  UnbindBuffers();
   if (texture != -1) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -338,7 +345,7 @@ void DrawSky(float x, float y, float z) {
 }
 
 void DrawMoon(float x, float y, float z, float size) {
-  if (glBindBuffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  UnbindBuffers();
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, square_vertm);

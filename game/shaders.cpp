@@ -1,17 +1,42 @@
-// The GLSL program binders for now: the lit and textured passes draw on the fixed-function
-// pipeline (program 0); the screen effects whose programs are not there yet (rays, orbs, ambient
-// occlusion, blurs, foam, searchlight, the normal buffer) bind a trivial program that draws
-// nothing, so their full-screen quads leave the picture alone. Also the one-time log line naming
-// the renderer parts that are stand-ins. Leans on OpenGL and the log.
+// The GLSL program binders for now: the vehicle binders (helicopter, rotor, cockpit, pilot) bind a
+// small lit and textured program that applies the model matrix they are given, as the vehicle
+// programs do; the other lit and textured passes draw on the fixed-function pipeline (program 0);
+// the screen effects whose programs are not there yet (rays, orbs, ambient occlusion, blurs,
+// foam, searchlight, the normal buffer) bind a trivial program that draws nothing, so their
+// full-screen quads leave the picture alone. Also the one-time log line naming the renderer
+// parts that are stand-ins. Leans on OpenGL, the log and the helicopter's fuselage body.
 #include "shaders.h"
 
 #include <GL/glew.h>
 
+#include "TAV_Physic.h"
 #include "init.h"
+#include "vehicles.h"
 
 namespace {
 bool g_standins_logged = false;
 GLuint g_program_nothing = 0;  // discards every fragment
+GLuint g_program_model = 0;    // model matrix uniform, one light, texture unit 0
+GLint g_model_matrix_at = -1;
+
+const char* const kModelVertex =
+    "uniform mat4 u_model;\n"
+    "varying vec2 v_uv;\n"
+    "varying vec4 v_colour;\n"
+    "void main() {\n"
+    "  gl_Position = gl_ModelViewProjectionMatrix * (u_model * gl_Vertex);\n"
+    "  vec3 n = mat3(u_model[0].xyz, u_model[1].xyz, u_model[2].xyz) * gl_Normal;\n"
+    "  n = normalize(gl_NormalMatrix * n);\n"
+    "  float d = max(dot(n, normalize(gl_LightSource[0].position.xyz)), 0.0);\n"
+    "  v_colour = vec4(gl_FrontMaterial.diffuse.rgb * (0.45 + 0.55 * d), "
+    "gl_FrontMaterial.diffuse.a);\n"
+    "  v_uv = gl_MultiTexCoord0.st;\n"
+    "}\n";
+const char* const kModelFragment =
+    "uniform sampler2D u_texture;\n"
+    "varying vec2 v_uv;\n"
+    "varying vec4 v_colour;\n"
+    "void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_colour; }\n";
 
 void BindFixed() {
   if (glUseProgram) glUseProgram(0);
@@ -19,6 +44,25 @@ void BindFixed() {
 
 void BindNothing() {
   if (glUseProgram) glUseProgram(g_program_nothing);
+}
+
+// The model program with the model matrix m (16 floats of a dMatrix; identity when null).
+void BindModel(const float* m) {
+  if (!glUseProgram) return;
+  glUseProgram(g_program_model);
+  if (!g_program_model) return;
+  static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  glUniformMatrix4fv(g_model_matrix_at, 1, GL_FALSE, m ? m : kIdentity);
+}
+
+// The fuselage's placement for the cockpit and the seated pilot.
+void BindModelAtFuselage() {
+  if (g_helicopter.body && g_helicopter.body->body) {
+    const dMatrix m = TAV_PhysicBodyGetMatrix(g_helicopter.body->body);
+    BindModel(&m.front.x);
+  } else {
+    BindModel(nullptr);
+  }
 }
 
 GLuint Compile(GLenum kind, const char* source) {
@@ -34,11 +78,11 @@ GLuint Compile(GLenum kind, const char* source) {
   return shader;
 }
 
-// The trivial program; 0 (fixed function) when GLSL is not there or it does not build.
-GLuint BuildNothingProgram() {
+// A program of the two sources; 0 (fixed function) when GLSL is not there or it does not build.
+GLuint BuildProgram(const char* vertex, const char* fragment, const char* what) {
   if (!glCreateShader || !glCreateProgram) return 0;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, "void main() { gl_Position = ftransform(); }");
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, "void main() { discard; }");
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
   GLuint program = 0;
   if (vs && fs) {
     program = glCreateProgram();
@@ -54,7 +98,7 @@ GLuint BuildNothingProgram() {
   }
   if (vs) glDeleteShader(vs);
   if (fs) glDeleteShader(fs);
-  if (!program) AddToLog("the empty effect program did not build: effects draw unshaded");
+  if (!program) AddToLog(what);
   return program;
 }
 }  // namespace
@@ -70,14 +114,32 @@ void LoadShaders() {
     AddToLog(RendererStandInsText());
     g_standins_logged = true;
   }
-  if (!g_program_nothing) g_program_nothing = BuildNothingProgram();
+  if (!g_program_nothing)
+    g_program_nothing =
+        BuildProgram("void main() { gl_Position = ftransform(); }", "void main() { discard; }",
+                     "the empty effect program did not build: effects draw unshaded");
+  if (!g_program_model) {
+    g_program_model = BuildProgram(kModelVertex, kModelFragment,
+                                   "the model program did not build: vehicles draw unplaced");
+    if (g_program_model) {
+      g_model_matrix_at = glGetUniformLocation(g_program_model, "u_model");
+      glUseProgram(g_program_model);
+      glUniform1i(glGetUniformLocation(g_program_model, "u_texture"), 0);
+      glUseProgram(0);
+    }
+  }
 }
 
 void RemoveShaders() {
   BindFixed();
   if (g_program_nothing && glDeleteProgram) glDeleteProgram(g_program_nothing);
+  if (g_program_model && glDeleteProgram) glDeleteProgram(g_program_model);
   g_program_nothing = 0;
+  g_program_model = 0;
+  g_model_matrix_at = -1;
 }
+
+unsigned int VehicleStandInProgram() { return g_program_model; }
 
 unsigned int EffectStandInProgram() { return g_program_nothing; }
 
@@ -86,10 +148,10 @@ void RenewShader() {
   LoadShaders();
 }
 
-void useHeli(float*, float, float, float, float, float) { BindFixed(); }
-void useCockpit(float, float, float, float) { BindFixed(); }
-void useMan(float, float, float, float) { BindFixed(); }
-void useRotor(float*) { BindFixed(); }
+void useHeli(float* matrix, float, float, float, float, float) { BindModel(matrix); }
+void useCockpit(float, float, float, float) { BindModelAtFuselage(); }
+void useMan(float, float, float, float) { BindModelAtFuselage(); }
+void useRotor(float* matrix) { BindModel(matrix); }
 void useNormal() { BindNothing(); }
 void useRope(float*, float, float, float) { BindFixed(); }
 void useSky(float, float) { BindFixed(); }

@@ -1,6 +1,7 @@
 // The GLSL programs and their binders. Each binder binds its program and sets its uniforms; for
-// now the lit and textured passes bind the fixed-function pipeline (program 0) and the screen
-// effects a trivial program that draws nothing; the shader renderer fills them. LoadShaders also writes, once, the log line naming the renderer parts that are still
+// now the vehicle binders bind a small lit program that applies their model matrix, the other lit
+// and textured passes the fixed-function pipeline (program 0) and the screen effects a trivial
+// program that draws nothing; the shader renderer fills them. LoadShaders also writes, once, the log line naming the renderer parts that are still
 // stand-ins. Leans on OpenGL.
 #pragma once
 
@@ -9,6 +10,8 @@ void RemoveShaders();
 void RenewShader();
 // The program the effect binders bind for now (0 before LoadShaders or without GLSL).
 unsigned int EffectStandInProgram();
+// The program the vehicle binders bind for now (0 before LoadShaders or without GLSL).
+unsigned int VehicleStandInProgram();
 // The log line of the renderer parts that are stand-ins.
 const char* RendererStandInsText();
 

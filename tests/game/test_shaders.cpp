@@ -41,8 +41,6 @@ TEST_F(ShaderTest, LitPassesUseTheFixedPipeline) {
   LoadShaders();
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   void (*const binders[])() = {
-      [] { useHeli(nullptr, 1, 2, 3, 4, 5); }, [] { useCockpit(1, 2, 3, 4); },
-      [] { useMan(1, 2, 3, 4); },              [] { useRotor(nullptr); },
       [] { useRope(nullptr, 1, 2, 3); },       [] { useSky(0.5f, 0.3f); },
       [] { useAlphaminimap(); },               [] { useRed(); },
       [] { useBlackter(); },                   [] { useTerrainLow(1); },
@@ -52,7 +50,75 @@ TEST_F(ShaderTest, LitPassesUseTheFixedPipeline) {
     bind();
     EXPECT_EQ(CurrentProgram(), 0);
   }
-  useHeli(m, 1, 2, 3, 4, 5);
+  useRope(m, 1, 2, 3);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, VehicleBindersPlaceTheModel) {
+  LoadShaders();
+  ASSERT_NE(VehicleStandInProgram(), 0u);
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-4, 4, -4, 4, -4, 4);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const float light[4] = {0, 0, 1, 0};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  const float white[4] = {1, 1, 1, 1};
+  glDisable(GL_COLOR_MATERIAL);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  const unsigned char texel[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  // The model matrix moves a unit quad at the origin two units to the right.
+  float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
+  auto quadAt = [](int px) {
+    unsigned char p[4];
+    glReadPixels(px, tavtest::kGlWindowHeight / 2 + 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return p[0];
+  };
+  auto draw = [] {
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 0);
+    glVertex3f(0, 0, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, 0, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, 1, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(0, 1, 0);
+    glEnd();
+  };
+  const int atOrigin = tavtest::kGlWindowWidth / 2 + 16;      // x = 0.5
+  const int atMoved = tavtest::kGlWindowWidth / 2 + 16 + 64;  // x = 2.5
+  for (int which = 0; which < 2; which++) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (which == 0)
+      useHeli(moved, 0, 1, 0, 0, 0);
+    else
+      useRotor(moved);
+    EXPECT_EQ(static_cast<GLuint>(CurrentProgram()), VehicleStandInProgram());
+    draw();
+    EXPECT_GT(quadAt(atMoved), 200) << which;
+    EXPECT_EQ(quadAt(atOrigin), 0) << which;
+  }
+  // Without a helicopter body the cockpit and pilot stay where they are drawn.
+  glClear(GL_COLOR_BUFFER_BIT);
+  useCockpit(0, 10, 0, 0);
+  draw();
+  EXPECT_GT(quadAt(atOrigin), 200);
+  useMan(0, 10, 0, 0);
+  EXPECT_EQ(static_cast<GLuint>(CurrentProgram()), VehicleStandInProgram());
+  glUseProgram(0);
+  glDeleteTextures(1, &tex);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
