@@ -142,8 +142,11 @@ void BindTarget(GLuint fbo, GLuint colour) {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colour, 0);
 }
 
-// An orthographic box over the viewport, both matrices pushed.
+// An orthographic box over the viewport, both matrices pushed. The screen quads draw from client
+// arrays, so no buffer object a model left bound may stay in the way.
 void PushOrtho(int w, int h) {
+  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "PlayerInput.h"
@@ -330,7 +331,15 @@ int StartUp(int argc, char** argv) {
   TAV_InitAnisotropy();
   TAV_SetInverseAlpha(true);
   TAV_InitTextureManager();
-  if (anisotropy) TAV_SetAnisotropy(4);
+  if (anisotropy) {
+    // Mesa's software rasterisers filter anisotropically texel by texel: a tiled ground at a
+    // grazing angle then takes minutes per frame, so they keep plain trilinear filtering.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && (strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe")))
+      AddToLog("anisotropic filtering off (software renderer)");
+    else
+      TAV_SetAnisotropy(4);
+  }
   AddToLog("texture manager created");
 
   TAV_DisplayMouse(false);

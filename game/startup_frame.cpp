@@ -193,6 +193,9 @@ void RunFrame() {
     dialog[0] -= g_rt;
     if (dialog[0] < 0.0f) dialog[0] = 0.0f;
   }
+  // The fade and the copy draw from client arrays: no buffer object a model left bound may stay.
+  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   RenderFade();
 
   // The finished picture, tone-mapped onto the window. The overlays may leave any state behind

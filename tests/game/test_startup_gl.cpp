@@ -179,14 +179,20 @@ TEST(RealProgram, ScriptedFlightQuitsCleanly) {
   std::string program = dir + "/../rotorvigil";
   if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " not built";
   std::string home = tavtest::MakeTempSubdir("real");
-  std::string cmd = "env XDG_DATA_HOME=" + home + " ROTORVIGIL_SCRIPT_FRAMES=240 CI=1 " + program +
+  std::string cmd = "env XDG_DATA_HOME=" + home + " ROTORVIGIL_SCRIPT_FRAMES=300 CI=1 " + program +
                     " devmode >/dev/null 2>&1";
   int status = system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::string log = tavtest::ReadText(home + "/TUVO/debug.txt");
   EXPECT_NE(log.find("go to game"), std::string::npos);
-  EXPECT_NE(log.find("script frame 239"), std::string::npos) << "the scripted flight did not finish";
+  // The script boards and starts the engine (lifting off needs the rotor at full speed, about
+  // 15 s of game time, longer than this run).
+  size_t last = log.find("script frame 299");
+  ASSERT_NE(last, std::string::npos) << "the scripted flight did not finish";
+  std::string line = log.substr(last, log.find('\n', last) - last);
+  EXPECT_NE(line.find("engine 1"), std::string::npos) << line;
+  EXPECT_NE(line.find("on foot 0"), std::string::npos) << line;
   EXPECT_EQ(log.find("GL error"), std::string::npos);
   EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos);
   EXPECT_EQ(log.find("LeakSanitizer"), std::string::npos);
