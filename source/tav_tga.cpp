@@ -25,8 +25,20 @@ bool IsRle(int image_type) { return image_type >= 9; }
 class ByteSource {
  public:
   explicit ByteSource(FILE* f) : f_(f) {}
-  // The next n bytes into out; false when the file ends first.
-  bool Get(unsigned char* out, size_t n) { return GetSome(out, n) == n; }
+  // The next n (at most the block's size) bytes in place, or null when the file holds fewer;
+  // then nothing is taken.
+  const unsigned char* Take(size_t n) {
+    if (len_ - pos_ < n) {
+      memmove(block_, block_ + pos_, len_ - pos_);
+      len_ -= pos_;
+      pos_ = 0;
+      len_ += ReadSome(f_, block_ + len_, sizeof(block_) - len_);
+      if (len_ < n) return nullptr;
+    }
+    const unsigned char* p = block_ + pos_;
+    pos_ += n;
+    return p;
+  }
   // Up to n bytes into out; fewer only when the file ends.
   size_t GetSome(unsigned char* out, size_t n) {
     size_t done = 0;
@@ -80,6 +92,16 @@ int BufferBytes(Pixel p) {
   return 1;
 }
 
+// Grey bytes tripled into R, G, B (separate blocks).
+void GreyToRgb(const unsigned char* __restrict in, unsigned char* __restrict out, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char v = in[i];
+    out[i * 3] = v;
+    out[i * 3 + 1] = v;
+    out[i * 3 + 2] = v;
+  }
+}
+
 // Converts count file pixels to out. in and out may be the same block when both kinds have the
 // same size (the B, G, R (A) swaps read a whole pixel before writing it). table, when given, is
 // the 256-entry R, G, B lookup of the index kind (surface output); grey_to_rgb triples grey.
@@ -100,7 +122,7 @@ struct Converter {
         break;
       case Pixel::Grey:
         if (grey_to_rgb) {
-          for (size_t i = 0; i < count; ++i) out[i * 3] = out[i * 3 + 1] = out[i * 3 + 2] = in[i];
+          GreyToRgb(in, out, count);
         } else {
           memmove(out, in, count);
         }
@@ -141,6 +163,24 @@ struct Converter {
   }
 };
 
+// count copies of the pixel px of n bytes (1, 3 or 4) at out.
+inline void Fill(unsigned char* out, const unsigned char* px, size_t count, size_t n) {
+  switch (n) {
+    case 1: memset(out, px[0], count); break;
+    case 3:
+      for (size_t i = 0; i < count; ++i, out += 3) out[0] = px[0], out[1] = px[1], out[2] = px[2];
+      break;
+    case 4: {
+      uint32_t v;
+      memcpy(&v, px, 4);
+      for (size_t i = 0; i < count; ++i, out += 4) memcpy(out, &v, 4);
+      break;
+    }
+    default:
+      for (size_t i = 0; i < count; ++i, out += n) memcpy(out, px, n);
+  }
+}
+
 // Decodes the width * height pixels of the file straight into dst (height rows of width *
 // conv.out_bytes bytes, top row first). The data are one stream of pixels: stream row k is the
 // image's top row k (top-left origin) or its bottom row k (bottom-left). Run-length packets may
@@ -166,23 +206,24 @@ void DecodeInto(FILE* f, unsigned char* dst, size_t w, size_t h, bool top_origin
     }
   } else {
     ByteSource src(f);
-    unsigned char raw[128 * 4], run[4];
+    unsigned char raw[128 * 4], run[4] = {0, 0, 0, 0};
     size_t left = 0;  // pixels left in the current packet
     bool is_run = false, ended = false;
     while (k < h && !ended) {
       unsigned char* out = row_at(k);
       while (x < w) {
         if (left == 0) {
-          unsigned char head;
-          if (!src.Get(&head, 1)) {
+          // A header and, for a run, its pixel.
+          const unsigned char* head = src.Take(1);
+          if (!head) {
             ended = true;
             break;
           }
-          left = size_t(head & 0x7F) + 1;
-          is_run = (head & 0x80) != 0;
+          left = size_t(*head & 0x7F) + 1;
+          is_run = (*head & 0x80) != 0;
           if (is_run) {
-            unsigned char px[4];
-            if (!src.Get(px, in_bpp)) {
+            const unsigned char* px = src.Take(in_bpp);
+            if (!px) {
               ended = true;
               break;
             }
@@ -192,19 +233,19 @@ void DecodeInto(FILE* f, unsigned char* dst, size_t w, size_t h, bool top_origin
         const size_t take = std::min(left, w - x);
         unsigned char* o = out + x * out_bpp;
         if (is_run) {
-          for (size_t i = 0; i < take; ++i) memcpy(o + i * out_bpp, run, out_bpp);
+          Fill(o, run, take, out_bpp);
+          x += take;
+          left -= take;
+        } else if (const unsigned char* in = src.Take(take * in_bpp)) {
+          conv(in, o, take);
           x += take;
           left -= take;
         } else {
-          // Whole pixels only.
+          // The file ends inside the packet: whole pixels only.
           const size_t got = src.GetSome(raw, take * in_bpp) / in_bpp;
           conv(raw, o, got);
-          x += got;
-          left -= got;
-          if (got < take) {
-            ended = true;
-            break;
-          }
+          ended = true;
+          break;
         }
       }
       if (x == w) {
