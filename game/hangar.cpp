@@ -9,15 +9,7 @@
 #include <cstdlib>
 
 #include "TAV_CascadedShadow.h"
-#include "TAV_Physic.h"
-#include "TAV_PhysicControl.h"
 #include "achievement.h"
-#include "flares.h"
-#include "map.h"
-#include "missions.h"
-#include "physic_controls.h"
-#include "physic_pilot.h"
-#include "physic_rope.h"
 #include "font.h"
 #include "generate.h"
 #include "hud.h"
@@ -46,83 +38,7 @@ static void FreeFlightWeather(int code) {
 
 static bool s_first_load = true;
 
-// The least level the flight needs while the renderer has no level generation of its own, in the
-// order of the full generation: a static ground body under the flat terrain, the camera, the
-// helicopter built at its start and settled, the rope and the pilot on foot beside it, an empty
-// console, and two frames of forced vegetation refresh.
-static void LeastLevel() {
-  if (!m_dynamicsWorld) return;
-  const float half = MAP_SIZE * 0.5f, depth = 50.0f;
-  if (!g_physic_terrain) {
-    dMatrix m = GetIdentityMatrix();
-    m.posit = dVector(half, TERRAIN_FLAT_HEIGHT - depth, half, 1.0f);
-    g_physic_terrain = new TAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(half, depth, half)), 0.0f, m);
-  }
-  ResetFlares();
-  cam.x = mapstartgx;
-  cam.z = mapstartgz;
-  cam.y = GetLandHeight(cam.x, cam.z) + 50.0f;
-  cam.yaw = mapstartgr;
-  cam.pitch = 10.0f;
-  if (vehicle[0].posit[0] == 0.0f && vehicle[0].posit[2] == 0.0f) {
-    vehicle[0].posit[0] = mapstartgx;
-    vehicle[0].posit[2] = mapstartgz;
-  }
-  vehicle[0].heading = mapstartgr;
-  vehicle[0].pitch = 0.0f;
-  vehicle[0].yaw = 0.0f;
-  vehicle[0].intact = true;
-  const float x = vehicle[0].posit[0], z = vehicle[0].posit[2];
-  vehicle[0].posit[1] = GetLandHeight(x, z) + 6.0f;
-  player = t_player{};
-  player.collective = -100.0f;
-  player.control_scale = 1.0f;
 
-  HelicopterDelete();
-  const float bottom = m_model[0].box_min[1] < 0.0f ? -m_model[0].box_min[1] : m_model[0].box_min[1];
-  HelicopterCreate(&m_model[0], x, GetLandHeight(x, z) + bottom + 0.4f, z, vehicle[0].heading, vehicle[0].mass);
-  HelicopterDifficult(true);
-  if (g_helicopter.control) {
-    g_helicopter.control->EnableAngularLimitRight(true);
-    g_helicopter.control->SetAngularLimitRight(-45.0f, 45.0f);
-  }
-  AssignJointFlare(&g_helicopter.joint_flare, g_helicopter.source_model);
-
-  RopeFree();
-  RopeInit();
-  PlayerFree();
-  PlayerInit();
-  g_player_default_matrix = GetIdentityMatrix();
-  g_player_default_matrix.posit =
-      dVector(mapstartgx, GetLandHeight(mapstartgx, mapstartgz) + 0.3f, mapstartgz, 1.0f);
-  g_rot_x = mapstartgr;
-  g_rot_y = 10.0f;
-  PlayerCreate(g_player_default_matrix, 0.8f, 0.3f, 50.0f);
-  AddToLog("player created");
-
-  m_dynamicsWorld->stepSimulation(0.1f, 0, 1.0f / 60.0f);
-  HelicopterReset();
-  ShipDeleteData();
-  ingame_help = false;
-  g_map = false;
-  for (t_console_line& line : console) line.text[0] = 0;
-  console[0].value = 0.0f;
-  cam.yaw = mapstartgr;
-  cam.pitch = 10.0f;
-  firstrenderforcedupdate = 2;
-  AddToLog("generate completed");
-}
-
-// Level generation of the renderer when it is in the tree, else the least level above.
-template <typename T = int>
-static auto LevelGenerateImpl(T map, int) -> decltype(GenerateLevel(map), void()) {
-  GenerateLevel(map);
-}
-template <typename T = int>
-static void LevelGenerateImpl(T, long) {
-  LeastLevel();
-}
-static void LevelGenerate(int map) { LevelGenerateImpl<int>(map, 0); }
 
 int ShowProfiles() {
   activeprofile = 0;
@@ -194,7 +110,7 @@ void StartLevel(int map, int heli, bool freeFlight) {
   FreeLevel();
   AddToLog("free level done");
   loadingtab();
-  LevelGenerate(level);
+  GenerateLevel(level);
   AddToLog("generated");
   ResetLevel();
   AddToLog("reset level");

@@ -121,7 +121,7 @@ void ScriptedInput(int frame) {
     return;
   }
   const int t = frame - lift_off;
-  if (t < 120) HoldAction(ACTION_COLLECTIVE_UP);
+  if (t < 60) HoldAction(ACTION_COLLECTIVE_UP);
   if (t >= 80 && t < 140) HoldAction(ACTION_PITCH_FORWARD);
   if (t >= 100 && t < 115) HoldAction(ACTION_YAW_LEFT);
   if (t == 140) HoldAction(ACTION_CAMERA_COCKPIT);
@@ -164,6 +164,7 @@ void RunFrame() {
   VegetationRefresh(refresh);
   if (updatetime2 > 0.2f) {
     UpdateTrees();
+    UpdateBuildings();
     updatetime2 -= 0.2f;
   }
   if (updatetime3 > 0.2f) {
