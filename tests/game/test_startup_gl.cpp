@@ -2,6 +2,7 @@
 // order through the recording layer, the frame-time factor at start, the profiled stage labels per
 // detail level and in the cockpit view, and a smoke run of the real program in developer mode with
 // a scripted flight that must quit with exit code 0, no OpenGL error and no sanitizer report.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +155,16 @@ TEST_F(StartupGl, PausedFramesKeepTheGameClock) {
   EXPECT_EQ(g_timer, held);
   g_time_pause += TAV_GetTime() - g_time_pause_start;
   g_pause = false;
+}
+
+TEST_F(StartupGl, ClosingTheWindowEndsTheLoop) {
+  done = false;
+  SDL_Event quit = {};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  RunFrame();  // the frame finishes, then the loop ends on done
+  EXPECT_TRUE(done);
+  done = false;
 }
 
 TEST_F(StartupGl, ShutdownRunsInOrder) {
