@@ -1,8 +1,8 @@
 // Plumbing shared by the TGA, BMP, PCX, IFF and SGI readers and writers: an input file with a
 // stream buffer of the reader's own that is closed on every way out, exact and quiet reads, the
 // check of a declared size against the bytes the file has left, the decode target that lets a
-// reader write its intermediate pixels inside the surface it returns, the checked intermediate
-// buffer, the step from an intermediate buffer to the finished surface, the guard that turns every BitmapError (and a failed allocation) into a null result, and the
+// reader write its intermediate pixels inside the surface it returns, the step from an
+// intermediate block to the finished surface, the guard that turns every BitmapError (and a failed allocation) into a null result, and the
 // run-length packet encoder the TGA, IFF and SGI writers share.
 // Leans on the surface utilities of tav_image.
 #pragma once
@@ -116,14 +116,6 @@ class Target {
   bool one_byte_ = false;
 };
 
-// A zeroed intermediate buffer of width * height * bytes_per_pixel bytes; code 2 when the size is
-// not a sane image size.
-inline std::vector<unsigned char> NewBuffer(long long width, long long height, int bytes_per_pixel) {
-  size_t bytes = 0;
-  if (!TAV_ImageSizeOK(width, height, bytes_per_pixel, &bytes)) throw BitmapError(BITMAP_ERROR_FORMAT);
-  return std::vector<unsigned char>(bytes, 0);
-}
-
 // The surface of an intermediate buffer (palette: R, G, B entries for the indexed kinds; indices
 // past it give black), with the module's inverse-alpha switch applied.
 inline TAV_surface* Finish(const unsigned char* buffer, BitmapType kind, int width, int height,
@@ -132,11 +124,6 @@ inline TAV_surface* Finish(const unsigned char* buffer, BitmapType kind, int wid
   if (!s) throw BitmapError(BITMAP_ERROR_FORMAT);
   if (TAV_GetInverseAlpha()) TAV_SurfaceInverseAlpha(s);
   return s;
-}
-
-inline TAV_surface* Finish(const std::vector<unsigned char>& buffer, BitmapType kind, int width, int height,
-                           const unsigned char* palette = nullptr, size_t palette_entries = 0) {
-  return Finish(buffer.data(), kind, width, height, palette, palette_entries);
 }
 
 // Runs a reader body; a BitmapError or an allocation failure ends as null.
