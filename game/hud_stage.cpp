@@ -322,7 +322,16 @@ bool TutorialTextFrame(float rt) {
   return nexttutorialdelay == 0.0f;
 }
 
+// The overlays are textured quads and glyphs: the post-processing stage ends with texturing off
+// (its last quads are plain), so turn it back on, on unit 0 with no program, before drawing.
+static void OverlayTextureState() {
+  if (glUseProgram) glUseProgram(0);
+  if (glActiveTexture) glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+}
+
 void RenderEndingStuff() {
+  OverlayTextureState();
   RenderMissionProgressTime();
   MissionHint();
   DrawConsole();

@@ -11,6 +11,7 @@
 
 #include "TAV_Physic.h"
 #include "init.h"
+#include "startup.h"
 #include "vehicles.h"
 
 namespace {
@@ -18,6 +19,8 @@ bool g_standins_logged = false;
 GLuint g_program_nothing = 0;  // discards every fragment
 GLuint g_program_model = 0;    // model matrix uniform, one light, texture unit 0
 GLint g_model_matrix_at = -1;
+GLuint g_program_mask = 0;     // round mask: colour from unit 0, mask from unit 1, by screen position
+GLint g_mask_screen_at = -1;
 
 const char* const kModelVertex =
     "uniform mat4 u_model;\n"
@@ -37,6 +40,17 @@ const char* const kModelFragment =
     "varying vec2 v_uv;\n"
     "varying vec4 v_colour;\n"
     "void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_colour; }\n";
+
+// The instruments' round mask: both textures are screen-size pictures, read at the fragment's
+// screen position; the mask's red channel becomes the alpha.
+const char* const kMaskFragment =
+    "uniform sampler2D dtexture;\n"
+    "uniform sampler2D btexture;\n"
+    "uniform vec2 screenwh;\n"
+    "void main() {\n"
+    "  vec2 uv = gl_FragCoord.xy / screenwh;\n"
+    "  gl_FragColor = vec4(texture2D(dtexture, uv).rgb, texture2D(btexture, uv).r);\n"
+    "}\n";
 
 void BindFixed() {
   if (glUseProgram) glUseProgram(0);
@@ -118,6 +132,17 @@ void LoadShaders() {
     g_program_nothing =
         BuildProgram("void main() { gl_Position = ftransform(); }", "void main() { discard; }",
                      "the empty effect program did not build: effects draw unshaded");
+  if (!g_program_mask) {
+    g_program_mask = BuildProgram("void main() { gl_Position = ftransform(); }", kMaskFragment,
+                                  "the round-mask program did not build: instrument balls draw unmasked");
+    if (g_program_mask) {
+      g_mask_screen_at = glGetUniformLocation(g_program_mask, "screenwh");
+      glUseProgram(g_program_mask);
+      glUniform1i(glGetUniformLocation(g_program_mask, "dtexture"), 0);
+      glUniform1i(glGetUniformLocation(g_program_mask, "btexture"), 1);
+      glUseProgram(0);
+    }
+  }
   if (!g_program_model) {
     g_program_model = BuildProgram(kModelVertex, kModelFragment,
                                    "the model program did not build: vehicles draw unplaced");
@@ -134,6 +159,9 @@ void RemoveShaders() {
   BindFixed();
   if (g_program_nothing && glDeleteProgram) glDeleteProgram(g_program_nothing);
   if (g_program_model && glDeleteProgram) glDeleteProgram(g_program_model);
+  if (g_program_mask && glDeleteProgram) glDeleteProgram(g_program_mask);
+  g_program_mask = 0;
+  g_mask_screen_at = -1;
   g_program_nothing = 0;
   g_program_model = 0;
   g_model_matrix_at = -1;
@@ -142,6 +170,8 @@ void RemoveShaders() {
 unsigned int VehicleStandInProgram() { return g_program_model; }
 
 unsigned int EffectStandInProgram() { return g_program_nothing; }
+
+unsigned int MaskProgram() { return g_program_mask; }
 
 void RenewShader() {
   RemoveShaders();
@@ -155,7 +185,13 @@ void useRotor(float* matrix) { BindModel(matrix); }
 void useNormal() { BindNothing(); }
 void useRope(float*, float, float, float) { BindFixed(); }
 void useSky(float, float) { BindFixed(); }
-void useAlphaminimap() { BindFixed(); }
+void useAlphaminimap() {
+  if (!glUseProgram) return;
+  glUseProgram(g_program_mask);
+  if (g_program_mask)
+    glUniform2f(g_mask_screen_at, static_cast<float>(scwidth > 0 ? scwidth : 1),
+                static_cast<float>(scheight > 0 ? scheight : 1));
+}
 void useRed() { BindFixed(); }
 void useBlackter() { BindFixed(); }
 void useRays(float, float, float, int, int) { BindNothing(); }

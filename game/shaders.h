@@ -1,6 +1,6 @@
 // The GLSL programs and their binders. Each binder binds its program and sets its uniforms; for
-// now the vehicle binders bind a small lit program that applies their model matrix, the other lit
-// and textured passes the fixed-function pipeline (program 0) and the screen effects a trivial
+// now the vehicle binders bind a small lit program that applies their model matrix, the round mask
+// its own small program, the other lit and textured passes the fixed-function pipeline (program 0) and the screen effects a trivial
 // program that draws nothing; the shader renderer fills them. LoadShaders also writes, once, the log line naming the renderer parts that are still
 // stand-ins. Leans on OpenGL.
 #pragma once
@@ -12,6 +12,8 @@ void RenewShader();
 unsigned int EffectStandInProgram();
 // The program the vehicle binders bind for now (0 before LoadShaders or without GLSL).
 unsigned int VehicleStandInProgram();
+// The round-mask program useAlphaminimap binds (0 before LoadShaders or without GLSL).
+unsigned int MaskProgram();
 // The log line of the renderer parts that are stand-ins.
 const char* RendererStandInsText();
 

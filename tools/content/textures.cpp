@@ -44,19 +44,26 @@ Image Dial(const std::string& caption, int ticks, Rgba face = kPanel) {
   return img;
 }
 
-Image Needle(Rgba c) {
-  Image img(256, 256, kClear);
-  img.Line(128, 140, 128, 24, 8, c);
-  img.Disc(128, 128, 12, C(0.3f, 0.3f, 0.3f));
-  return img;
-}
-
 Image Icon(int size, Rgba bg, const std::function<void(Image&, float)>& draw) {
   Image img(size, size, kClear);
   float s = size / 64.0f;
   img.Disc(size / 2.0f, size / 2.0f, 30 * s, bg);
   img.Ring(size / 2.0f, size / 2.0f, 30 * s, 3 * s, kWhite);
   draw(img, s);
+  return img;
+}
+
+// Two icons side by side in a picture twice as wide as high: the off state (grey, dim) on the left,
+// the on state (its colour) on the right. draw(img, centre x, scale, mark colour).
+Image IconPair(int size, Rgba on, const std::function<void(Image&, float, float, Rgba)>& draw) {
+  Image img(2 * size, size, kClear);
+  float s = size / 64.0f;
+  for (int k = 0; k < 2; ++k) {
+    float cx = size * (k + 0.5f);
+    img.Disc(cx, size / 2.0f, 30 * s, k ? on : C(0.15f, 0.15f, 0.15f, 0.6f));
+    img.Ring(cx, size / 2.0f, 30 * s, 3 * s, k ? kWhite : C(0.5f, 0.5f, 0.5f));
+    draw(img, cx, s, k ? kWhite : C(0.5f, 0.5f, 0.5f));
+  }
   return img;
 }
 
@@ -161,9 +168,6 @@ void MakeTextures() {
     SaveDds("gfx/logo/w" + std::to_string(n) + ".dds", Picture(512, 256, 20 + n, "", "Rotor Vigil"), false);
 
   // --- slots 5-9
-  Png("gfx/meters/autohover.png", Icon(128, C(0.1f, 0.4f, 0.15f), [](Image& i, float s) {
-        i.Text("H", 32 * s, 42 * s, static_cast<int>(30 * s), kWhite, "DejaVuSans-Bold.ttf", true);
-      }));
   Png("gfx/menu/button.png", Button(C(0.15f, 0.3f, 0.5f), nullptr));
   Png("gfx/menu/button2.png", Button(C(0.5f, 0.3f, 0.1f), nullptr));
   Png("gfx/menu/button3.png", Button(C(0.2f, 0.45f, 0.2f), nullptr));
@@ -181,47 +185,112 @@ void MakeTextures() {
   SaveDds("gfx/sky/sky3.dds", Sky(256, 256, C(0.9f, 0.5f, 0.3f), C(1, 0.8f, 0.5f), 3, 0.3f), false);
   SaveDds("gfx/sky/shadows.dds", Noise(128, 104, 4, C(1, 1, 1, 0), C(0.3f, 0.3f, 0.3f, 1)), true);
 
-  // --- instruments
+  // --- instruments (layouts as the instrument code draws them: pivots at the picture centre,
+  // needles along +x, overlays with clear centres, icon pairs off-left / on-right)
   {
-    Image c = Dial("", 72, C(0.1f, 0.1f, 0.1f));
+    Image tape(512, 64, C(0.08f, 0.08f, 0.1f, 0.85f));  // heading tape: N at s 0, E at 0.25 ...
+    const char* marks[4] = {"N", "E", "S", "W"};
+    for (int i = 0; i < 36; ++i) {
+      float x = i * 512.0f / 36;
+      tape.Line(x, 62, x, i % 3 == 0 ? 40.0f : 50.0f, 2, kWhite);
+      if (i % 9 == 0) {
+        // Drawn at both ends too, so the mark at s 0 shows whole on either side of the wrap.
+        for (float off : {0.0f, 512.0f, -512.0f})
+          tape.Text(marks[i / 9], x + off, 34, 24, i == 0 ? C(1, 0.3f, 0.2f) : kWhite, "DejaVuSans-Bold.ttf", true);
+      }
+    }
+    Png("gfx/meters/compassback.png", tape);
+    Image frame(256, 64, kClear);  // tape frame: clear inside, index mark at the centre
+    frame.Border(4, C(0.75f, 0.75f, 0.78f));
+    for (int y = 0; y < 14; ++y) frame.Rect(128 - (14 - y) * 0.6f, 4.0f + y, 128 + (14 - y) * 0.6f, 5.0f + y, kAmber);
+    frame.Line(128, 4, 128, 60, 2, kAmber);
+    Png("gfx/meters/compasson.png", frame);
+  }
+  {
+    Image card = Dial("", 72, C(0.1f, 0.1f, 0.1f));  // compass card, turned with the heading
     const char* marks[4] = {"N", "E", "S", "W"};
     for (int k = 0; k < 4; ++k) {
       float a = kPi / 2 * k;
-      c.Text(marks[k], 128 + std::sin(a) * 72, 128 - std::cos(a) * 72 + 10, 28, k == 0 ? C(1, 0.3f, 0.2f) : kWhite,
-             "DejaVuSans-Bold.ttf", true);
+      card.Text(marks[k], 128 + std::sin(a) * 72, 128 - std::cos(a) * 72 + 10, 28, k == 0 ? C(1, 0.3f, 0.2f) : kWhite,
+                "DejaVuSans-Bold.ttf", true);
     }
-    Png("gfx/meters/compasson.png", c);
-    Png("gfx/meters/compassback.png", Dial("", 36, C(0.15f, 0.15f, 0.15f)));
+    Png("gfx/meters/heading.png", card);
+    Image lubber(64, 64, kClear);  // fixed mark over the card: a pointer at the top, small aircraft
+    for (int y = 0; y < 8; ++y) lubber.Rect(32 - (8 - y) * 0.6f, 2.0f + y, 32 + (8 - y) * 0.6f, 3.0f + y, kAmber);
+    lubber.Line(24, 32, 40, 32, 2, kAmber);
+    lubber.Line(32, 27, 32, 39, 2, kAmber);
+    Png("gfx/meters/headingarr.png", lubber);
   }
   Png("gfx/meters/alt.png", Dial("ALT", 50));
   Png("gfx/meters/spd.png", Dial("SPD", 50));
-  Png("gfx/meters/arrow.png", Needle(kWhite));
-  Png("gfx/meters/comarr.png", Needle(C(1, 0.4f, 0.2f)));
-  Png("gfx/meters/waittime.png", Dial("WAIT", 12, C(0.1f, 0.15f, 0.1f)));
-  Png("gfx/meters/turn1.png", Dial("TURN", 20));
-  Png("gfx/meters/turn2.png", Needle(kAmber));
   {
+    // Needle: drawn 16 times wider than high, pivot at the centre, tip at the right edge.
+    Image n(256, 32, kClear);
+    n.Line(100, 16, 236, 16, 14, kWhite);
+    n.Line(236, 16, 252, 16, 7, kWhite);
+    Png("gfx/meters/arrow.png", n);
+    // Heading mark of the attitude instrument: drawn at 1.6 times the bezel, so a pointer just
+    // outside the bezel at the top, clear elsewhere.
+    Image h(256, 256, kClear);
+    for (int y = 0; y < 20; ++y) h.Rect(128 - (y + 1) * 0.55f, 24.0f + y, 128 + (y + 1) * 0.55f, 25.0f + y, C(1, 0.45f, 0.2f));
+    Png("gfx/meters/comarr.png", h);
+  }
+  Png("gfx/meters/waittime.png", Dial("WAIT", 12, C(0.1f, 0.15f, 0.1f)));
+  {
+    // Turn indicator glass, drawn last: bezel, wing-level and rate marks, clear centre.
+    Image glass(256, 256, kClear);
+    glass.Ring(128, 128, 120, 12, C(0.2f, 0.2f, 0.22f));
+    for (float deg : {0.0f, 20.0f}) {
+      for (int side : {-1, 1}) {
+        float a = deg * kPi / 180.0f;
+        float dx = side * std::cos(a), dy = std::sin(a);
+        glass.Line(128 + dx * 92, 128 + dy * 92, 128 + dx * 112, 128 + dy * 112, 4, kWhite);
+      }
+    }
+    glass.Text("TURN", 128, 80, 18, kWhite, "DejaVuSans-Bold.ttf", true);
+    Png("gfx/meters/turn1.png", glass);
+    // The aircraft seen from behind, turned with the roll.
+    Image plane(256, 256, kClear);
+    plane.Line(40, 128, 216, 128, 6, kWhite);
+    plane.Disc(128, 128, 12, kWhite);
+    plane.Line(128, 116, 128, 96, 4, kWhite);
+    Png("gfx/meters/turn2.png", plane);
+    // Upper half: the ball; lower half: the fixed tube with its two lines. Both halves are drawn
+    // over the lower half of the instrument, so their contents sit in the upper part of each.
     Image t(256, 256, kClear);
-    t.Line(40, 128, 216, 128, 6, kWhite);
-    t.Disc(128, 128, 14, kWhite);
+    t.Disc(128, 64, 11, kWhite);
+    t.Rect(60, 128 + 52, 196, 128 + 76, C(0.1f, 0.1f, 0.1f, 0.7f));
+    t.Line(114, 128 + 48, 114, 128 + 80, 3, kBlack);
+    t.Line(142, 128 + 48, 142, 128 + 80, 3, kBlack);
     Png("gfx/meters/turn3.png", t);
   }
   Png("gfx/meters/trn.png", Dial("TRN", 30));
-  Png("gfx/meters/trn2.png", Needle(kGreen));
+  Png("gfx/meters/trn2.png", Flat(64, C(0.3f, 0.85f, 0.35f, 0.8f)));  // the torque arc's band
   {
-    Image a(256, 256, kClear);
-    a.Disc(128, 128, 116, C(0.3f, 0.55f, 0.9f));
-    a.Rect(0, 128, 256, 256, C(0.55f, 0.35f, 0.15f));
-    for (int i = -3; i <= 3; ++i) a.Line(100, 128 + i * 20.0f, 156, 128 + i * 20.0f, 2, kWhite);
-    Png("gfx/meters/ang.png", a);
-    Image b(256, 256, kClear);
-    b.Ring(128, 128, 118, 12, C(0.2f, 0.2f, 0.22f));
-    b.Line(60, 128, 110, 128, 6, kAmber);
-    b.Line(146, 128, 196, 128, 6, kAmber);
-    b.Disc(128, 128, 5, kAmber);
-    Png("gfx/meters/ang2.png", b);
+    // Attitude bezel: a ring with the fixed aircraft mark, clear inside.
+    Image bezel(256, 256, kClear);
+    bezel.Ring(128, 128, 120, 14, C(0.2f, 0.2f, 0.22f));
+    bezel.Line(60, 128, 110, 128, 6, kAmber);
+    bezel.Line(146, 128, 196, 128, 6, kAmber);
+    bezel.Disc(128, 128, 5, kAmber);
+    Png("gfx/meters/ang.png", bezel);
+    // Attitude ball: sky over ground with a pitch ladder every 10 degrees (the picture's height is
+    // 180 degrees); its t axis wraps, showing the other horizon beyond the edges.
+    Image ball(256, 256, C(0.3f, 0.55f, 0.9f));
+    ball.Rect(0, 128, 256, 256, C(0.55f, 0.35f, 0.15f));
+    ball.Line(0, 128, 256, 128, 3, kWhite);
+    for (int k = 1; k <= 8; ++k) {
+      float dy = k * 256.0f / 18.0f, half = k % 2 == 0 ? 30.0f : 16.0f;
+      ball.Line(128 - half, 128 - dy, 128 + half, 128 - dy, 2, kWhite);
+      ball.Line(128 - half, 128 + dy, 128 + half, 128 + dy, 2, kWhite);
+    }
+    Png("gfx/meters/ang2.png", ball);
   }
-  Png("gfx/meters/time2.png", Dial("", 12, C(0.12f, 0.12f, 0.14f)));
+  {
+    Image box(256, 64, C(0.08f, 0.09f, 0.1f, 0.8f));  // clock box under the time text
+    box.Border(3, C(0.7f, 0.7f, 0.72f));
+    Png("gfx/meters/time2.png", box);
+  }
   Png("gfx/meters/clock.png", Dial("", 60, C(0.9f, 0.9f, 0.85f)));
   {
     Image bg(512, 256, C(0.1f, 0.11f, 0.12f, 0.9f));
@@ -231,23 +300,16 @@ void MakeTextures() {
     kb.Border(3, C(0.7f, 0.7f, 0.7f));
     Png("gfx/meters/keysback.png", kb);
   }
-  {
-    Image h(512, 64, C(0.1f, 0.1f, 0.1f, 0.8f));
-    const char* marks[4] = {"N", "E", "S", "W"};
-    for (int i = 0; i < 36; ++i) {
-      float x = i * 512.0f / 36;
-      h.Line(x, 40, x, i % 3 == 0 ? 20.0f : 30.0f, 2, kWhite);
-      if (i % 9 == 0) h.Text(marks[i / 9], x + 2, 18, 16, kWhite, "DejaVuSans-Bold.ttf");
-    }
-    Png("gfx/meters/heading.png", h);
-    Image a(32, 32, kClear);
-    a.Line(16, 30, 4, 6, 3, kAmber);
-    a.Line(16, 30, 28, 6, 3, kAmber);
-    Png("gfx/meters/headingarr.png", a);
-  }
-  Png("gfx/meters/precission.png", Icon(128, C(0.1f, 0.1f, 0.1f, 0.5f), [](Image& i, float s) {
-        i.Line(32 * s, 6 * s, 32 * s, 58 * s, 2 * s, kGreen);
-        i.Line(6 * s, 32 * s, 58 * s, 32 * s, 2 * s, kGreen);
+  // Icon pairs: the off state in the left half, the on state in the right half.
+  Png("gfx/meters/autohover.png", IconPair(128, C(0.1f, 0.4f, 0.15f), [](Image& i, float x, float s, Rgba c) {
+        i.Text("H", x, 42 * s, static_cast<int>(30 * s), c, "DejaVuSans-Bold.ttf", true);
+      }));
+  Png("gfx/meters/precission.png", IconPair(128, C(0.1f, 0.1f, 0.1f, 0.5f), [](Image& i, float x, float s, Rgba c) {
+        i.Line(x, 10 * s, x, 54 * s, 3 * s, c);
+        i.Line(x - 22 * s, 32 * s, x + 22 * s, 32 * s, 3 * s, c);
+      }));
+  Png("gfx/meters/engine.png", IconPair(128, C(0.4f, 0.25f, 0.05f), [](Image& i, float x, float s, Rgba c) {
+        i.Text("ENG", x, 38 * s, static_cast<int>(14 * s), c, "DejaVuSans-Bold.ttf", true);
       }));
   {
     Image m(256, 256, C(0.1f, 0.2f, 0.1f, 0.8f));
@@ -258,7 +320,6 @@ void MakeTextures() {
     m.Border(4, kWhite);
     Png("gfx/meters/map.png", m);
   }
-  Png("gfx/meters/engine.png", Dial("ENG", 40, C(0.12f, 0.08f, 0.08f)));
 
   // --- glass, water, environment
   {
