@@ -435,8 +435,10 @@ btRigidBody* TAV_PhysicGetPickedBody(btSoftRigidDynamicsWorld* world, int x, int
 // or world that went away since the last call is forgotten, never touched.
 btRigidBody* TAV_PhysicGetPickedBody(btSoftRigidDynamicsWorld* world, int x, int y, int state,
                                      float strength, bool cut, dVector& point, dVector& normal);
-// Forgets the tool's pick (both tools) without touching any body or world: for a level change
-// or world teardown. The pick constraints, which the tools own, are deleted.
+// Ends the picks of both tools: a drag constraint still in the world it was made in leaves it
+// (the dragged body gets its activation back) and is deleted, and every pointer is forgotten.
+// Call it before that world is freed (level change, shutdown); a call with another world than
+// the pick's only forgets the pick.
 void TAV_PhysicPickForget();
 
 // A sphere as a soft-body cutting function (negative inside).
