@@ -16,6 +16,7 @@
 #include "missions.h"
 #include "terrain.h"
 #include "render.h"
+#include "shaders.h"
 #include "startup.h"
 #include "tav_gl.h"
 #include "vehicles.h"
@@ -181,3 +182,45 @@ TEST_F(HudGl, FlyByEndsIntoAFadeFromTheLastPicture) {
 }
 
 }  // namespace
+
+TEST_F(HudGl, OverlayStageDrawsTextured) {
+  // The post-processing stage ends with texturing off; the overlays' quads and glyphs need it.
+  cinematicmode = false;
+  czyfreefly = true;
+  stats[10] = 1;
+  g_mission_in_progress = false;
+  glDisable(GL_TEXTURE_2D);
+  RenderEndingStuff();
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(HudGl, RoundMaskTakesColourFromUnitZeroAndAlphaFromUnitOne) {
+  LoadShaders();
+  ASSERT_NE(0u, MaskProgram());
+  // Colour: white everywhere; mask: the left half white, the right half black.
+  std::vector<unsigned char> white(kSize * kSize * 4, 255), half(kSize * kSize * 4, 0);
+  for (int y = 0; y < kSize; y++)
+    for (int x = 0; x < kSize / 2; x++)
+      for (int c = 0; c < 4; c++) half[(y * kSize + x) * 4 + c] = 255;
+  glBindTexture(GL_TEXTURE_2D, backgroundtexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  glBindTexture(GL_TEXTURE_2D, texturemenu);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, half.data());
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  useAlphaminimap();
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, texturemenu);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, backgroundtexture);
+  DrawBQuad(-1, 0, 1, 0, 1, 0, kSize, 0, kSize);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+  std::vector<unsigned char> out(kSize * kSize * 4);
+  glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  EXPECT_GT(out[(kSize / 2 * kSize + kSize / 4) * 4], 200);      // inside the mask: the colour
+  EXPECT_LT(out[(kSize / 2 * kSize + 3 * kSize / 4) * 4], 20);   // outside: the frame stays black
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  RemoveShaders();
+}

@@ -1,0 +1,111 @@
+// The generated instrument pictures have the layouts the instrument code draws them in: needles
+// along x with the pivot at the centre, overlays (bezel, glass, tape frame, heading mark) clear
+// where the instrument below must show, icon pairs twice as wide as high, an opaque attitude
+// ball with sky over ground. Leans on the engine's image reader and the content in the tree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tav_image.h"
+
+namespace {
+
+// Read as the game reads them: with the start-up's inverse-alpha switch on, PNG alpha arrives as
+// stored.
+TAV_surface* Load(const std::string& path) {
+  TAV_SetInverseAlpha(true);
+  return TAV_LoadImage(path.c_str());
+}
+
+struct Picture {
+  explicit Picture(const char* name) : path(std::string("gfx/meters/") + name), s(Load(path)) {}
+  ~Picture() {
+    if (s) TAV_FreeSurface(s);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  int W() const { return s->width; }
+  int H() const { return s->height; }
+  // Channel c (0 r, 1 g, 2 b, 3 a) at a fraction of the width and height, top row first.
+  int At(float fx, float fy, int c) const {
+    int x = static_cast<int>(fx * (W() - 1) + 0.5f), y = static_cast<int>(fy * (H() - 1) + 0.5f);
+    const unsigned char* p = s->pixels + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * s->channels;
+    if (c == 3 && s->channels < 4) return 255;
+    return p[c];
+  }
+  int Alpha(float fx, float fy) const { return At(fx, fy, 3); }
+  std::string path;
+  TAV_surface* s;
+};
+
+TEST(HudContent, NeedleLiesAlongXWithItsTipAtTheRight) {
+  Picture p("arrow.png");
+  ASSERT_NE(p.s, nullptr) << p.path;
+  EXPECT_GE(p.W(), 4 * p.H());           // drawn 16 times wider than high
+  EXPECT_GT(p.Alpha(0.95f, 0.5f), 128);  // the tip side
+  EXPECT_GT(p.Alpha(0.6f, 0.5f), 128);
+  EXPECT_LT(p.Alpha(0.1f, 0.5f), 16);    // nothing far behind the pivot
+  EXPECT_LT(p.Alpha(0.75f, 0.0f), 16);   // thin: top and bottom rows clear
+  EXPECT_LT(p.Alpha(0.75f, 1.0f), 16);
+}
+
+TEST(HudContent, OverlaysAreClearWhereTheInstrumentBelowShows) {
+  struct Case {
+    const char* name;
+    float x, y;  // a point that must be clear
+  } cases[] = {
+      {"ang.png", 0.5f, 0.25f},         // attitude bezel over the ball
+      {"ang.png", 0.3f, 0.7f},
+      {"turn1.png", 0.5f, 0.7f},        // turn glass over the aircraft and the ball
+      {"turn1.png", 0.3f, 0.6f},
+      {"compasson.png", 0.25f, 0.5f},   // tape frame over the heading tape
+      {"headingarr.png", 0.25f, 0.75f}, // heading mark over the compass card
+      {"comarr.png", 0.5f, 0.5f},       // heading pointer around the attitude instrument
+      {"turn2.png", 0.5f, 0.8f},        // aircraft symbol, turned with the roll
+  };
+  for (const Case& c : cases) {
+    Picture p(c.name);
+    ASSERT_NE(p.s, nullptr) << p.path;
+    EXPECT_LT(p.Alpha(c.x, c.y), 16) << c.name << " at " << c.x << ", " << c.y;
+  }
+  Picture bezel("ang.png");
+  EXPECT_GT(bezel.Alpha(0.5f, 0.03f), 128);  // its ring is opaque
+}
+
+TEST(HudContent, AttitudeBallIsOpaqueSkyOverGround) {
+  Picture p("ang2.png");
+  ASSERT_NE(p.s, nullptr) << p.path;
+  for (float y : {0.05f, 0.3f, 0.7f, 0.95f}) EXPECT_EQ(255, p.Alpha(0.1f, y)) << y;
+  EXPECT_GT(p.At(0.1f, 0.25f, 2), p.At(0.1f, 0.25f, 0));  // blue above
+  EXPECT_GT(p.At(0.1f, 0.75f, 0), p.At(0.1f, 0.75f, 2));  // brown below
+}
+
+TEST(HudContent, IconPairsHoldTwoStatesSideBySide) {
+  for (const char* name : {"autohover.png", "precission.png", "engine.png"}) {
+    Picture p(name);
+    ASSERT_NE(p.s, nullptr) << p.path;
+    EXPECT_EQ(p.W(), 2 * p.H()) << name;
+    EXPECT_GT(p.Alpha(0.25f, 0.5f), 100) << name;  // an icon in each half
+    EXPECT_GT(p.Alpha(0.75f, 0.5f), 100) << name;
+    EXPECT_LT(p.Alpha(0.5f, 0.5f), 16) << name;    // apart
+  }
+}
+
+TEST(HudContent, StripsAndBoxesAreWide) {
+  struct Case {
+    const char* name;
+    int ratio;
+  } cases[] = {{"compassback.png", 4}, {"compasson.png", 3}, {"time2.png", 3}};
+  for (const Case& c : cases) {
+    Picture p(c.name);
+    ASSERT_NE(p.s, nullptr) << p.path;
+    EXPECT_GE(p.W(), c.ratio * p.H()) << c.name;
+    EXPECT_GT(p.Alpha(0.5f, 0.5f), 0) << c.name;
+  }
+  Picture band("trn2.png");  // the torque arc: one plain band
+  ASSERT_NE(band.s, nullptr);
+  EXPECT_GT(band.Alpha(0.5f, 0.5f), 128);
+  EXPECT_GT(band.At(0.5f, 0.5f, 1), band.At(0.5f, 0.5f, 0));
+}
+
+}  // namespace
