@@ -407,14 +407,5 @@ TEST(Bmp, DeclaredSizesPastTheDataAllocateLittle) {
       {"8-bit run-length 9000 x 9000, a move", make(9000, 9000, 8, 1, {0x00, 0x02, 0xFF, 0xFF})},
       {"4-bit run-length 16000 x 16000", make(16000, 16000, 4, 2, {0xFF, 0x12, 0x00, 0x00})},
   };
-  for (const Case& c : cases) {
-    bool measured = false;
-    TAV_surface* s = nullptr;
-    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
-    EXPECT_EQ(s, nullptr) << c.name;
-    TAV_FreeSurface(s);
-    if (measured) {
-      EXPECT_LT(largest, size_t(4) << 20) << c.name;
-    }
-  }
+  for (const Case& c : cases) tavtest::ExpectRejectedCheaply(c.name, [&] { return Load(c.bytes); });
 }

@@ -303,14 +303,5 @@ TEST(Iff, DeclaredSizesPastTheDataAllocateLittle) {
       {"PBM 32-bit 8000 x 8000", Form("PBM ", {{"BMHD", Bmhd(8000, 8000, 32, 1)}, {"BODY", run}})},
       {"two bodies 16000 x 16000", Form("ILBM", {{"BMHD", Bmhd(16000, 16000, 8, 1)}, {"BODY", run}, {"BODY", run}})},
   };
-  for (const Case& c : cases) {
-    bool measured = false;
-    TAV_surface* s = nullptr;
-    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
-    EXPECT_EQ(s, nullptr) << c.name;
-    TAV_FreeSurface(s);
-    if (measured) {
-      EXPECT_LT(largest, size_t(4) << 20) << c.name;
-    }
-  }
+  for (const Case& c : cases) tavtest::ExpectRejectedCheaply(c.name, [&] { return Load(c.bytes); });
 }

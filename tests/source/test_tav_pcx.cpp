@@ -375,14 +375,5 @@ TEST(Pcx, DeclaredSizesPastTheDataAllocateLittle) {
       {"24-bit 9000 x 9000, runs", make(9000, 9000, 3, {0xFF, 1, 0xFF, 2, 0xFF, 3})},
       {"32-bit 8000 x 8000, 1000 runs", make(8000, 8000, 4, Bytes(2000, 0xFF))},
   };
-  for (const Case& c : cases) {
-    bool measured = false;
-    TAV_surface* s = nullptr;
-    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
-    EXPECT_EQ(s, nullptr) << c.name;
-    TAV_FreeSurface(s);
-    if (measured) {
-      EXPECT_LT(largest, size_t(4) << 20) << c.name;
-    }
-  }
+  for (const Case& c : cases) tavtest::ExpectRejectedCheaply(c.name, [&] { return Load(c.bytes); });
 }

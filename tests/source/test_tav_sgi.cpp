@@ -218,14 +218,5 @@ TEST(Sgi, DeclaredSizesPastTheDataAllocateLittle) {
       {"run-length 4 x 8000 x 8000, one row", RleFile(8000, 8000, 4, {{0x7F, 1, 0}})},
       {"run-length 16000 wide, 4 bytes", Header(16000, 1, 1, 1).fill(4, 0).data()},
   };
-  for (const Case& c : cases) {
-    bool measured = false;
-    TAV_surface* s = nullptr;
-    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
-    EXPECT_EQ(s, nullptr) << c.name;
-    TAV_FreeSurface(s);
-    if (measured) {
-      EXPECT_LT(largest, size_t(4) << 20) << c.name;
-    }
-  }
+  for (const Case& c : cases) tavtest::ExpectRejectedCheaply(c.name, [&] { return Load(c.bytes); });
 }

@@ -283,14 +283,5 @@ TEST(Tga, DeclaredSizesPastTheDataAllocateLittle) {
       {"mapped run-length 8000 x 8000", with(Header(9, 8000, 8000, 8, 0, 1, 1, 24), {1, 2, 3, 0xFF, 0})},
       {"grey plain 9000 x 9000, one row short of one pixel", with(Header(3, 9000, 9000, 8), Bytes(8999, 1))},
   };
-  for (const Case& c : cases) {
-    bool measured = false;
-    TAV_surface* s = nullptr;
-    const size_t largest = tavtest::LargestAllocation([&] { s = Load(c.bytes); }, &measured);
-    EXPECT_EQ(s, nullptr) << c.name;
-    TAV_FreeSurface(s);
-    if (measured) {
-      EXPECT_LT(largest, size_t(4) << 20) << c.name;
-    }
-  }
+  for (const Case& c : cases) tavtest::ExpectRejectedCheaply(c.name, [&] { return Load(c.bytes); });
 }

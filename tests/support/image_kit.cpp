@@ -309,4 +309,15 @@ void SweepFiles(const std::vector<std::vector<uint8_t>>& files, const SurfaceLoa
   }
 }
 
+void ExpectRejectedCheaply(const char* name, const std::function<TAV_surface*()>& load, size_t limit) {
+  bool measured = false;
+  TAV_surface* s = nullptr;
+  const size_t largest = LargestAllocation([&] { s = load(); }, &measured);
+  EXPECT_EQ(s, nullptr) << name;
+  TAV_FreeSurface(s);
+  if (measured) {
+    EXPECT_LT(largest, limit) << name;
+  }
+}
+
 }  // namespace tavtest

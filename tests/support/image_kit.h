@@ -125,4 +125,9 @@ SweepResult CorruptionSweep(const std::vector<uint8_t>& valid, const SurfaceLoad
 void SweepFiles(const std::vector<std::vector<uint8_t>>& files, const SurfaceLoader& load,
                 const SweepOptions& options = SweepOptions());
 
+// A small hostile file whose header declares far more than it holds: the loader must refuse it
+// without any single allocation of more than `limit` bytes (measured under the address sanitizer).
+void ExpectRejectedCheaply(const char* name, const std::function<TAV_surface*()>& load,
+                           size_t limit = size_t(4) << 20);
+
 }  // namespace tavtest
