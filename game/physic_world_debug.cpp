@@ -1,44 +1,30 @@
 // The physics debug view of developer mode: every rigid body's collision shape or bounding box in
-// a colour by its activation state, and the models of dropped test bodies. Shapes and boxes are
-// drawn as GL lines through a small line drawer of Bullet's debug interface. Leans on the physics
-// world and layer and immediate-mode OpenGL.
+// a colour by its activation state, and the models of dropped test bodies. Shapes are drawn by
+// the shape drawer (m_shapeDrawer, made with the world; without it by Bullet's own shape outline
+// through the line drawer), bounding boxes by the world's line drawer (debugDrawer). Leans on the
+// physics world and layer, the two debug drawers and immediate-mode OpenGL.
 #include <GL/glew.h>
 
+#include "GLDebugDrawer.h"
+#include "GL_ShapeDrawer.h"
 #include "TAV_Physic.h"
 #include "TAV_Ms3d_model.h"
 #include "physic.h"
 
-namespace {
-
-class LineDrawer : public btIDebugDraw {
- public:
-  void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
-    glColor3f(color.x(), color.y(), color.z());
-    glBegin(GL_LINES);
-    glVertex3f(from.x(), from.y(), from.z());
-    glVertex3f(to.x(), to.y(), to.z());
-    glEnd();
-  }
-  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int,
-                        const btVector3&) override {}
-  void reportErrorWarning(const char*) override {}
-  void draw3dText(const btVector3&, const char*) override {}
-  void setDebugMode(int mode) override { mode_ = mode; }
-  int getDebugMode() const override { return mode_; }
-
- private:
-  int mode_ = DBG_DrawWireframe | DBG_DrawAabb;
-};
-
-LineDrawer s_line_drawer;
-
-}  // namespace
-
 void DebugPhysic(bool models, bool terrain_shape, bool shapes, bool boxes) {
   if (!m_dynamicsWorld) return;
   btIDebugDraw* previous = m_dynamicsWorld->getDebugDrawer();
-  m_dynamicsWorld->setDebugDrawer(&s_line_drawer);
+  m_dynamicsWorld->setDebugDrawer(&debugDrawer);
+  const int previousMode = debugDrawer.getDebugMode();
+  if (!m_shapeDrawer) debugDrawer.setDebugMode(btIDebugDraw::DBG_DrawWireframe);
   glLineWidth(2);
+  // Concave shapes are drawn whole: the broadphase's bounds widened far beyond the world.
+  btVector3 lo(-1e18f, -1e18f, -1e18f), hi(1e18f, 1e18f, 1e18f);
+  if (m_dynamicsWorld->getBroadphase()) {
+    m_dynamicsWorld->getBroadphase()->getBroadphaseAabb(lo, hi);
+    lo -= btVector3(1e18f, 1e18f, 1e18f);
+    hi += btVector3(1e18f, 1e18f, 1e18f);
+  }
   const btCollisionObjectArray& objects = m_dynamicsWorld->getCollisionObjectArray();
   for (int i = 0; i < objects.size(); i++) {
     btRigidBody* body = btRigidBody::upcast(objects[i]);
@@ -65,17 +51,26 @@ void DebugPhysic(bool models, bool terrain_shape, bool shapes, bool boxes) {
       body->getMotionState()->getWorldTransform(t);
     else
       t = body->getWorldTransform();
-    if ((kind == 2 && terrain_shape) || (kind != 2 && shapes))
-      m_dynamicsWorld->debugDrawObject(t, body->getCollisionShape(), colour);
+    if ((kind == 2 && terrain_shape) || (kind != 2 && shapes)) {
+      if (m_shapeDrawer) {
+        float m[16];
+        t.getOpenGLMatrix(m);
+        m_shapeDrawer->drawOpenGL(m, body->getCollisionShape(), colour,
+                                  debugDrawer.getDebugMode(), lo, hi);
+      } else {
+        m_dynamicsWorld->debugDrawObject(t, body->getCollisionShape(), colour);
+      }
+    }
     if (boxes) {
-      btVector3 lo, hi;
-      body->getCollisionShape()->getAabb(t, lo, hi);
+      btVector3 blo, bhi;
+      body->getCollisionShape()->getAabb(t, blo, bhi);
       btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold,
                      gContactBreakingThreshold);
-      s_line_drawer.drawAabb(lo - grow, hi + grow, colour);
+      debugDrawer.drawAabb(blo - grow, bhi + grow, colour);
     }
     glEnable(GL_DEPTH_TEST);
   }
+  debugDrawer.setDebugMode(previousMode);
   m_dynamicsWorld->setDebugDrawer(previous);
   glColor3f(1, 1, 1);
 }

@@ -11,6 +11,8 @@
 #include "GLDebugDrawer.h"
 #include "GL_ShapeDrawer.h"
 #include "gl_env.h"
+#include "physic.h"
+#include "physic_world.h"
 
 namespace {
 
@@ -234,6 +236,34 @@ TEST_F(DrawerTest, ShapesByKindAndDebugBits) {
   GL_ShapeDrawer::drawCoordSystem();
   renderSquareA(0, 0, 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DrawerTest, DebugViewDrawsShapesAndBoxesWithTheDrawers) {
+  tavtest::PhysicWorld world;
+  auto box = tavtest::MakeBox(world, btVector3(2, 2, 2), 0.0f, tavtest::At(0, 0, 0));
+  btSoftRigidDynamicsWorld* saved = m_dynamicsWorld;
+  m_dynamicsWorld = world.world();
+  for (bool withShapeDrawer : {true, false}) {
+    SCOPED_TRACE(withShapeDrawer);
+    if (withShapeDrawer) m_shapeDrawer = new GL_ShapeDrawer();
+    glClear(GL_COLOR_BUFFER_BIT);
+    DebugPhysic(false, false, true, false);
+    const int shapes = Lit();
+    EXPECT_GT(shapes, 50);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DebugPhysic(false, false, false, true);
+    EXPECT_GT(Lit(), 50);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DebugPhysic(false, false, false, false);
+    EXPECT_EQ(Lit(), 0);
+    GLint poly[2];
+    glGetIntegerv(GL_POLYGON_MODE, poly);
+    EXPECT_EQ(poly[0], GL_FILL);
+    EXPECT_EQ(world.world()->getDebugDrawer(), nullptr);  // the world's drawer is given back
+    delete m_shapeDrawer;
+    m_shapeDrawer = nullptr;
+  }
+  m_dynamicsWorld = saved;
 }
 
 }  // namespace
