@@ -216,15 +216,19 @@ bool Mesh::Save(const std::string& relative) const {
       if (m.vertices[t.v[k]].reference_count < 255) ++m.vertices[t.v[k]].reference_count;
   m.num_triangles = static_cast<uint32_t>(tris_.size());
   m.triangles = new ms3d_triangle_t[tris_.size()]();
+  // The game culls GL_FRONT faces (its models turn their outer faces clockwise), so the corners
+  // built counter-clockwise about the outward normal are written in the opposite order.
+  static const int kOrder[3] = {0, 2, 1};
   for (size_t i = 0; i < tris_.size(); ++i) {
     ms3d_triangle_t& t = m.triangles[i];
     for (int k = 0; k < 3; ++k) {
-      t.vertex_indices[k] = tris_[i].v[k];
-      t.normals[k][0] = tris_[i].n[k].x;
-      t.normals[k][1] = tris_[i].n[k].y;
-      t.normals[k][2] = tris_[i].n[k].z;
-      t.s[k] = tris_[i].s[k];
-      t.t[k] = tris_[i].t[k];
+      const int c = kOrder[k];
+      t.vertex_indices[k] = tris_[i].v[c];
+      t.normals[k][0] = tris_[i].n[c].x;
+      t.normals[k][1] = tris_[i].n[c].y;
+      t.normals[k][2] = tris_[i].n[c].z;
+      t.s[k] = tris_[i].s[c];
+      t.t[k] = tris_[i].t[c];
     }
     t.smoothing_group = 1;
     t.group_index = static_cast<uint8_t>(tris_[i].group);

@@ -307,7 +307,8 @@ void Cockpit(Mesh& m, int type, bool low) {
   m.Box(At(0, -H * 0.05f, zc + L * 0.16f), {0.12f, H * 0.3f, 0.12f});              // cyclic column
   m.Group("panel", panel);
   m.Box(At(0, -H * 0.08f, zc + L * 0.2f), {W * 0.7f, H * 0.12f, 0.3f});            // glare shield base
-  m.Quad(Xf{{1, 1, 1}, {-20, 180, 0}, {0, H * 0.02f, zc + L * 0.19f}}, W * 0.7f, H * 0.22f);
+  // The instrument face shows the cockpit texture the game renders (its top row at t = 1).
+  m.Quad(Xf{{1, 1, 1}, {-20, 180, 0}, {0, H * 0.02f, zc + L * 0.19f}}, W * 0.7f, H * 0.22f, false, 0, 1, 1, 0);
 }
 
 void SeatedPilot(Mesh& m, int type) {
