@@ -27,27 +27,21 @@
 #include "render.h"
 #include "startup.h"
 #include "terrain.h"
+#include "test_flight_fixture.h"
 #include "vehicles.h"
 
 namespace {
 
-float g_actions[ACTION_COUNT] = {};
+using flighttest::g_script;
+using flighttest::kGround;
 
-void ScriptReader(TAV_PlayerInputStateData* cell) {
-  const int action = cell->index - 1;
-  cell->value = action >= 0 && action < ACTION_COUNT ? g_actions[action] : 0.0f;
-}
-
-constexpr float kGround = TERRAIN_FLAT_HEIGHT;
 constexpr float kX = 6250.0f, kZ = 6250.0f;
 
-class ContentFlight {
+// One helicopter type of the content, read and assembled as the level start does it.
+class ContentFlight : public flighttest::FlightSession {
  public:
-  explicit ContentFlight(int type) {
-    world_ = std::make_unique<tavtest::PhysicWorld>();
-    m_dynamicsWorld = world_->world();
-    ground_ = tavtest::MakeBox(*world_, btVector3(800.0f, 5.0f, 800.0f), 0.0f, tavtest::At(kX, kGround - 5.0f, kZ));
-
+  explicit ContentFlight(int type) : FlightSession(kX, kZ, 800.0f) {
+    models_ = 3;
     LoadVehicleData(0, type, false);
     char dir[64];
     snprintf(dir, sizeof dir, "models/vehicles/vehicle%02d/", type);
@@ -56,101 +50,17 @@ class ContentFlight {
     m_model[1].Load((d + "vehicle_add1.ms3d").c_str(), false);
     m_model[2].Load((d + "vehicle_add2.ms3d").c_str(), false);
     loaded_ = m_model[0].GetNumTriangles() > 0 && m_model[1].GetNumTriangles() > 0 && g_helicopter.control_definition;
-
+    if (!loaded_) return;
     const float bottom = std::fabs(m_model[0].box_min[1]);
     vehicle[0].intact = true;
     vehicle[0].heading = 0.0f;
-    HelicopterDelete();
-    HelicopterCreate(&m_model[0], kX, kGround + bottom + 0.4f, kZ, 0.0f, vehicle[0].mass);
-    HelicopterDifficult(true);
-    g_helicopter.control->EnableAngularLimitRight(true);
-    g_helicopter.control->SetAngularLimitRight(-45.0f, 45.0f);
-    world_->Step(0.1f);
-    HelicopterReset();
-
-    // The clocks and switches of a running free flight at 60 frames per second.
-    g_rt = 1.0f;
-    granica_fps = 60.0f;
-    fps = 60.0f;
-    g_timer = 1000;
-    g_pause = false;
-    editmode = false;
-    cinematicmode = false;
-    czyfreefly = true;
-    czywmisji = false;
-    stats[10] = 1;
-    g_heli_control_easy = true;
-    invertyaxis = false;
-    mousesens = 5;
-    g_collective_throttle = 0;
-    g_double_tap_collective = true;
-    g_landy_len[0] = 1.0f;
-    g_mission_failed = false;
-    ResetLevel();
-    FlightPilotSetOnFoot(false);
-    player.control_scale = 1.0f;
-    g_collective_auto = false;
-    g_helicopter.autohover = 0;
-    GameFadeClear();
-    FlightUpdateClearState();
-    GameTreeContactClear();
-    stats[2] = 0;
-
-    input_ = new TAV_PlayerInput(ACTION_COUNT, 1);
-    for (int a = 0; a < ACTION_COUNT; a++) {
-      input_->Assign(a, 0, ScriptReader);
-      input_->SetIndex(a, 0, a + 1);
-    }
-    input_->SetStateEnabled(0, true);
-    saved_input_ = g_player_input;
-    g_player_input = input_;
-    for (float& v : g_actions) v = 0.0f;
-  }
-
-  ~ContentFlight() {
-    g_player_input = saved_input_;
-    delete input_;
-    HelicopterDelete();
-    HelicopterUnloadDefinition();
-    ground_.reset();
-    m_dynamicsWorld = nullptr;
-    world_.reset();
-    for (int i = 0; i < 3; i++) m_model[i].Unload(0);
-    GameFadeClear();
+    Assemble(kX, kGround + bottom + 0.4f, kZ, 0.0f, vehicle[0].mass);
+    StartFlight();
   }
 
   bool Loaded() const { return loaded_; }
 
-  void Frame() {
-    clock_ms_ += 1000.0 / 60.0;
-    const uint32_t whole = static_cast<uint32_t>(clock_ms_);
-    g_timer += whole;
-    clock_ms_ -= whole;
-    UpdateGame();
-  }
-  void Press(int action) {
-    g_actions[action] = 1.0f;
-    Frame();
-    g_actions[action] = 0.0f;
-    Frame();
-  }
-
-  btRigidBody* Body() const { return g_helicopter.body->body; }
-  dMatrix Matrix() const { return TAV_PhysicBodyGetMatrix(Body()); }
-  float Height() const { return Matrix().posit.y - kGround; }
-  dVector Velocity() const { return TAV_PhysicBodyGetLinearVelocity(Body()); }
-  // Largest of pitch and roll away from level, degrees.
-  float Tilt() const {
-    dVector a = TAV_PhysicBodyGetAngleXYZ(Body());
-    return std::fmax(std::fabs(a.y), std::fabs(a.z));
-  }
-
  private:
-  std::unique_ptr<tavtest::PhysicWorld> world_;
-  std::unique_ptr<TAV_PhysicRigid> ground_;
-  TAV_PlayerInput* input_ = nullptr;
-  TAV_PlayerInput* saved_input_ = nullptr;
-  double clock_ms_ = 0.0;
   bool loaded_ = false;
 };
 
@@ -171,10 +81,10 @@ TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
   EXPECT_TRUE(vehicle[0].intact);
 
   // Climb on the collective to about 15 units above the ground.
-  g_actions[ACTION_COLLECTIVE_UP] = 1.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 1.0f;
   int climb = 0;
   for (; climb < 1500 && w.Height() < rest + 15.0f; climb++) w.Frame();
-  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 0.0f;
   ASSERT_LT(climb, 1500) << "type " << type << " does not lift off";
 
   // Auto-hover: after settling, the height, position and attitude hold for ten seconds.
@@ -198,13 +108,13 @@ TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
 
   // Forward flight: nose down for two seconds gathers speed without rolling over; released, the
   // attitude hold levels the helicopter again.
-  g_actions[ACTION_PITCH_FORWARD] = 1.0f;
+  g_script[ACTION_PITCH_FORWARD] = 1.0f;
   float max_tilt = 0.0f;
   for (int i = 0; i < 120; i++) {
     w.Frame();
     max_tilt = std::fmax(max_tilt, w.Tilt());
   }
-  g_actions[ACTION_PITCH_FORWARD] = 0.0f;
+  g_script[ACTION_PITCH_FORWARD] = 0.0f;
   const dVector vel = w.Velocity();
   const float speed = std::hypot(vel.x, vel.z);
   EXPECT_GT(speed, 3.0f) << "type " << type << " does not fly forward";
@@ -227,8 +137,8 @@ TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
     const float vy = w.Velocity().y, above = w.Height() - rest;
     const float target = above > 3.0f ? -1.5f : -0.6f;
     const float c = std::fmax(-50.0f, std::fmin(50.0f, 10.0f * (target - vy)));
-    g_actions[ACTION_COLLECTIVE_UP] = c > 0.0f ? c / 50.0f : 0.0f;
-    g_actions[ACTION_COLLECTIVE_DOWN] = c < 0.0f ? -c / 50.0f : 0.0f;
+    g_script[ACTION_COLLECTIVE_UP] = c > 0.0f ? c / 50.0f : 0.0f;
+    g_script[ACTION_COLLECTIVE_DOWN] = c < 0.0f ? -c / 50.0f : 0.0f;
     w.Frame();
     if (g_helicopter.touching && !touched) {
       touched = true;
@@ -238,10 +148,10 @@ TEST_P(ContentFlightTest, StartsHoversOnAutoHoverAndLands) {
     if (!vehicle[0].intact) break;
     if (g_helicopter.touching && std::fabs(w.Velocity().y) < 0.05f && frames > 60) break;
   }
-  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
-  g_actions[ACTION_COLLECTIVE_DOWN] = 1.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 0.0f;
+  g_script[ACTION_COLLECTIVE_DOWN] = 1.0f;
   for (int i = 0; i < 120; i++) w.Frame();
-  g_actions[ACTION_COLLECTIVE_DOWN] = 0.0f;
+  g_script[ACTION_COLLECTIVE_DOWN] = 0.0f;
   printf("type %d: climb %d frames, hover band %.2f, drift %.2f, tilt %.1f; forward %.1f/s at %.1f degrees; "
          "touch-down %.2f/s after %d frames\n",
          type, climb, hi - lo, std::hypot(end.posit.x - start.posit.x, end.posit.z - start.posit.z), tilt, speed, max_tilt,
@@ -263,9 +173,9 @@ TEST_P(ContentFlightTest, ClimbsWithALoadOnTheHook) {
   const float rest = w.Height();
   w.Press(ACTION_ENGINE);
   for (int i = 0; i < 1200 && g_heli_add_rot_accelerate < 20.0f; i++) w.Frame();
-  g_actions[ACTION_COLLECTIVE_UP] = 1.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 1.0f;
   for (int i = 0; i < 1500 && w.Height() < rest + 12.0f; i++) w.Frame();
-  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 0.0f;
   w.Press(ACTION_AUTOHOVER);
   for (int i = 0; i < 600; i++) w.Frame();  // the engine power runs up meanwhile
   w.Press(ACTION_AUTOHOVER);
@@ -281,13 +191,13 @@ TEST_P(ContentFlightTest, ClimbsWithALoadOnTheHook) {
   m_dynamicsWorld->addConstraint(sling, true);
 
   const float y0 = w.Matrix().posit.y;
-  g_actions[ACTION_COLLECTIVE_UP] = 1.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 1.0f;
   float tilt = 0.0f;
   for (int i = 0; i < 300; i++) {
     w.Frame();
     tilt = std::fmax(tilt, w.Tilt());
   }
-  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 0.0f;
   const float climbed = w.Matrix().posit.y - y0;
   printf("type %d: climbed %.1f with a load of %.0f, engine power %.2f, tilt %.1f\n", type, climbed,
          vehicle[0].mass / 3.0f, player.engine_power, tilt);
@@ -313,15 +223,7 @@ TEST(ContentPlane, TakesOffFromTheList) {
   tavtest::PhysicWorld world;
   m_dynamicsWorld = world.world();
   auto ground = tavtest::MakeBox(world, btVector3(3000.0f, 5.0f, 3000.0f), 0.0f, tavtest::At(0.0f, kGround - 5.0f, 0.0f));
-  TAV_PlayerInput* input = new TAV_PlayerInput(ACTION_COUNT, 1);
-  for (int a = 0; a < ACTION_COUNT; a++) {
-    input->Assign(a, 0, ScriptReader);
-    input->SetIndex(a, 0, a + 1);
-  }
-  input->SetStateEnabled(0, true);
-  TAV_PlayerInput* saved = g_player_input;
-  g_player_input = input;
-  for (float& v : g_actions) v = 0.0f;
+  flighttest::ScriptedInput input;
   g_rt = 1.0f;
   g_player_active = false;
 
@@ -343,23 +245,23 @@ TEST(ContentPlane, TakesOffFromTheList) {
     world.Frame();
   };
   auto press = [&](int action) {
-    g_actions[action] = 1.0f;
+    g_script[action] = 1.0f;
     frame();
-    g_actions[action] = 0.0f;
+    g_script[action] = 0.0f;
     frame();
   };
   for (int i = 0; i < 60; i++) frame();  // settles on the ground
   press(ACTION_ENGINE);
   EXPECT_TRUE(plane.engine_on);
-  g_actions[ACTION_COLLECTIVE_UP] = 1.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 1.0f;
   for (int i = 0; i < 600; i++) frame();
-  g_actions[ACTION_COLLECTIVE_UP] = 0.0f;
+  g_script[ACTION_COLLECTIVE_UP] = 0.0f;
   const dVector v = TAV_PhysicBodyGetLinearVelocity(plane.body->body);
   EXPECT_GT(std::hypot(v.x, v.z), 10.0f);
   const float ground_y = TAV_PhysicBodyGetMatrix(plane.body->body).posit.y;
-  g_actions[ACTION_PITCH_BACK] = 1.0f;
+  g_script[ACTION_PITCH_BACK] = 1.0f;
   for (int i = 0; i < 240; i++) frame();
-  g_actions[ACTION_PITCH_BACK] = 0.0f;
+  g_script[ACTION_PITCH_BACK] = 0.0f;
   for (int i = 0; i < 120; i++) frame();
   const float y = TAV_PhysicBodyGetMatrix(plane.body->body).posit.y;
   printf("aeroplane: %.1f/s on the ground, %.1f units up after the pull\n", std::hypot(v.x, v.z), y - ground_y);
@@ -368,8 +270,6 @@ TEST(ContentPlane, TakesOffFromTheList) {
 
   TAV_FreePlaneObject(&plane);
   plane.model.Unload(0);
-  g_player_input = saved;
-  delete input;
   ground.reset();
   m_dynamicsWorld = nullptr;
 }
@@ -384,15 +284,7 @@ TEST(ContentPilot, WalksAndRuns) {
   tavtest::PhysicWorld world;
   m_dynamicsWorld = world.world();
   auto ground = tavtest::MakeBox(world, btVector3(500.0f, 5.0f, 500.0f), 0.0f, tavtest::At(kX, kGround - 5.0f, kZ));
-  TAV_PlayerInput* input = new TAV_PlayerInput(ACTION_COUNT, 1);
-  for (int a = 0; a < ACTION_COUNT; a++) {
-    input->Assign(a, 0, ScriptReader);
-    input->SetIndex(a, 0, a + 1);
-  }
-  input->SetStateEnabled(0, true);
-  TAV_PlayerInput* saved = g_player_input;
-  g_player_input = input;
-  for (float& v : g_actions) v = 0.0f;
+  flighttest::ScriptedInput input;
   g_rt = 1.0f;
   g_contact_force_mission_failed = 0;
 
@@ -410,14 +302,14 @@ TEST(ContentPilot, WalksAndRuns) {
   auto position = [&]() { return TAV_PhysicBodyGetMatrix(g_physic_player->body).posit; };
   frames(60);
   dVector a = position();
-  g_actions[ACTION_WALK_FORWARD] = 1.0f;
+  g_script[ACTION_WALK_FORWARD] = 1.0f;
   frames(120);
   dVector b = position();
-  g_actions[ACTION_RUN] = 1.0f;
+  g_script[ACTION_RUN] = 1.0f;
   frames(120);
   dVector c = position();
-  g_actions[ACTION_WALK_FORWARD] = 0.0f;
-  g_actions[ACTION_RUN] = 0.0f;
+  g_script[ACTION_WALK_FORWARD] = 0.0f;
+  g_script[ACTION_RUN] = 0.0f;
   frames(60);
   const float walk = std::hypot(b.x - a.x, b.z - a.z) / 2.0f, run = std::hypot(c.x - b.x, c.z - b.z) / 2.0f;
   printf("pilot: walks %.2f/s, runs %.2f/s\n", walk, run);
@@ -430,8 +322,6 @@ TEST(ContentPilot, WalksAndRuns) {
   g_player_active = false;
   PlayerDelete();
   PlayerFree();
-  g_player_input = saved;
-  delete input;
   ground.reset();
   m_dynamicsWorld = nullptr;
 }

@@ -68,16 +68,172 @@ inline const char* kDefinition =
     "#angular_stabilise_speed_front 0\n"
     "#angular_stabilise_speed_right 80\n";
 
-class FlightWorld {
+// The scripted action map in place of the player's for the object's life.
+class ScriptedInput {
  public:
-  // With door, the fuselage model carries a joint "#door0" at kDoor (model space).
-  explicit FlightWorld(float x = kStartX, float z = kStartZ, float heading = 0.0f,
-                       bool door = false) {
+  ScriptedInput() {
+    input_ = new TAV_PlayerInput(ACTION_COUNT, 1);
+    for (int a = 0; a < ACTION_COUNT; a++) {
+      input_->Assign(a, 0, ScriptReader);
+      input_->SetIndex(a, 0, a + 1);
+    }
+    input_->SetStateEnabled(0, true);
+    saved_ = g_player_input;
+    g_player_input = input_;
+    ClearScript();
+  }
+  ~ScriptedInput() {
+    g_player_input = saved_;
+    delete input_;
+  }
+  ScriptedInput(const ScriptedInput&) = delete;
+  ScriptedInput& operator=(const ScriptedInput&) = delete;
+
+ private:
+  TAV_PlayerInput* input_ = nullptr;
+  TAV_PlayerInput* saved_ = nullptr;
+};
+
+// A flight over flat ground: the world and its ground, the helicopter assembled as the level
+// start does it, the clocks of a running free flight with the pilot aboard, the scripted action
+// map, and game frames at a fixed frame time. Subclasses load the models into m_model[0..] and
+// the definition, then call Assemble and StartFlight.
+class FlightSession {
+ public:
+  FlightSession(float x, float z, float ground_half_extent) {
     world_ = std::make_unique<tavtest::PhysicWorld>();
     m_dynamicsWorld = world_->world();
-    ground_ = tavtest::MakeBox(*world_, btVector3(600.0f, 5.0f, 600.0f), 0.0f,
+    ground_ = tavtest::MakeBox(*world_, btVector3(ground_half_extent, 5.0f, ground_half_extent), 0.0f,
                                tavtest::At(x, kGround - 5.0f, z));
+  }
 
+  ~FlightSession() {
+    input_.reset();
+    FlightPilotDelete();  // bodies go before their world
+    HelicopterDelete();
+    HelicopterUnloadDefinition();
+    ground_.reset();
+    m_dynamicsWorld = nullptr;
+    world_.reset();
+    for (int i = 0; i < models_; i++) m_model[i].Unload(0);
+    GameFadeClear();
+  }
+
+  FlightSession(const FlightSession&) = delete;
+  FlightSession& operator=(const FlightSession&) = delete;
+
+  // One game frame at the current g_rt: the clock advances, then the update runs.
+  void Frame() {
+    clock_ms_ += 1000.0 / 60.0 * g_rt;
+    const uint32_t whole = static_cast<uint32_t>(clock_ms_);
+    g_timer += whole;
+    clock_ms_ -= whole;
+    UpdateGame();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; i++) Frame();
+  }
+  // One press of an action: held for one frame, released for the next.
+  void Press(int action) {
+    g_script[action] = 1.0f;
+    Frame();
+    g_script[action] = 0.0f;
+    Frame();
+  }
+
+  btRigidBody* Body() const { return g_helicopter.body->body; }
+  dMatrix Matrix() const { return TAV_PhysicBodyGetMatrix(Body()); }
+  // Height of the fuselage centre above the ground.
+  float Height() const { return Matrix().posit.y - kGround; }
+  dVector Velocity() const { return TAV_PhysicBodyGetLinearVelocity(Body()); }
+  float Heading() const { return TAV_PhysicBodyGetAngleXYZ(Body()).x; }
+  // Largest of pitch and roll away from level, degrees.
+  float Tilt() const {
+    dVector a = TAV_PhysicBodyGetAngleXYZ(Body());
+    return std::fmax(std::fabs(a.y), std::fabs(a.z));
+  }
+
+  // Engine on and the rotor at full rate (about 800 frames).
+  void StartEngine() {
+    Press(ACTION_ENGINE);
+    for (int i = 0; i < 1200 && g_heli_add_rot_accelerate < 20.0f; i++) Frame();
+  }
+
+  // Climbs with collective up until the height is reached, then switches auto-hover on.
+  bool ClimbToHover(float height, int max_frames = 1500) {
+    g_script[ACTION_COLLECTIVE_UP] = 1.0f;
+    int i = 0;
+    for (; i < max_frames && Height() < height; i++) Frame();
+    g_script[ACTION_COLLECTIVE_UP] = 0.0f;
+    Press(ACTION_AUTOHOVER);
+    return i < max_frames;
+  }
+
+  tavtest::PhysicWorld& world() { return *world_; }
+
+ protected:
+  // The level start's assembly of the helicopter from m_model[0] at (x, y, z), settled by one step.
+  void Assemble(float x, float y, float z, float heading, float mass) {
+    HelicopterDelete();
+    HelicopterCreate(&m_model[0], x, y, z, heading, mass);
+    HelicopterDifficult(true);
+    g_helicopter.control->EnableAngularLimitRight(true);
+    g_helicopter.control->SetAngularLimitRight(-45.0f, 45.0f);
+    world_->Step(0.1f);
+    HelicopterReset();
+  }
+
+  // The clocks and switches of a running free flight at 60 frames per second, the level reset
+  // with the pilot aboard, and the scripted action map.
+  void StartFlight() {
+    g_rt = 1.0f;
+    granica_fps = 60.0f;
+    fps = 60.0f;
+    g_timer = 1000;
+    g_pause = false;
+    editmode = false;
+    cinematicmode = false;
+    czyfreefly = true;
+    czywmisji = false;
+    stats[10] = 1;  // tutorial done
+    g_heli_control_easy = true;
+    invertyaxis = false;
+    mousesens = 5;
+    g_collective_throttle = 0;
+    g_double_tap_collective = true;
+    g_landy_len[0] = 1.0f;
+    g_mission_failed = false;
+
+    ResetLevel();
+    FlightPilotSetOnFoot(false);  // the pilot is aboard (his body goes, as when he boards)
+    FlightPilotDelete();
+    player.control_scale = 1.0f;
+    g_collective_auto = false;
+    g_helicopter.autohover = 0;
+    GameFadeClear();
+    FlightUpdateClearState();
+    GameTreeContactClear();
+    stats[2] = 0;
+    input_ = std::make_unique<ScriptedInput>();
+  }
+
+  int models_ = 0;  // m_model slots the session unloads at its end
+
+ private:
+  std::unique_ptr<tavtest::PhysicWorld> world_;
+  std::unique_ptr<TAV_PhysicRigid> ground_;
+  std::unique_ptr<ScriptedInput> input_;
+  double clock_ms_ = 0.0;
+};
+
+// The test-made helicopter: a box fuselage with a flat main rotor and a controller definition
+// tuned so collective 0 holds a hover.
+class FlightWorld : public FlightSession {
+ public:
+  // With door, the fuselage model carries a joint "#door0" at kDoor (model space).
+  explicit FlightWorld(float x = kStartX, float z = kStartZ, float heading = 0.0f, bool door = false)
+      : FlightSession(x, z, 600.0f) {
+    models_ = 2;
     const float body_lo[3] = {-1.0f, -0.8f, -2.5f}, body_hi[3] = {1.0f, 0.8f, 2.5f};
     const float rotor_lo[3] = {-3.0f, -0.05f, -3.0f}, rotor_hi[3] = {3.0f, 0.05f, 3.0f};
     ms3dtest::Model body = tavtest::BoxModel(body_lo, body_hi, "body");
@@ -109,122 +265,9 @@ class FlightWorld {
     std::string p = path;
     HelicopterLoadDefinition(&p[0]);
 
-    HelicopterDelete();
-    HelicopterCreate(&m_model[0], x, kGround + 0.8f + 0.4f, z, heading, kMass);
-    HelicopterDifficult(true);
-    g_helicopter.control->EnableAngularLimitRight(true);
-    g_helicopter.control->SetAngularLimitRight(-45.0f, 45.0f);
-    world_->Step(0.1f);
-    HelicopterReset();
-
-    // The clocks and switches of a running flight at 60 frames per second.
-    g_rt = 1.0f;
-    granica_fps = 60.0f;
-    fps = 60.0f;
-    g_timer = 1000;
-    g_pause = false;
-    editmode = false;
-    cinematicmode = false;
-    czyfreefly = true;
-    czywmisji = false;
-    stats[10] = 1;  // tutorial done
-    g_heli_control_easy = true;
-    invertyaxis = false;
-    mousesens = 5;
-    g_collective_throttle = 0;
-    g_double_tap_collective = true;
-    g_landy_len[0] = 1.0f;
-    g_mission_failed = false;
-
-    ResetLevel();
-    FlightPilotSetOnFoot(false);  // the pilot is aboard (his body goes, as when he boards)
-    FlightPilotDelete();
-    player.control_scale = 1.0f;
-    g_collective_auto = false;
-    g_helicopter.autohover = 0;
-    GameFadeClear();
-    FlightUpdateClearState();
-    GameTreeContactClear();
-    stats[2] = 0;
-
-    input_ = new TAV_PlayerInput(ACTION_COUNT, 1);
-    for (int a = 0; a < ACTION_COUNT; a++) {
-      input_->Assign(a, 0, ScriptReader);
-      input_->SetIndex(a, 0, a + 1);
-    }
-    input_->SetStateEnabled(0, true);
-    saved_input_ = g_player_input;
-    g_player_input = input_;
-    ClearScript();
+    Assemble(x, kGround + 0.8f + 0.4f, z, heading, kMass);
+    StartFlight();
   }
-
-  ~FlightWorld() {
-    g_player_input = saved_input_;
-    delete input_;
-    FlightPilotDelete();  // bodies go before their world
-    HelicopterDelete();
-    HelicopterUnloadDefinition();
-    ground_.reset();
-    m_dynamicsWorld = nullptr;
-    world_.reset();
-    m_model[0].Unload(0);
-    m_model[1].Unload(0);
-    GameFadeClear();
-  }
-
-  FlightWorld(const FlightWorld&) = delete;
-  FlightWorld& operator=(const FlightWorld&) = delete;
-
-  // One game frame at the current g_rt: the clock advances, then the update runs.
-  void Frame() {
-    clock_ms_ += 1000.0 / 60.0 * g_rt;
-    const uint32_t whole = static_cast<uint32_t>(clock_ms_);
-    g_timer += whole;
-    clock_ms_ -= whole;
-    UpdateGame();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; i++) Frame();
-  }
-  // One press of an action: held for one frame, released for the next.
-  void Press(int action) {
-    g_script[action] = 1.0f;
-    Frame();
-    g_script[action] = 0.0f;
-    Frame();
-  }
-
-  btRigidBody* Body() const { return g_helicopter.body->body; }
-  dMatrix Matrix() const { return TAV_PhysicBodyGetMatrix(Body()); }
-  // Height of the fuselage centre above the ground.
-  float Height() const { return Matrix().posit.y - kGround; }
-  dVector Velocity() const { return TAV_PhysicBodyGetLinearVelocity(Body()); }
-  float Heading() const { return TAV_PhysicBodyGetAngleXYZ(Body()).x; }
-
-  // Engine on and the rotor at full rate (about 800 frames).
-  void StartEngine() {
-    Press(ACTION_ENGINE);
-    for (int i = 0; i < 1000 && g_heli_add_rot_accelerate < 20.0f; i++) Frame();
-  }
-
-  // Climbs with collective up until the height is reached, then switches auto-hover on.
-  bool ClimbToHover(float height, int max_frames = 1500) {
-    g_script[ACTION_COLLECTIVE_UP] = 1.0f;
-    int i = 0;
-    for (; i < max_frames && Height() < height; i++) Frame();
-    g_script[ACTION_COLLECTIVE_UP] = 0.0f;
-    Press(ACTION_AUTOHOVER);
-    return i < max_frames;
-  }
-
-  tavtest::PhysicWorld& world() { return *world_; }
-
- private:
-  std::unique_ptr<tavtest::PhysicWorld> world_;
-  std::unique_ptr<TAV_PhysicRigid> ground_;
-  TAV_PlayerInput* input_ = nullptr;
-  TAV_PlayerInput* saved_input_ = nullptr;
-  double clock_ms_ = 0.0;
 };
 
 }  // namespace flighttest
