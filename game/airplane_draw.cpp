@@ -7,19 +7,12 @@
 #include "airplane.h"
 #include "loading.h"
 #include "shaders.h"
+#include "vehicles.h"
 
 namespace {
 
 const float kDegToRad = 0.017453292f;
 
-void BindUnit(int unit, GLuint texture) {
-  glActiveTexture(GL_TEXTURE0 + unit);
-  glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-GLuint FirstTexture(const TAV_Ms3d_model& model) {
-  return model.num_materials > 0 && model.materials ? model.materials[0].texture_id : 0;
-}
 
 }  // namespace
 
@@ -41,10 +34,10 @@ dMatrix TAV_PlanePartMatrix(const t_plane_part& p, const dMatrix& M) {
 
 void TAV_RenderPlaneObject(TAV_PlaneObject* plane, float a, float b, float c, float d) {
   if (!plane || !plane->body || !plane->body->body) return;
-  BindUnit(3, gTexture[127]);
-  BindUnit(2, gTexture[127]);
+  BindTextureUnit(3, gTexture[127]);
+  BindTextureUnit(2, gTexture[127]);
   const TAV_Ms3d_model& model = plane->model;
-  BindUnit(1, model.num_materials > 0 && model.materials ? model.materials[0].texture_unit4_id : 0);
+  BindTextureUnit(1, model.num_materials > 0 && model.materials ? model.materials[0].texture_unit4_id : 0);
   glActiveTexture(GL_TEXTURE0);
   dMatrix M = TAV_PhysicBodyGetMatrix(plane->body->body);
   useHeli(&M.front.x, a, 1.0f, b, c, d);
@@ -61,18 +54,11 @@ void TAV_RenderPlaneObject(TAV_PlaneObject* plane, float a, float b, float c, fl
 void DrawVehiclesPlaneNormal() {
   TAV_PlaneObject* plane = &g_plane_object;
   if (!plane->body || !plane->body->body) return;
-  BindUnit(3, gTexture[71]);
-  BindUnit(2, gTexture[35]);
-  BindUnit(1, gTexture[74]);
+  BindTextureUnit(3, gTexture[71]);
+  BindTextureUnit(2, gTexture[35]);
+  BindTextureUnit(1, gTexture[74]);
   glActiveTexture(GL_TEXTURE0);
-  auto draw = [](TAV_Ms3d_model& model, dMatrix at) {
-    glPushMatrix();
-    glMultMatrixf(&at.front.x);
-    useNormal();
-    BindUnit(0, FirstTexture(model));
-    model.RenderGeometry();
-    glPopMatrix();
-  };
+  auto draw = [](TAV_Ms3d_model& model, const dMatrix& at) { DrawModelNormalPass(model, at); };
   dMatrix M = TAV_PhysicBodyGetMatrix(plane->body->body);
   draw(plane->model, M);
   for (int i = 0; plane->part && i < plane->part_num && i < plane->max_part; i++)

@@ -117,6 +117,12 @@ void LoadVehicleModel(int type, bool reload, int slot);
 void LoadVehicleModelForMenu(int type, bool reload, int slot);
 
 // ---- drawing (vehicles_draw.cpp)
+// Binds a texture on a texture unit (the unit stays active).
+void BindTextureUnit(int unit, GLuint texture);
+// The colour texture of the model's first material, 0 without one.
+GLuint ModelFirstTexture(const TAV_Ms3d_model& model);
+// One model into the normal buffer of the deferred lights, at the given placement.
+void DrawModelNormalPass(TAV_Ms3d_model& model, const dMatrix& at);
 void DrawVehicles2(float a, float b, float c, float d, bool rain_glass);
 void DrawVehiclesNormal();
 void DrawVehiclesMaxRotors();

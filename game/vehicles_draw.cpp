@@ -28,15 +28,6 @@ bool LoadOnHook() { return g_joint_rope_alt != nullptr; }
 
 bool FullSpeed() { return g_heli_add_rot_accelerate >= 20; }
 
-void BindUnit(int unit, GLuint texture) {
-  glActiveTexture(GL_TEXTURE0 + unit);
-  glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-GLuint FirstTexture(const TAV_Ms3d_model& model) {
-  return model.num_materials > 0 ? model.materials[0].texture_id : 0;
-}
-
 dMatrix FuselageMatrix() { return TAV_PhysicBodyGetMatrix(g_helicopter.body->body); }
 
 dMatrix MainRotorMatrix(const dMatrix& M) {
@@ -86,6 +77,24 @@ void DrawMainRotor(dMatrix R, float a, float b, float c, float d) {
 
 }  // namespace
 
+void BindTextureUnit(int unit, GLuint texture) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+GLuint ModelFirstTexture(const TAV_Ms3d_model& model) {
+  return model.num_materials > 0 && model.materials ? model.materials[0].texture_id : 0;
+}
+
+void DrawModelNormalPass(TAV_Ms3d_model& model, const dMatrix& at) {
+  glPushMatrix();
+  glMultMatrixf(&at.front.x);
+  useNormal();
+  BindTextureUnit(0, ModelFirstTexture(model));
+  model.RenderGeometry();
+  glPopMatrix();
+}
+
 void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
   glEnable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
@@ -97,12 +106,12 @@ void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
   const t_vehicle& v = vehicle[0];
   dMatrix M = FuselageMatrix();
 
-  BindUnit(11, gTexture[93]);
-  BindUnit(10, gTexture[95]);
-  BindUnit(9, (!PilotOnFoot() && g_camera_mode == 2) ? gTexture[21] : gTexture[18]);
-  BindUnit(5, (a >= 0.01f || c >= 0.01f || d >= 0.01f) ? gTexture[26] : rainglasstex);
-  BindUnit(2, gTexture[127]);
-  BindUnit(3, gTexture[74]);
+  BindTextureUnit(11, gTexture[93]);
+  BindTextureUnit(10, gTexture[95]);
+  BindTextureUnit(9, (!PilotOnFoot() && g_camera_mode == 2) ? gTexture[21] : gTexture[18]);
+  BindTextureUnit(5, (a >= 0.01f || c >= 0.01f || d >= 0.01f) ? gTexture[26] : rainglasstex);
+  BindTextureUnit(2, gTexture[127]);
+  BindTextureUnit(3, gTexture[74]);
   glActiveTexture(GL_TEXTURE0);
 
   if (v.add_max >= 1) DrawMainRotor(MainRotorMatrix(M), a, b, c, d);
@@ -125,22 +134,22 @@ void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
   vehicle[0].posit[1] = M.posit.y;
   if (c < 0.5f && v.add_max >= 3) {
     useCockpit(a, M.posit.y, b, d);
-    BindUnit(7, vehnormalint);
-    BindUnit(0, FirstTexture(m_model[3]));
+    BindTextureUnit(7, vehnormalint);
+    BindTextureUnit(0, ModelFirstTexture(m_model[3]));
     m_model[3].RenderGroup(0);
-    BindUnit(7, gTexture[74]);
-    BindUnit(0, cockpittex);
+    BindTextureUnit(7, gTexture[74]);
+    BindTextureUnit(0, cockpittex);
     m_model[3].RenderGroup(1);
     glUseProgram(0);
     if (v.add_max >= 4 && !PilotOnFoot() && g_camera_mode != 2) {
       useMan(a, M.posit.y, 0, d);
-      BindUnit(3, gTexture[84]);
+      BindTextureUnit(3, gTexture[84]);
       glActiveTexture(GL_TEXTURE0);
       m_model[4].Render();
     }
   }
   if (rain_glass) PP_RainGlass();
-  BindUnit(3, vehnormal);
+  BindTextureUnit(3, vehnormal);
   glActiveTexture(GL_TEXTURE0);
   useHeli(&M.front.x, a, 1.0f, b, c, d);
   m_model[0].Render();
@@ -166,16 +175,9 @@ void DrawVehiclesNormal() {
   }
   const t_vehicle& v = vehicle[0];
   dMatrix M = FuselageMatrix();
-  BindUnit(3, gTexture[74]);
+  BindTextureUnit(3, gTexture[74]);
   glActiveTexture(GL_TEXTURE0);
-  auto draw = [](TAV_Ms3d_model& model, dMatrix at) {
-    glPushMatrix();
-    glMultMatrixf(&at.front.x);
-    useNormal();
-    BindUnit(0, FirstTexture(model));
-    model.RenderGeometry();
-    glPopMatrix();
-  };
+  auto draw = [](TAV_Ms3d_model& model, const dMatrix& at) { DrawModelNormalPass(model, at); };
   if (!FullSpeed()) {
     if (v.add_max >= 1) draw(m_model[1], MainRotorMatrix(M));
     if (v.add_max >= 2) draw(g_helicopter.back_rotor ? m_model[1] : m_model[2], RearRotorMatrix(M));
@@ -184,15 +186,15 @@ void DrawVehiclesNormal() {
   glMultMatrixf(&M.front.x);
   useNormal();
   if (v.add_max >= 3) {
-    BindUnit(3, vehnormalint);
-    BindUnit(0, FirstTexture(m_model[3]));
+    BindTextureUnit(3, vehnormalint);
+    BindTextureUnit(0, ModelFirstTexture(m_model[3]));
     m_model[3].RenderGeometryGroup(0);
-    BindUnit(3, gTexture[74]);
-    BindUnit(0, cockpittex);
+    BindTextureUnit(3, gTexture[74]);
+    BindTextureUnit(0, cockpittex);
     m_model[3].RenderGeometryGroup(1);
   }
-  BindUnit(3, vehnormal);
-  BindUnit(0, FirstTexture(m_model[0]));
+  BindTextureUnit(3, vehnormal);
+  BindTextureUnit(0, ModelFirstTexture(m_model[0]));
   m_model[0].RenderGeometry();
   if (LoadOnHook()) g_model_rope_stuff.RenderGeometry();
   glPopMatrix();
@@ -209,7 +211,7 @@ void DrawVehiclesMaxRotors() {
   if (v.add_max >= 1) {
     dMatrix R = MainRotorMatrix(M);
     useRotor(&R.front.x);
-    BindUnit(0, FirstTexture(g_model_smooth_rotor_add));
+    BindTextureUnit(0, ModelFirstTexture(g_model_smooth_rotor_add));
     g_model_smooth_rotor_add.Render();
   }
   if (v.add_max >= 2) {
@@ -217,7 +219,7 @@ void DrawVehiclesMaxRotors() {
     useRotor(&R.front.x);
     TAV_Ms3d_model& disc =
         g_helicopter.back_rotor ? g_model_smooth_rotor_add : g_model_smooth_back_rotor_add;
-    BindUnit(0, FirstTexture(disc));
+    BindTextureUnit(0, ModelFirstTexture(disc));
     disc.Render();
   }
   glDepthMask(GL_TRUE);
