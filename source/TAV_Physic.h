@@ -366,9 +366,10 @@ void TAV_PhysicCustomNearCallback(btBroadphasePair& pair, btCollisionDispatcher&
 
 #include <set>
 
-// A collision shape in a cache file (Bullet's serialization, one shape). The loader checks the
-// file's size and layout before Bullet reads it, copies the shape out and frees everything the
-// importer made; a copied triangle or convex mesh goes to *meshes (whose owner frees it), and
+// A collision shape in a cache file (Bullet's serialization of one shape, then a 12-byte check
+// trailer: "TAVc", the data length and their CRC-32). The loader checks the file's size, trailer,
+// header, chunk list and type table before Bullet reads it, copies the shape out and frees
+// everything the importer made; a copied triangle or convex mesh goes to *meshes (whose owner frees it), and
 // without a list such shapes are not loaded. Null for a missing, empty, malformed or foreign file.
 btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path,
                                                std::vector<btTriangleMesh*>* meshes);

@@ -12,6 +12,7 @@
 #include <LinearMath/btSerializer.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cctype>
 #include <cmath>
@@ -38,6 +39,56 @@ bool Finite(const btVector3& v) {
 bool Finite(const btTransform& t) {
   const btMatrix3x3& b = t.getBasis();
   return Finite(b[0]) && Finite(b[1]) && Finite(b[2]) && Finite(t.getOrigin());
+}
+
+// Every file this layer writes ends with a trailer: "TAVc", the length of the Bullet data before
+// it and their CRC-32 (little-endian 32-bit words). Bullet's reader follows the file's own
+// lengths, counts and indices without checks, so damaged bytes are caught here first.
+constexpr char kTrailerMagic[4] = {'T', 'A', 'V', 'c'};
+constexpr size_t kTrailerLength = 12;
+
+uint32_t Crc(const unsigned char* data, size_t size) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  while (size > 0) {
+    const uInt step = size > (1u << 30) ? (1u << 30) : static_cast<uInt>(size);
+    crc = crc32(crc, data, step);
+    data += step;
+    size -= step;
+  }
+  return static_cast<uint32_t>(crc);
+}
+
+void Put32(unsigned char* out, uint32_t v) {
+  for (int i = 0; i < 4; i++) out[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+uint32_t Get32(const unsigned char* in) {
+  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+         static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+}
+
+// Strips a valid trailer; false (data untouched) when it is missing or does not match.
+bool CheckTrailer(std::string& data, const char* path) {
+  const char* why = nullptr;
+  if (data.size() < kTrailerLength + kHeaderLength) {
+    why = "too short";
+  } else {
+    const unsigned char* t =
+        reinterpret_cast<const unsigned char*>(data.data()) + data.size() - kTrailerLength;
+    const size_t body = data.size() - kTrailerLength;
+    if (memcmp(t, kTrailerMagic, 4) != 0)
+      why = "no check trailer";
+    else if (Get32(t + 4) != body)
+      why = "length does not match";
+    else if (Get32(t + 8) != Crc(reinterpret_cast<const unsigned char*>(data.data()), body))
+      why = "damaged (check sum)";
+  }
+  if (why) {
+    fprintf(stderr, "Physic: shape cache %s: %s\n", path, why);
+    return false;
+  }
+  data.resize(data.size() - kTrailerLength);
+  return true;
 }
 
 bool ReadFile(const char* path, std::string& data) {
@@ -100,7 +151,16 @@ bool CheckLayout(const std::string& data, const char* path) {
       const int32_t count = static_cast<int32_t>(Read32(data, at + chunkHeader - 4));
       if (length < 0 || count < 0 || static_cast<size_t>(length) > data.size() - at - chunkHeader)
         why = "chunk runs past the end";
-      if (code == BT_DNA_CODE) dna = true;
+      if (!why && code == BT_DNA_CODE) {
+        // Bullet trusts the type table blindly; only this build's own table is accepted (every
+        // file this layer writes carries exactly it).
+        const int own = btDefaultSerializer::getMemoryDnaSizeInBytes();
+        if (length != own ||
+            memcmp(data.data() + at + chunkHeader, btDefaultSerializer::getMemoryDna(),
+                   static_cast<size_t>(own)) != 0)
+          why = "foreign type table";
+        dna = true;
+      }
       if (code == BT_SHAPE_CODE) shape = true;
       at += chunkHeader + static_cast<size_t>(length);
     }
@@ -350,7 +410,8 @@ btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path,
                                                std::vector<btTriangleMesh*>* meshes) {
   if (!path || !*path) return nullptr;
   std::string data;
-  if (!ReadFile(path, data) || !CheckLayout(data, path)) return nullptr;
+  if (!ReadFile(path, data) || !CheckTrailer(data, path) || !CheckLayout(data, path))
+    return nullptr;
   btBulletWorldImporter importer(nullptr);
   btCollisionShape* out = nullptr;
   // Bullet parses in place and may patch the buffer, so it gets its own writable copy.
@@ -404,7 +465,12 @@ bool TAV_PhysicSaveCollisionShape(btCollisionShape* shape, char const* path, int
     fprintf(stderr, "Physic: cannot write shape cache %s\n", path);
     return false;
   }
+  unsigned char trailer[kTrailerLength];
+  memcpy(trailer, kTrailerMagic, 4);
+  Put32(trailer + 4, static_cast<uint32_t>(size));
+  Put32(trailer + 8, Crc(buffer, static_cast<size_t>(size)));
   bool ok = fwrite(buffer, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
+  ok = fwrite(trailer, 1, kTrailerLength, f) == kTrailerLength && ok;
   ok = fflush(f) == 0 && ok;
   ok = fclose(f) == 0 && ok;
   if (ok) ok = rename(temp.c_str(), path) == 0;

@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "TAV_Ms3d_model.h"
 #include "TAV_Physic.h"
@@ -43,6 +46,17 @@ void ExpectSameBounds(const btCollisionShape* a, const btCollisionShape* b, cons
     EXPECT_NEAR(ahi[k], bhi[k], 1e-4f) << what << " axis " << k;
   }
   EXPECT_EQ(a->getShapeType(), b->getShapeType()) << what;
+}
+
+// Bullet data with the layer's check trailer ("TAVc", data length, CRC-32), so that the checks
+// behind the trailer see the bytes.
+std::vector<uint8_t> Sealed(std::vector<uint8_t> data) {
+  const uint32_t size = static_cast<uint32_t>(data.size());
+  const uint32_t crc = static_cast<uint32_t>(crc32(0L, data.data(), size));
+  for (char c : {'T', 'A', 'V', 'c'}) data.push_back(static_cast<uint8_t>(c));
+  for (uint32_t v : {size, crc})
+    for (int i = 0; i < 4; i++) data.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  return data;
 }
 
 void FreeShape(btCollisionShape* s) {
@@ -154,8 +168,10 @@ TEST_F(ShapeCacheTest, DamagedOrForeignFilesAreRebuiltAndRewritten) {
     FreeShape(s);
     for (btTriangleMesh* m : meshes) delete m;
   }
-  const std::vector<uint8_t> bytes = tavtest::ReadFile(good);
-  ASSERT_GT(bytes.size(), 100u);
+  const std::vector<uint8_t> sealed = tavtest::ReadFile(good);
+  ASSERT_GT(sealed.size(), 100u);
+  const std::vector<uint8_t> bytes(sealed.begin(), sealed.end() - 12);  // without the trailer
+  ASSERT_EQ(Sealed(bytes), sealed);
 
   struct Case {
     const char* name;
@@ -166,15 +182,23 @@ TEST_F(ShapeCacheTest, DamagedOrForeignFilesAreRebuiltAndRewritten) {
   cases.push_back({"short", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)});
   cases.push_back({"header only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12)});
   cases.push_back({"truncated", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2)});
+  cases.push_back({"no trailer", bytes});
+  std::vector<uint8_t> flipped = sealed;
+  flipped[sealed.size() / 2] ^= 0x10;
+  cases.push_back({"damaged byte", flipped});
   std::vector<uint8_t> wrong = bytes;
   wrong[6] = 'd';  // double precision
-  cases.push_back({"double precision", wrong});
+  cases.push_back({"double precision", Sealed(wrong)});
   std::vector<uint8_t> endian = bytes;
   endian[8] = 'V';
-  cases.push_back({"big endian", endian});
+  cases.push_back({"big endian", Sealed(endian)});
   std::vector<uint8_t> longChunk = bytes;
   longChunk[16] = 0xff, longChunk[17] = 0xff, longChunk[18] = 0xff, longChunk[19] = 0x7f;
-  cases.push_back({"chunk length past the end", longChunk});
+  cases.push_back({"chunk length past the end", Sealed(longChunk)});
+  // A changed type table (the last chunk's last byte) is not this build's.
+  std::vector<uint8_t> table = bytes;
+  table[table.size() - 1] ^= 0x01;
+  cases.push_back({"foreign type table", Sealed(table)});
   cases.push_back({"text", std::vector<uint8_t>(200, 'x')});
 
   for (const Case& c : cases) {
@@ -235,8 +259,13 @@ TEST_F(ShapeCacheTest, FirstOfTwoShapesIsLoaded) {
   sphere.serializeSingleShape(&serializer);
   serializer.finishSerialization();
   const std::string path = Path("two.bullet");
-  ASSERT_TRUE(tavtest::WriteFile(path, serializer.getBufferPointer(),
-                                 static_cast<size_t>(serializer.getCurrentBufferSize())));
+  const std::vector<uint8_t> file(
+      serializer.getBufferPointer(),
+      serializer.getBufferPointer() + serializer.getCurrentBufferSize());
+  // Without the layer's check trailer the file is refused; with it the first shape is read.
+  ASSERT_TRUE(tavtest::WriteFile(path, file));
+  EXPECT_EQ(TAV_PhysicLoadCollisionShape(path.c_str()), nullptr);
+  ASSERT_TRUE(tavtest::WriteFile(path, Sealed(file)));
   btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str());
   ExpectSameBounds(&box, back, "two shapes");
   FreeShape(back);
@@ -250,6 +279,30 @@ TEST_F(ShapeCacheTest, NullShapeOrUnwritablePathIsNotSaved) {
   EXPECT_FALSE(TAV_PhysicSaveCollisionShape(&box, nullptr, 1024));
   EXPECT_EQ(TAV_PhysicLoadCollisionShape(Path("missing.bullet").c_str()), nullptr);
   EXPECT_EQ(TAV_PhysicLoadCollisionShape(nullptr), nullptr);
+}
+
+TEST_F(ShapeCacheTest, FlippedBytesNeverBreakTheLoader) {
+  const std::string good = Path("flip_source.bullet");
+  std::vector<btTriangleMesh*> meshes;
+  btCollisionShape* s =
+      TAV_PhysicBuilidCollisionShape(&model_, TAV_PHYSIC_TRIANGLE, btTransform::getIdentity(),
+                                     &meshes);
+  ASSERT_TRUE(TAV_PhysicSaveCollisionShape(s, good.c_str(), 0));
+  FreeShape(s);
+  for (btTriangleMesh* m : meshes) delete m;
+  const std::vector<uint8_t> bytes = tavtest::ReadFile(good);
+  std::mt19937 gen(3103);
+  std::uniform_int_distribution<size_t> at(12, bytes.size() - 1);
+  const std::string path = Path("flipped.bullet");
+  for (int n = 0; n < 300; n++) {
+    std::vector<uint8_t> bad = bytes;
+    bad[at(gen)] ^= static_cast<uint8_t>(1u << (n % 8));
+    ASSERT_TRUE(tavtest::WriteFile(path, bad));
+    std::vector<btTriangleMesh*> got;
+    btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str(), &got);
+    FreeShape(back);
+    for (btTriangleMesh* m : got) delete m;
+  }
 }
 
 }  // namespace
