@@ -99,6 +99,54 @@ void Target(GLuint texture) {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
 }
 
+// The panel's attitude mask needs a stencil buffer, and the screen framebuffer holds a depth
+// texture only: while the panel is drawn, a packed depth-stencil renderbuffer of the screen's size
+// takes the depth attachment's place.
+GLuint g_panel_stencil = 0;
+int g_panel_stencil_w = 0, g_panel_stencil_h = 0;
+GLint g_saved_depth_type = GL_NONE, g_saved_depth_name = 0;
+
+void RestorePanelDepth() {
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+  if (g_saved_depth_type == GL_TEXTURE)
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D,
+                              static_cast<GLuint>(g_saved_depth_name), 0);
+  else
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                 g_saved_depth_type == GL_RENDERBUFFER_EXT ? static_cast<GLuint>(g_saved_depth_name) : 0);
+}
+
+// True when the bound framebuffer now has the stencil; false leaves it as it was.
+bool AttachPanelStencil() {
+  if (!glGenRenderbuffersEXT || !glFramebufferRenderbufferEXT || !glCheckFramebufferStatusEXT ||
+      !glGetFramebufferAttachmentParameterivEXT)
+    return false;
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+  if (bound == 0) return false;
+  const int w = scwidth > 0 ? scwidth : 1, h = scheight > 0 ? scheight : 1;
+  if (!g_panel_stencil || g_panel_stencil_w != w || g_panel_stencil_h != h) {
+    if (!g_panel_stencil) glGenRenderbuffersEXT(1, &g_panel_stencil);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, g_panel_stencil);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH24_STENCIL8_EXT, w, h);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    g_panel_stencil_w = w;
+    g_panel_stencil_h = h;
+  }
+  g_saved_depth_type = GL_NONE;
+  g_saved_depth_name = 0;
+  glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT, &g_saved_depth_type);
+  if (g_saved_depth_type != GL_NONE)
+    glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &g_saved_depth_name);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, g_panel_stencil);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, g_panel_stencil);
+  if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT) return true;
+  RestorePanelDepth();
+  return false;
+}
+
 // The attitude ball inside a round mask of radius r: through the stencil buffer (panel).
 void StencilBall(float r, float roll, float pitch, float half) {
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -312,6 +360,12 @@ void DrawClock(int hours, int minutes, int seconds) {
   glPopMatrix();
 }
 
+void FreePanelStencil() {
+  if (g_panel_stencil && glDeleteRenderbuffersEXT) glDeleteRenderbuffersEXT(1, &g_panel_stencil);
+  g_panel_stencil = 0;
+  g_panel_stencil_w = g_panel_stencil_h = 0;
+}
+
 void DrawCockpitCircles(bool toTexture, int, int, int) {
   bool plane = g_heli_dlc.active;
   TAV_PhysicRigid* rigid = plane ? g_plane_object.body : g_helicopter.body;
@@ -323,7 +377,8 @@ void DrawCockpitCircles(bool toTexture, int, int, int) {
   if (toTexture) {
     t_panel_values p = PanelValues(current, plane, remrotspeed, g_rt, player.collective);
     Target(cockpittex);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool stencil = AttachPanelStencil();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0));
     DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, W(), H(), 0);
     DrawAngMeter2(p.att_roll, p.att_pitch, p.att_heading);
     DrawSpeedMeter2(p.speed_forward, p.speed_side, p.speed_total);
@@ -331,6 +386,7 @@ void DrawCockpitCircles(bool toTexture, int, int, int) {
     DrawCompass(p.compass);
     DrawTurnCockpit(p.turn_roll, p.turn_rate);
     DrawTrnMeter2(p.torque);
+    if (stencil) RestorePanelDepth();
     if (glBindFramebufferEXT) {
       glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
       glBindTexture(GL_TEXTURE_2D, cockpittex);

@@ -14,6 +14,7 @@
 
 #include "TAV_Physic.h"
 #include "buildings.h"
+#include "hud.h"
 #include "loading.h"
 #include "render_stages.h"
 #include "shaders.h"
@@ -86,6 +87,7 @@ void InitScreenFBO() {
 }
 
 void KillScreenFBO() {
+  FreePanelStencil();
   FreeFBO(sFBO, sRB);
   FreeFBO(fFBO, fRB);
   FreeFBO(fsFBO, fsRB);

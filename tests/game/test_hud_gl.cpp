@@ -224,3 +224,28 @@ TEST_F(HudGl, RoundMaskTakesColourFromUnitZeroAndAlphaFromUnitOne) {
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
   RemoveShaders();
 }
+
+TEST_F(HudGl, PanelDrawsWithAStencilAndGivesTheDepthBack) {
+  tavtest::PhysicWorld world;
+  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
+  ASSERT_TRUE(body && body->body);
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  g_helicopter.body = body.get();
+  g_heli_dlc.active = false;
+  hudposition = 2;
+  DrawCockpitCircles(true, 0, 0, 0);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  GLint type = 0, name = 0, stencil = 0;
+  glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT, &type);
+  glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &name);
+  glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT,
+                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT, &stencil);
+  EXPECT_EQ(GL_RENDERBUFFER_EXT, type);
+  EXPECT_EQ(static_cast<GLint>(depth), name);
+  EXPECT_EQ(GL_NONE, stencil);
+  FreePanelStencil();
+  g_helicopter.body = saved;
+  hudposition = 0;
+}
