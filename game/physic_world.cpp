@@ -5,6 +5,8 @@
 // engine's physics layer.
 #include <GL/glew.h>
 
+#include "GLDebugDrawer.h"
+#include "GL_ShapeDrawer.h"
 #include "TAV_Physic.h"
 #include "gui.h"
 #include "missions.h"
@@ -49,6 +51,10 @@ bool InitPhysic() {
   // A second call would leak the first world; the existing one serves.
   if (m_dynamicsWorld) return true;
 
+  // The debug view's shape drawer (plain shapes, no texture).
+  delete m_shapeDrawer;
+  m_shapeDrawer = new GL_ShapeDrawer();
+  m_shapeDrawer->texture_enabled = false;
   m_softBodyWorldInfo.m_sparsesdf.Reset();
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 4096;
@@ -70,6 +76,7 @@ bool InitPhysic() {
   m_softBodyWorldInfo.m_sparsesdf.Initialize();
 
   m_dynamicsWorld->setGravity(btVector3(0, -10, 0));
+  m_dynamicsWorld->setDebugDrawer(&debugDrawer);
   // Motion states follow the stepped bodies the way the flight was tuned; the contact material
   // rule goes into Bullet's contact-added callback.
   TAV_PhysicWorldPrepare(m_dynamicsWorld);
@@ -88,6 +95,10 @@ bool InitPhysic() {
 }
 
 void FreePhysicWorld() {
+  // A drag of the editor holds a constraint in this world, and shatter pieces keep their shapes
+  // apart from their bodies: both go before the world.
+  TAV_PhysicPickForget();
+  if (m_dynamicsWorld) TAV_PhysicVoronoiFree(m_dynamicsWorld);
   if (m_dynamicsWorld) {
     // Constraints first: a body must not be deleted while a constraint still holds it.
     for (int i = m_dynamicsWorld->getNumConstraints() - 1; i >= 0; i--) {
@@ -120,4 +131,6 @@ void FreePhysicWorld() {
     gContactAddedCallback = nullptr;
   if (g_quadratic) gluDeleteQuadric(g_quadratic);
   g_quadratic = nullptr;
+  delete m_shapeDrawer;
+  m_shapeDrawer = nullptr;
 }
