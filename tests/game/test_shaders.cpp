@@ -42,7 +42,7 @@ TEST_F(ShaderTest, LitPassesUseTheFixedPipeline) {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   void (*const binders[])() = {
       [] { useRope(nullptr, 1, 2, 3); },       [] { useSky(0.5f, 0.3f); },
-      [] { useAlphaminimap(); },               [] { useRed(); },
+      [] { useRed(); },
       [] { useBlackter(); },                   [] { useTerrainLow(1); },
       [] { useFinal(640, 480); },              [] { useTone(); }};
   for (auto bind : binders) {
@@ -52,6 +52,10 @@ TEST_F(ShaderTest, LitPassesUseTheFixedPipeline) {
   }
   useRope(m, 1, 2, 3);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // The round mask is a real program of its own.
+  useAlphaminimap();
+  EXPECT_NE(CurrentProgram(), 0);
+  EXPECT_EQ(static_cast<GLuint>(CurrentProgram()), MaskProgram());
 }
 
 TEST_F(ShaderTest, VehicleBindersPlaceTheModel) {
