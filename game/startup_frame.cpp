@@ -266,10 +266,11 @@ void RunFrame() {
       unsigned char rgb[3] = {0, 0, 0};
       glReadPixels(scwidth / 2, scheight / 4, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
       char line[300];
-      snprintf(line, sizeof line, "script frame %d: helicopter %.1f %.1f %.1f, camera %.1f %.1f %.1f, rotor %.1f, engine %d, on foot %d, intact %d, fade %.2f, pixel %d %d %d, camera mode %d, g_rt %.3f",
+      snprintf(line, sizeof line, "script frame %d: helicopter %.1f %.1f %.1f, camera %.1f %.1f %.1f, rotor %.1f, engine %d, on foot %d, intact %d, fade %.2f, pixel %d %d %d, camera mode %d, g_rt %.3f, rotor power %.2f",
                s_script_frame, vehicle[0].posit[0], vehicle[0].posit[1], vehicle[0].posit[2], cam.x, cam.y,
                cam.z, g_heli_add_rot_accelerate, player.engine_on ? 1 : 0, g_player_active ? 1 : 0,
-               vehicle[0].intact ? 1 : 0, g_game_fade, rgb[0], rgb[1], rgb[2], g_camera_mode, g_rt);
+               vehicle[0].intact ? 1 : 0, g_game_fade, rgb[0], rgb[1], rgb[2], g_camera_mode, g_rt,
+               g_real_engine_power);
       AddToLog(line);
     }
     if (++s_script_frame >= g_script_frames) {

@@ -26,6 +26,7 @@
 #include "startup.h"
 #include "tav.h"
 #include "terrain.h"
+#include "init.h"
 #include "vehicles.h"
 
 namespace {
@@ -186,8 +187,13 @@ void HelicopterUpdate(bool engine_on, float rotor_rate) {
       }
     }
     if (HelicopterCrashTest(h.up_rotor != nullptr, fuselage_hit, v, w, h.difficult != 0,
-                            rotor_hit))
+                            rotor_hit)) {
+      char line[160];
+      snprintf(line, sizeof line, "helicopter crash: speed %.2f, spin %.2f, rotor hit %d, fuselage hit %d",
+               v, w, rotor_hit ? 1 : 0, fuselage_hit ? 1 : 0);
+      AddToLog(line);
       HelicopterRemoveUpRotor();
+    }
     if (HelicopterLoadDamageTest(g_mission_failed, target_hit, power, strength, g_timer,
                                  h.hook_time))
       MissionFailed();
