@@ -132,10 +132,14 @@ void HelicopterUpdate(bool engine_on, float rotor_rate) {
   btRigidBody* fuselage = h.body->body;
 
   // 1. Rotor measure.
+  // While the hinge holds it, the rotor spins no faster than it is driven: a long frame's step can
+  // leave the light rotor body with a solver spike many times that, which must not become lift.
   g_real_engine_power = 0;
-  if (h.up_rotor && h.up_rotor->body)
-    g_real_engine_power =
-        Length(h.up_rotor->body->getAngularVelocity()) * 2.0f * kDegToRad / 0.61f;
+  if (h.up_rotor && h.up_rotor->body) {
+    float spin = Length(h.up_rotor->body->getAngularVelocity());
+    if (h.up_rotor_joint) spin = fminf(spin, fabsf(rotor_rate) * kDegToRad);
+    g_real_engine_power = spin * 2.0f * kDegToRad / 0.61f;
+  }
   if (!engine_on && g_real_engine_power == 0.0f) HelicopterSetSleepMode(true);
 
   // 2. Speed.
@@ -188,10 +192,13 @@ void HelicopterUpdate(bool engine_on, float rotor_rate) {
     }
     if (HelicopterCrashTest(h.up_rotor != nullptr, fuselage_hit, v, w, h.difficult != 0,
                             rotor_hit)) {
-      char line[160];
-      snprintf(line, sizeof line, "helicopter crash: speed %.2f, spin %.2f, rotor hit %d, fuselage hit %d",
-               v, w, rotor_hit ? 1 : 0, fuselage_hit ? 1 : 0);
-      AddToLog(line);
+      if (h.up_rotor_joint) {  // the moment the rotor is torn off, not every frame of the wreck
+        char line[160];
+        snprintf(line, sizeof line,
+                 "helicopter crash: speed %.2f, spin %.2f, rotor hit %d, fuselage hit %d", v, w,
+                 rotor_hit ? 1 : 0, fuselage_hit ? 1 : 0);
+        AddToLog(line);
+      }
       HelicopterRemoveUpRotor();
     }
     if (HelicopterLoadDamageTest(g_mission_failed, target_hit, power, strength, g_timer,

@@ -595,6 +595,16 @@ TEST_F(HeliTest, UpdateSpinsTheRotorAndMeasuresIt) {
   EXPECT_NEAR(w.length(), 1000 * 0.017453292f, 1e-3f);
   HelicopterUpdate(true, 1000);
   EXPECT_NEAR(g_real_engine_power, 1000 * 0.017453292f * 2 * 0.017453292f / 0.61f, 1e-3f);
+  // A solver spike on the hinged rotor (a long frame) measures no more than the driven rate.
+  g_helicopter.up_rotor->body->setAngularVelocity(btVector3(300, 2000, -150));
+  HelicopterUpdate(true, 1000);
+  EXPECT_NEAR(g_real_engine_power, 1000 * 0.017453292f * 2 * 0.017453292f / 0.61f, 1e-3f);
+  // Torn off, the free rotor is measured as it spins.
+  HelicopterRemoveUpRotor();
+  ASSERT_NE(g_helicopter.up_rotor, nullptr);
+  g_helicopter.up_rotor->body->setAngularVelocity(btVector3(0, 10, 0));
+  HelicopterUpdate(false, 0);
+  EXPECT_NEAR(g_real_engine_power, 10 * 2 * 0.017453292f / 0.61f, 1e-3f);
 }
 
 TEST_F(HeliTest, WindDrift) {
