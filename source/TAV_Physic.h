@@ -242,48 +242,40 @@ void TAV_RenderCylinder(GLUquadric* q, dMatrix frame, float length, float diamet
 
 // Closest-hit callbacks that skip one object and filter by collision flags: the plain ones keep
 // objects whose flags share no bit with mask, the Required ones only objects sharing a bit.
-struct TAV_PhysicClosestRayResultCallback : public btCollisionWorld::ClosestRayResultCallback {
-  TAV_PhysicClosestRayResultCallback(const btVector3& from, const btVector3& to,
-                                     const btCollisionObject* ignore, int mask)
-      : btCollisionWorld::ClosestRayResultCallback(from, to), m_ignore(ignore), m_mask(mask) {}
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
-                           bool normalInWorldSpace) override;
+bool TAV_PhysicKeepHit(const btCollisionObject* hit, const btCollisionObject* ignore, int mask,
+                       bool required);
+inline const btCollisionObject* TAV_PhysicHitObject(const btCollisionWorld::LocalRayResult& r) {
+  return r.m_collisionObject;
+}
+inline const btCollisionObject* TAV_PhysicHitObject(const btCollisionWorld::LocalConvexResult& r) {
+  return r.m_hitCollisionObject;
+}
+
+template <class Base, class Result, bool Required>
+struct TAV_PhysicFilteredResultCallback : public Base {
+  TAV_PhysicFilteredResultCallback(const btVector3& from, const btVector3& to,
+                                   const btCollisionObject* ignore, int mask)
+      : Base(from, to), m_ignore(ignore), m_mask(mask) {}
+  btScalar addSingleResult(Result& result, bool normalInWorldSpace) override {
+    if (!TAV_PhysicKeepHit(TAV_PhysicHitObject(result), m_ignore, m_mask, Required)) return 1.0f;
+    return Base::addSingleResult(result, normalInWorldSpace);
+  }
   const btCollisionObject* m_ignore;
   int m_mask;
 };
 
-struct TAV_PhysicClosestRayRequiredResultCallback
-    : public btCollisionWorld::ClosestRayResultCallback {
-  TAV_PhysicClosestRayRequiredResultCallback(const btVector3& from, const btVector3& to,
-                                             const btCollisionObject* ignore, int mask)
-      : btCollisionWorld::ClosestRayResultCallback(from, to), m_ignore(ignore), m_mask(mask) {}
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
-                           bool normalInWorldSpace) override;
-  const btCollisionObject* m_ignore;
-  int m_mask;
-};
-
-struct TAV_PhysicClosestConvexResultCallback
-    : public btCollisionWorld::ClosestConvexResultCallback {
-  TAV_PhysicClosestConvexResultCallback(const btVector3& from, const btVector3& to,
-                                        const btCollisionObject* ignore, int mask)
-      : btCollisionWorld::ClosestConvexResultCallback(from, to), m_ignore(ignore), m_mask(mask) {}
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
-                           bool normalInWorldSpace) override;
-  const btCollisionObject* m_ignore;
-  int m_mask;
-};
-
-struct TAV_PhysicClosestConvexRequiredResultCallback
-    : public btCollisionWorld::ClosestConvexResultCallback {
-  TAV_PhysicClosestConvexRequiredResultCallback(const btVector3& from, const btVector3& to,
-                                                const btCollisionObject* ignore, int mask)
-      : btCollisionWorld::ClosestConvexResultCallback(from, to), m_ignore(ignore), m_mask(mask) {}
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
-                           bool normalInWorldSpace) override;
-  const btCollisionObject* m_ignore;
-  int m_mask;
-};
+using TAV_PhysicClosestRayResultCallback =
+    TAV_PhysicFilteredResultCallback<btCollisionWorld::ClosestRayResultCallback,
+                                     btCollisionWorld::LocalRayResult, false>;
+using TAV_PhysicClosestRayRequiredResultCallback =
+    TAV_PhysicFilteredResultCallback<btCollisionWorld::ClosestRayResultCallback,
+                                     btCollisionWorld::LocalRayResult, true>;
+using TAV_PhysicClosestConvexResultCallback =
+    TAV_PhysicFilteredResultCallback<btCollisionWorld::ClosestConvexResultCallback,
+                                     btCollisionWorld::LocalConvexResult, false>;
+using TAV_PhysicClosestConvexRequiredResultCallback =
+    TAV_PhysicFilteredResultCallback<btCollisionWorld::ClosestConvexResultCallback,
+                                     btCollisionWorld::LocalConvexResult, true>;
 
 // Rays: the hit body when the closest hit is a rigid body, else null; point and normal are
 // written whenever anything was hit and left untouched otherwise.

@@ -77,28 +77,9 @@ btRigidBody* GroundForce(btDynamicsWorld* world, btRigidBody* body,
 
 }  // namespace
 
-btScalar TAV_PhysicClosestRayResultCallback::addSingleResult(
-    btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
-  if (!Keep(result.m_collisionObject, m_ignore, m_mask, false)) return 1.0f;
-  return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-}
-
-btScalar TAV_PhysicClosestRayRequiredResultCallback::addSingleResult(
-    btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
-  if (!Keep(result.m_collisionObject, m_ignore, m_mask, true)) return 1.0f;
-  return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-}
-
-btScalar TAV_PhysicClosestConvexResultCallback::addSingleResult(
-    btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {
-  if (!Keep(result.m_hitCollisionObject, m_ignore, m_mask, false)) return 1.0f;
-  return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
-}
-
-btScalar TAV_PhysicClosestConvexRequiredResultCallback::addSingleResult(
-    btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {
-  if (!Keep(result.m_hitCollisionObject, m_ignore, m_mask, true)) return 1.0f;
-  return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+bool TAV_PhysicKeepHit(const btCollisionObject* hit, const btCollisionObject* ignore, int mask,
+                       bool required) {
+  return Keep(hit, ignore, mask, required);
 }
 
 btRigidBody* TAV_PhysicGetRayBody(btDynamicsWorld* world, btVector3 from, btVector3 to) {
