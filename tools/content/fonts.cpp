@@ -18,18 +18,9 @@ constexpr int kCell = 32;
 
 void Grid(const std::string& path, const char* face, int pixels, Rgba colour, bool shadow) {
   Image img(kCell * 16, kCell * 16, C(1, 1, 1, 0));
-  FT_Library lib;
-  if (FT_Init_FreeType(&lib)) {
-    Fail("FreeType does not start");
-    return;
-  }
-  FT_Face f;
-  if (FT_New_Face(lib, FontFile(face).c_str(), 0, &f)) {
-    Fail(std::string("font not found: ") + FontFile(face) + " (package fonts-dejavu-core)");
-    FT_Done_FreeType(lib);
-    return;
-  }
-  FT_Set_Pixel_Sizes(f, 0, pixels);
+  FontFace font(face, pixels);
+  if (!font.face) return;
+  FT_Face f = static_cast<FT_Face>(font.face);
   int baseline = kCell - 7;
   for (int v = 0; v < 256; ++v) {
     if (v < 33 || (v > 126 && v < 161)) continue;  // control bytes and the blank stay empty
@@ -49,8 +40,6 @@ void Grid(const std::string& path, const char* face, int pixels, Rgba colour, bo
         img.Blend(x, y, colour, k);
       }
   }
-  FT_Done_Face(f);
-  FT_Done_FreeType(lib);
   SavePng(path, img);
 }
 }  // namespace

@@ -101,19 +101,31 @@ void Image::Border(int width, Rgba c) {
 
 std::string FontFile(const char* face) { return std::string("/usr/share/fonts/truetype/dejavu/") + face; }
 
-void Image::Text(const std::string& text, float x, float y, int pixels, Rgba c, const char* face, bool centre) {
+FontFace::FontFace(const char* name, int pixels) {
   FT_Library lib;
   if (FT_Init_FreeType(&lib)) {
     Fail("FreeType does not start");
     return;
   }
+  library = lib;
   FT_Face f;
-  if (FT_New_Face(lib, FontFile(face).c_str(), 0, &f)) {
-    Fail(std::string("font not found: ") + FontFile(face) + " (package fonts-dejavu-core)");
-    FT_Done_FreeType(lib);
+  if (FT_New_Face(lib, FontFile(name).c_str(), 0, &f)) {
+    Fail(std::string("font not found: ") + FontFile(name) + " (package fonts-dejavu-core)");
     return;
   }
   FT_Set_Pixel_Sizes(f, 0, pixels);
+  face = f;
+}
+
+FontFace::~FontFace() {
+  if (face) FT_Done_Face(static_cast<FT_Face>(face));
+  if (library) FT_Done_FreeType(static_cast<FT_Library>(library));
+}
+
+void Image::Text(const std::string& text, float x, float y, int pixels, Rgba c, const char* face, bool centre) {
+  FontFace font(face, pixels);
+  if (!font.face) return;
+  FT_Face f = static_cast<FT_Face>(font.face);
   float width = 0;
   for (unsigned char ch : text)
     if (!FT_Load_Char(f, ch, FT_LOAD_DEFAULT)) width += f->glyph->advance.x / 64.0f;
@@ -129,8 +141,6 @@ void Image::Text(const std::string& text, float x, float y, int pixels, Rgba c, 
       }
     pen += g->advance.x / 64.0f;
   }
-  FT_Done_Face(f);
-  FT_Done_FreeType(lib);
 }
 
 std::vector<uint8_t> Image::Bytes() const {

@@ -55,4 +55,15 @@ bool SaveDds(const std::string& relative, const Image& img, bool alpha);
 // The font folder of the Debian package fonts-dejavu-core.
 std::string FontFile(const char* face);
 
+// A FreeType library with one face of the font package open at the given pixel size; the face is
+// null (and the failure reported) when FreeType or the font cannot be had.
+struct FontFace {
+  FontFace(const char* face, int pixels);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+  void* library = nullptr;  // FT_Library
+  void* face = nullptr;     // FT_Face
+};
+
 }  // namespace content
