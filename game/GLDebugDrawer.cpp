@@ -1,6 +1,7 @@
 // The physics world's debug drawer in immediate-mode OpenGL (see GLDebugDrawer.h).
 // Leans on Bullet's btIDebugDraw and OpenGL.
 #include "GLDebugDrawer.h"
+#include "GL_ShapeDrawer.h"
 
 #include <GL/glew.h>
 
@@ -31,24 +32,7 @@ void GLDebugDrawer::drawSphere(const btVector3& p, btScalar radius, const btVect
   glColor4f(color.x(), color.y(), color.z(), 1.0f);
   glPushMatrix();
   glTranslatef(p.x(), p.y(), p.z());
-  const int lats = 5, longs = 5;
-  const double pi = 3.1415927;
-  for (int i = 0; i <= lats; i++) {
-    const double lat0 = pi * (-0.5 + static_cast<double>(i - 1) / lats);
-    const double z0 = radius * std::sin(lat0), zr0 = radius * std::cos(lat0);
-    const double lat1 = pi * (-0.5 + static_cast<double>(i) / lats);
-    const double z1 = radius * std::sin(lat1), zr1 = radius * std::cos(lat1);
-    glBegin(GL_QUAD_STRIP);
-    for (int j = 0; j <= longs; j++) {
-      const double lng = 2 * pi * static_cast<double>(j - 1) / longs;
-      const double x = std::cos(lng), y = std::sin(lng);
-      glNormal3d(x * zr0, y * zr0, z0);
-      glVertex3d(x * zr0, y * zr0, z0);
-      glNormal3d(x * zr1, y * zr1, z1);
-      glVertex3d(x * zr1, y * zr1, z1);
-    }
-    glEnd();
-  }
+  DrawSphereStrips(radius, 5, 5, false);
   glPopMatrix();
   glColor4f(1, 1, 1, 1);
 }

@@ -17,12 +17,7 @@
 
 GL_ShapeDrawer* m_shapeDrawer = nullptr;
 
-namespace {
-
-void Vertex(const btVector3& v) { glVertex3d(v.x(), v.y(), v.z()); }
-
-// The sphere rule with the upper latitude's point first.
-void SphereStrips(btScalar r, int lats, int longs) {
+void DrawSphereStrips(btScalar r, int lats, int longs, bool upper_first) {
   const double pi = 3.1415927;
   for (int i = 0; i <= lats; i++) {
     const double lat0 = pi * (-0.5 + static_cast<double>(i - 1) / lats);
@@ -33,14 +28,20 @@ void SphereStrips(btScalar r, int lats, int longs) {
     for (int j = 0; j <= longs; j++) {
       const double lng = 2 * pi * static_cast<double>(j - 1) / longs;
       const double x = std::cos(lng), y = std::sin(lng);
-      glNormal3d(x * zr1, y * zr1, z1);
-      glVertex3d(x * zr1, y * zr1, z1);
-      glNormal3d(x * zr0, y * zr0, z0);
-      glVertex3d(x * zr0, y * zr0, z0);
+      const double za = upper_first ? z1 : z0, zra = upper_first ? zr1 : zr0;
+      const double zb = upper_first ? z0 : z1, zrb = upper_first ? zr0 : zr1;
+      glNormal3d(x * zra, y * zra, za);
+      glVertex3d(x * zra, y * zra, za);
+      glNormal3d(x * zrb, y * zrb, zb);
+      glVertex3d(x * zrb, y * zrb, zb);
     }
     glEnd();
   }
 }
+
+namespace {
+
+void Vertex(const btVector3& v) { glVertex3d(v.x(), v.y(), v.z()); }
 
 // Column-major 4 x 4 of a transform.
 void OpenGLMatrix(const btTransform& t, float* out) { t.getOpenGLMatrix(out); }
@@ -142,7 +143,7 @@ GL_ShapeDrawer::ShapeCache* GL_ShapeDrawer::cache(btConvexShape* shape) {
 }
 
 void GL_ShapeDrawer::drawSphere(btScalar radius, int lats, int longs) {
-  SphereStrips(radius, lats, longs);
+  DrawSphereStrips(radius, lats, longs, true);
 }
 
 void GL_ShapeDrawer::drawCoordSystem() {
@@ -275,7 +276,7 @@ void GL_ShapeDrawer::drawOpenGL(float* m, const btCollisionShape* shape, const b
           break;
         }
         case SPHERE_SHAPE_PROXYTYPE:
-          SphereStrips(static_cast<const btSphereShape*>(shape)->getMargin(), 18, 18);
+          DrawSphereStrips(static_cast<const btSphereShape*>(shape)->getMargin(), 18, 18, true);
           break;
         case MULTI_SPHERE_SHAPE_PROXYTYPE: {
           const btMultiSphereShape* multi = static_cast<const btMultiSphereShape*>(shape);

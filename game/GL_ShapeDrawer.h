@@ -59,3 +59,7 @@ void glDrawVector(const btVector3& v);
 
 // Created with the physics world and deleted with it (null outside).
 extern GL_ShapeDrawer* m_shapeDrawer;
+
+// A sphere of quad strips around the origin, lats x longs; each strip pair starts at the upper
+// latitude's point when upper_first, else at the lower one (the debug drawer's order).
+void DrawSphereStrips(btScalar r, int lats, int longs, bool upper_first);
