@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
+
 // ---- Localized texts: 1000 records of 1540 bytes ----
 struct t_local_text {
   char menu[400];
@@ -36,6 +38,26 @@ extern bool g_heli_control_easy;
 extern int g_collective_throttle;       // defined with the flight controls
 extern float g_dead_zone;  // defined with the physics world
 extern bool g_double_tap_collective;   // defined with the flight controls
+extern int MAXTREESRANGE;    // tree range that follows the draw range: 50, 100, 150
+
+// ini.gam: 74 bytes; the file made at first start holds the first 64.
+constexpr int OPTIONS_FILE_SIZE = 74;
+constexpr int OPTIONS_FIRST_START_SIZE = 64;
+// Applies the bytes of an options file to the option globals. A field past the end leaves its
+// option unchanged; a value out of range gives the option its default and a log line. Returns the
+// number of values that fell back.
+int OptionsFromBytes(const unsigned char* data, size_t size);
+// The bytes of ini.gam from the option globals, with the given screen size.
+void OptionsToBytes(unsigned char out[OPTIONS_FILE_SIZE], int width, int height);
+// Replaces ini.gam by its first `size` bytes from the option globals; false when it failed.
+bool WriteOptionsFile(int width, int height, size_t size);
+// A language index lang.gam may hold: listed in lang.ini, with a plain folder code.
+bool LanguageIdValid(int id);
+// One section of a text file held in memory, from `pos`: line k into the field at `offset`
+// (`width` bytes) of record k, up to and including the first line holding '-'. A line longer than
+// the field's room is cut and the rest of that line dropped; CR LF ends a line like LF. Returns
+// the position of the next section.
+size_t ReadTextSection(const unsigned char* data, size_t size, size_t pos, size_t offset, int width);
 
 // ---- Display-mode list ----
 extern int resolutionsx[200], resolutionsy[200];

@@ -48,6 +48,8 @@ extern int g_localization_id;   // current language (initial 2)
 // The folder code of the current language ("" when the table has no such entry), for the
 // "localization/%s/..." paths.
 const char* LocalizationCode();
+// A folder code fit for a path: one or two letters or digits, nothing else.
+bool PlainLanguageCode(const char* code);
 
 // ---- Frame clock, pause and time step ----
 extern float g_rt;              // frame-time factor: 1.0 at 60 frames per second, 0.01..60

@@ -9,7 +9,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <sys/resource.h>
 #include <zlib.h>
+
+#include <csignal>
 
 namespace tavtest {
 
@@ -130,6 +133,23 @@ size_t LargestAllocation(const std::function<void()>& work, bool* measured) {
   if (measured) *measured = false;
   return 0;
 #endif
+}
+
+FileSizeLimit::FileSizeLimit(size_t bytes) {
+  handler_ = signal(SIGXFSZ, SIG_IGN);
+  rlimit r{};
+  getrlimit(RLIMIT_FSIZE, &r);
+  soft_ = r.rlim_cur;
+  r.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit r{};
+  getrlimit(RLIMIT_FSIZE, &r);
+  r.rlim_cur = static_cast<rlim_t>(soft_);
+  setrlimit(RLIMIT_FSIZE, &r);
+  signal(SIGXFSZ, handler_);
 }
 
 }  // namespace tavtest

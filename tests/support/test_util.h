@@ -38,4 +38,18 @@ bool Gzip(const std::string& path, const std::vector<uint8_t>& bytes);
 // allocation hooks; 0 with `measured` false when the tests run without the sanitizer.
 size_t LargestAllocation(const std::function<void()>& work, bool* measured);
 
+// While alive, files this process writes cannot grow past `bytes`: a write past the limit fails
+// half-way (EFBIG, the signal ignored), as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(size_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long long soft_;
+  void (*handler_)(int);
+};
+
 }  // namespace tavtest
