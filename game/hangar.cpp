@@ -44,11 +44,13 @@ int ShowProfiles() {
   activeprofile = 0;
   CheckProfileName(activeprofile);
   LoadStats(activeprofile);
+  LoadProfileKeybinds(activeprofile);
   TAV_AchievementLoad();
   return 0;
 }
 
 bool ShowMenu(bool inGame) {
+  SaveStats(activeprofile);
   if (inGame) {
     // No pause menu in this build: Esc in flight leaves the program through the frame loop.
     done = true;

@@ -559,6 +559,8 @@ void FreeAll() {
 }
 
 void FreeAndExit() {
+  // Every way out passes here: the flight's counters and achievement progress reach disk first.
+  SaveStatsOnExit();
   FreeAll();
   fflush(stdout);
   fflush(stderr);
