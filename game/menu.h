@@ -1,6 +1,7 @@
 // The front end as the shell sees it: option globals, the localized text table, the display-mode
 // list, the flight state set by the menu and the hangar, and the blocking menu and profile loops.
-// Options, texts and lists live in menu.cpp (light, no rendering); the loops in hangar.cpp.
+// The globals live in menu.cpp, the options and language files in menu_options.cpp, the text files
+// in menu_text.cpp (all light, no rendering); the loops in hangar.cpp.
 #pragma once
 
 #include <GL/glew.h>

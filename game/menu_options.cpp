@@ -239,7 +239,7 @@ void SaveLanguage() {
   char path[512];
   LanguagePath(path, sizeof path);
   int32_t id = g_localization_id;
-  WriteFileReplacing(path, &id, sizeof id);
+  if (!WriteFileReplacing(path, &id, sizeof id)) AddToLog("lang.gam could not be written, the old file is kept");
 }
 
 void CheckResolutions() {

@@ -123,7 +123,8 @@ void MakeProfilesTree() {
   snprintf(path, sizeof path, "%s/TUVO/debug.txt", szPathfolder);
   if (!TAV_ExistFile(path)) Touch(path);
   snprintf(path, sizeof path, "%s/TUVO/ini.gam", szPathfolder);
-  if (!TAV_ExistFile(path)) WriteOptionsFile(scwidth, scheight, OPTIONS_FIRST_START_SIZE);
+  if (!TAV_ExistFile(path) && !WriteOptionsFile(scwidth, scheight, OPTIONS_FIRST_START_SIZE))
+    AddToLog("no ini.gam");
 }
 
 void CheckProfilesDir() {

@@ -32,7 +32,9 @@ void LocalInit() {
   while (!dash) {
     if (!fgets(line, sizeof line, f)) break;  // no '-' line: every line read is a language
     dash = strchr(line, '-') != nullptr;
-    if (lines < kEntries && !dash) {
+    if (lines < kEntries && dash) {
+      memcpy(g_localization_name[lines].code, line, 2);  // the section's end, past the languages
+    } else if (lines < kEntries) {
       char code[3] = {line[0], line[0] ? line[1] : '\0', '\0'};
       code[strcspn(code, "\r\n")] = '\0';
       if (PlainLanguageCode(code))

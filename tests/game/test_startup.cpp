@@ -55,6 +55,8 @@ TEST(LangIni, Table) {
       {"de\nfr", 2, {"de", "fr"}, {}},
       // An empty file leaves no languages.
       {"", 0, {}, {}},
+      // A code that is no plain folder name is not kept: the language stays listed but unusable.
+      {"..\ne/\nen\n-\n", 3, {"", "", "en", "-\n"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
