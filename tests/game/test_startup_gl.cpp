@@ -190,6 +190,12 @@ TEST(RealProgram, ScriptedFlightQuitsCleanly) {
   std::string program = dir + "/../rotorvigil";
   if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " not built";
   std::string home = tavtest::MakeTempSubdir("real");
+  // Profile 0 has flown 1000 s before; the flight adds to it and the way out saves it.
+  TAV_CreateDirectory((home + "TUVO").c_str());
+  TAV_CreateDirectory((home + "TUVO/0").c_str());
+  std::vector<uint8_t> before(STATS_FILE_SIZE, 0);
+  before[4] = 1000 & 255, before[5] = 1000 >> 8, before[36] = 1;  // flight time, map 1
+  ASSERT_TRUE(tavtest::WriteFile(home + "TUVO/0/stats.txt", before));
   std::string cmd = "env XDG_DATA_HOME=" + home + " ROTORVIGIL_SCRIPT_FRAMES=300 CI=1 " + program +
                     " devmode >/dev/null 2>&1";
   int status = system(cmd.c_str());
@@ -208,6 +214,10 @@ TEST(RealProgram, ScriptedFlightQuitsCleanly) {
   EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos);
   EXPECT_EQ(log.find("LeakSanitizer"), std::string::npos);
   EXPECT_EQ(log.find("runtime error"), std::string::npos);
+  std::vector<uint8_t> after = tavtest::ReadFile(home + "TUVO/0/stats.txt");
+  ASSERT_EQ(after.size(), static_cast<size_t>(STATS_FILE_SIZE));
+  EXPECT_GT(after[4] | after[5] << 8, 1000) << "the flight time did not reach the profile";
+  EXPECT_TRUE(TAV_ExistFile((home + "TUVO/0/acz.bin").c_str()));
 }
 
 }  // namespace
