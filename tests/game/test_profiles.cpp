@@ -289,8 +289,13 @@ TEST_F(ProfileFiles, KeyBindingsRoundTripAndDamagedFilesKeepTheMap) {
   steeringtype = 1;
   SaveProfileKeybinds(5);
   const std::vector<uint8_t> file = tavtest::ReadFile(Slot(5, "keys.txt"));
-  ASSERT_EQ(file.size(), static_cast<size_t>(KEYS_FILE_SIZE));
-  EXPECT_EQ(std::string(file.begin(), file.begin() + 15), std::string("Keybinds v2.1\0\0", 15));
+  std::vector<uint8_t> golden = {'K', 'e', 'y', 'b', 'i', 'n', 'd', 's', ' ', 'v', '2', '.', '1', 0, 0};
+  for (uint8_t b : I32s({1})) golden.push_back(b);
+  for (int a = 0; a < ACTION_COUNT; ++a)
+    for (int c = 0; c < 3; ++c)
+      for (uint8_t b : I32s({(a + c) % 40})) golden.push_back(b);
+  ASSERT_EQ(golden.size(), static_cast<size_t>(KEYS_FILE_SIZE));
+  EXPECT_EQ(file, golden);
   EXPECT_FALSE(TAV_ExistFile(Slot(5, "keys_add.txt").c_str()));  // one joystick or none
   for (int a = 0; a < ACTION_COUNT; ++a)
     for (int c = 0; c < 3; ++c) g_player_input->SetIndex(a, c, 0);
