@@ -111,6 +111,20 @@ bool Arrived(const t_actor_walker* w) {
   return std::sqrt(dx * dx + dz * dz) < 1.0f;
 }
 
+// Speed and animation rate while turning: slower the sharper the turn.
+float TurnFactor(float diff) { return 1.0f - (diff < 180.0f ? diff : 180.0f) / 180.0f; }
+
+// The target point is reached and becomes the current one; true when the walker stops there
+// (the point has steps and the draw falls below its idle chance).
+bool ReachTarget(t_actor_walker* w) {
+  w->point_index = WalkerPointIndex(w, w->target_index);
+  const t_program_point& pt = w->point[w->point_index];
+  if (pt.point_anim_max <= 0 || TAV_Rndi(0, 100) >= pt.idle) return false;
+  w->idle = 1;
+  w->walking = 0;
+  return true;
+}
+
 TAV_PhysicRigid* StaticBox(const dMatrix& matrix) {
   if (!m_dynamicsWorld) return nullptr;
   dMatrix m = matrix;
@@ -132,14 +146,9 @@ void UpdatePerson(t_actor_walker* w, bool near, bool under, float diff, float& a
   if (w->walking && !near) {
     const bool walk_b = a->anim == 18 || a->anim == 19;
     Advance(w, w->speed * (walk_b ? 0.75f : 1.0f));
-    anim_speed = 1.0f - (diff < 180.0f ? diff : 180.0f) / 180.0f;
+    anim_speed = TurnFactor(diff);
     if (Arrived(w)) {
-      w->point_index = WalkerPointIndex(w, w->target_index);
-      const t_program_point& pt = w->point[w->point_index];
-      if (pt.point_anim_max > 0 && TAV_Rndi(0, 100) < pt.idle) {
-        w->idle = 1;
-        w->walking = 0;
-      }
+      ReachTarget(w);
       WalkerChooseTarget(w, w->point_index);
     }
   } else if (!w->walking) {
@@ -209,15 +218,11 @@ void UpdateVehicle(t_actor_walker* w, bool near, float diff) {
     }
   }
   if (moving) {
-    Advance(w, w->vehicle_speed * (1.0f - (diff < 180.0f ? diff : 180.0f) / 180.0f));
+    Advance(w, w->vehicle_speed * TurnFactor(diff));
     if (Arrived(w)) {
-      w->point_index = WalkerPointIndex(w, w->target_index);
+      if (ReachTarget(w)) w->drive = 1;  // brakes to a stop
+      // A vehicle keeps its direction: no new draw.
       const t_program_point& pt = w->point[w->point_index];
-      if (pt.point_anim_max > 0 && TAV_Rndi(0, 100) < pt.idle) {
-        w->idle = 1;
-        w->walking = 0;
-        w->drive = 1;
-      }
       WalkerSetTarget(w, w->reverse_dir ? pt.prev : pt.next);
     }
   }

@@ -206,6 +206,20 @@ TEST_F(JointFlaresGl, OneFlareInViewAddsThreeBillboardsAndALight) {
   at.posit = dVector(0, 0, 50, 1);
   JointFlareRender(&list, &model, at, 0);
   EXPECT_EQ(ftv, -1);
+  // A walker vehicle's group-4 light shines fully only while it brakes (state 1).
+  user_joint_flare brake = list;
+  brake.flare[0].group = 4;
+  g_joint_flare.group[4] = g_joint_flare.group[0];
+  at.posit = dVector(0, 0, -50, 1);
+  float power[2];
+  for (int state = 0; state < 2; state++) {
+    g_light_max = 0;
+    JointFlareRender(&brake, &model, at, state);
+    ASSERT_EQ(g_light_max, 1);
+    power[state] = g_light[0].r;
+  }
+  EXPECT_FLOAT_EQ(power[1], 2 * power[0]);
+  DrawSimpleJointFlareBeg();
   // A group that is off adds nothing.
   JointFlareGroupSetOn(0, false);
   at.posit = dVector(0, 0, -50, 1);
