@@ -217,6 +217,9 @@ bool ActorWalkerSaveProgram(t_actor_walker* w, const char* path);
 // Copies every field of src into dst, the model as a clone of its own; dst's model and body are
 // released first and the copy has no body.
 void ActorWalkerCopy(t_actor_walker* dst, t_actor_walker* src);
+// Takes walker index out of the table: later walkers move down whole (models copied deeply,
+// bodies handed over) and g_walker_max drops by one; g_walker_level_max is not changed.
+void WalkerRemove(int index);
 void ActorWalkerModelInit(t_actor_walker* w, int anim);
 void ActorWalkerModelFree(t_actor_walker* w);
 void ActorWalkerSetStartPosition(t_actor_walker* w, int point, float y);

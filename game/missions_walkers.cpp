@@ -55,7 +55,7 @@ void ActorWalkerInitDefault(t_actor_walker* w) {
   w->vehicle = 0;
   w->vehicle_speed = 0;
   w->drive = 0;
-  w->body = nullptr;
+  WalkerDeleteBody(w);
   w->actor_collision = 1;
   w->visible = 1;
   w->idle = 0;
@@ -360,6 +360,19 @@ void ActorWalkerCopy(t_actor_walker* dst, t_actor_walker* src) {
   dst->joint_flare = src->joint_flare;
 }
 
+void WalkerRemove(int index) {
+  if (index < 0 || index >= g_walker_max || index >= WALKER_MAX) return;
+  ActorWalkerModelFree(&g_walker[index]);
+  for (int i = index; i + 1 < g_walker_max && i + 1 < WALKER_MAX; i++) {
+    ActorWalkerCopy(&g_walker[i], &g_walker[i + 1]);
+    // The obstacle body moves with its walker.
+    g_walker[i].body = g_walker[i + 1].body;
+    g_walker[i + 1].body = nullptr;
+  }
+  g_walker_max--;
+  ActorWalkerModelFree(&g_walker[g_walker_max]);
+}
+
 void ActorWalkerModelInit(t_actor_walker* w, int anim) {
   if (!w) return;
   if (!InRange(w->actor_index, 0, ACTOR_SOURCE_MAX - 1)) {
@@ -398,8 +411,12 @@ int WalkerPointIndex(const t_actor_walker* w, int index) {
 }
 
 void WalkerRandomSpot(const t_program_point& p, float& x, float& z) {
+  // The editor writes radii unchecked: keep the draw's bound a sane integer.
+  float span = p.rad * 1000.0f;
+  if (!(span > 0)) span = 0;
+  if (span > 1.0e9f) span = 1.0e9f;
   const float a = static_cast<float>(TAV_Rndi(0, 360)) * 0.017453292f;
-  const float r = static_cast<float>(TAV_Rndi(0, static_cast<int>(p.rad * 1000.0f))) * 0.001f;
+  const float r = static_cast<float>(TAV_Rndi(0, static_cast<int>(span))) * 0.001f;
   x += std::sin(a) * r;
   z += std::cos(a) * r;
 }

@@ -538,6 +538,28 @@ TEST_F(WalkerMotion, VehicleAcceleratesBrakesAndBecomesAnObstacle) {
   EXPECT_EQ(w.body, nullptr);
 }
 
+TEST_F(WalkerMotion, RemovingAWalkerMovesTheLaterOnesWhole) {
+  for (int i = 0; i < 3; i++) {
+    t_actor_walker& w = g_walker[i];
+    TwoPointProgram(w);
+    w.actor_index = 5;
+    w.point[0].idle = 10 + i;
+    ActorWalkerModelInit(&w, 2);
+  }
+  g_walker_max = 3;
+  g_walker[2].body = new TAV_PhysicRigid(world_, new btBoxShape(btVector3(1, 1, 1)), 0, GetIdentityMatrix());
+  WalkerRemove(0);
+  ASSERT_EQ(g_walker_max, 2);
+  EXPECT_EQ(g_walker[0].point[0].idle, 11);
+  EXPECT_EQ(g_walker[1].point[0].idle, 12);
+  EXPECT_NE(g_walker[1].body, nullptr);
+  EXPECT_EQ(g_walker[2].body, nullptr);
+  EXPECT_EQ(g_walker[2].actor.model.num_vertices, 0u);
+  EXPECT_NE(g_walker[0].actor.model.vertices, g_walker[1].actor.model.vertices);
+  WalkerRemove(5);  // not in use: nothing
+  EXPECT_EQ(g_walker_max, 2);
+}
+
 TEST_F(WalkerMotion, CopyIsDeep) {
   t_actor_walker& w = Start(5, false);
   t_actor_walker& c = g_walker[1];
