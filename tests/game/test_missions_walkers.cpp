@@ -1,7 +1,9 @@
 // Walker program files (round trip, malformed files, the save through a temporary file), the
 // level, mission and building set-up, and the walker motion: positions at given frames along a
 // program over a sloped ground, stops with animation steps, vehicles accelerating and braking,
-// and the pilot stopping a collision walker.
+// the pilot stopping a collision walker, removal from the table and the draw passes.
+#include <GL/glew.h>
+#include <GL/glu.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "buildings.h"
+#include "gl_env.h"
 #include "missions.h"
 #include "ms3d_builder.h"
 #include "physic.h"
@@ -570,6 +573,56 @@ TEST_F(WalkerMotion, CopyIsDeep) {
   ActorWalkerModelFree(&w);
   EXPECT_GT(c.actor.model.num_vertices, 0u);
   g_walker_max = 2;
+}
+
+}  // namespace
+
+namespace {
+
+// The three passes: the main colour pass marks the walkers it drew, the others do not; nothing
+// behind the camera or beyond the pass's range is drawn; no GL error.
+class WalkerDraw : public tavtest::GlTest {
+ protected:
+  void TearDown() override {
+    WalkerModelFree();
+    g_actor_source[5].Unload(0);
+  }
+};
+
+TEST_F(WalkerDraw, MainPassMarksTheWalkersInView) {
+  const float lo[3] = {-0.3f, 0, -0.3f}, hi[3] = {0.3f, 1.8f, 0.3f};
+  ASSERT_TRUE(tavtest::LoadModel(g_actor_source[5], tavtest::BoxModel(lo, hi, "man"), "draw_man.ms3d"));
+  const float z[3] = {-20, 30, -300};  // in view, behind, too far
+  for (int i = 0; i < 3; i++) {
+    t_actor_walker& w = g_walker[i];
+    TwoPointProgram(w);
+    w.actor_index = 5;
+    w.point[0].posit[2] = z[i];
+    w.point[1].posit[2] = z[i] - 10;
+    ActorWalkerModelInit(&w, 2);
+    ActorWalkerSetStartPosition(&w, 0, 0);
+  }
+  g_walker_max = 3;
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(90, 1, 0.1, 1000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  g_Frustum.UpdateFrustum();
+  cam.x = cam.y = cam.z = 0;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  WalkerRender(1, 0);  // a reflection pass
+  EXPECT_FALSE(g_walker[0].visible);
+  ActorRender(0, 0);
+  EXPECT_TRUE(g_walker[0].visible);
+  EXPECT_FALSE(g_walker[1].visible);
+  EXPECT_FALSE(g_walker[2].visible);
+  ActorRenderNormal();
+  ActorRenderShadow();
+  ActorWalkerRender(&g_walker[0]);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
