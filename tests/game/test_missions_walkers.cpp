@@ -23,6 +23,7 @@
 #include "profiles.h"
 #include "render.h"
 #include "startup.h"
+#include "tav.h"
 #include "tav_frustum.h"
 #include "tav_sys.h"
 #include "test_util.h"
@@ -484,6 +485,48 @@ TEST_F(WalkerMotion, StopsAtAPointPlaysItsStepAndWalksOn) {
   EXPECT_EQ(w.actor.anim, w.actor.actor_walk);
   Frames(200);
   EXPECT_LT(w.actor.posit.z, z - 1.0f);  // on its way back to point 0
+}
+
+TEST_F(WalkerMotion, RepeatWithFullIdleChainsStepsWithoutEnd) {
+  t_actor_walker& w = Start(5, false);
+  t_program_point& p1 = w.point[1];
+  p1.idle = 101;
+  p1.repeat = 1;
+  p1.point_anim_max = 2;
+  p1.point_anim_data[0] = {1, 0, 1500};
+  p1.point_anim_data[1] = {1, 12, 1500};
+  Frames(362);
+  ASSERT_EQ(w.point_index, 1);
+  const float z = w.actor.posit.z;
+  for (int i = 0; i < 1000; i++) {  // 16 s: several steps of at most 1.5 s
+    Frames(1);
+    ASSERT_FALSE(w.walking);
+    ASSERT_TRUE(w.actor.anim == 0 || w.actor.anim == 12) << w.actor.anim;
+  }
+  EXPECT_FLOAT_EQ(w.actor.posit.z, z);
+}
+
+TEST_F(WalkerMotion, PeopleCrouchUnderTheRotorAndWalkersWithoutCollisionDoNot) {
+  t_actor_walker& w = Start(5, false);
+  devmode = true;
+  TAV_global_state[72] = 1;  // the developer's rotor key: every rotor test says yes
+  Frames(1);
+  EXPECT_EQ(w.actor.anim, 17);  // walking: the under-rotor walk
+  w.walking = 0;
+  w.step_loop = 1;
+  w.step_delay = -1;  // stays
+  ActorSetAnimation(&w.actor, 0);
+  Frames(1);
+  EXPECT_EQ(w.actor.anim, 22);  // standing: crouched
+  TAV_global_state[72] = 0;
+  Frames(1);
+  EXPECT_EQ(w.actor.anim, 0);
+  TAV_global_state[72] = 1;
+  w.actor_collision = 0;
+  Frames(1);
+  EXPECT_EQ(w.actor.anim, 0);
+  TAV_global_state[72] = 0;
+  devmode = false;
 }
 
 TEST_F(WalkerMotion, ThePilotStopsACollisionWalker) {
