@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <string>
 #include <vector>
@@ -157,12 +156,7 @@ class JointFlaresGl : public tavtest::GlTest {
   }
   // Looks from the origin down -z with a 90 degree view; the flares are placed along -z.
   void View() {
-    glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90, 1, 0.1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    tavtest::PerspectiveView(90, 0.1, 1000);
     g_Frustum.UpdateFrustum();
     cam.x = cam.y = cam.z = 0;
   }

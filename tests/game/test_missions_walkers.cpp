@@ -3,7 +3,6 @@
 // program over a sloped ground, stops with animation steps, vehicles accelerating and braking,
 // the pilot stopping a collision walker, removal from the table and the draw passes.
 #include <GL/glew.h>
-#include <GL/glu.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -646,12 +645,7 @@ TEST_F(WalkerDraw, MainPassMarksTheWalkersInView) {
     ActorWalkerSetStartPosition(&w, 0, 0);
   }
   g_walker_max = 3;
-  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(90, 1, 0.1, 1000);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  tavtest::PerspectiveView(90, 0.1, 1000);
   g_Frustum.UpdateFrustum();
   cam.x = cam.y = cam.z = 0;
   while (glGetError() != GL_NO_ERROR) {
