@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds one libFuzzer program per reader (images, MS3D and packed models, WAVE, Ogg, zip, walker
-# programs) with clang (not part of the regular build or CI). The engine and game libraries are
-# built with clang and coverage instrumentation into build-fuzz/, then each fuzz/fuzz_*.cpp is
-# linked against them; fuzz/seeds.cpp
+# Builds one libFuzzer program per reader (images, MS3D and packed models, WAVE, Ogg, zip, and the
+# game's text, options, statistics and key files) with clang (not part of the regular build or CI).
+# The engine and game libraries are built with clang and coverage instrumentation into build-fuzz/,
+# then each fuzz/fuzz_*.cpp is linked against them; fuzz/seeds.cpp
 # writes starting corpora into build-fuzz/seeds/<target>/ from the test kits' builders.
 # Run e.g.: build-fuzz/fuzz_ms3d build-fuzz/seeds/ms3d -max_total_time=60 -jobs=1
 set -euo pipefail
@@ -19,8 +19,7 @@ LIBS="$(pkg-config --libs sdl2 glew glu gl openal vorbisfile libpng libjpeg zlib
 for src in fuzz/fuzz_*.cpp; do
   name=$(basename "$src" .cpp)
   clang++ -std=c++17 -fsanitize=address,undefined,fuzzer -g -O1 -Isource -Igame -Ifuzz \
-    $(pkg-config --cflags sdl2 bullet) "$src" "$BUILD/libtav_game.a" "$BUILD/libtav_engine.a" $LIBS \
-    -lBulletWorldImporter -lBulletFileLoader -o "$BUILD/$name"
+    $(pkg-config --cflags sdl2) "$src" "$BUILD/libtav_game.a" "$BUILD/libtav_engine.a" $LIBS -o "$BUILD/$name"
   echo "built $BUILD/$name"
 done
 clang++ -std=c++17 -fsanitize=address,undefined -g -O1 -Isource -Itests/support $(pkg-config --cflags sdl2) \

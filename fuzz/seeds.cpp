@@ -1,13 +1,14 @@
 // Writes the starting corpora of the model, sound and archive fuzz targets into the folder given
 // (one subfolder per target), from the test kits' own builders: MS3D models of every stock kind,
 // their packed (G3d) exports plain and gzipped, WAVE files of several layouts, short Ogg tones,
-// small zip archives (stored and deflated entries), small TGA, BMP, PCX, IFF and SGI images and
-// walker programs.
+// small zip archives (stored and deflated entries), small TGA, BMP, PCX, IFF and SGI images, and
+// the game's language, options, statistics, key-binding and walker program files.
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -122,6 +123,38 @@ void Bitmaps(const std::string& root) {
 
 }  // namespace
 
+// The game's own small files: a language file's sections, an options file, a statistics file and
+// the two key-binding files, all well formed.
+void GameFiles(const std::string& root) {
+  for (const char* t : {"/texts", "/ini", "/stats", "/keys"}) mkdir((root + t).c_str(), 0755);
+  const std::string menu = "on\noff\n-\nStart\nOptions\nQuit\n-\nFlight time\r\n-\nBriefing\n-\n";
+  Put(root + "/texts/menu.gam", std::vector<uint8_t>(menu.begin(), menu.end()));
+  auto i32 = [](std::vector<uint8_t>& b, int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+  };
+  std::vector<uint8_t> ini;
+  for (int32_t v : {1280, 720, 0, 1, 1, 1, 2, 300, 5, 0, 5, 1, 0x3F333333, 0x3ECCCCCD, 1, 1, 1}) i32(ini, v);
+  ini.push_back(0);
+  i32(ini, 0x3DCCCCCD);
+  ini.push_back(1);
+  Put(root + "/ini/ini.gam", ini);
+  std::vector<uint8_t> stats;
+  for (int32_t v : {3, 3600, 0x449A5000, 12, 4, 250, 0, 3, 2, 4, 5, 6, 0, 1}) i32(stats, v);
+  Put(root + "/stats/stats.txt", stats);
+  std::vector<uint8_t> keys(15, 0), add(15, 0);
+  memcpy(keys.data(), "Keybinds v2.1", 13);
+  memcpy(add.data(), "Keybinds v2.1", 13);
+  i32(keys, 0);
+  i32(add, 1);
+  for (int a = 0; a < 32; ++a) {
+    for (int c = 0; c < 3; ++c) i32(keys, a + c);
+    i32(add, a % 2 ? 3 : 0);
+    i32(add, a);
+  }
+  Put(root + "/keys/keys.txt", keys);
+  Put(root + "/keys/keys_add.txt", add);
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   const std::string root = argv[1];
@@ -160,6 +193,7 @@ int main(int argc, char** argv) {
   Put(root + "/ogg/stereo.ogg", tavtest::MakeOgg(2, 44100, 300));
   Zip(root + "/zip/stored.zip", 0);
   Zip(root + "/zip/deflated.zip", 6);
+  GameFiles(root);
   const std::string program =
       "#actor_index     5\n#actor_run      3\n#actor_walk     2\n#actor_y        0.000000\n"
       "#actor_raycast  1\n#actor_collision 1\n\n#point_max 2\n"
