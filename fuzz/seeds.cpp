@@ -2,7 +2,7 @@
 // (one subfolder per target), from the test kits' own builders: MS3D models of every stock kind,
 // their packed (G3d) exports plain and gzipped, WAVE files of several layouts, short Ogg tones,
 // small zip archives (stored and deflated entries), small TGA, BMP, PCX, IFF and SGI images, and
-// the game's language, options, statistics, key-binding and walker program files.
+// the game's language, options, statistics and key-binding files.
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -25,6 +25,20 @@ void Put(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
   }
+}
+
+// A walker program as the developer panel saves it: two points, one animation step.
+void WalkerProgram(const std::string& root) {
+  const std::string program =
+      "#actor_index     5\n#actor_run      3\n#actor_walk     2\n#actor_y        0.000000\n"
+      "#actor_raycast  1\n#actor_collision 1\n\n#point_max 2\n"
+      "\n#rad     0 1.000000\n#idle    0 20\n#repeat  0 1\n#reverse 0 20\n#next    0 1\n"
+      "#prev    0 1\n#posit   0 10.000000 0.000000 20.000000\n\n#point_anim_max 0 1\n"
+      "\n#point_anim_data_loop  0 0 1\n#point_anim_data_delay 0 0 5000\n"
+      "#point_anim_data_index 0 0 12\n"
+      "\n#rad     1 0.500000\n#idle    1 0\n#repeat  1 0\n#reverse 1 0\n#next    1 0\n"
+      "#prev    1 0\n#posit   1 30.000000 0.000000 20.000000\n\n#point_anim_max 1 0\n";
+  Put(root + "/walker/program0.txt", std::vector<uint8_t>(program.begin(), program.end()));
 }
 
 void Zip(const std::string& path, int level) {
@@ -161,6 +175,7 @@ int main(int argc, char** argv) {
   for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip", "/tga", "/bmp", "/pcx", "/iff", "/sgi", "/walker"})
     mkdir((root + t).c_str(), 0755);
   Bitmaps(root);
+  WalkerProgram(root);
   const ms3dtest::Model models[] = {ms3dtest::OneTriangle(), ms3dtest::Quad(), ms3dtest::Cube(),
                                     ms3dtest::SkinnedChain(), ms3dtest::Everything()};
   int n = 0;
@@ -194,15 +209,5 @@ int main(int argc, char** argv) {
   Zip(root + "/zip/stored.zip", 0);
   Zip(root + "/zip/deflated.zip", 6);
   GameFiles(root);
-  const std::string program =
-      "#actor_index     5\n#actor_run      3\n#actor_walk     2\n#actor_y        0.000000\n"
-      "#actor_raycast  1\n#actor_collision 1\n\n#point_max 2\n"
-      "\n#rad     0 1.000000\n#idle    0 20\n#repeat  0 1\n#reverse 0 20\n#next    0 1\n"
-      "#prev    0 1\n#posit   0 10.000000 0.000000 20.000000\n\n#point_anim_max 0 1\n"
-      "\n#point_anim_data_loop  0 0 1\n#point_anim_data_delay 0 0 5000\n"
-      "#point_anim_data_index 0 0 12\n"
-      "\n#rad     1 0.500000\n#idle    1 0\n#repeat  1 0\n#reverse 1 0\n#next    1 0\n"
-      "#prev    1 0\n#posit   1 30.000000 0.000000 20.000000\n\n#point_anim_max 1 0\n";
-  Put(root + "/walker/program0.txt", std::vector<uint8_t>(program.begin(), program.end()));
   return 0;
 }
