@@ -27,6 +27,20 @@ void Put(const std::string& path, const std::vector<uint8_t>& bytes) {
   }
 }
 
+// A walker program as the developer panel saves it: two points, one animation step.
+void WalkerProgram(const std::string& root) {
+  const std::string program =
+      "#actor_index     5\n#actor_run      3\n#actor_walk     2\n#actor_y        0.000000\n"
+      "#actor_raycast  1\n#actor_collision 1\n\n#point_max 2\n"
+      "\n#rad     0 1.000000\n#idle    0 20\n#repeat  0 1\n#reverse 0 20\n#next    0 1\n"
+      "#prev    0 1\n#posit   0 10.000000 0.000000 20.000000\n\n#point_anim_max 0 1\n"
+      "\n#point_anim_data_loop  0 0 1\n#point_anim_data_delay 0 0 5000\n"
+      "#point_anim_data_index 0 0 12\n"
+      "\n#rad     1 0.500000\n#idle    1 0\n#repeat  1 0\n#reverse 1 0\n#next    1 0\n"
+      "#prev    1 0\n#posit   1 30.000000 0.000000 20.000000\n\n#point_anim_max 1 0\n";
+  Put(root + "/walker/program0.txt", std::vector<uint8_t>(program.begin(), program.end()));
+}
+
 void Zip(const std::string& path, int level) {
   zipFile z = zipOpen64(path.c_str(), 0);
   if (!z) return;
@@ -158,9 +172,10 @@ void GameFiles(const std::string& root) {
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   const std::string root = argv[1];
-  for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip", "/tga", "/bmp", "/pcx", "/iff", "/sgi"})
+  for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip", "/tga", "/bmp", "/pcx", "/iff", "/sgi", "/walker"})
     mkdir((root + t).c_str(), 0755);
   Bitmaps(root);
+  WalkerProgram(root);
   const ms3dtest::Model models[] = {ms3dtest::OneTriangle(), ms3dtest::Quad(), ms3dtest::Cube(),
                                     ms3dtest::SkinnedChain(), ms3dtest::Everything()};
   int n = 0;

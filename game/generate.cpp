@@ -119,6 +119,9 @@ void GenerateLevel(int map) {
   console[0].value = 0.0f;
   cam.yaw = mapstartgr;
   cam.pitch = 10.0f;
+  WalkerLevelInit();
+  WalkerLevelBuildingsInit();
+  g_walker_level_max = g_walker_max;
   firstrenderforcedupdate = 2;
   gendesc[0] = '\0';
   AddToLog("generate completed");

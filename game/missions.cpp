@@ -1,5 +1,4 @@
-// The world's actors and the mission as the flight sees them: the people and their person and
-// animation sources, joint-light groups, the mission record with its failure, restart and part
+// The mission as the flight sees it: the mission record with its failure, restart and part
 // calls, the sightseeing points and the wind. The mission reader and the people's behaviour fill
 // these in; until then a level has no people and no mission parts, and these calls keep the
 // records consistent. Leans on the model record and the sound slots.
@@ -13,10 +12,6 @@
 #include "sounds.h"
 #include "tav_sound_openal.h"
 
-TAV_Actor g_actor[50];
-TAV_ActorSource g_actor_source[27];
-TAV_Ms3d_model g_actor_animation_source[30];
-t_actor_walker g_walker[100];
 t_actor_target g_actor_target;
 
 game_missions_t g_mission;
@@ -26,97 +21,6 @@ bool g_mission_failed = false;
 t_sightseeing_point sightpoints[10][100];
 t_wind wind;
 float g_landy_len[1] = {1.0f};
-
-// ---- people
-
-void ActorClone(TAV_Actor* a, TAV_ActorSource* src) {
-  if (!a || !src) return;
-  a->model.Unload(1);
-  a->model.Clone(src);
-  a->animation = -1;
-}
-
-void ActorSetAnimation(TAV_Actor* actor, int anim) {
-  if (!actor || anim < 0 || anim >= 30 || anim == actor->animation) return;
-  actor->animation = anim;
-  TAV_Ms3d_model* set = &g_actor_animation_source[anim];
-  if (set->num_joints > 0 && actor->model.num_joints > 0)
-    actor->model.SetJointAnimation(set, true, 1.0f, 1.0f, (float)set->GetTotalFrames());
-}
-
-void ActorUpdate() {}
-void ActorRender(float, float) {}
-void ActorRenderShadow() {}
-void RenderActorFlare() {}
-void WalkerLevelMissionInit() {}
-
-// ---- lights bound to model joints
-
-namespace {
-struct JointFlareGroup {
-  bool on = false;
-  float size = 1.0f;
-  float color[4] = {1, 1, 1, 1};
-  GLuint texture = 0;
-  int on_ms = 0;
-  int off_ms = 0;
-};
-JointFlareGroup s_flare_group[JOINT_FLARE_GROUPS];
-
-bool ValidGroup(int group) { return group >= 0 && group < JOINT_FLARE_GROUPS; }
-}  // namespace
-
-void JointFlareInit() {
-  for (auto& g : s_flare_group) g = JointFlareGroup();
-}
-void GenJointFlaresData() {}
-void KillJointFlaresData() {}
-void JointFlareGroupSetOn(int group, bool on) {
-  if (ValidGroup(group)) s_flare_group[group].on = on;
-}
-void JointFlareGroupSetSize(int group, float size) {
-  if (ValidGroup(group)) s_flare_group[group].size = size;
-}
-void JointFlareGroupSetColor(int group, float r, float g, float b, float a) {
-  if (!ValidGroup(group)) return;
-  float* c = s_flare_group[group].color;
-  c[0] = r;
-  c[1] = g;
-  c[2] = b;
-  c[3] = a;
-}
-void JointFlareGroupSetTexture(int group, GLuint texture) {
-  if (ValidGroup(group)) s_flare_group[group].texture = texture;
-}
-void JointFlareGroupSetTime(int group, int onMs, int offMs) {
-  if (!ValidGroup(group)) return;
-  s_flare_group[group].on_ms = onMs;
-  s_flare_group[group].off_ms = offMs;
-}
-
-void AssignJointFlare(user_joint_flare* list, TAV_Ms3d_model* model) {
-  if (!list) return;
-  list->count = 0;
-  if (!model) return;
-  for (int j = 0; j < model->num_joints && list->count < JOINT_FLARE_MAX; j++) {
-    const char* c = model->GetJointComment(j);
-    if (!c) continue;
-    const char* at = strstr(c, "#flare");
-    if (!at) continue;
-    int group = at[6] - '0';
-    if (!ValidGroup(group)) continue;
-    list->joint[list->count] = j;
-    list->group[list->count] = group;
-    list->count++;
-  }
-}
-
-void JointFlareUpdate() {}
-void JointFlareRender(user_joint_flare*, TAV_Ms3d_model*, btRigidBody*) {}
-void BuldingsRenderJointFlare() {}
-void ActorWalkerRenderJointFlare() {}
-void DrawSimpleJointFlareBeg() {}
-void DrawSimpleJointFlareEnd() {}
 
 // ---- the mission
 
@@ -148,7 +52,7 @@ void MissionPartComplette() {
 }
 
 void MissionPartStep() {
-  for (auto& a : g_actor) a.boarding = 0;
+  for (auto& a : g_actor) a.released = 0;
 }
 
 void RestartMission() {

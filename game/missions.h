@@ -17,29 +17,9 @@ class TAV_PhysicControl;
 class TAV_PhysicControlDefinition;
 class btRigidBody;
 
-// ---- people and walkers
+// ---- people, walkers and joint lights
 
-// A person model that mission actors are cloned from.
-typedef TAV_Ms3d_model TAV_ActorSource;
-
-struct TAV_Actor {
-  TAV_Ms3d_model model;     // a clone of its source, owned
-  uint8_t in_world = 0;     // the person exists in the level
-  uint8_t visible = 0;      // drawn and touchable
-  uint8_t boarding = 0;     // the flag after `visible`: the person is walking to the helicopter
-  uint8_t hoist = 0;        // the person waits for the rescuer's hoist
-  uint8_t rope_connect = 0; // the hoist end is within reach of the person
-  int32_t animation = -1;   // current animation set, -1 none
-  dVector posit = dVector(0, 0, 0, 1);
-};
-
-// A person walking a walker program.
-struct t_actor_walker {
-  TAV_Ms3d_model model;
-  TAV_PhysicRigid* body = nullptr;
-  uint8_t active = 0;
-  dMatrix matrix = GetIdentityMatrix();
-};
+#include "missions_actors.h"
 
 // The people a mission part points at.
 struct t_actor_target {
@@ -47,20 +27,7 @@ struct t_actor_target {
   float radius = 0;
 };
 
-extern TAV_Actor g_actor[50];
-extern TAV_ActorSource g_actor_source[27];
-extern TAV_Ms3d_model g_actor_animation_source[30];
-extern t_actor_walker g_walker[100];
 extern t_actor_target g_actor_target;
-
-void ActorClone(TAV_Actor* a, TAV_ActorSource* src);
-void ActorSetAnimation(TAV_Actor* actor, int anim);
-void ActorUpdate();
-void ActorRender(float reflection, float refraction);
-void ActorRenderShadow();
-void RenderActorFlare();
-void WalkerLevelMissionInit();
-void WalkerModelFree();
 
 // ---- ships
 
@@ -87,34 +54,6 @@ void ShipInit();
 bool ShipLoadData(int slot, const char* folder, bool lod);
 void ShipRender(float a, float b, float c);
 void ShipDeleteData();
-
-// ---- lights bound to model joints
-
-#define JOINT_FLARE_GROUPS 8
-#define JOINT_FLARE_MAX 32
-
-struct user_joint_flare {
-  int32_t count = 0;
-  int32_t joint[JOINT_FLARE_MAX] = {};
-  int32_t group[JOINT_FLARE_MAX] = {};
-};
-
-void JointFlareInit();
-void GenJointFlaresData();
-void KillJointFlaresData();
-void JointFlareGroupSetOn(int group, bool on);
-void JointFlareGroupSetSize(int group, float size);
-void JointFlareGroupSetColor(int group, float r, float g, float b, float a);
-void JointFlareGroupSetTexture(int group, GLuint texture);
-void JointFlareGroupSetTime(int group, int onMs, int offMs);
-// Collects the model's joints whose comments name a joint-light group ("#flare0".."#flare7").
-void AssignJointFlare(user_joint_flare* list, TAV_Ms3d_model* model);
-void JointFlareUpdate();
-void JointFlareRender(user_joint_flare* list, TAV_Ms3d_model* model, btRigidBody* body);
-void BuldingsRenderJointFlare();
-void ActorWalkerRenderJointFlare();
-void DrawSimpleJointFlareBeg();
-void DrawSimpleJointFlareEnd();
 
 // ---- the mission
 

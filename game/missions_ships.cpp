@@ -1,6 +1,6 @@
-// Ships and walkers as the flight sees them: the 20 ship slots with their model, controller
-// definition, body and floating control, and the walkers' models and bodies. The mission build
-// places ships and walkers; these calls load, draw and free what the slots hold. Leans on the
+// Ships as the flight sees them: the 20 ship slots with their model, controller definition, body
+// and floating control. The mission build places ships; these calls load, draw and free what the
+// slots hold. Leans on the
 // model record, the engine's physics layer and controller, and the log.
 #include <GL/glew.h>
 
@@ -65,13 +65,4 @@ void ShipDeleteData() {
     s.definition = nullptr;
   }
   g_ships_num = 0;
-}
-
-void WalkerModelFree() {
-  for (auto& w : g_walker) {
-    delete w.body;
-    w.body = nullptr;
-    if (w.model.num_vertices > 0) w.model.Unload(1);
-    w.active = 0;
-  }
 }

@@ -72,7 +72,7 @@ void ClonePassenger(bool clear_rope) {
   ActorClone(&passenger, &g_actor_source[index]);
   passenger.in_world = 1;
   passenger.visible = 1;
-  passenger.boarding = 0;
+  passenger.released = 0;
   ActorSetAnimation(&passenger, 4);
   g_helicopter.rescue_actor_index = -1;
   if (clear_rope && g_mission.part_index >= 0 && g_mission.part_index < MISSION_MAX_PARTS) {

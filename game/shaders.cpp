@@ -183,6 +183,7 @@ void useCockpit(float, float, float, float) { BindModelAtFuselage(); }
 void useMan(float, float, float, float) { BindModelAtFuselage(); }
 void useRotor(float* matrix) { BindModel(matrix); }
 void useNormal() { BindNothing(); }
+void useSingleFlare() { BindNothing(); }
 void useRope(float*, float, float, float) { BindFixed(); }
 void useSky(float, float) { BindFixed(); }
 void useAlphaminimap() {

@@ -22,6 +22,7 @@ void useCockpit(float a, float height, float b, float d);
 void useMan(float a, float height, float c, float d);
 void useRotor(float* matrix);
 void useNormal();
+void useSingleFlare();
 void useRope(float* m, float a, float b, float c);
 void useSky(float overcast, float brightness);
 void useAlphaminimap();

@@ -445,7 +445,7 @@ TEST(Fade, PassengerTakenRemovesMissionObjectsAndSeatsThePerson) {
   EXPECT_EQ(g_helicopter.rescue_actor_index, -1);
   EXPECT_TRUE(g_helicopter.passenger.in_world);
   EXPECT_TRUE(g_helicopter.passenger.visible);
-  EXPECT_FALSE(g_helicopter.passenger.boarding);
+  EXPECT_FALSE(g_helicopter.passenger.released);
   // A person index out of range seats nobody.
   g_helicopter.rescue_actor_index = 40;
   GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_DROP, 0.0f);

@@ -4,6 +4,7 @@
 #include "gl_env.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -105,6 +106,15 @@ const std::string& GlSkipReason() {
 void GlTest::SetUp() {
   if (!GlAvailable()) GTEST_SKIP() << GlSkipReason();
   SDL_GL_MakeCurrent(TAV_WIN_HWND, TAV_WIN_HGLRC1);
+}
+
+void PerspectiveView(double fovy, double zNear, double zFar) {
+  glViewport(0, 0, kGlWindowWidth, kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(fovy, 1.0, zNear, zFar);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
 }
 
 }  // namespace tavtest

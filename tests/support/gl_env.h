@@ -28,6 +28,10 @@ class GlTest : public ::testing::Test {
   void SetUp() override;
 };
 
+// The whole shared window as viewport, a square perspective of fovy degrees and an identity
+// modelview: the eye at the origin looking down -z.
+void PerspectiveView(double fovy, double zNear, double zFar);
+
 }  // namespace tavtest
 
 #define TAV_REQUIRE_GL()                                                         \
