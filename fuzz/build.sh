@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds one libFuzzer program per reader (images, MS3D and packed models, WAVE, Ogg, zip) with
-# clang (not part of the regular build or CI). The engine library is built with clang and coverage
+# Builds one libFuzzer program per reader (images, MS3D and packed models, WAVE, Ogg, zip, mission
+# files) with clang (not part of the regular build or CI). The engine library is built with clang and coverage
 # instrumentation into build-fuzz/, then each fuzz/fuzz_*.cpp is linked against it; fuzz/seeds.cpp
 # writes starting corpora into build-fuzz/seeds/<target>/ from the test kits' builders.
 # Run e.g.: build-fuzz/fuzz_ms3d build-fuzz/seeds/ms3d -max_total_time=60 -jobs=1
@@ -12,13 +12,19 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DTAV_BUILD_TESTS=OFF -DTAV_BUILD_BENCH=OFF -DTAV_SANITIZE=OFF \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$BUILD" --target tav_engine -j4
+cmake --build "$BUILD" --target tav_engine tav_game -j4
 LIBS="$(pkg-config --libs sdl2 glew glu gl openal vorbisfile libpng libjpeg zlib minizip \
   libavformat libavcodec libswscale libavutil bullet vorbisenc vorbis ogg) -lfltk -lpthread -ldl"
 for src in fuzz/fuzz_*.cpp; do
   name=$(basename "$src" .cpp)
+  # The mission reader lives in the game library.
+  GAME=()
+  if [ "$name" = fuzz_mission ]; then
+    GAME=(-Igame "$BUILD/libtav_game.a")
+  fi
   clang++ -std=c++17 -fsanitize=address,undefined,fuzzer -g -O1 -Isource -Ifuzz \
-    $(pkg-config --cflags sdl2) "$src" "$BUILD/libtav_engine.a" $LIBS -o "$BUILD/$name"
+    $(pkg-config --cflags sdl2) "$src" "${GAME[@]}" "$BUILD/libtav_engine.a" $LIBS \
+    -lBulletWorldImporter -lBulletFileLoader -o "$BUILD/$name"
   echo "built $BUILD/$name"
 done
 clang++ -std=c++17 -fsanitize=address,undefined -g -O1 -Isource -Itests/support $(pkg-config --cflags sdl2) \
