@@ -183,8 +183,9 @@ void RestartMission() {
   }
   for (int i = 0; i < m.object_replace_max && i < MISSION_MAX_OBJECT_REPLACE; i++)
     ObjectReplace(&m.object_replace[i]);
-  MissionApplyWeather();
+  // Free flight has no mission: the weather chosen in the hangar stays.
   if (game_missions_part_t* first = MissionPart(0)) {
+    MissionApplyWeather();
     MissionLightPartFire(first);
     MissionForceFires();
     if (m.fire_time_step != 0) g_terrain_fire_time_step = m.fire_time_step;

@@ -135,7 +135,6 @@ void DrawSimpleJointFlareEnd();
 #define MISSION_MAX_SHIPS 20
 #define MISSION_MAX_POLE_FIRE 250000    // one entry per cell of the 500 x 500 fire grid
 #define MISSION_MAX_ACTORS 50           // slots of g_actor
-#define MISSION_MAX_ACTOR_SOURCES 27    // entries of g_actor_source
 #define MISSION_TEXT_SIZE 512
 
 // Part types.
@@ -291,6 +290,9 @@ void TAV_MissionBuild();
 // Releases the parts and takes out what the build added.
 void TAV_MissionPartFree();
 void ObjectReplace(game_missions_object_replace_t* r);
+// The targets of part from into part to (a "#target_copy" part), each actor-assign list copied so
+// that every part owns and releases its own.
+void MissionPartCopyTargets(game_missions_part_t* to, const game_missions_part_t* from);
 // Loads mission n of the current map for the hangar's briefing; false when it does not exist.
 bool SetupHangarMissionData(int map, int n);
 

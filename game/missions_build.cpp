@@ -4,11 +4,13 @@
 // the ships, the fire grid, the rope and the physics world.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "TAV_Physic.h"
 #include "buildings.h"
 #include "clouds.h"
 #include "init.h"
+#include "loading.h"
 #include "missions_internal.h"
 #include "physic.h"
 #include "physic_rope.h"
@@ -28,14 +30,6 @@ constexpr int kTriangleMesh = 6;
 // only loaded (the hangar's briefing) adds none, so freeing it takes no map building away.
 int s_first_building = 0;
 int s_added_buildings = 0;
-
-void FreeTargetLists(game_missions_part_t* p) {
-  for (auto& t : p->target) {
-    free(t.target_actor_assign);
-    t.target_actor_assign = nullptr;
-    t.target_actor_max = 0;
-  }
-}
 
 // A new body for building i of the given type at its start matrix, replacing the old one.
 void RebuildBuildingBody(int i, int type) {
@@ -90,6 +84,33 @@ void AddMissionBuilding(const game_missions_object_t& o) {
 
 }  // namespace
 
+void MissionFreeTargetLists(game_missions_part_t* part) {
+  for (auto& t : part->target) {
+    free(t.target_actor_assign);
+    t.target_actor_assign = nullptr;
+    t.target_actor_max = 0;
+  }
+}
+
+void MissionPartCopyTargets(game_missions_part_t* to, const game_missions_part_t* from) {
+  if (!to || !from || to == from) return;
+  MissionFreeTargetLists(to);
+  to->target_max = from->target_max;
+  for (int t = 0; t < MISSION_MAX_TARGETS; t++) {
+    game_missions_target_t& dst = to->target[t];
+    dst = from->target[t];
+    dst.target_actor_assign = nullptr;
+    dst.target_actor_max = 0;
+    const game_missions_target_t& src = from->target[t];
+    if (!src.target_actor_assign || src.target_actor_max <= 0) continue;
+    const size_t bytes = sizeof(game_missions_actor_t) * (size_t)src.target_actor_max;
+    dst.target_actor_assign = (game_missions_actor_t*)malloc(bytes);
+    if (!dst.target_actor_assign) continue;
+    memcpy(dst.target_actor_assign, src.target_actor_assign, bytes);
+    dst.target_actor_max = src.target_actor_max;
+  }
+}
+
 void MissionFreePartArray() {
   game_missions_t& m = g_mission;
   if (m.part) {
@@ -103,7 +124,7 @@ void MissionFreePartArray() {
       free(part.pole_fire);
       part.pole_fire = nullptr;
       part.pole_fire_max = 0;
-      FreeTargetLists(&part);
+      MissionFreeTargetLists(&part);
       part.target_max = 0;
     }
     delete[] m.part;
@@ -137,7 +158,7 @@ void MissionPlaceActor(const game_missions_actor_t& r, bool clone) {
   if (r.actor_index < 0 || r.actor_index >= MISSION_MAX_ACTORS) return;
   TAV_Actor& a = g_actor[r.actor_index];
   if (clone) {
-    if (r.source < 0 || r.source >= MISSION_MAX_ACTOR_SOURCES) return;
+    if (r.source < 0 || r.source >= MAX_ACTOR_SOURCES) return;
     if (a.in_world) a.model.Unload(1);
     ActorClone(&a, &g_actor_source[r.source]);
   }

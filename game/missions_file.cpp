@@ -15,8 +15,9 @@
 #include "buildings.h"
 #include "clouds.h"
 #include "init.h"
+#include "loading.h"
 #include "menu.h"
-#include "missions.h"
+#include "missions_internal.h"
 #include "physic.h"
 #include "physic_rope.h"
 #include "render_stages.h"
@@ -38,7 +39,6 @@ int s_part = 0;
 int s_target = 0;
 
 constexpr int kLineSize = 1024;  // longer lines are cut (and logged)
-constexpr int kModelSlots = 300; // m_model and b_model slots
 
 void MissionLog(const char* format, ...) {
   char line[LOG_LINE_SIZE];
@@ -116,14 +116,6 @@ bool InRange(const Line& l, const char* what, int v, int lo, int hi) {
 
 bool IsKey(const Line& l, const char* key) { return strcasecmp(l.key, key) == 0; }
 
-void FreeTargetLists(game_missions_part_t* p) {
-  for (auto& t : p->target) {
-    free(t.target_actor_assign);
-    t.target_actor_assign = nullptr;
-    t.target_actor_max = 0;
-  }
-}
-
 // Mission keywords; true when the line was one of them.
 bool MissionKeyword(const Line& l) {
   game_missions_t& m = g_mission;
@@ -180,7 +172,7 @@ bool MissionKeyword(const Line& l) {
     if (!Enough(l, 10)) return true;
     int i = ArgInt(w[1]), model = ArgInt(w[3]);
     if (!InRange(l, "object", i, 0, m.object_max - 1) ||
-        !InRange(l, "model", model, 0, kModelSlots - 1))
+        !InRange(l, "model", model, 0, MAX_MODELS - 1))
       return true;
     game_missions_object_t& o = m.object[i];
     // The kind words are compared with case.
@@ -194,16 +186,7 @@ bool MissionKeyword(const Line& l) {
     int n = ArgInt(w[1]);
     if (!InRange(l, "count", n, 0, MISSION_MAX_PARTS)) return true;
     // A second "#part_max" replaces the parts read so far.
-    for (int p = 0; p < m.part_max && m.part; p++) {
-      game_missions_part_t* part = &m.part[p];
-      free(part->text);
-      free(part->text_monitor);
-      free(part->text_console);
-      free(part->text_fail);
-      free(part->pole_fire);
-      FreeTargetLists(part);
-    }
-    delete[] m.part;
+    MissionFreePartArray();
     m.part = n > 0 ? new game_missions_part_t[n] : nullptr;
     m.part_index = 0;
     m.part_max = n;
@@ -277,7 +260,7 @@ bool PartKeyword(const Line& l, game_missions_part_t* p) {
   } else if (IsKey(l, "#actor_hero_index")) {
     if (!Enough(l, 2)) return true;
     int i = ArgInt(w[1]);
-    if (InRange(l, "source", i, 0, MISSION_MAX_ACTOR_SOURCES - 1)) p->actor_hero_index = i;
+    if (InRange(l, "source", i, 0, MAX_ACTOR_SOURCES - 1)) p->actor_hero_index = i;
   } else if (IsKey(l, "#type")) {
     if (!Enough(l, 2)) return true;
     p->type = ArgInt(w[1]);
@@ -297,7 +280,7 @@ bool PartKeyword(const Line& l, game_missions_part_t* p) {
   } else if (IsKey(l, "#target_max")) {
     if (!Enough(l, 2)) return true;
     p->target_max = Clamp(ArgInt(w[1]), 0, MISSION_MAX_TARGETS - 1);
-    FreeTargetLists(p);
+    MissionFreeTargetLists(p);
     for (auto& t : p->target) {
       t.target_object_index = -1;
       t.target_point_type = 0;
@@ -339,7 +322,7 @@ bool TargetKeyword(const Line& l, game_missions_part_t* p, game_missions_target_
     if (g_mission.actor_max < slot + 1) g_mission.actor_max = slot + 1;
     a.actor_index = slot;
     // A bad source or animation leaves the rest of the record as it was.
-    if (!InRange(l, "source", source, 0, MISSION_MAX_ACTOR_SOURCES - 1) ||
+    if (!InRange(l, "source", source, 0, MAX_ACTOR_SOURCES - 1) ||
         !InRange(l, "animation", anim, 0, 29))
       return true;
     a.source = source;
@@ -442,7 +425,7 @@ bool TAV_MissionPrepareArg(char* line, int length) {
   char** words = nullptr;
   int n = TAV_ExtractArgLine(line, &words);
   if (n > 0 && words[0][0] == '#') HandleLine(Line{words, n, words[0]});
-  if (n > 0) TAV_FreeArgLine(words, n);
+  TAV_FreeArgLine(words, n);
   return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "missions.h"
 
+// Releases the actor-assign lists of every target of the part.
+void MissionFreeTargetLists(game_missions_part_t* part);
 // Releases every part's texts, fire cells and actor-assign lists, then the part array.
 void MissionFreePartArray();
 // The mission's weather (the file's value, else the drawn one) into the live weather.

@@ -76,7 +76,7 @@ void ShipCreate(TAV_Ship* ship, float x, float y, float z, float yaw, float mass
   ship->start_matrix = m;
 }
 
-// Every slot: a placement may name any of the 20.
+// Every slot: a placement may name any of the 20. The control points at the body: it goes first.
 void ShipDelete() {
   for (auto& s : g_ship) {
     delete s.control;
@@ -89,12 +89,8 @@ void ShipDelete() {
 void ShipRender(float, float, float) {}
 
 void ShipDeleteData() {
+  ShipDelete();
   for (auto& s : g_ship) {
-    // The control points at the body: it goes first.
-    delete s.control;
-    s.control = nullptr;
-    delete s.body;
-    s.body = nullptr;
     if (s.model.num_vertices > 0) s.model.Unload(1);
     delete s.definition;
     s.definition = nullptr;

@@ -374,7 +374,7 @@ TEST_F(MissionFile, MalformedLinesAreIgnored) {
        [] { EXPECT_EQ(strlen(g_mission_text), (size_t)MISSION_TEXT_SIZE - 1); }},
       {"NUL bytes and binary", std::string("#part_max 1\n#set\0_part 0\n\x01\x02#type 3\n", 35),
        [] { EXPECT_EQ(g_mission.part[0].type, 0); }},
-      {"unknown keywords and short lines", parts + "#nonsense 1 2\nx\n\n#\nplain words\n",
+      {"unknown keywords and short lines", parts + "#nonsense 1 2\nx\n\n#\nplain words\n , ,,  \n",
        [] { EXPECT_EQ(g_mission.part_max, 2); }},
   };
   for (const Malformed& c : cases) {
@@ -418,6 +418,25 @@ TEST_F(MissionFile, RandomDayFillsOnlyUnsetWeather) {
   EXPECT_FLOAT_EQ(possx, 179.0f);
   EXPECT_FLOAT_EQ(wind.speed, 1.0f);
   EXPECT_FLOAT_EQ(skyboxchange, 0.5f);
+}
+
+TEST_F(MissionFile, CopiedTargetsOwnTheirLists) {
+  ASSERT_TRUE(Prepare(
+      "#part_max 2\n#set_part 0\n#target_max 2\n#set_target 1\n#target_point 5 6 7 8\n"
+      "#target_actor_max 2\n#target_actor_assign 1 9 2 0 1 2 3 0 1\n"
+      "#set_part 1\n#target_copy 0\n#target_max 1\n#set_target 0\n#target_actor_max 1\n"));
+  game_missions_part_t& from = g_mission.part[0];
+  game_missions_part_t& to = g_mission.part[1];
+  MissionPartCopyTargets(&to, &from);
+  EXPECT_EQ(to.target_max, 2);
+  EXPECT_FLOAT_EQ(to.target[1].target_point[3], 8.0f);
+  ASSERT_EQ(to.target[1].target_actor_max, 2);
+  EXPECT_NE(to.target[1].target_actor_assign, from.target[1].target_actor_assign);
+  EXPECT_EQ(to.target[1].target_actor_assign[1].actor_index, 9);
+  EXPECT_EQ(to.target[0].target_actor_assign, nullptr);  // its own earlier list was released
+  MissionPartCopyTargets(&to, &to);                       // copying onto itself keeps the lists
+  EXPECT_EQ(to.target[1].target_actor_max, 2);
+  // Each part releases its own list once (the leak checker and the sanitizer watch the free).
 }
 
 // ---- build, restart and free
