@@ -3,7 +3,10 @@
 // the mission trees, the bucket release, the wind and the explosion.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -439,6 +442,34 @@ TEST_F(MissionFile, CopiedTargetsOwnTheirLists) {
   // Each part releases its own list once (the leak checker and the sanitizer watch the free).
 }
 
+TEST_F(MissionFile, HangarLoadsAnExistingMissionOnly) {
+  // Mission files are found relative to the working folder.
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+  const std::string root = tavtest::MakeTempSubdir("hangar");
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  const std::string folder = std::string("localization/") + LocalizationCode() + "/data/map03";
+  ASSERT_EQ(system(("mkdir -p " + folder).c_str()), 0);
+  tavtest::WriteFile(folder + "/mission2.txt", "#part_max 3\n#reputation 7\n");
+  const int savedLevel = level;
+  level = 3;
+  g_mission.mission_number = 1;
+  EXPECT_FALSE(SetupHangarMissionData(3, 4));
+  EXPECT_EQ(g_mission.mission_number, 1);
+  EXPECT_FALSE(ExistMissionFile(3, 4));
+  EXPECT_TRUE(ExistMissionFile(3, 2));
+  EXPECT_TRUE(SetupHangarMissionData(3, 2));
+  EXPECT_EQ(g_mission.mission_number, 2);
+  EXPECT_EQ(g_mission.part_max, 3);
+  EXPECT_EQ(g_mission.reputation, 7);
+  EXPECT_EQ(g_mission.callback, &Mission);
+  EXPECT_FLOAT_EQ(g_mission.message_timer, 150.0f);
+  EXPECT_FALSE(NextMission());  // no mission 3
+  EXPECT_TRUE(SetMission(2));
+  level = savedLevel;
+  ASSERT_EQ(chdir(saved), 0);
+}
+
 // ---- build, restart and free
 
 constexpr int kBoxType = 20;
@@ -544,6 +575,14 @@ TEST_F(MissionBuild, BuildPutsTheMissionIntoTheWorld) {
   EXPECT_EQ(g_actor[5].hoist, 1);
   EXPECT_GT(g_actor[5].model.num_vertices, 0u);
   EXPECT_EQ(g_terrain_fire_time_step, g_terrain_fire_default_time_step);
+}
+
+TEST_F(MissionBuild, WithoutForcedFiresTheWorldIsNotStepped) {
+  ASSERT_TRUE(Prepare("#object_max 1\n#object_create 0 #b_model 21 600 40 600 0 0 0\n"));
+  TAV_MissionBuild();
+  ASSERT_EQ(MAXBUILDINGS, 4);
+  EXPECT_FLOAT_EQ(TAV_PhysicBodyGetMatrix(g_physic_building[3].body->body).posit.y, 40.0f);
+  EXPECT_EQ(MAXTREES, 0);
 }
 
 TEST_F(MissionBuild, FreeLeavesAnEmptyWorld) {
