@@ -432,6 +432,10 @@ bool TAV_MissionPrepareArg(char* line, int length) {
 bool TAV_MissionPrepare(char* path) {
   g_mission.fire_time_step = 0;
   g_terrain_fire_time_step = g_terrain_fire_default_time_step;
+  // The count goes to 0 before the old mission is freed: its replacements are given back first,
+  // or a building would keep the old mission's type.
+  for (int i = 0; i < g_mission.object_replace_max && i < MISSION_MAX_OBJECT_REPLACE; i++)
+    if (g_mission.object_replace[i].replaced) ObjectUnReplace(&g_mission.object_replace[i]);
   g_mission.object_replace_max = 0;
   g_mission.force_pole_fire_max = 0;
   g_mission.actor_max = 0;

@@ -19,6 +19,7 @@
 #include "mission_kit.h"
 #include "missions_internal.h"
 #include "physic.h"
+#include "physic_rope.h"
 #include "physic_world.h"
 #include "render_stages.h"
 #include "startup.h"
@@ -613,6 +614,55 @@ TEST_F(MissionBuild, PreparingAnotherMissionWithoutBuildTakesNoMapBuilding) {
   ASSERT_TRUE(Prepare(kBuildMission));
   ASSERT_TRUE(Prepare(kBuildMission));  // the hangar browsing missions
   EXPECT_EQ(MAXBUILDINGS, 3);
+}
+
+TEST_F(MissionBuild, TheNextMissionGivesBackTheReplacements) {
+  ASSERT_TRUE(Prepare(kBuildMission));
+  TAV_MissionBuild();
+  ASSERT_EQ(building[1].type, kHeavyType);
+  char missing[] = "/nonexistent/mission9.txt";
+  EXPECT_FALSE(TAV_MissionPrepare(missing));
+  EXPECT_EQ(building[1].type, kBoxType);
+  EXPECT_EQ(g_mission.part_max, 2);  // the parts stay until a file is read
+}
+
+TEST_F(MissionBuild, ReleasedBucketRainsAtTheHookedLoad) {
+  ASSERT_TRUE(Prepare(kBuildMission));
+  TAV_MissionBuild();
+  ResetFlares();
+  // The hooked load is the target's mission building 4.
+  int dummy = 0;
+  g_physic_target_rope_joint = reinterpret_cast<btGeneric6DofConstraint*>(&dummy);
+  g_helicopter.rope_joint_index = 0;
+  g_mission_target_index = 0;
+  g_mission.part_index = 0;
+  vehicle[0].water_time = 1000;
+  g_timer += 100000;
+  g_heli_water = true;
+  g_heli_water_time = g_timer;
+  const dMatrix load = TAV_PhysicBodyGetMatrix(g_physic_building[4].body->body);
+  for (int frame = 0; frame < 30; frame++) {
+    g_timer += 17;
+    UpdateParticleWater();
+  }
+  EXPECT_GE(flare_count, 9);  // one every 50 ms
+  EXPECT_LE(flare_count, 11);
+  for (const t_flare& f : flare) {
+    if (!f.active) continue;
+    EXPECT_EQ(f.kind, 7);
+    EXPECT_FLOAT_EQ(f.x, load.posit.x);
+    EXPECT_FLOAT_EQ(f.y, load.posit.y);
+    EXPECT_GE(f.angle_b, 70.0f);
+    EXPECT_LT(f.angle_b, 110.0f);
+    EXPECT_FLOAT_EQ(f.growth, 0.5f);
+  }
+  g_timer += 1000;
+  UpdateParticleWater();
+  EXPECT_FALSE(g_heli_water);
+  g_physic_target_rope_joint = nullptr;
+  g_helicopter.rope_joint_index = -1;
+  g_mission_target_index = -1;
+  ResetFlares();
 }
 
 TEST_F(MissionBuild, RestartRearmsTheMission) {
