@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds one libFuzzer program per reader (images, MS3D and packed models, WAVE, Ogg, zip, mission
-# files) with clang (not part of the regular build or CI). The engine library is built with clang and coverage
-# instrumentation into build-fuzz/, then each fuzz/fuzz_*.cpp is linked against it; fuzz/seeds.cpp
+# Builds one libFuzzer program per reader (images, MS3D and packed models, WAVE, Ogg, zip, and the
+# game's text, options, statistics and key files) with clang (not part of the regular build or CI).
+# The engine and game libraries are built with clang and coverage instrumentation into build-fuzz/,
+# then each fuzz/fuzz_*.cpp is linked against them; fuzz/seeds.cpp
 # writes starting corpora into build-fuzz/seeds/<target>/ from the test kits' builders.
 # Run e.g.: build-fuzz/fuzz_ms3d build-fuzz/seeds/ms3d -max_total_time=60 -jobs=1
 set -euo pipefail
@@ -17,14 +18,8 @@ LIBS="$(pkg-config --libs sdl2 glew glu gl openal vorbisfile libpng libjpeg zlib
   libavformat libavcodec libswscale libavutil bullet vorbisenc vorbis ogg) -lfltk -lpthread -ldl"
 for src in fuzz/fuzz_*.cpp; do
   name=$(basename "$src" .cpp)
-  # The mission reader lives in the game library.
-  GAME=()
-  if [ "$name" = fuzz_mission ]; then
-    GAME=(-Igame "$BUILD/libtav_game.a")
-  fi
-  clang++ -std=c++17 -fsanitize=address,undefined,fuzzer -g -O1 -Isource -Ifuzz \
-    $(pkg-config --cflags sdl2) "$src" "${GAME[@]}" "$BUILD/libtav_engine.a" $LIBS \
-    -lBulletWorldImporter -lBulletFileLoader -o "$BUILD/$name"
+  clang++ -std=c++17 -fsanitize=address,undefined,fuzzer -g -O1 -Isource -Igame -Ifuzz \
+    $(pkg-config --cflags sdl2) "$src" "$BUILD/libtav_game.a" "$BUILD/libtav_engine.a" $LIBS -o "$BUILD/$name"
   echo "built $BUILD/$name"
 done
 clang++ -std=c++17 -fsanitize=address,undefined -g -O1 -Isource -Itests/support $(pkg-config --cflags sdl2) \

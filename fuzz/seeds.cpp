@@ -1,12 +1,14 @@
 // Writes the starting corpora of the model, sound and archive fuzz targets into the folder given
 // (one subfolder per target), from the test kits' own builders: MS3D models of every stock kind,
 // their packed (G3d) exports plain and gzipped, WAVE files of several layouts, short Ogg tones,
-// small zip archives (stored and deflated entries) and small TGA, BMP, PCX, IFF and SGI images.
+// small zip archives (stored and deflated entries), small TGA, BMP, PCX, IFF and SGI images, and
+// the game's language, options, statistics and key-binding files.
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -121,10 +123,57 @@ void Bitmaps(const std::string& root) {
 
 }  // namespace
 
+// The game's own small files: a language file's sections, an options file, a statistics file and
+// the two key-binding files, all well formed.
+void GameFiles(const std::string& root) {
+  for (const char* t : {"/texts", "/ini", "/stats", "/keys"}) mkdir((root + t).c_str(), 0755);
+  const std::string menu = "on\noff\n-\nStart\nOptions\nQuit\n-\nFlight time\r\n-\nBriefing\n-\n";
+  Put(root + "/texts/menu.gam", std::vector<uint8_t>(menu.begin(), menu.end()));
+  auto i32 = [](std::vector<uint8_t>& b, int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+  };
+  std::vector<uint8_t> ini;
+  for (int32_t v : {1280, 720, 0, 1, 1, 1, 2, 300, 5, 0, 5, 1, 0x3F333333, 0x3ECCCCCD, 1, 1, 1}) i32(ini, v);
+  ini.push_back(0);
+  i32(ini, 0x3DCCCCCD);
+  ini.push_back(1);
+  Put(root + "/ini/ini.gam", ini);
+  std::vector<uint8_t> stats;
+  for (int32_t v : {3, 3600, 0x449A5000, 12, 4, 250, 0, 3, 2, 4, 5, 6, 0, 1}) i32(stats, v);
+  Put(root + "/stats/stats.txt", stats);
+  std::vector<uint8_t> keys(15, 0), add(15, 0);
+  memcpy(keys.data(), "Keybinds v2.1", 13);
+  memcpy(add.data(), "Keybinds v2.1", 13);
+  i32(keys, 0);
+  i32(add, 1);
+  for (int a = 0; a < 32; ++a) {
+    for (int c = 0; c < 3; ++c) i32(keys, a + c);
+    i32(add, a % 2 ? 3 : 0);
+    i32(add, a);
+  }
+  Put(root + "/keys/keys.txt", keys);
+  Put(root + "/keys/keys_add.txt", add);
+}
+
+// A mission file using every kind of line: objects, a replacement, a forced fire, a ship, the
+// weather and two parts with targets, people and fire cells.
+void MissionFiles(const std::string& root) {
+  mkdir((root + "/mission").c_str(), 0755);
+  const std::string mission =
+      "#part_max 2\n#object_max 1\n#object_create 0 #b_model 3 10 -1 10 90 0 0\n"
+      "#object_replace_max 1\n#object_replace 0 2 5\n#force_pole_fire_max 1\n"
+      "#force_pole_fire 0 4 5\n#ship_create 0 1 5 0 5 90 0 0 0 0 0.1 BOX\n#rain 0.5\n"
+      "#set_part 0\n#type 3\n#text \"Hook the load\"\n#pole_fire_max 2\n#pole_fire_add 1 3 3\n"
+      "#target_max 2\n#set_target 1\n#target_object_index 0\n#target_point 1 -1 2 30\n"
+      "#target_actor_max 2\n#target_actor_assign 1 4 2 0 5 -1 6 1 1\n#target_actor_zombie 1 1\n"
+      "#set_part 1\n#type 10\n#target_copy 0\n";
+  Put(root + "/mission/m0.txt", std::vector<uint8_t>(mission.begin(), mission.end()));
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   const std::string root = argv[1];
-  for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip", "/tga", "/bmp", "/pcx", "/iff", "/sgi", "/mission"})
+  for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip", "/tga", "/bmp", "/pcx", "/iff", "/sgi"})
     mkdir((root + t).c_str(), 0755);
   Bitmaps(root);
   const ms3dtest::Model models[] = {ms3dtest::OneTriangle(), ms3dtest::Quad(), ms3dtest::Cube(),
@@ -157,16 +206,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) Put(root + "/wav/w" + std::to_string(i) + ".wav", tavtest::MakeWav(specs[i]));
   Put(root + "/ogg/mono.ogg", tavtest::MakeOgg(1, 22050, 400));
   Put(root + "/ogg/stereo.ogg", tavtest::MakeOgg(2, 44100, 300));
+  MissionFiles(root);
   Zip(root + "/zip/stored.zip", 0);
   Zip(root + "/zip/deflated.zip", 6);
-  const std::string mission =
-      "#part_max 2\n#object_max 1\n#object_create 0 #b_model 3 10 -1 10 90 0 0\n"
-      "#object_replace_max 1\n#object_replace 0 2 5\n#force_pole_fire_max 1\n"
-      "#force_pole_fire 0 4 5\n#ship_create 0 1 5 0 5 90 0 0 0 0 0.1 BOX\n#rain 0.5\n"
-      "#set_part 0\n#type 3\n#text \"Hook the load\"\n#pole_fire_max 2\n#pole_fire_add 1 3 3\n"
-      "#target_max 2\n#set_target 1\n#target_object_index 0\n#target_point 1 -1 2 30\n"
-      "#target_actor_max 2\n#target_actor_assign 1 4 2 0 5 -1 6 1 1\n#target_actor_zombie 1 1\n"
-      "#set_part 1\n#type 10\n#target_copy 0\n";
-  Put(root + "/mission/m0.txt", std::vector<uint8_t>(mission.begin(), mission.end()));
+  GameFiles(root);
   return 0;
 }
