@@ -265,10 +265,10 @@ void TAV_MissionPartFree() {
 
   g_mission_in_progress = false;
   g_mission_in_progress_zone = false;
+  // The people leave the world; their models stay for the next build.
   for (TAV_Actor& a : g_actor) {
     a.in_world = 0;
     a.visible = 0;
-    a.boarding = 0;
   }
 }
 

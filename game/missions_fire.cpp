@@ -158,7 +158,9 @@ bool UpdateWaterFire() {
     float ground = GetLandHeight(f.x, f.z);
     if (ground < 0.0f) ground = 0.0f;
     if (!(f.y < ground + 5.0f)) continue;
-    // Truncation toward zero: x in (-25, 0) still lies in cell 0.
+    // Truncation toward zero: x in (-25, 0) still lies in cell 0. Far-off particles are skipped
+    // before the conversion, which would not fit an int.
+    if (!(f.x > -25.0f && f.x < 12525.0f && f.z > -25.0f && f.z < 12525.0f)) continue;
     const int cx = (int)f.x / 25, cz = (int)f.z / 25;
     if (cx < 0 || cx > 499 || cz < 0 || cz > 499) continue;
     if (PutOut(cx, cz)) out = true;

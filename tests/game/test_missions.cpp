@@ -775,7 +775,7 @@ TEST_F(Fire, WaterOutsideTheMapIsIgnored) {
   grid_.Forest();
   Light(0, 0);
   Light(499, 499);
-  const float cases[][2] = {{-30, 5}, {5, -30}, {12550, 5}, {5, 12600}};
+  const float cases[][2] = {{-30, 5}, {5, -30}, {12550, 5}, {5, 12600}, {3e30f, 5}, {5, -3e30f}};
   for (const auto& c : cases) AddFlare(7, c[0], TERRAIN_FLAT_HEIGHT + 1, c[1], 1, 100, 0, 0, 0, 0, 0);
   g_timer += 200;
   EXPECT_TRUE(UpdateWaterFire());
