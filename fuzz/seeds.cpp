@@ -169,6 +169,21 @@ void GameFiles(const std::string& root) {
   Put(root + "/keys/keys_add.txt", add);
 }
 
+// A mission file using every kind of line: objects, a replacement, a forced fire, a ship, the
+// weather and two parts with targets, people and fire cells.
+void MissionFiles(const std::string& root) {
+  mkdir((root + "/mission").c_str(), 0755);
+  const std::string mission =
+      "#part_max 2\n#object_max 1\n#object_create 0 #b_model 3 10 -1 10 90 0 0\n"
+      "#object_replace_max 1\n#object_replace 0 2 5\n#force_pole_fire_max 1\n"
+      "#force_pole_fire 0 4 5\n#ship_create 0 1 5 0 5 90 0 0 0 0 0.1 BOX\n#rain 0.5\n"
+      "#set_part 0\n#type 3\n#text \"Hook the load\"\n#pole_fire_max 2\n#pole_fire_add 1 3 3\n"
+      "#target_max 2\n#set_target 1\n#target_object_index 0\n#target_point 1 -1 2 30\n"
+      "#target_actor_max 2\n#target_actor_assign 1 4 2 0 5 -1 6 1 1\n#target_actor_zombie 1 1\n"
+      "#set_part 1\n#type 10\n#target_copy 0\n";
+  Put(root + "/mission/m0.txt", std::vector<uint8_t>(mission.begin(), mission.end()));
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   const std::string root = argv[1];
@@ -206,6 +221,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) Put(root + "/wav/w" + std::to_string(i) + ".wav", tavtest::MakeWav(specs[i]));
   Put(root + "/ogg/mono.ogg", tavtest::MakeOgg(1, 22050, 400));
   Put(root + "/ogg/stereo.ogg", tavtest::MakeOgg(2, 44100, 300));
+  MissionFiles(root);
   Zip(root + "/zip/stored.zip", 0);
   Zip(root + "/zip/deflated.zip", 6);
   GameFiles(root);

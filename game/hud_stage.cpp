@@ -100,8 +100,8 @@ void HintPoint(const game_missions_part_t& p, float& x, float& z) {
 void MissionHint() {
   if (!g_mission_in_progress) return;
   int index = g_mission.part_index;
-  if (index < 0 || index >= MISSION_MAX_PARTS) return;
-  const game_missions_part_t& p = g_mission.part[index];
+  if (!MissionPart(index)) return;
+  const game_missions_part_t& p = *MissionPart(index);
   btRigidBody* body = Body(g_helicopter.body);
   if (!body) return;
   float hx, hz;
@@ -234,7 +234,7 @@ int MissionHintIndex(const game_missions_part_t& p) {
   int i = p.type - 1;
   if (p.type == 12 || i < 0) return -1;
   if (p.type == 2 && p.target_max > 0 && p.target[0].target_actor_max > 0 &&
-      p.target[0].target_actor_assign[0].hoist)
+      p.target[0].target_actor_assign && p.target[0].target_actor_assign[0].hoist)
     return -1;
   if (p.type != 5 && p.type != 6 && p.type != 10 && p.search_point) i = 13;
   if (i == 11 || i >= 1000) return -1;

@@ -47,8 +47,8 @@ void PlayFilm(const char* video, const char* sound) {
 
 // The mission description of the first part (its monitor text, else its text), or null.
 const char* MissionDescription() {
-  if (g_mission.part_max <= 0) return nullptr;
-  const game_missions_part_t& part = g_mission.part[0];
+  if (!MissionPart(0)) return nullptr;
+  const game_missions_part_t& part = *MissionPart(0);
   return part.text_monitor ? part.text_monitor : part.text;
 }
 

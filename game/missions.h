@@ -52,67 +52,188 @@ extern int g_ships_num;
 void ShipInit();
 // Loads "ship.ms3d" and "ship_phy.ini" of folder into slot 0..19; false on a bad slot or file.
 bool ShipLoadData(int slot, const char* folder, bool lod);
+// A body for one mission placement of ship (yaw and attitude in degrees).
+void ShipCreate(TAV_Ship* ship, float x, float y, float z, float yaw, float mass, int collision,
+                dVector attitude);
+// Deletes the ships' bodies and controls; models and definitions stay.
+void ShipDelete();
 void ShipRender(float a, float b, float c);
 void ShipDeleteData();
 
 // ---- the mission
 
-#define MISSION_MAX_PARTS 32
-#define MISSION_MAX_TARGETS 20
-#define MISSION_MAX_ACTOR_ASSIGN 16
-#define MISSION_MAX_OBJECT_REPLACE 64
+// Bounds of the mission record. Mission files are edited by players: every count a file gives is
+// checked against these before anything is allocated or indexed.
+#define MISSION_MAX_PARTS 100           // "#part_max" above this is refused
+#define MISSION_MAX_TARGETS 20          // target slots of a part ("#target_max" stores 0..19)
+#define MISSION_MAX_ACTOR_ASSIGN 50     // records of one target, one per actor slot
+#define MISSION_MAX_PASSENGERS 20
+#define MISSION_MAX_OBJECTS 20
+#define MISSION_MAX_OBJECT_REPLACE 20
+#define MISSION_MAX_FORCE_FIRE 20
+#define MISSION_MAX_SHIPS 20
+#define MISSION_MAX_POLE_FIRE 250000    // one entry per cell of the 500 x 500 fire grid
+#define MISSION_MAX_ACTORS 50           // slots of g_actor
+#define MISSION_TEXT_SIZE 512
 
-struct t_actor_assign {
-  int32_t actor_index = -1;  // index into g_actor
-  uint8_t hoist = 0;
+// Part types.
+#define MISSION_PART_ZONE 0
+#define MISSION_PART_ZONE_HOLD 1
+#define MISSION_PART_PICKUP 2
+#define MISSION_PART_HOOK 3
+#define MISSION_PART_DELIVER 4
+#define MISSION_PART_WATER_FILL 5
+#define MISSION_PART_EXTINGUISH 6
+#define MISSION_PART_CARRY 9
+#define MISSION_PART_DROP_WATER 10
+
+// A person placed at a target, or a passenger record.
+struct game_missions_actor_t {
+  int32_t source = 0;        // g_actor_source entry
+  int32_t actor_index = -1;  // g_actor slot, -1 not assigned
+  int32_t animation = 0;
+  uint8_t zombie = 0;
+  uint8_t stop_move = 0;
+  uint8_t flare_help = 0;
+  uint8_t look = 0;
+  int32_t hoist = 0;         // 1: rescued with the hoist
+  float posit[4] = {0, 0, 0, 0};  // y = -1: ground height
 };
 
 struct game_missions_target_t {
-  int32_t target_object_index = -1;  // a building index, -1 none
-  float target_point[4] = {0, 0, 0, 0};  // x, y, z, radius
-  int32_t target_actor_max = 0;
-  t_actor_assign target_actor_assign[MISSION_MAX_ACTOR_ASSIGN];
   uint8_t done = 0;
+  int32_t target_object_index = -1;  // mission object; after the build a building index; -1 none
+  float target_point[4] = {0, 0, 0, 0};  // x, y, z, radius; y = -1: ground height at build
+  float event_explosion[4] = {0, 0, 0, 0};
+  uint8_t event_explosion_armed = 0;
+  float actor_target_point[4] = {0, 0, 0, 0};
+  int32_t target_actor_max = 0;
+  int32_t target_point_type = 0;
+  // target_actor_max records, owned by the part (a part copying targets gets its own copy).
+  game_missions_actor_t* target_actor_assign = nullptr;
+};
+
+struct game_missions_pole_fire_t {
+  int32_t x = 0, z = 0;  // a cell of pole, 0..499 each
 };
 
 struct game_missions_part_t {
+  char* text = nullptr;          // the part's message (heap copy), or null
+  char* text_monitor = nullptr;  // briefing text of the hangar monitor, or null
+  char* text_console = nullptr;
+  char* text_fail = nullptr;     // null: the composed default
+  uint8_t actor = 0;             // 1: zones check the helicopter, 0 the pilot on foot
   int32_t type = 0;
+  uint32_t time = 0;             // ms, 0 none
+  uint32_t point_time = 0;       // hold time in ms
   int32_t target_max = 0;
+  uint8_t target_once = 0;
+  int32_t target_copy = -1;
+  int32_t pole_fire_max = 0;
+  int32_t target_actor_action = 0;
+  int32_t actor_out_part_index = -1;
+  float rope_len = 12.0f;
+  int32_t rope_kind = -1;        // -1 none, 0 rescue hoist, 1 cargo hook
+  int32_t actor_hero_index = 0;
+  game_missions_pole_fire_t* pole_fire = nullptr;
   game_missions_target_t target[MISSION_MAX_TARGETS];
+  int32_t object_unreplace = -1; // object_replace entry given back when the part completes
+  uint8_t remove_rope = 0;       // the rope goes when the part completes
+  uint8_t remove_object = 0;     // the mission objects go when the part completes
+  int32_t passenger_max = 0;
+  game_missions_actor_t passenger[MISSION_MAX_PASSENGERS];
   uint8_t search_point = 0;
   float search_point_x = 0;
   float search_point_z = 0;
-  int32_t actor_hero_index = 0;
-  int32_t rope_kind = 0;
-  uint8_t remove_rope = 0;       // "#remove_rope": the rope goes when the part's people are taken
-  uint8_t remove_object = 0;     // the mission objects go when the part's people are taken
-  int32_t object_unreplace = -1; // object_replace entry given back then, -1 none
-  char* text = nullptr;          // the part's message (heap copy of the mission reader), or null
-  char* text_monitor = nullptr;  // briefing text of the hangar monitor, or null
+};
+
+struct game_missions_object_t {
+  int32_t model = 0;
+  int32_t kind = 0;  // 0 "#m_model", 1 "#b_model" (becomes a building)
+  float rotation[3] = {0, 0, 0};  // yaw, pitch, roll in degrees
+  float posit[4] = {0, 0, 0, 0};
 };
 
 struct game_missions_object_replace_t {
-  int32_t building = -1;  // building index
-  int32_t type = -1;      // the building's saved type
+  int32_t building = -1;   // building index; below 0 the entry does nothing
+  int32_t type = -1;       // building type to set
+  int32_t saved_type = -1; // the type before the replacement
+  uint8_t replaced = 0;    // the replacement is in force
+};
+
+struct game_missions_ship_t {
+  int32_t ship = -1;       // g_ship slot, -1 placement unused
+  int32_t collision = -1;  // shape code, -1 the ship's own
+  float yaw = 0;
+  float mass = 0;          // 0: the ship's own
+  float sink = 0;
+  float posit[4] = {0, 0, 0, 0};
+  float attitude[4] = {0, 0, 0, 0};  // yaw, roll, pitch turns after placement, degrees
 };
 
 struct game_missions_t {
-  int32_t mission_number = 0;
+  int32_t mission_number = 1;
   int32_t part_max = 0;
   int32_t part_index = 0;
-  game_missions_part_t part[MISSION_MAX_PARTS];
-  int32_t object_max = 0;
-  game_missions_object_replace_t object_replace[MISSION_MAX_OBJECT_REPLACE];
   float message_timer = 0;
-  float wind_speed = -1;  // -1 unset
+  uint32_t mission_time = 0;     // ms, 0 none
+  game_missions_part_t* part = nullptr;  // part_max parts
+  int32_t object_replace_max = 0;
+  game_missions_object_replace_t object_replace[MISSION_MAX_OBJECT_REPLACE];
+  int32_t force_pole_fire_max = 0;
+  game_missions_pole_fire_t force_pole_fire[MISSION_MAX_FORCE_FIRE];
+  float rain = -1, clouds = -1, timeofday = -1, wind_speed = -1;  // -1 or less: unset
+  float random_rain = 0, random_clouds = 0, random_timeofday = 0, random_wind_speed = 0;
+  uint8_t part_started = 1;
+  uint32_t last_tick = 0;
+  int (*callback)(void*) = nullptr;
+  uint8_t point_hold = 0;
   uint32_t mission_start_time = 0;
   uint32_t part_start_time = 0;
   uint32_t point_start_time = 0;
+  uint32_t fire_time_step = 0;   // ms, 0 keep the default
+  int32_t actor_max = 0;
+  int32_t target_index = -1;
+  int32_t reputation = 0;
+  int32_t object_max = 0;
+  game_missions_object_t object[MISSION_MAX_OBJECTS];
+  game_missions_ship_t ship[MISSION_MAX_SHIPS];
 };
 
 extern game_missions_t g_mission;
 extern bool g_mission_in_progress;
+extern bool g_mission_in_progress_zone;
 extern bool g_mission_failed;
+extern char g_mission_text[MISSION_TEXT_SIZE];  // shown after a mission ends
+
+// Default weather of a map day.
+extern const float g_default_rain, g_default_clouds, g_default_timeofday, g_default_wind_speed;
+
+// Part index of the loaded mission, or null when there is no such part.
+game_missions_part_t* MissionPart(int index);
+
+// Reads a mission file into g_mission; false, with the old parts kept, when it cannot be opened.
+bool TAV_MissionPrepare(char* path);
+// One line of a mission file; false only for a null line.
+bool TAV_MissionPrepareArg(char* line, int length);
+void ResetMissionPart(game_missions_part_t* part);
+void TAV_RandomDay();
+void TAV_DefaultDay();
+bool NextMission();
+bool SetMission(int n);
+bool ExistMissionFile(int map, int n);
+int Mission(void* data);
+
+// Puts the loaded mission into the world (weather, fires, people, buildings, ships).
+void TAV_MissionBuild();
+// Releases the parts and takes out what the build added.
+void TAV_MissionPartFree();
+void ObjectReplace(game_missions_object_replace_t* r);
+// The targets of part from into part to (a "#target_copy" part), each actor-assign list copied so
+// that every part owns and releases its own.
+void MissionPartCopyTargets(game_missions_part_t* to, const game_missions_part_t* from);
+// Loads mission n of the current map for the hangar's briefing; false when it does not exist.
+bool SetupHangarMissionData(int map, int n);
 
 void InitMission();
 void UpdateMission();
@@ -155,13 +276,27 @@ extern t_wind wind;
 extern float g_landy_len[1];
 void TAV_CalculateWind(float strength);
 
+// Starts and ends a bucket release and emits its water particles.
 void UpdateParticleWater();
+// One fire spread step when due.
 void UpdateFire();
-void UpdateWaterFire();
+// Puts out the cells under water particles that reached the ground; g_terrain_fire after it.
+bool UpdateWaterFire();
+// Burning cells of the 498 x 498 fire grid, and whether any burns.
+int GetPoleFireMax();
+bool CheckFire();
+// Adds a mission tree in cell (x, z) of the grid, burning or not.
+void TAV_AddUnrealTree(int x, int z, bool burning);
+// The explosion effect (sound and particle bursts) at p.
+void AddSimpleExplosion(dVector p);
 
 extern bool g_terrain_fire;                       // some cell burns
 extern uint32_t g_terrain_fire_time;              // g_timer of the last fire step
 extern uint32_t g_terrain_fire_time_step;         // ms between fire steps
 extern const uint32_t g_terrain_fire_default_time_step;  // 120000 ms
+extern bool g_update_fire;     // the first extinguishing pass has run
+extern bool g_heli_water_full; // the bucket holds water
+extern bool g_heli_water;      // a release is under way
+extern uint32_t g_heli_water_time;  // g_timer when the release started
 // Clears the burning flag of the 498 x 498 fire cells and g_terrain_fire.
 void PoleFireClear();

@@ -10,6 +10,7 @@
 #include "TAV_PhysicControl.h"
 #include "init.h"
 #include "missions.h"
+#include "physic.h"
 #include "tav_sys.h"
 
 TAV_Ship g_ship[20];
@@ -51,15 +52,45 @@ bool ShipLoadData(int slot, const char* folder, bool lod) {
   return ok;
 }
 
-void ShipRender(float, float, float) {}
+// Until the ships' own module: the placement's body with the mass and shape given (the slot's own
+// are not known yet), turned by the attitude.
+void ShipCreate(TAV_Ship* ship, float x, float y, float z, float yaw, float mass, int collision,
+                dVector attitude) {
+  if (!ship || ship->model.GetNumTriangles() == 0) return;
+  const float k = 0.017453292f;
+  dMatrix m = GetIdentityMatrix();
+  m.posit = dVector(x, y, z, 1.0f);
+  m = dYawMatrix(yaw * k) * m;
+  delete ship->control;
+  ship->control = nullptr;
+  delete ship->body;
+  ship->body = new TAV_PhysicRigid(m_dynamicsWorld, &ship->model, mass, collision >= 0 ? collision : 8, m);
+  ship->target_height = y;
+  m = dYawMatrix(attitude.x * k) * m;
+  m = dRollMatrix(attitude.y * k) * m;
+  m = dPitchMatrix(attitude.z * k) * m;
+  if (ship->body->body) {
+    ship->body->body->setGravity(btVector3(0, 0, 0));
+    TAV_PhysicBodySetMatrix(ship->body->body, m);
+  }
+  ship->start_matrix = m;
+}
 
-void ShipDeleteData() {
+// Every slot: a placement may name any of the 20. The control points at the body: it goes first.
+void ShipDelete() {
   for (auto& s : g_ship) {
-    // The control points at the body: it goes first.
     delete s.control;
     s.control = nullptr;
     delete s.body;
     s.body = nullptr;
+  }
+}
+
+void ShipRender(float, float, float) {}
+
+void ShipDeleteData() {
+  ShipDelete();
+  for (auto& s : g_ship) {
     if (s.model.num_vertices > 0) s.model.Unload(1);
     delete s.definition;
     s.definition = nullptr;

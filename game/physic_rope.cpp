@@ -207,11 +207,7 @@ void RescuerUp() {
 
 // ---- helpers shared with the drawing
 
-game_missions_part_t* RopeMissionPart() {
-  const int n = g_mission.part_max < MISSION_MAX_PARTS ? g_mission.part_max : MISSION_MAX_PARTS;
-  if (n <= 0 || g_mission.part_index < 0 || g_mission.part_index >= n) return nullptr;
-  return &g_mission.part[g_mission.part_index];
-}
+game_missions_part_t* RopeMissionPart() { return MissionPart(g_mission.part_index); }
 
 int RopeTargetBuilding(const game_missions_part_t* p, int t) {
   if (!p || t < 0 || t >= MISSION_MAX_TARGETS) return -1;

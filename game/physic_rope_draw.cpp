@@ -222,8 +222,7 @@ void HoistMarkers() {
   for (int t = 0; t < n; t++) {
     const game_missions_target_t& target = p->target[t];
     if (target.done) continue;
-    const int m = target.target_actor_max < MISSION_MAX_ACTOR_ASSIGN ? target.target_actor_max
-                                                                      : MISSION_MAX_ACTOR_ASSIGN;
+    const int m = target.target_actor_assign ? target.target_actor_max : 0;
     for (int k = 0; k < m; k++) {
       const int i = target.target_actor_assign[k].actor_index;
       if (i < 0 || i >= actors) continue;

@@ -131,6 +131,12 @@ bool ValidPart(int index) {
          (index < g_mission.part_max || (g_mission.part_max <= 0 && index == 0));
 }
 
+// Targets of a part; a mission without parts has none.
+int PartTargets(int index) {
+  const game_missions_part_t* p = MissionPart(index);
+  return p ? p->target_max : 0;
+}
+
 }  // namespace
 
 void MemEncodeBlock(const TAV_MemData& d, uint8_t out[MEM_BLOCK_SIZE]) {
@@ -303,11 +309,11 @@ void MemSaveToFile(TAV_MemData d, const char* path) {
   if (g_mission_in_progress) {
     int part = g_mission.part_index;
     int count = 0;
-    if (ValidPart(part)) count = g_mission.part[part].target_max;
+    if (ValidPart(part)) count = PartTargets(part);
     if (count < 0) count = 0;
     if (count > MISSION_MAX_TARGETS) count = MISSION_MAX_TARGETS;
     w.I32(count);
-    for (int t = 0; t < count; t++) w.U8(g_mission.part[part].target[t].done);
+    for (int t = 0; t < count; t++) w.U8(MissionPart(part)->target[t].done);
   }
 
   // The slot is replaced whole or not at all: a failed write leaves the previous file intact.
@@ -391,7 +397,7 @@ TAV_MemData MemLoadFromFile(const char* path) {
     targets = r.I32();
     flags_at = r.at;
     if (r.ok && (targets < 0 || targets > MISSION_MAX_TARGETS ||
-                 targets != g_mission.part[block.part_index].target_max)) {
+                 targets != PartTargets(block.part_index))) {
       Log("target flags of another mission, ignored", path);
       return result;
     }
@@ -419,12 +425,11 @@ TAV_MemData MemLoadFromFile(const char* path) {
   possx = sun;
   posmx = moon;
   g_mission_in_progress = in_progress != 0;
-  if (in_progress) {
-    // The flags belong to the part that was current at the save, which the snapshot makes current
-    // again; writing them into the part current now would mix two parts' targets.
-    game_missions_part_t& part = g_mission.part[block.part_index];
-    part.target_max = targets;
-    for (int t = 0; t < targets; t++) part.target[t].done = bytes[flags_at + t];
+  // The flags belong to the part that was current at the save, which the snapshot makes current
+  // again; writing them into the part current now would mix two parts' targets.
+  if (game_missions_part_t* part = in_progress ? MissionPart(block.part_index) : nullptr) {
+    part->target_max = targets;
+    for (int t = 0; t < targets; t++) part->target[t].done = bytes[flags_at + t];
   }
   return block;
 }

@@ -75,16 +75,13 @@ void ClonePassenger(bool clear_rope) {
   passenger.released = 0;
   ActorSetAnimation(&passenger, 4);
   g_helicopter.rescue_actor_index = -1;
-  if (clear_rope && g_mission.part_index >= 0 && g_mission.part_index < MISSION_MAX_PARTS) {
-    g_mission.part[g_mission.part_index].rope_kind = 0;
+  if (clear_rope && MissionPart(g_mission.part_index)) {
+    MissionPart(g_mission.part_index)->rope_kind = 0;
     FlightRopeSet(0);
   }
 }
 
-game_missions_part_t* CurrentPart() {
-  if (g_mission.part_index < 0 || g_mission.part_index >= MISSION_MAX_PARTS) return nullptr;
-  return &g_mission.part[g_mission.part_index];
-}
+game_missions_part_t* CurrentPart() { return MissionPart(g_mission.part_index); }
 
 void ActionPlayerEnter() {
   const int source = TAV_PlaySound(sfx[29]);

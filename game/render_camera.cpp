@@ -216,8 +216,8 @@ void SetCamera() {
 
 void CheckFakeCameraPosition() {
   float x = 0.0f, z = 0.0f;
-  if (g_mission.part_max > 0) {
-    const game_missions_part_t& part = g_mission.part[0];
+  if (const game_missions_part_t* first = MissionPart(0)) {
+    const game_missions_part_t& part = *first;
     const game_missions_target_t& target = part.target[0];
     const int i = target.target_object_index;
     if (part.type == 3 && i >= 0 && i < MAXBUILDINGS && i < MAX_BUILDINGS &&

@@ -157,9 +157,8 @@ void HelicopterUpdate(bool engine_on, float rotor_rate) {
     // 4. The hooked load of the current mission part.
     TAV_PhysicRigid* target = nullptr;
     float strength = 0;
-    if (LoadHooked() && !g_mission_failed && g_mission.part_index >= 0 &&
-        g_mission.part_index < MISSION_MAX_PARTS) {
-      const game_missions_part_t& part = g_mission.part[g_mission.part_index];
+    if (LoadHooked() && !g_mission_failed && MissionPart(g_mission.part_index)) {
+      const game_missions_part_t& part = *MissionPart(g_mission.part_index);
       int t = g_mission_target_index;
       int i = (t >= 0 && t < MISSION_MAX_TARGETS) ? part.target[t].target_object_index : -1;
       if (i >= 0 && i < MAXBUILDINGS && i < MAX_BUILDINGS) {

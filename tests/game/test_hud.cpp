@@ -252,12 +252,14 @@ TEST(MissionHint, TextPerPartType) {
   };
   for (const Case& c : cases) {
     game_missions_part_t part;
+    game_missions_actor_t rescued;
+    rescued.hoist = 1;
     part.type = c.type;
     part.search_point = c.search_point ? 1 : 0;
     if (c.hoist_rescue) {
       part.target_max = 1;
       part.target[0].target_actor_max = 1;
-      part.target[0].target_actor_assign[0].hoist = 1;
+      part.target[0].target_actor_assign = &rescued;
     }
     EXPECT_EQ(c.index, MissionHintIndex(part)) << "type " << c.type << " search " << c.search_point;
   }

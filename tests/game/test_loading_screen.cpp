@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "mission_kit.h"
 #include "gl_env.h"
 #include "init.h"
 #include "loading.h"
@@ -188,13 +189,13 @@ TEST_F(ScreenTest, LoadingFramesKeepTheWindowAnswering) {
   EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0);
   // A mission level prints the first part's description on the frame.
   char desc[] = "Fly to the harbour and pick up the two fishermen waiting on the pier.";
-  g_mission.part_max = 1;
+  tavtest::MissionParts(1);
   g_mission.part[0].text = desc;
   misjaczynie = true;
   loadingtab();
   misjaczynie = false;
   g_mission.part[0].text = nullptr;
-  g_mission.part_max = 0;
+  tavtest::MissionClear();
   EXPECT_FLOAT_EQ(mark, 8.0f);
   LogToScreen("a line");
   devmode = false;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "mission_kit.h"
 #include "PlayerInput.h"
 #include "TAV_Physic.h"
 #include "buildings.h"
@@ -93,9 +94,8 @@ class Rope : public ::testing::Test {
     MakeLoad(1, At(1.0f, kHeliY - 0.5f - 12.0f - 1.0f, 0));  // overlaps the same zone
     MakeLoad(2, At(40.0f, 5.0f, 0));                         // far away
 
-    g_mission = game_missions_t();
-    g_mission.part_max = 1;
-    g_mission.part_index = 0;
+    tavtest::MissionClear();
+    tavtest::MissionParts(1);
     g_mission.part[0].target_max = 3;
     for (int t = 0; t < 3; t++) g_mission.part[0].target[t].target_object_index = t;
     g_mission_in_progress = true;
@@ -131,7 +131,7 @@ class Rope : public ::testing::Test {
     g_helicopter.rope_joint_index = -1;
     g_player_input = nullptr;
     delete input_;
-    g_mission = game_missions_t();
+    tavtest::MissionClear();
     g_mission_in_progress = false;
     m_dynamicsWorld = nullptr;
     world_.reset();
@@ -219,7 +219,7 @@ TEST_F(Rope, HookZonePicksTheHighestIndexAndFollowsTheLength) {
   };
   const Case cases[] = {
       {"no mission", [] { g_mission_in_progress = false; }, [] { g_mission_in_progress = true; }},
-      {"no parts", [] { g_mission.part_max = 0; }, [] { g_mission.part_max = 1; }},
+      {"no part", [] { g_mission.part_index = 1; }, [] { g_mission.part_index = 0; }},
       {"no rope joint", [] { g_helicopter.rope_joint_index = -1; }, [] { SetRope(1); }},
       {"static type", [] { g_building_data[kLoadType].mass = 0; },
        [] { g_building_data[kLoadType].mass = kLoadMass; }},

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "mission_kit.h"
 #include "TAV_Physic.h"
 #include "TAV_PhysicRagdoll.h"
 #include "buildings.h"
@@ -143,8 +144,8 @@ class RopeDraw : public tavtest::GlTest {
     g_physic_building[0].mass = 20.0f;
     g_physic_building[0].body = new TAV_PhysicRigid(m_dynamicsWorld, &b_model[kLoadType], 20.0f,
                                                     TAV_PHYSIC_BOX, tavtest::At(0, 26.5f, 0));
-    g_mission = game_missions_t();
-    g_mission.part_max = 1;
+    tavtest::MissionClear();
+    tavtest::MissionParts(1);
     g_mission.part[0].target_max = 1;
     g_mission.part[0].target[0].target_object_index = 0;
     g_mission_in_progress = true;
@@ -175,7 +176,7 @@ class RopeDraw : public tavtest::GlTest {
     g_helicopter.body = nullptr;
     g_helicopter.source_model = nullptr;
     g_helicopter.rope_joint_index = -1;
-    g_mission = game_missions_t();
+    tavtest::MissionClear();
     g_mission_in_progress = false;
     m_dynamicsWorld = nullptr;
     world_.reset();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mission_kit.h"
 #include "TAV_Physic.h"
 #include "TAV_PhysicControl.h"
 #include "buildings.h"
@@ -103,12 +104,9 @@ class SaveTest : public ::testing::Test {
     g_terrain_fire = false;
     // A mission of two parts.
     g_mission.mission_number = 4;
-    g_mission.part_max = 2;
-    g_mission.part_index = 0;
+    tavtest::MissionParts(2);
     g_mission.part[0].target_max = 3;
     g_mission.part[1].target_max = 2;
-    for (auto& part : g_mission.part)
-      for (auto& t : part.target) t.done = 0;
     g_mission_in_progress = true;
     g_mission_failed = false;
     MAXBUILDINGS = 0;
@@ -129,6 +127,7 @@ class SaveTest : public ::testing::Test {
       g_ship[k].body = nullptr;
     }
     g_ships_num = 0;
+    tavtest::MissionClear();
     HelicopterDelete();
     HelicopterUnloadDefinition();
     for (int i = 0; i < POLE_SIZE; i++) delete[] pole[i];

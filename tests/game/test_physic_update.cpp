@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mission_kit.h"
 #include "buildings.h"
 #include "flares.h"
 #include "hud.h"
@@ -425,8 +426,7 @@ TEST(Fade, PassengerTakenRemovesMissionObjectsAndSeatsThePerson) {
                                                  tavtest::At(kStartX + 50.0f * (i + 1), 11, kStartZ))
                                     .release();
   }
-  g_mission.part_max = 2;
-  g_mission.part_index = 0;
+  tavtest::MissionParts(2);
   g_mission.part[0].remove_object = 1;
   g_mission.part[0].remove_rope = 0;
   g_mission.part[0].object_unreplace = -1;
@@ -452,9 +452,7 @@ TEST(Fade, PassengerTakenRemovesMissionObjectsAndSeatsThePerson) {
   EXPECT_EQ(g_helicopter.rescue_actor_index, 40);
   g_helicopter.passenger.model.Unload(0);
   g_helicopter.passenger.in_world = g_helicopter.passenger.visible = 0;
-  g_mission.part_max = 0;
-  g_mission.part_index = 0;
-  g_mission.part[0].remove_object = 0;
+  tavtest::MissionClear();
   MAXBUILDINGS = saved_max;
 }
 

@@ -1,0 +1,287 @@
+// Puts a loaded mission into the world and takes it out again: the weather, the first part's
+// fires, the people of every target, the mission's buildings and ships, the forced fires and the
+// building-type replacements; the hangar's mission load. Leans on the building and actor tables,
+// the ships, the fire grid, the rope and the physics world.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "TAV_Physic.h"
+#include "buildings.h"
+#include "clouds.h"
+#include "init.h"
+#include "loading.h"
+#include "missions_internal.h"
+#include "physic.h"
+#include "physic_rope.h"
+#include "render_stages.h"
+#include "startup.h"
+#include "tav_sys.h"
+#include "terrain.h"
+
+bool g_mission_in_progress_zone = false;
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr int kTriangleMesh = 6;
+
+// The buildings the build appended: from s_first_building on, s_added_buildings of them. A mission
+// only loaded (the hangar's briefing) adds none, so freeing it takes no map building away.
+int s_first_building = 0;
+int s_added_buildings = 0;
+
+// A new body for building i of the given type at its start matrix, replacing the old one.
+void RebuildBuildingBody(int i, int type) {
+  physic_building_t& pb = g_physic_building[i];
+  delete pb.body;
+  pb.body = nullptr;
+  const TAV_BuildingData& data = g_building_data[type];
+  float mass = 0.0f;
+  if (data.mass > 0.0f) {
+    mass = data.mass;
+    pb.mass = mass;
+  }
+  int code = kTriangleMesh;
+  if (data.collision >= 0) {
+    code = data.collision;
+    pb.collision = code;
+  }
+  pb.body = new TAV_PhysicRigid(m_dynamicsWorld, &b_model[type], mass, code, pb.matrix);
+  if (!pb.body->body) return;
+  pb.body->body->setLinearVelocity(btVector3(0, 0, 0));
+  pb.body->body->setAngularVelocity(btVector3(0, 0, 0));
+  auto* user = static_cast<tav_physic_user_data*>(pb.body->body->getUserPointer());
+  if (user) user->debug_kind = 0;
+}
+
+bool BuildingIndexValid(int b) { return b >= 0 && b < MAXBUILDINGS && b < MAX_BUILDINGS; }
+bool BuildingTypeValid(int t) { return t >= 0 && t < MAX_BUILDING_MODELS; }
+
+// One "#b_model" object as a building appended after the others.
+void AddMissionBuilding(const game_missions_object_t& o) {
+  if (!BuildingTypeValid(o.model) || MAXBUILDINGS >= MAX_BUILDINGS) {
+    AddToLog("mission: no room for the mission building", o.model);
+    return;
+  }
+  dMatrix m = GetIdentityMatrix();
+  m.posit = dVector(o.posit[0], o.posit[1], o.posit[2], 1.0f);
+  m = dYawMatrix(o.rotation[0] * kDegToRad) * m;
+  m = dPitchMatrix(o.rotation[1] * kDegToRad) * m;
+  m = dRollMatrix(o.rotation[2] * kDegToRad) * m;
+  const int b = MAXBUILDINGS;
+  building[b].used = 1;
+  building[b].type = o.model;
+  building[b].matrix = m;
+  g_physic_building[b].matrix = m;
+  g_physic_building[b].mass = 0.0f;
+  g_physic_building[b].collision = -1;
+  g_physic_building[b].body = nullptr;
+  RebuildBuildingBody(b, o.model);
+  MAXBUILDINGS++;
+  s_added_buildings++;
+}
+
+}  // namespace
+
+void MissionFreeTargetLists(game_missions_part_t* part) {
+  for (auto& t : part->target) {
+    free(t.target_actor_assign);
+    t.target_actor_assign = nullptr;
+    t.target_actor_max = 0;
+  }
+}
+
+void MissionPartCopyTargets(game_missions_part_t* to, const game_missions_part_t* from) {
+  if (!to || !from || to == from) return;
+  MissionFreeTargetLists(to);
+  to->target_max = from->target_max;
+  for (int t = 0; t < MISSION_MAX_TARGETS; t++) {
+    game_missions_target_t& dst = to->target[t];
+    dst = from->target[t];
+    dst.target_actor_assign = nullptr;
+    dst.target_actor_max = 0;
+    const game_missions_target_t& src = from->target[t];
+    if (!src.target_actor_assign || src.target_actor_max <= 0) continue;
+    const size_t bytes = sizeof(game_missions_actor_t) * (size_t)src.target_actor_max;
+    dst.target_actor_assign = (game_missions_actor_t*)malloc(bytes);
+    if (!dst.target_actor_assign) continue;
+    memcpy(dst.target_actor_assign, src.target_actor_assign, bytes);
+    dst.target_actor_max = src.target_actor_max;
+  }
+}
+
+void MissionFreePartArray() {
+  game_missions_t& m = g_mission;
+  if (m.part) {
+    for (int p = 0; p < m.part_max; p++) {
+      game_missions_part_t& part = m.part[p];
+      free(part.text);
+      free(part.text_monitor);
+      free(part.text_console);
+      free(part.text_fail);
+      part.text = part.text_monitor = part.text_console = part.text_fail = nullptr;
+      free(part.pole_fire);
+      part.pole_fire = nullptr;
+      part.pole_fire_max = 0;
+      MissionFreeTargetLists(&part);
+      part.target_max = 0;
+    }
+    delete[] m.part;
+    m.part = nullptr;
+  }
+  m.part_max = 0;
+}
+
+void MissionApplyWeather() {
+  const game_missions_t& m = g_mission;
+  raindensity = m.rain > -1.0f ? m.rain : m.random_rain;
+  skyboxchange = m.clouds > -1.0f ? m.clouds : m.random_clouds;
+  possx = m.timeofday > -1.0f ? m.timeofday : m.random_timeofday;
+  wind.speed = m.wind_speed > -1.0f ? m.wind_speed : m.random_wind_speed;
+}
+
+void MissionLightPartFire(const game_missions_part_t* part) {
+  if (!part || !part->pole_fire || !pole) return;
+  for (int i = 0; i < part->pole_fire_max; i++) {
+    const game_missions_pole_fire_t& c = part->pole_fire[i];
+    if (c.x < 0 || c.x >= POLE_SIZE || c.z < 0 || c.z >= POLE_SIZE) continue;
+    pole_cell_t& cell = pole[c.x][c.z];
+    if (cell.tree && !cell.burning) {
+      cell.burning = 1;
+      g_terrain_fire = true;
+    }
+  }
+}
+
+void MissionPlaceActor(const game_missions_actor_t& r, bool clone) {
+  if (r.actor_index < 0 || r.actor_index >= MISSION_MAX_ACTORS) return;
+  TAV_Actor& a = g_actor[r.actor_index];
+  if (clone) {
+    if (r.source < 0 || r.source >= MAX_ACTOR_SOURCES) return;
+    if (a.in_world) a.model.Unload(1);
+    ActorClone(&a, &g_actor_source[r.source]);
+  }
+  a.in_world = 1;
+  a.visible = 1;
+  a.rope_connect = 0;
+  a.posit = dVector(r.posit[0], r.posit[1], r.posit[2], r.posit[3]);
+  if (r.posit[1] == -1.0f) a.posit.y = GetLandHeight(a.posit.x, a.posit.z);
+  a.hoist = (uint8_t)r.hoist;
+  ActorSetAnimation(&a, r.animation);
+}
+
+void MissionForceFires() {
+  const game_missions_t& m = g_mission;
+  if (m.force_pole_fire_max == 0) return;
+  if (m_dynamicsWorld) m_dynamicsWorld->stepSimulation(0.1f, 1, 1.0f / 60.0f);
+  for (int i = 0; i < m.force_pole_fire_max && i < MISSION_MAX_FORCE_FIRE; i++) {
+    TAV_AddUnrealTree(m.force_pole_fire[i].x, m.force_pole_fire[i].z, true);
+    g_terrain_fire_time = g_timer;
+  }
+}
+
+void MissionSetBuildingType(int b, int type) {
+  if (!BuildingIndexValid(b) || !BuildingTypeValid(type)) return;
+  building[b].type = type;
+  RebuildBuildingBody(b, type);
+}
+
+void ObjectReplace(game_missions_object_replace_t* r) {
+  if (!r || !BuildingIndexValid(r->building) || !BuildingTypeValid(r->type)) return;
+  building_t& b = building[r->building];
+  if (b.type == r->type) return;
+  r->replaced = 1;
+  r->saved_type = b.type;
+  MissionSetBuildingType(r->building, r->type);
+}
+
+void TAV_MissionBuild() {
+  game_missions_t& m = g_mission;
+  MissionApplyWeather();
+  game_missions_part_t* current = MissionPart(m.part_index);
+  MissionLightPartFire(current);
+  if (current) SetRopeLen(current->rope_len);
+
+  const int mapBuildings = MAXBUILDINGS;
+  s_first_building = mapBuildings;
+  s_added_buildings = 0;
+  for (int p = 0; p < m.part_max && m.part; p++) {
+    game_missions_part_t& part = m.part[p];
+    for (int t = 0; t < part.target_max && t < MISSION_MAX_TARGETS; t++) {
+      game_missions_target_t& target = part.target[t];
+      if (target.target_object_index >= 0) target.target_object_index += mapBuildings;
+      if (target.target_point[1] == -1.0f)
+        target.target_point[1] = GetLandHeight(target.target_point[0], target.target_point[2]);
+      for (int k = 0; k < target.target_actor_max && target.target_actor_assign; k++)
+        MissionPlaceActor(target.target_actor_assign[k], true);
+    }
+  }
+
+  for (int i = 0; i < m.object_max && i < MISSION_MAX_OBJECTS; i++)
+    if (m.object[i].kind == 1) AddMissionBuilding(m.object[i]);
+
+  g_ships_num = 0;
+  for (const game_missions_ship_t& s : m.ship) {
+    if (s.ship < 0 || s.ship >= 20) continue;
+    TAV_Ship& ship = g_ship[s.ship];
+    ShipCreate(&ship, s.posit[0], s.posit[1], s.posit[2], s.yaw, s.mass, s.collision,
+               dVector(s.attitude[0], s.attitude[1], s.attitude[2], s.attitude[3]));
+    ship.sink_rate = s.sink;
+    g_ships_num++;
+  }
+
+  MissionForceFires();
+  for (int i = 0; i < m.object_replace_max && i < MISSION_MAX_OBJECT_REPLACE; i++)
+    ObjectReplace(&m.object_replace[i]);
+  if (m.fire_time_step != 0) g_terrain_fire_time_step = m.fire_time_step;
+  if (current) SetRope(current->rope_kind);
+  g_mission_in_progress = true;
+}
+
+void TAV_MissionPartFree() {
+  game_missions_t& m = g_mission;
+  MissionFreePartArray();
+
+  // The mission's buildings are the last of the table; a part that removed them already leaves
+  // the table at the map's own buildings.
+  for (; s_added_buildings > 0 && MAXBUILDINGS > s_first_building; s_added_buildings--) {
+    const int b = MAXBUILDINGS - 1;
+    building[b].used = 0;
+    delete g_physic_building[b].body;
+    g_physic_building[b].body = nullptr;
+    MAXBUILDINGS--;
+  }
+  s_added_buildings = 0;
+  m.object_max = 0;
+
+  for (int i = 0; i < m.object_replace_max && i < MISSION_MAX_OBJECT_REPLACE; i++)
+    if (m.object_replace[i].replaced) ObjectUnReplace(&m.object_replace[i]);
+  m.object_replace_max = 0;
+
+  ShipDelete();
+  g_ships_num = 0;
+  for (auto& s : m.ship) s.ship = -1;
+
+  g_mission_in_progress = false;
+  g_mission_in_progress_zone = false;
+  // The people leave the world; their models stay for the next build.
+  for (TAV_Actor& a : g_actor) {
+    a.in_world = 0;
+    a.visible = 0;
+  }
+}
+
+bool SetupHangarMissionData(int map, int n) {
+  char path[300];
+  snprintf(path, sizeof(path), "localization/%s/data/map%02d/mission%d.txt", LocalizationCode(),
+           level, n);
+  if (!TAV_ExistFile(path)) return false;
+  g_mission.mission_number = n;
+  TAV_MissionPrepare(path);
+  g_mission.callback = Mission;
+  g_mission.message_timer = 150;
+  (void)map;
+  LoadMapData(level);
+  return true;
+}
