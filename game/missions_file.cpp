@@ -116,6 +116,13 @@ bool InRange(const Line& l, const char* what, int v, int lo, int hi) {
 
 bool IsKey(const Line& l, const char* key) { return strcasecmp(l.key, key) == 0; }
 
+// A one-argument index line: *out gets the index when it lies in lo..hi.
+void IndexArg(const Line& l, const char* what, int lo, int hi, int32_t* out) {
+  if (!Enough(l, 2)) return;
+  int i = ArgInt(l.w[1]);
+  if (InRange(l, what, i, lo, hi)) *out = i;
+}
+
 // Mission keywords; true when the line was one of them.
 bool MissionKeyword(const Line& l) {
   game_missions_t& m = g_mission;
@@ -241,15 +248,11 @@ bool PartKeyword(const Line& l, game_missions_part_t* p) {
   } else if (IsKey(l, "#remove_object")) {
     if (Enough(l, 2)) p->remove_object = ArgFlag(w[1]);
   } else if (IsKey(l, "#object_unreplace")) {
-    if (!Enough(l, 2)) return true;
-    int i = ArgInt(w[1]);
-    if (InRange(l, "replacement", i, -1, MISSION_MAX_OBJECT_REPLACE - 1)) p->object_unreplace = i;
+    IndexArg(l, "replacement", -1, MISSION_MAX_OBJECT_REPLACE - 1, &p->object_unreplace);
   } else if (IsKey(l, "#target_actor_action")) {
     if (Enough(l, 2)) p->target_actor_action = ArgInt(w[1]);
   } else if (IsKey(l, "#actor_out_part_index")) {
-    if (!Enough(l, 2)) return true;
-    int i = ArgInt(w[1]);
-    if (InRange(l, "part", i, -1, g_mission.part_max - 1)) p->actor_out_part_index = i;
+    IndexArg(l, "part", -1, g_mission.part_max - 1, &p->actor_out_part_index);
   } else if (IsKey(l, "#search_point")) {
     if (!Enough(l, 3)) return true;
     p->search_point = 1;
@@ -258,9 +261,7 @@ bool PartKeyword(const Line& l, game_missions_part_t* p) {
   } else if (IsKey(l, "#actor")) {
     if (Enough(l, 2)) p->actor = ArgFlag(w[1]);
   } else if (IsKey(l, "#actor_hero_index")) {
-    if (!Enough(l, 2)) return true;
-    int i = ArgInt(w[1]);
-    if (InRange(l, "source", i, 0, MAX_ACTOR_SOURCES - 1)) p->actor_hero_index = i;
+    IndexArg(l, "source", 0, MAX_ACTOR_SOURCES - 1, &p->actor_hero_index);
   } else if (IsKey(l, "#type")) {
     if (!Enough(l, 2)) return true;
     p->type = ArgInt(w[1]);
@@ -274,9 +275,7 @@ bool PartKeyword(const Line& l, game_missions_part_t* p) {
   } else if (IsKey(l, "#target_once")) {
     if (Enough(l, 2)) p->target_once = ArgFlag(w[1]);
   } else if (IsKey(l, "#target_copy")) {
-    if (!Enough(l, 2)) return true;
-    int i = ArgInt(w[1]);
-    if (InRange(l, "part", i, -1, g_mission.part_max - 1)) p->target_copy = i;
+    IndexArg(l, "part", -1, g_mission.part_max - 1, &p->target_copy);
   } else if (IsKey(l, "#target_max")) {
     if (!Enough(l, 2)) return true;
     p->target_max = Clamp(ArgInt(w[1]), 0, MISSION_MAX_TARGETS - 1);
@@ -344,9 +343,7 @@ bool TargetKeyword(const Line& l, game_missions_part_t* p, game_missions_target_
   } else if (IsKey(l, "#target_point_type")) {
     if (Enough(l, 2)) t->target_point_type = ArgInt(w[1]);
   } else if (IsKey(l, "#target_object_index")) {
-    if (!Enough(l, 2)) return true;
-    int i = ArgInt(w[1]);
-    if (InRange(l, "object", i, 0, g_mission.object_max - 1)) t->target_object_index = i;
+    IndexArg(l, "object", 0, g_mission.object_max - 1, &t->target_object_index);
   } else if (IsKey(l, "#event_explosion")) {
     if (!Enough(l, 5)) return true;
     ReadFloats(w + 1, t->event_explosion, 4);
