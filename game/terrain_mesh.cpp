@@ -86,8 +86,22 @@ void TerrainVertexPointer(GLuint buffer) {
   glEnableClientState(GL_VERTEX_ARRAY);
 }
 
+// The ground is seen from above only and its strips turn clockwise there, which the main pass's
+// back-face culling would drop: culling is off while it is drawn.
+class NoCulling {
+ public:
+  NoCulling() : was_(glIsEnabled(GL_CULL_FACE) == GL_TRUE) { glDisable(GL_CULL_FACE); }
+  ~NoCulling() {
+    if (was_) glEnable(GL_CULL_FACE);
+  }
+
+ private:
+  bool was_;
+};
+
 void DrawStrip(GLuint vertices, GLuint normals, int count, GLenum mode) {
   if (!vertices || count <= 0) return;
+  NoCulling no_culling;
   TerrainVertexPointer(vertices);
   if (normals) {
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, normals);
@@ -316,6 +330,7 @@ void DrawWater(float alpha) {
     watertimer2 -= 0.0003f * g_rt;
   }
   if (vbo_wvertex && wmaxvbo > 0) {
+    NoCulling no_culling;
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_wvertex);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glEnableClientState(GL_VERTEX_ARRAY);
