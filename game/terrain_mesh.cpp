@@ -16,7 +16,6 @@
 #include "menu.h"
 #include "render.h"
 #include "render_stages.h"
-#include "shaders.h"
 #include "startup.h"
 #include "terrain.h"
 #include "vehicles.h"
@@ -24,6 +23,8 @@
 // Binders of the terrain and water programs (the program table defines them).
 void useTerrain(float shadowPower);
 void useWater(float* light, float alpha);
+// The program the effect binders bind while they stand in: it discards every fragment.
+unsigned int EffectStandInProgram() __attribute__((weak));
 
 GLuint vbo_vertex = 0, vbo_normal = 0, vbo_lowvertex = 0, vbo_lownormal = 0, vbo_foamvertex = 0,
        vbo_wvertex = 0, vbo_wtexture = 0, vbo_wnormal = 0;
@@ -313,7 +314,14 @@ void DrawLowTerrain() {
 
 void DrawBlackTerrain() { DrawStrip(vbo_lowvertex, 0, lowmaxvbo, GL_TRIANGLE_STRIP); }
 
-void DrawFoam() { DrawStrip(vbo_foamvertex, 0, foammaxvbo, GL_TRIANGLE_STRIP); }
+void DrawFoam() {
+  // The strip spans the whole map with depth test off: not worth rasterising for a program that
+  // discards every fragment.
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  if (program && EffectStandInProgram && static_cast<GLuint>(program) == EffectStandInProgram()) return;
+  DrawStrip(vbo_foamvertex, 0, foammaxvbo, GL_TRIANGLE_STRIP);
+}
 
 void DrawWater(float alpha) {
   useWater(lp, alpha);
