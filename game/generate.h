@@ -9,3 +9,6 @@ extern char gendesc[100];
 
 // Generates the level of map (the map data, terrain textures and model list are loaded before).
 void GenerateLevel(int map);// The level's bodies go with FreeLevel (physics module) before the next generation.
+
+// Shows caption on the loading screen (developer mode); captions shorter than 2 characters are ignored.
+void GenDesc(const char* caption);

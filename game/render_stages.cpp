@@ -664,8 +664,17 @@ void StageInside(bool cockpit) {
     DeferredLights();
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // The cabin sits closer to the eye than the world pass's near plane.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(g_perspective, static_cast<double>(scwidth) / scheight, 0.05, maxpersp);
+    glMatrixMode(GL_MODELVIEW);
     DrawVehicles2(0, g_shadow_power, 0, 0, false);
     PlaneObject();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
     LightSetupBack();
     glPopAttrib();
   } else {

@@ -158,6 +158,7 @@ void RunFrame() {
   SetCamera();
   g_Frustum.UpdateFrustum();
   glLoadIdentity();
+  UpdateNearPlane();
 
   updatetime2 += g_rt * 0.0166667f;
   updatetime3 += g_rt * 0.0166667f;

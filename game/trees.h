@@ -18,6 +18,11 @@ struct tree_t {
   float size = 1.0f;
   int32_t kind = 0;       // model kind (model slot 6 + kind)
   int32_t cell_x = 0, cell_z = 0;  // its cell of the terrain grid
+  float top = 0;                   // y + 3.5 * size
+  float u0 = 0, u1 = 0;            // the kind's column in the tree atlas
+  float camera_distance = 0;       // ground distance from the camera (listed trees)
+  float yaw_sin = 0, yaw_cos = 1;  // the tree's turn
+  dMatrix shader_matrix;           // placement handed to the tree programs (BuildTreeSMatrix)
 };
 
 // Allocated with MAX_TREES records by the start-up (constructing each matrix), freed at exit.
@@ -26,6 +31,12 @@ extern int MAXTREES;  // records in use
 // Indices of the trees near the aircraft (UpdateTrees).
 extern int treescoltab[MAX_TREES_COLLISION];
 extern int maxtreescoltab;
+
+// Placement matrix of a tree for its programs: scaled by size, turned by yaw, pitch and roll
+// (degrees), at (x, y, z), transposed.
+dMatrix BuildTreeSMatrix(float x, float y, float z, float yaw, float pitch, float roll, float size);
+// Transposes a matrix in place.
+void GetShaderMatrix(dMatrix& m);
 
 void GenTreesData();
 void KillTreesData();

@@ -1,4 +1,4 @@
-// Level generation on the flat ground: the ground body, the aircraft and pilot at the map start,
+// Level generation without map files (flat ground at sea level): the ground body, the aircraft and pilot at the map start,
 // and the refusal without a physics world.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "startup.h"
 #include "tav.h"
 #include "terrain.h"
+#include "terrain_fixture.h"
 #include "test_util.h"
 #include "vehicles.h"
 
@@ -35,19 +36,20 @@ TEST_F(GenerateTest, NoWorldNoLevel) {
 }
 
 TEST_F(GenerateTest, GroundCameraAndPilotAtTheStart) {
+  tavtest::TerrainGrid grid;
   ASSERT_TRUE(InitPhysic());
   LoadMapData(1);
   snprintf(console[3].text, sizeof(console[3].text), "old");
   GenerateLevel(1);
   ASSERT_NE(g_physic_terrain, nullptr);
-  // The ground body's top is the flat ground's height.
+  // No height map in the test's folder: flat ground at sea level, and its body there.
   btVector3 point, normal;
   btRigidBody* hit = TAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(6000, 100, 6000),
                                           btVector3(6000, -100, 6000), point, normal);
   EXPECT_EQ(hit, g_physic_terrain->body);
-  EXPECT_NEAR(point.y(), TERRAIN_FLAT_HEIGHT, 1e-3);
+  EXPECT_NEAR(point.y(), 0.0f, 1e-3);
   EXPECT_EQ(cam.x, mapstartgx);
-  EXPECT_NEAR(cam.y, TERRAIN_FLAT_HEIGHT + 50.0f, 1e-4);
+  EXPECT_NEAR(cam.y, 50.0f, 1e-4);
   EXPECT_EQ(g_player_default_matrix.posit.x, mapstartgx);
   EXPECT_EQ(console[3].text[0], 0);
   EXPECT_EQ(firstrenderforcedupdate, 2);

@@ -117,8 +117,9 @@ TEST_F(StartupGl, StepsRunInOrder) {
   EXPECT_TRUE(TAV_ExistFile((std::string(szPathfolder) + "/TUVO/ini.gam").c_str()));
 }
 
-TEST_F(StartupGl, TimeFactorStartsAtOne) {
-  EXPECT_FLOAT_EQ(g_rt, 1.0f);
+TEST_F(StartupGl, TimeFactorStartsAtTheGeneratedLevelsRate) {
+  // The first level's generation sets the history to 30 frames a second: 60 / 30.
+  EXPECT_FLOAT_EQ(g_rt, 2.0f);
   for (float f : badan_fps) EXPECT_FLOAT_EQ(f, 30.0f);
   EXPECT_FALSE(g_pause);
 }

@@ -1,75 +1,355 @@
-// The flat ground that stands in for the terrain: height, map start, grid heights and draws.
+// The terrain grid and map files: map.ini and mapdesc.txt, the height map (plain, gzip and every
+// malformed form), smoothing and cell normals on golden tiny maps, the height on both cell
+// triangles and outside the map, the terrain meshes, the water plane, the downwash decals, the
+// near flags and the near plane.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "gl_env.h"
+#include "image_kit.h"
+#include "menu.h"
+#include "profiles.h"
+#include "render.h"
+#include "startup.h"
+#include "tav.h"
 #include "terrain.h"
+#include "terrain_fixture.h"
+#include "test_util.h"
 
 namespace {
 
-TEST(FlatGround, HeightIsLandEverywhere) {
-  const float points[][2] = {{0, 0}, {6250, 6250}, {12499, 3}, {-500, 20000}};
-  for (const auto& p : points) {
-    EXPECT_EQ(GetLandHeight(p[0], p[1]), TERRAIN_FLAT_HEIGHT);
-    EXPECT_GT(GetLandHeight(p[0], p[1]), 0.0f);  // above the sea: land for the flight code
+using tavtest::TerrainFolder;
+using tavtest::TerrainGrid;
+
+class TerrainFiles : public ::testing::Test {
+ protected:
+  TerrainGrid grid_;
+  TerrainFolder folder_{"terrain_files"};
+};
+
+std::vector<float> Heights(float value) { return std::vector<float>(500 * 500, value); }
+
+TEST_F(TerrainFiles, PlainAndGzipHeightMapsFillTheGrid) {
+  std::vector<float> h = Heights(3.0f);
+  h[7 * 500 + 5] = 40.0f;  // cell (5, 7): the file is z-major
+  for (bool gzip : {false, true}) {
+    folder_.WriteHeightMap(2, h, gzip);
+    pole[5][7].burning = 1;
+    EXPECT_TRUE(ReadHeightMap(2));
+    EXPECT_EQ(pole[5][7].height, 40.0f);
+    EXPECT_EQ(pole[7][5].height, 3.0f);
+    EXPECT_EQ(pole[5][7].burning, 0);
+    EXPECT_EQ(pole[5][7].x, 125.0f);
+    EXPECT_EQ(pole[5][7].z, 175.0f);
+    EXPECT_EQ(pole[5][7].camera_distance, 10000.0f);
+    EXPECT_EQ(pole[5][7].near, 1);
+    EXPECT_EQ(foam[499][3].x, 12475.0f);
+    EXPECT_EQ(foam[499][3].z, 75.0f);
+  }
+  EXPECT_NE(folder_.Log().find("heightmap.bin loaded"), std::string::npos);
+}
+
+TEST_F(TerrainFiles, MalformedHeightMapsGiveFlatSeaLevel) {
+  const std::vector<float> good = Heights(30.0f);
+  std::vector<uint8_t> raw(reinterpret_cast<const uint8_t*>(good.data()),
+                           reinterpret_cast<const uint8_t*>(good.data()) + good.size() * 4);
+  std::vector<uint8_t> nan = raw;
+  const float bad = NAN;
+  memcpy(&nan[4000], &bad, 4);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool gzip;
+    const char* log;
+  } cases[] = {
+      {"empty", {}, false, "heightmap.bin too short, bytes 0"},
+      {"short", std::vector<uint8_t>(raw.begin(), raw.end() - 1), false, "too short, bytes 999999"},
+      {"short gzip", std::vector<uint8_t>(raw.begin(), raw.begin() + 4000), true, "too short, bytes 4000"},
+      {"oversized", [&] { auto b = raw; b.push_back(0); return b; }(), false, "too long"},
+      {"a bigger grid", std::vector<uint8_t>(raw.size() * 2, 0), true, "too long"},
+      {"not a number", nan, false, "bad height at 1000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillTerrainGrid(Heights(30.0f).data());
+    folder_.WriteBytes("gfx/maps/map03/heightmap.bin", c.gzip ? tavtest::Gzip(c.bytes) : c.bytes);
+    EXPECT_FALSE(ReadHeightMap(3));
+    EXPECT_EQ(pole[100][100].height, 0.0f);
+    EXPECT_EQ(pole[499][499].height, 0.0f);
+    EXPECT_NE(folder_.Log().find(c.log), std::string::npos);
+  }
+  FillTerrainGrid(Heights(30.0f).data());
+  EXPECT_FALSE(ReadHeightMap(9));  // no file at all
+  EXPECT_EQ(pole[10][10].height, 0.0f);
+  EXPECT_NE(folder_.Log().find("no heightmap.bin in level  9"), std::string::npos);
+}
+
+TEST_F(TerrainFiles, SmoothingIsAnInPlaceBoxFilterInsideTheBorder) {
+  std::vector<float> h = Heights(0.0f);
+  h[10 * 500 + 10] = 90.0f;  // one spike at (10, 10)
+  h[0 * 500 + 0] = 7.0f;
+  h[499 * 500 + 499] = 5.0f;
+  h[498 * 500 + 498] = 9.0f;
+  h[498 * 500 + 3] = 11.0f;  // row 498 of z: not filtered
+  FillTerrainGrid(h.data());
+  SmoothTerrainHeights();
+  // (9, 9) sees the spike first: 90 / 9. Its neighbours later in the pass see new values.
+  EXPECT_FLOAT_EQ(pole[9][9].height, 10.0f);
+  EXPECT_FLOAT_EQ(pole[10][9].height, (10.0f + 90.0f) / 9.0f);
+  EXPECT_EQ(pole[0][0].height, 7.0f);
+  EXPECT_EQ(pole[499][499].height, 5.0f);
+  EXPECT_EQ(pole[3][498].height, 11.0f);
+  EXPECT_FLOAT_EQ(pole[497][497].height, 1.0f);  // the last cell filtered sees (498, 498)
+  EXPECT_EQ(pole[498][498].height, 9.0f);
+}
+
+TEST_F(TerrainFiles, NormalsOfFlatAndSlopedGround) {
+  FillTerrainGrid(Heights(0.0f).data());
+  GenerateTerrainNormals();
+  for (int w = 0; w < 2; w++) {
+    EXPECT_FLOAT_EQ(__normal[0][0].n[w][1], 1.0f);
+    EXPECT_FLOAT_EQ(__normal[0][0].n[w][0], 0.0f);
+  }
+  // A ramp rising 25 per row of x: every triangle's normal is (-1, 1, 0) / sqrt 2 before the
+  // averaging; inside, the averaging of equal normals keeps them.
+  std::vector<float> h(500 * 500);
+  for (int z = 0; z < 500; z++)
+    for (int x = 0; x < 500; x++) h[z * 500 + x] = 25.0f * x;
+  FillTerrainGrid(h.data());
+  GenerateTerrainNormals();
+  const float s = 1.0f / std::sqrt(2.0f);
+  for (int w = 0; w < 2; w++) {
+    EXPECT_NEAR(__normal[0][0].n[w][0], -s, 1e-5);
+    EXPECT_NEAR(__normal[0][0].n[w][1], s, 1e-5);
+    EXPECT_NEAR(__normal[250][250].n[w][0], -s, 1e-5);
+    EXPECT_NEAR(__normal[250][250].n[w][2], 0.0f, 1e-5);
+  }
+  // Normal 1 of a cell is normal 0 of the cell diagonally next; cells 0 and 1 are not averaged.
+  FillTerrainGrid(Heights(0.0f).data());
+  pole[2][1].height = 10.0f;
+  GenerateTerrainNormals();
+  EXPECT_LT(__normal[1][1].n[0][0], 0.0f);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(__normal[0][0].n[1][k], __normal[1][1].n[0][k]);
+}
+
+TEST_F(TerrainFiles, HeightOnBothTrianglesAtTheEdgesAndOutside) {
+  FillTerrainGrid(Heights(0.0f).data());
+  pole[1][1].height = 25.0f;   // far corner of cell (0, 0)
+  pole[1][0].height = 10.0f;   // corner (x + 1, z)
+  pole[0][1].height = 4.0f;    // corner (x, z + 1)
+  pole[499][499].height = 6.0f;
+  pole[0][0].height = 2.0f;
+  const struct {
+    float x, z, expect;
+  } cases[] = {
+      {0.0f, 0.0f, 2.0f},
+      // x fraction 0.8 > z fraction 0.2: first triangle (0,0), (1,0), (1,1).
+      {20.0f, 5.0f, 2.0f + 0.8f * (10.0f - 2.0f) + 0.2f * (25.0f - 10.0f)},
+      // x fraction 0.2 < z fraction 0.8: second triangle (0,0), (0,1), (1,1).
+      {5.0f, 20.0f, 2.0f + 0.2f * (25.0f - 4.0f) + 0.8f * (4.0f - 2.0f)},
+      // The centre is a tie: second triangle.
+      {12.5f, 12.5f, 2.0f + 0.5f * (25.0f - 4.0f) + 0.5f * (4.0f - 2.0f)},
+      {-100.0f, -100.0f, 2.0f},
+      {-5.0f, 20.0f, 2.0f + 0.8f * (4.0f - 2.0f)},
+      {20000.0f, 20000.0f, 6.0f},
+      {12475.0f, 12475.0f, 6.0f},
+      {12499.0f, 12480.0f, 6.0f},
+      {NAN, 0.0f, 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.z));
+    EXPECT_NEAR(GetLandHeight(c.x, c.z), c.expect, 1e-4);
   }
 }
 
-TEST(FlatGround, MapStartsAtTheCentre) {
-  mapstartgx = mapstartgz = 0;
-  atmtype = 3;
+TEST_F(TerrainFiles, MapIniValuesAndTheirShiftedReading) {
+  mapstartx = mapstartgx = 1.0f;
+  atmtype = 0;
+  folder_.WriteText("localization/en/gfx/maps/map04/map.ini",
+                    "Island\nheli x\n1500\nheli z\n2500.5\nheli r\n90\nstart x\n1600\nstart z\n2600\n"
+                    "start r\n45\ntex\n1.5\nweather\n1\nr\n0.9\ng\n1.1\nb\n1.2\n");
   LoadMapData(4);
-  EXPECT_EQ(mapstartgx, MAP_SIZE / 2);
-  EXPECT_EQ(mapstartgz, MAP_SIZE / 2);
-  EXPECT_EQ(mapstartgr, 0.0f);
-  EXPECT_EQ(atmtype, 0);
-  EXPECT_STREQ(mapname, "map04");
+  EXPECT_STREQ(mapname, "Island\n");
+  EXPECT_EQ(mapstartx, 1500.0f);
+  EXPECT_EQ(mapstartz, 2500.5f);
+  EXPECT_EQ(mapstartr, 90.0f);
+  EXPECT_EQ(mapstartgx, 1600.0f);
+  EXPECT_EQ(mapstartgz, 2600.0f);
+  EXPECT_EQ(mapstartgr, 45.0f);
+  EXPECT_EQ(terrain_tex_scale, 1.5f);
+  EXPECT_EQ(atmtype, 1);
+  EXPECT_FLOAT_EQ(postprocesscolorize[2], 1.2f);
+  // A name-only file keeps the start values; a missing one reads nothing.
+  folder_.WriteText("localization/en/gfx/maps/map05/map.ini", "Green Valley\n");
+  LoadMapData(5);
+  EXPECT_STREQ(mapname, "Green Valley\n");
+  EXPECT_EQ(mapstartx, 1500.0f);
+  LoadMapData(7);
+  EXPECT_STREQ(mapname, "Green Valley\n");
+  // A value line of 9 characters shifts the reading: its tail is taken as the next label.
+  folder_.WriteText("localization/en/gfx/maps/map06/map.ini", "M\nheli x\n123456789\nheli z\n77\n");
+  LoadMapData(6);
+  EXPECT_EQ(mapstartx, 12345678.0f);
+  EXPECT_EQ(mapstartz, 2500.5f);  // "heli z" read as a value: unchanged
 }
 
-TEST(FlatGround, GridCellsTakeTheGroundHeight) {
-  GenTerrainData();  // no grid yet: nothing happens
-  pole = new pole_cell_t*[POLE_SIZE];
-  for (int i = 0; i < POLE_SIZE; i++) pole[i] = new pole_cell_t[POLE_SIZE]();
-  GenTerrainData();
-  EXPECT_EQ(pole[0][0].height, TERRAIN_FLAT_HEIGHT);
-  EXPECT_EQ(pole[POLE_SIZE - 1][POLE_SIZE - 1].height, TERRAIN_FLAT_HEIGHT);
-  EXPECT_EQ(pole[10][10].burning, 0);
-  KillTerrainData();
-  for (int i = 0; i < POLE_SIZE; i++) delete[] pole[i];
-  delete[] pole;
-  pole = nullptr;
+TEST_F(TerrainFiles, MapDescListsEndAtTheirLinesTheTableOrTheFile) {
+  std::string text = "first\n0.25\n0.5\n-\n- label\nthird\n";
+  std::string third;
+  for (int i = 0; i < 450; i++) third += "0.125\n";
+  text += third + "-\nfourth\n0.75\n";  // the fourth list never closes
+  folder_.WriteText("gfx/maps/map04/mapdesc.txt", text);
+  LoadMapData(4);
+  EXPECT_EQ(mapdesc[0].count, 2);
+  EXPECT_EQ(mapdesc[0].value[1], 0.5f);
+  EXPECT_EQ(mapdesc[1].count, -1);  // its label line holds '-'
+  EXPECT_EQ(mapdesc[2].count, MAPDESC_VALUES);
+  EXPECT_EQ(mapdesc[2].value[399], 0.125f);
+  EXPECT_EQ(mapdesc[3].count, 1);
+  EXPECT_EQ(mapdesc[3].value[0], 0.75f);
+  const std::string log = folder_.Log();
+  EXPECT_NE(log.find("values past 400 skipped"), std::string::npos);
+  EXPECT_NE(log.find("mapdesc.txt ends before its closing line"), std::string::npos);
+  LoadMapData(8);
+  EXPECT_NE(folder_.Log().find("no mapdesc.txt"), std::string::npos);
+  EXPECT_EQ(mapdesc[0].count, 2);
 }
 
-class GroundDraw : public tavtest::GlTest {};
+TEST(TerrainNear, NearPlaneFollowsHeightAndKeepsTheAircraft) {
+  EXPECT_FLOAT_EQ(TerrainNearPlane(1.0f, 1e9f), 0.05f);
+  EXPECT_FLOAT_EQ(TerrainNearPlane(2000.0f, 1e9f), 4.0f);
+  EXPECT_FLOAT_EQ(TerrainNearPlane(2000.0f, 3.0f), 1.5f);
+  EXPECT_FLOAT_EQ(TerrainNearPlane(2000.0f, 0.0f), 0.05f);
+  EXPECT_FLOAT_EQ(TerrainNearPlane(-30.0f, 1e9f), 0.05f);
+}
 
-TEST_F(GroundDraw, GroundAndSeaAreDrawn) {
+class TerrainMesh : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    GenTerrainData();
+  }
+  void TearDown() override { KillTerrainData(); }
+  TerrainGrid grid_;
+};
+
+TEST_F(TerrainMesh, FlatMapsKeepOnlyRunClosingColumns) {
+  FillTerrainGrid(Heights(20.0f).data());
+  GenerateTerrainNormals();
+  UpdateTerrain();
+  // Land runs are limited to 10 merged columns: one column in 11 of the 496 per band (the run
+  // goes on across bands), two vertices each, and two joining vertices between bands.
+  const int columns = 496 * 496 / 11;
+  EXPECT_EQ(maxvbo, 2 * columns + 2 * 495);
+  // Sea floor below -24 merges without limit: nothing but the joins... and no column at all.
+  FillTerrainGrid(Heights(-30.0f).data());
+  UpdateTerrain();
+  EXPECT_EQ(maxvbo, 0);
+  UpdateLowTerrain();
+  // The low mesh always keeps the first and last column of its 124 bands.
+  EXPECT_EQ(lowmaxvbo, 124 * 4 + 2 * 123);
+  UpdateFoam();
+  EXPECT_EQ(foammaxvbo, 19602);
+  BuildWaterVBO();
+  EXPECT_EQ(wmaxvbo, 100);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {
+  std::vector<float> h = Heights(-10.0f);
+  for (int z = 200; z < 300; z++)
+    for (int x = 200; x < 300; x++) h[z * 500 + x] = 60.0f;
+  FillTerrainGrid(h.data());
+  SmoothTerrainHeights();
+  GenerateTerrainNormals();
+  UpdateTerrain();
+  UpdateLowTerrain();
+  UpdateFoam();
+  BuildWaterVBO();
   glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(60, 1, 1, 50000);
+  gluPerspective(60, 1, TerrainNearPlane(3000.0f, 1e9f), 200000);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glRotatef(90, 1, 0, 0);  // looking straight down
-  glTranslatef(-6250, -200, -6250);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
+  glRotatef(90, 1, 0, 0);  // looking straight down from high up
+  glTranslatef(-6250, -3000, -6250);
+  glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawWater(1.0f);
   DrawTerrain();
-  unsigned char p[4];
-  glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  EXPECT_GT(p[1], p[2]);  // green ground over the map, not the blue sea
+  unsigned char hill[4], sea[4];
+  glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, hill);
+  glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sea);
+  EXPECT_GT(hill[1], hill[2]);  // green land at the centre
+  EXPECT_GT(sea[2], sea[0]);    // blue sea away from it
   DrawLowTerrain();
   DrawBlackTerrain();
   DrawFoam();
-  AddDownWash(1, 2);
-  DrawDownWash();
-  BuildWaterVBO();
-  UpdateVegTerrain2();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TerrainMesh, DownwashDecalsAgeAndTheThirtyFirstIsDropped) {
+  for (int i = 0; i < 31; i++) AddDownWash(100.0f + i, 200.0f);
+  int active = 0;
+  for (const t_downwash& d : downwash) active += d.active;
+  EXPECT_EQ(active, 30);
+  EXPECT_EQ(downwash[29].x, 129.0f);
+  EXPECT_GE(downwash[0].size, 3.0f);
+  EXPECT_LE(downwash[0].size, 12.0f);
+  g_rt = 60.0f;
+  const float size = downwash[0].size;
+  DrawDownWash();
+  EXPECT_FLOAT_EQ(downwash[0].life, 40.0f);
+  EXPECT_FLOAT_EQ(downwash[0].size, size + 3.0f);
+  DrawDownWash();
+  DrawDownWash();
+  EXPECT_EQ(downwash[0].active, 0);
+  g_rt = 1.0f;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TerrainMesh, WaterWavesStandStillWhenPausedOrSlow) {
+  BuildWaterVBO();
+  g_rt = 1.0f;
+  fps = 60.0f;
+  g_pause = false;
+  const float t = watertimer, t2 = watertimer2;
+  DrawWater(1.0f);
+  EXPECT_FLOAT_EQ(watertimer, t + 0.00025f);
+  EXPECT_FLOAT_EQ(watertimer2, t2 - 0.0003f);
+  fps = 2.0f;
+  DrawWater(1.0f);
+  g_pause = true;
+  fps = 60.0f;
+  DrawWater(1.0f);
+  g_pause = false;
+  EXPECT_FLOAT_EQ(watertimer, t + 0.00025f);
+}
+
+TEST(TerrainNearCells, CellsInTheCircleAheadAreNear) {
+  TerrainGrid grid;
+  FillTerrainGrid(nullptr);
+  DRAWRANGE = 100;
+  cam.x = 6250, cam.z = 6250, cam.yaw = 0;
+  UpdateVegTerrain2();
+  // The circle's centre lies 2500 ahead (-z at yaw 0) with radius 2750.
+  EXPECT_EQ(pole[250][200].near, 1);
+  EXPECT_NEAR(pole[250][200].camera_distance, 1250.0f, 1e-2);
+  EXPECT_EQ(pole[250][260].near, 0);  // 250 units behind is the circle's edge: 260 is past it
+  EXPECT_EQ(pole[250][260].camera_distance, 10000.0f);
+  EXPECT_EQ(pole[250][400].near, 1);  // outside the window: unchanged
+  cam.x = -1e6f, cam.z = NAN;
+  UpdateVegTerrain2();  // clamped windows, nothing touched out of the grid
 }
 
 }  // namespace

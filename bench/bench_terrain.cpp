@@ -1,0 +1,135 @@
+// The terrain part of the level generation for a full 500 x 500 map (height map, smoothing,
+// normals, forest, road and normal images, slope factor, collision body, trees, grass and the
+// three meshes; goal under 1 s in Release), and the terrain and sea draw per frame at 1280 x 720
+// for each detail level (needs a display: xvfb-run with Mesa's llvmpipe).
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TAV_Physic.h"
+#include "generate_terrain.h"
+#include "gl_env.h"
+#include "menu.h"
+#include "physic.h"
+#include "terrain.h"
+#include "terrain_fixture.h"
+#include "trees.h"
+
+namespace {
+
+std::vector<float> IslandHeights() {
+  std::vector<float> h(500 * 500);
+  for (int z = 0; z < 500; z++) {
+    for (int x = 0; x < 500; x++) {
+      const float dx = (x - 250) / 250.0f, dz = (z - 250) / 250.0f;
+      const float island = 260.0f * (1.0f - 1.6f * std::sqrt(dx * dx + dz * dz));
+      h[z * 500 + x] = island + 25.0f * std::sin(x * 0.11f) * std::cos(z * 0.07f);
+    }
+  }
+  return h;
+}
+
+uint32_t Forest(float x, float z) { return std::sin(x * 0.05f) * std::cos(z * 0.05f) > 0 ? 0xB40000u : 0u; }
+uint32_t Normal(float x, float) { return std::fmod(x, 40.0f) < 30.0f ? 0x8080FFu : 0xC08060u; }
+uint32_t Road(float x, float) { return std::fabs(x - 250.0f) < 0.3f ? 0x606060u : 0u; }
+
+struct MapFiles {
+  tavtest::TerrainGrid grid;
+  tavtest::TerrainFolder folder{"bench_terrain"};
+  MapFiles() {
+    folder.WriteHeightMap(1, IslandHeights(), true);
+    folder.WritePicture("gfx/maps/map01/addtex.png", 1024, Forest);
+    folder.WritePicture("gfx/maps/map01/heightmap_NRM_NRM.png", 1024, Normal);
+    folder.WritePicture("gfx/maps/map01/roadmap.png", 4096, Road);
+  }
+};
+
+void BM_GenerateTerrainPart(benchmark::State& state) {
+  MapFiles files;
+  if (!InitPhysic()) {
+    state.SkipWithError("no physics world");
+    return;
+  }
+  for (auto _ : state) {
+    AllocSurfaceTable();
+    ReadHeightMap(1);
+    SmoothTerrainHeights();
+    GenerateTerrainNormals();
+    LoadForestMap(1);
+    AllocRoadTable(4096);
+    LoadRoadMap(1);
+    LoadNormalMap(1);
+    ComputeSlopeFactors();
+    BuildTerrainCollision();
+    PlaceTrees();
+    PlaceGrass();
+    FreeMapTables();
+    UpdateLowTerrain();
+    UpdateTerrain();
+    UpdateFoam();
+  }
+  state.counters["trees"] = MAXTREES;
+  delete g_physic_terrain;
+  g_physic_terrain = nullptr;
+  FreePhysic();
+}
+BENCHMARK(BM_GenerateTerrainPart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TerrainDraw(benchmark::State& state) {
+  if (!tavtest::GlAvailable()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  tavtest::TerrainGrid grid;
+  FillTerrainGrid(IslandHeights().data());
+  SmoothTerrainHeights();
+  GenerateTerrainNormals();
+  GenTerrainData();
+  UpdateLowTerrain();
+  UpdateTerrain();
+  UpdateFoam();
+  BuildWaterVBO();
+  // A 1280 x 720 target in the shared context.
+  GLuint fbo = 0, colour = 0, depth = 0;
+  glGenFramebuffersEXT(1, &fbo);
+  glGenRenderbuffersEXT(1, &colour);
+  glGenRenderbuffersEXT(1, &depth);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, 1280, 720);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, 1280, 720);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, colour);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+  glViewport(0, 0, 1280, 720);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60, 1280.0 / 720.0, TerrainNearPlane(300.0f, 20.0f), 200000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(20, 1, 0, 0);  // a chase view over the island's shore
+  glTranslatef(-6250, -300, -11000);
+  glEnable(GL_DEPTH_TEST);
+  GFXDETAILS = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawWater(1.0f);
+    if (GFXDETAILS > 1) DrawFoam();
+    DrawTerrain();
+    if (GFXDETAILS > 0) DrawLowTerrain();  // the reflection pass's low mesh
+    glFinish();
+  }
+  state.counters["vertices"] = maxvbo;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDeleteFramebuffersEXT(1, &fbo);
+  glDeleteRenderbuffersEXT(1, &colour);
+  glDeleteRenderbuffersEXT(1, &depth);
+  KillTerrainData();
+}
+BENCHMARK(BM_TerrainDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,450 @@
+// The terrain's buffer objects and drawing: the full-detail and low-detail terrain strips and the
+// foam strip built from the grid, the far water plane, the rotor downwash decals and the per-frame
+// near flags of the cells around the camera. Vertices are (x, height, z, border flag); the lit
+// programs read the flag from w, so the fixed-function passes take only x, y, z. Leans on OpenGL
+// buffer objects, the texture slots of the loader, the camera and the program binders.
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "TAV_Physic.h"
+#include "airplane.h"
+#include "init.h"
+#include "loading.h"
+#include "menu.h"
+#include "render.h"
+#include "render_stages.h"
+#include "startup.h"
+#include "terrain.h"
+#include "vehicles.h"
+
+// Binders of the terrain and water programs (the program table defines them).
+void useTerrain(float shadowPower);
+void useWater(float* light, float alpha);
+// The program the effect binders bind while they stand in: it discards every fragment.
+unsigned int EffectStandInProgram() __attribute__((weak));
+
+GLuint vbo_vertex = 0, vbo_normal = 0, vbo_lowvertex = 0, vbo_lownormal = 0, vbo_foamvertex = 0,
+       vbo_wvertex = 0, vbo_wtexture = 0, vbo_wnormal = 0;
+int maxvbo = 0, lowmaxvbo = 0, foammaxvbo = 0, wmaxvbo = 0;
+float watertimer = 0.0f, watertimer2 = 0.0f;
+t_downwash downwash[MAX_DOWNWASH];
+
+namespace {
+
+// One triangle strip of row bands. Consecutive bands are joined by two repeated vertices, so the
+// joins are degenerate triangles and no sliver crosses the map from a band's end to the next start.
+struct Strip {
+  std::vector<float> vertex, normal;
+  size_t band_start = 0;
+  int bands = 0;
+
+  void BeginBand() { band_start = vertex.size(); }
+  void Add(float x, float y, float z, float w, const float* n) {
+    vertex.insert(vertex.end(), {x, y, z, w});
+    if (n) normal.insert(normal.end(), {n[0], n[1], n[2]});
+  }
+  void EndBand(bool normals) {
+    if (vertex.size() == band_start) return;
+    if (bands++ > 0) {
+      // Repeat the previous band's last vertex and this band's first one in front of this band.
+      std::vector<float> join(vertex.begin() + band_start - 4, vertex.begin() + band_start);
+      join.insert(join.end(), vertex.begin() + band_start, vertex.begin() + band_start + 4);
+      vertex.insert(vertex.begin() + band_start, join.begin(), join.end());
+      if (normals) {
+        const size_t nb = band_start / 4 * 3;
+        std::vector<float> njoin(normal.begin() + nb - 3, normal.begin() + nb);
+        njoin.insert(njoin.end(), normal.begin() + nb, normal.begin() + nb + 3);
+        normal.insert(normal.begin() + nb, njoin.begin(), njoin.end());
+      }
+    }
+  }
+  int Count() const { return static_cast<int>(vertex.size() / 4); }
+};
+
+void Upload(GLuint buffer, const std::vector<float>& data) {
+  if (!buffer) return;
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(data.size() * sizeof(float));
+  glBufferDataARB(GL_ARRAY_BUFFER_ARB, bytes, nullptr, GL_STATIC_DRAW_ARB);
+  if (bytes) glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, bytes, data.data());
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+}
+
+bool Equal3(const pole_cell_t* row, int a, int b, int c) {
+  return row[a].height == row[b].height && row[b].height == row[c].height;
+}
+
+// Positions of a terrain buffer: x, y, z, w for a program, x, y, z for the fixed pipeline (its w
+// would be the border flag, 0 for most vertices).
+void TerrainVertexPointer(GLuint buffer) {
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
+  glVertexPointer(program ? 4 : 3, GL_FLOAT, 4 * sizeof(float), nullptr);
+  glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+// The ground is seen from above only and its strips turn clockwise there, which the main pass's
+// back-face culling would drop: culling is off while it is drawn.
+class NoCulling {
+ public:
+  NoCulling() : was_(glIsEnabled(GL_CULL_FACE) == GL_TRUE) { glDisable(GL_CULL_FACE); }
+  ~NoCulling() {
+    if (was_) glEnable(GL_CULL_FACE);
+  }
+
+ private:
+  bool was_;
+};
+
+void DrawStrip(GLuint vertices, GLuint normals, int count, GLenum mode) {
+  if (!vertices || count <= 0) return;
+  NoCulling no_culling;
+  TerrainVertexPointer(vertices);
+  if (normals) {
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, normals);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glEnableClientState(GL_NORMAL_ARRAY);
+  }
+  glDrawArrays(mode, 0, count);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+}
+
+void BindUnit(int unit, GLuint texture) {
+  glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+// ---- Stand-in programs until the program table brings the real terrain and water programs ----
+
+// A program of the two sources; 0 (fixed pipeline) without GLSL or when it does not build.
+GLuint LinkStandIn(const char* vertex, const char* fragment) {
+  if (!glCreateShader || !glCreateProgram) return 0;
+  const GLuint program = glCreateProgram();
+  const char* const sources[2] = {vertex, fragment};
+  const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+  for (int i = 0; i < 2; i++) {
+    const GLuint shader = glCreateShader(kinds[i]);
+    glShaderSource(shader, 1, &sources[i], nullptr);
+    glCompileShader(shader);
+    glAttachShader(program, shader);
+    glDeleteShader(shader);  // goes with the program
+  }
+  glLinkProgram(program);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  glDeleteProgram(program);
+  AddToLog("terrain stand-in program not built");
+  return 0;
+}
+
+// Height and normal shading: sand at the shore, grass, rock on steep slopes, snow up high.
+const char* const kTerrainVert =
+    "varying vec3 n; varying float h;\n"
+    "void main() {\n"
+    "  vec4 p = vec4(gl_Vertex.xyz, 1.0);\n"
+    "  n = gl_Normal; h = p.y;\n"
+    "  gl_ClipVertex = gl_ModelViewMatrix * p;\n"
+    "  gl_Position = gl_ModelViewProjectionMatrix * p;\n"
+    "}\n";
+const char* const kTerrainFrag =
+    "varying vec3 n; varying float h;\n"
+    "void main() {\n"
+    "  vec3 N = normalize(n);\n"
+    "  float light = 0.45 + 0.55 * max(dot(N, normalize(vec3(0.4, 1.0, 0.3))), 0.0);\n"
+    "  vec3 c = mix(vec3(0.30, 0.48, 0.20), vec3(0.45, 0.42, 0.38), smoothstep(0.85, 0.7, N.y));\n"
+    "  c = mix(vec3(0.76, 0.70, 0.50), c, smoothstep(1.0, 3.0, h));\n"
+    "  c = mix(c, vec3(0.92), smoothstep(350.0, 500.0, h));\n"
+    "  gl_FragColor = vec4(c * light, 1.0);\n"
+    "}\n";
+const char* const kWaterVert =
+    "void main() { gl_ClipVertex = gl_ModelViewMatrix * gl_Vertex;\n"
+    "  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n";
+const char* const kWaterFrag = "void main() { gl_FragColor = vec4(0.13, 0.29, 0.42, 1.0); }\n";
+
+GLuint s_terrain_standin = 0, s_water_standin = 0;
+bool s_standins_tried = false;
+
+void BindStandIn(const GLuint& program) {
+  if (!s_standins_tried) {
+    s_standins_tried = true;
+    s_terrain_standin = LinkStandIn(kTerrainVert, kTerrainFrag);
+    s_water_standin = LinkStandIn(kWaterVert, kWaterFrag);
+  }
+  if (glUseProgram) glUseProgram(program);
+}
+
+}  // namespace
+
+// Stand-in binders: replaced by the program table's binders of the same names when they exist.
+__attribute__((weak)) void useTerrain(float) { BindStandIn(s_terrain_standin); }
+__attribute__((weak)) void useWater(float*, float) { BindStandIn(s_water_standin); }
+
+void GenTerrainData() {
+  GLuint* const buffers[] = {&vbo_vertex,  &vbo_normal,  &vbo_lowvertex, &vbo_lownormal,
+                             &vbo_foamvertex, &vbo_wvertex, &vbo_wtexture, &vbo_wnormal};
+  for (GLuint* b : buffers)
+    if (!*b && glGenBuffersARB) glGenBuffersARB(1, b);
+  for (t_downwash& d : downwash) d = t_downwash{};
+}
+
+void KillTerrainData() {
+  GLuint* const buffers[] = {&vbo_vertex,  &vbo_normal,  &vbo_lowvertex, &vbo_lownormal,
+                             &vbo_foamvertex, &vbo_wvertex, &vbo_wtexture, &vbo_wnormal};
+  for (GLuint* b : buffers) {
+    if (*b && glDeleteBuffersARB) glDeleteBuffersARB(1, b);
+    *b = 0;
+  }
+  maxvbo = lowmaxvbo = foammaxvbo = wmaxvbo = 0;
+  if (s_terrain_standin) glDeleteProgram(s_terrain_standin);
+  if (s_water_standin) glDeleteProgram(s_water_standin);
+  s_terrain_standin = s_water_standin = 0;
+  s_standins_tried = false;
+}
+
+void UpdateTerrain() {
+  if (!pole) return;
+  Strip strip;
+  strip.vertex.reserve(2100000);
+  strip.normal.reserve(1600000);
+  int run = 0;
+  for (int r = 2; r <= 497; r++) {
+    const pole_cell_t* R = pole[r];
+    const pole_cell_t* S = pole[r + 1];
+    strip.BeginBand();
+    for (int c = 2; c <= 497; c++) {
+      const float h = R[c].height;
+      if (Equal3(R, c - 1, c, c + 1) && Equal3(S, c, c + 1, c + 2) && (h < -24.0f || (h > -24.0f && run <= 9))) {
+        run++;
+        continue;
+      }
+      const float w = (c < 7 || c > 493) ? 1.0f : 0.0f;
+      strip.Add(R[c].x, R[c].height, R[c].z, w, __normal[r][c].n[0]);
+      strip.Add(S[c].x, S[c + 1].height, R[c + 1].z, w, __normal[r][c].n[1]);
+      run = 0;
+    }
+    strip.EndBand(true);
+  }
+  AddToLog("terr v", static_cast<int>(strip.vertex.size()));
+  AddToLog("terr n", static_cast<int>(strip.normal.size()));
+  maxvbo = strip.Count();
+  Upload(vbo_vertex, strip.vertex);
+  Upload(vbo_normal, strip.normal);
+}
+
+void UpdateLowTerrain() {
+  if (!pole) return;
+  Strip strip;
+  for (int r = 2; r <= 494; r += 4) {
+    const pole_cell_t* R = pole[r];
+    const pole_cell_t* S = pole[r + 4];
+    strip.BeginBand();
+    for (int c = 2; c <= 494; c += 4) {
+      // The cells before the first column and past the last count as different.
+      const bool inside = c - 4 >= 0 && c + 8 < POLE_SIZE && c + 4 <= 494;
+      if (inside && Equal3(R, c - 4, c, c + 4) && Equal3(S, c, c + 4, c + 8)) continue;
+      const float w = c == 2 ? 1.0f : 0.0f;
+      strip.Add(R[c].x, R[c].height, R[c].z, w, __normal[r][c].n[0]);
+      strip.Add(S[c].x, S[c + 4].height, R[c + 4].z, w, __normal[r][c].n[1]);
+    }
+    strip.EndBand(true);
+  }
+  lowmaxvbo = strip.Count();
+  Upload(vbo_lowvertex, strip.vertex);
+  Upload(vbo_lownormal, strip.normal);
+}
+
+void UpdateFoam() {
+  if (!pole || !foam) return;
+  std::vector<float> v;
+  v.reserve(19602 * 4);
+  for (int r = 2; r <= 492; r += 5) {
+    for (int c = 2; c <= 492; c += 5) {
+      const float w = c == 2 ? 1.0f : 0.0f;
+      v.insert(v.end(), {foam[r][c].x, pole[r][c].height, foam[r][c].z, w});
+      v.insert(v.end(), {foam[r + 5][c].x, pole[r + 5][c + 5].height, foam[r][c + 5].z, w});
+    }
+  }
+  foammaxvbo = static_cast<int>(v.size() / 4);
+  Upload(vbo_foamvertex, v);
+}
+
+void BuildWaterVBO() {
+  std::vector<float> v, t;
+  for (int i = 0; i < 5; i++) {
+    for (int j = 0; j < 5; j++) {
+      const float x0 = -25000.0f + 12500.0f * i, x1 = x0 + 12500.0f;
+      const float z0 = -25000.0f + 12500.0f * j, z1 = z0 + 12500.0f;
+      const float u0 = 200.0f * i, u1 = u0 + 200.0f, v0 = 200.0f * j, v1 = v0 + 200.0f;
+      v.insert(v.end(), {x0, 0, z0, x1, 0, z0, x1, 0, z1, x0, 0, z1});
+      t.insert(t.end(), {u0, v0, u1, v0, u1, v1, u0, v1});
+    }
+  }
+  wmaxvbo = 100;
+  Upload(vbo_wvertex, v);
+  Upload(vbo_wtexture, t);
+}
+
+void DrawTerrain() {
+  const GLuint units[14] = {terrainnormaltexture, grasstexture, sandtexture, rocktexture, roadmaptexture,
+                            dirttexture, 0, dirtnormaltexture, rocknormaltexture, detailtexture,
+                            groundtexture, gTexture[104], gTexture[131], detailNtexture};
+  for (int u = 13; u >= 0; u--)
+    if (u != 6) BindUnit(u, units[u]);
+  useTerrain(g_shadow_power);
+  DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP);
+  glUseProgram(0);
+}
+
+void DrawLowTerrain() {
+  BindUnit(1, grasstexture);
+  BindUnit(8, gTexture[131]);
+  BindUnit(3, rocktexture);
+  BindUnit(4, dirtnormaltexture);
+  BindUnit(5, rocknormaltexture);
+  BindUnit(0, terrainnormaltexture);
+  DrawStrip(vbo_lowvertex, vbo_lownormal, lowmaxvbo, GL_TRIANGLE_STRIP);
+}
+
+void DrawBlackTerrain() { DrawStrip(vbo_lowvertex, 0, lowmaxvbo, GL_TRIANGLE_STRIP); }
+
+void DrawFoam() {
+  // The strip spans the whole map with depth test off: not worth rasterising for a program that
+  // discards every fragment.
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  if (program && EffectStandInProgram && static_cast<GLuint>(program) == EffectStandInProgram()) return;
+  DrawStrip(vbo_foamvertex, 0, foammaxvbo, GL_TRIANGLE_STRIP);
+}
+
+void DrawWater(float alpha) {
+  useWater(lp, alpha);
+  BindUnit(1, texturerefl);
+  BindUnit(2, texturerefr);
+  BindUnit(3, gTexture[19]);
+  BindUnit(4, gTexture[24]);
+  BindUnit(5, gTexture[78]);
+  // Unit 7 takes the height-map texture once the start-up makes one.
+  BindUnit(8, gTexture[104]);
+  BindUnit(0, gTexture[20]);
+  if (fps > 2.0f && !g_pause) {
+    watertimer += 0.00025f * g_rt;
+    watertimer2 -= 0.0003f * g_rt;
+  }
+  if (vbo_wvertex && wmaxvbo > 0) {
+    NoCulling no_culling;
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_wvertex);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_wtexture);
+    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDrawArrays(GL_QUADS, 0, wmaxvbo);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  }
+  glUseProgram(0);
+}
+
+void AddDownWash(float x, float z) {
+  for (t_downwash& d : downwash) {
+    if (d.active) continue;
+    d.x = x;
+    d.y = 0.0f;
+    d.z = z;
+    d.active = 1;
+    d.life = 100.0f;
+    d.size = static_cast<float>(rand() % 10 + 3);
+    return;
+  }
+}
+
+void DrawDownWash() {
+  glDisable(GL_DEPTH_TEST);
+  glBindTexture(GL_TEXTURE_2D, gTexture[31]);
+  for (t_downwash& d : downwash) {
+    if (!d.active) continue;
+    float alpha = 1.0f;
+    if (d.life > 80.0f) alpha = 1.0f - (d.life - 80.0f) * 0.05f;
+    else if (d.life < 20.0f) alpha = d.life * 0.05f;
+    glColor4f(1, 1, 1, alpha);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(d.x - d.size, d.y, d.z - d.size);
+    glTexCoord2f(1, 0);
+    glVertex3f(d.x + d.size, d.y, d.z - d.size);
+    glTexCoord2f(1, 1);
+    glVertex3f(d.x + d.size, d.y, d.z + d.size);
+    glTexCoord2f(0, 1);
+    glVertex3f(d.x - d.size, d.y, d.z + d.size);
+    glEnd();
+    d.life -= g_rt;
+    if (d.life < 0.0f) d.active = 0;
+    d.size += 0.05f * g_rt;
+  }
+  glColor4f(1, 1, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void UpdateVegTerrain2() {
+  if (!pole) return;
+  const float D = static_cast<float>(DRAWRANGE);
+  const float yaw = cam.yaw * 0.017453292f;
+  const float cx = cam.x + 25.0f * D * std::sin(yaw), cz = cam.z - 25.0f * D * std::cos(yaw);
+  const float radius = 25.0f * D + 250.0f;
+  auto window = [&](float v, int& from, int& to) {
+    const float a = v / 25.0f - D, b = v / 25.0f + D;
+    from = a > 1.0f ? static_cast<int>(a) : 1;
+    to = b < 499.0f ? static_cast<int>(b) : 499;
+    if (!(b > 1.0f)) to = 1;  // also NaN
+  };
+  int x0, x1, z0, z1;
+  window(cam.x, x0, x1);
+  window(cam.z, z0, z1);
+  for (int x = x0; x < x1; x++) {
+    for (int z = z0; z < z1; z++) {
+      pole_cell_t& c = pole[x][z];
+      const float dx = 25.0f * x - cx, dz = 25.0f * z - cz;
+      if (std::sqrt(dx * dx + dz * dz) < radius) {
+        c.near = 1;
+        const float ex = 25.0f * x - cam.x, ez = 25.0f * z - cam.z;
+        c.camera_distance = std::sqrt(ex * ex + ez * ez);
+      } else {
+        c.near = 0;
+        c.camera_distance = 10000.0f;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Distance from the camera to the bounding sphere of a drawn body (0 inside it).
+float SphereDistance(TAV_PhysicRigid* object, const TAV_Ms3d_model& model) {
+  if (!object || !object->body) return 1.0e9f;
+  const dMatrix m = TAV_PhysicBodyGetMatrix(object->body);
+  const float dx = m.posit.x - cam.x, dy = m.posit.y - cam.y, dz = m.posit.z - cam.z;
+  const float d = std::sqrt(dx * dx + dy * dy + dz * dz) - model.radius_origin;
+  return d > 0.0f ? d : 0.0f;
+}
+
+}  // namespace
+
+void UpdateNearPlane() {
+  float ground = GetLandHeight(cam.x, cam.z);
+  if (ground < 0.0f) ground = 0.0f;  // over the sea the water is the ground
+  // The cockpit is drawn after a depth clear with a near plane of its own.
+  float nearest = 1.0e9f;
+  if (!CockpitView()) {
+    nearest = std::fmin(SphereDistance(g_helicopter.body, m_model[0]),
+                        SphereDistance(g_plane_object.body, g_plane_object.model));
+  }
+  minpersp = TerrainNearPlane(cam.y - ground, nearest);
+}
