@@ -118,9 +118,9 @@ GLuint BuildProgram(const char* vertex, const char* fragment, const char* what) 
 }  // namespace
 
 const char* RendererStandInsText() {
-  return "renderer stand-ins: shaders (fixed function), terrain (flat ground), water (plain), "
-         "clouds, rain, trees, grass, leaves, particles (not drawn), birds, level generation, "
-         "building passes, post-processing, deferred lights, cascaded shadows";
+  return "renderer stand-ins: shaders (fixed function; clouds, rain, tree billboards, grass, "
+         "leaves, particles and birds not drawn), terrain (flat ground), water (plain), level "
+         "generation, building passes, post-processing, deferred lights, cascaded shadows";
 }
 
 void LoadShaders() {
@@ -205,3 +205,26 @@ void useFoam(float) { BindNothing(); }
 void useSlight(float) { BindNothing(); }
 void useOrbsd(float, float) { BindNothing(); }
 void useTone() { BindFixed(); }
+
+// ---- Stand-ins until the GLSL program table has them (see shaders.h).
+void useFlares() { BindFixed(); }
+void useClouds(bool) { BindFixed(); }
+void useRain(float) { BindFixed(); }
+void useBirds() { BindFixed(); }
+void useGrass(float) { BindFixed(); }
+void useGrass2(float, float) { BindFixed(); }
+void useLeafs() { BindFixed(); }
+void useTree() { BindFixed(); }
+void useBTree(float) { BindFixed(); }
+void useTreeModel(float, float) { BindFixed(); }
+void useTreeBarkModel(float, float) { BindFixed(); }
+unsigned int fx_btreemodel = 0, fx_btreebarkmodel = 0;
+int g_shader_TreeModel_mat = -1, g_shader_TreeModel_alpha = -1;
+int g_shader_TreeBarkModel_mat = -1, g_shader_TreeBarkModel_alpha = -1;
+int g_shader_bTreeModel_mat = -1, g_shader_bTreeModel_alpha = -1, g_shader_bTreeModel_wind = -1,
+    g_shader_bTreeModel_windstrength = -1, g_shader_bTreeModel_cam = -1,
+    g_shader_bTreeModel_treelodalpha1 = -1, g_shader_bTreeModel_windrot = -1;
+int g_shader_bTreeBarkModel_mat = -1, g_shader_bTreeBarkModel_alpha = -1,
+    g_shader_bTreeBarkModel_wind = -1, g_shader_bTreeBarkModel_windstrength = -1,
+    g_shader_bTreeBarkModel_cam = -1, g_shader_bTreeBarkModel_treelodalpha1 = -1;
+int g_shader_Grass2_pos = -1;
