@@ -12,9 +12,10 @@ constexpr float MAP_SIZE = 12500.0f;  // world units per map side
 constexpr float TERRAIN_FLAT_HEIGHT = 10.0f;  // height of the plain ground (above the sea: land)
 
 struct pole_cell_t {
-  uint8_t grass;     // grass amount
+  int32_t grass;     // grass blades: 0 none, 2000 open grass, 300 between trees
   float height;      // ground height at the cell corner
-  float dist;        // camera distance, set by the vegetation refresh
+  float camera_distance;  // ground distance from the camera, set by the vegetation refresh
+  uint8_t near;      // in the vegetation circle around the camera
   uint8_t tree;      // trees in the cell
   uint8_t building;  // a building stands in the cell
   uint8_t burning;   // the cell burns
