@@ -206,16 +206,18 @@ void useSlight(float) { BindNothing(); }
 void useOrbsd(float, float) { BindNothing(); }
 void useTone() { BindFixed(); }
 
-// ---- Stand-ins until the GLSL program table has them (see shaders.h).
-void useFlares() { BindFixed(); }
-void useClouds(bool) { BindFixed(); }
-void useRain(float) { BindFixed(); }
-void useBirds() { BindFixed(); }
-void useGrass(float) { BindFixed(); }
-void useGrass2(float, float) { BindFixed(); }
-void useLeafs() { BindFixed(); }
-void useTree() { BindFixed(); }
-void useBTree(float) { BindFixed(); }
+// ---- Stand-ins until the GLSL program table has them (see shaders.h). Packed vertex data drawn
+// by the fixed pipeline would scatter stray quads and triangles over the scene, so those passes
+// bind the program that draws nothing; the tree models are placed by the fixed pipeline.
+void useFlares() { BindNothing(); }
+void useClouds(bool) { BindNothing(); }
+void useRain(float) { BindNothing(); }
+void useBirds() { BindNothing(); }
+void useGrass(float) { BindNothing(); }
+void useGrass2(float, float) { BindNothing(); }
+void useLeafs() { BindNothing(); }
+void useTree() { BindNothing(); }
+void useBTree(float) { BindNothing(); }
 void useTreeModel(float, float) { BindFixed(); }
 void useTreeBarkModel(float, float) { BindFixed(); }
 unsigned int fx_btreemodel = 0, fx_btreebarkmodel = 0;

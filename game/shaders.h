@@ -39,10 +39,11 @@ void useSlight(float v);
 void useOrbsd(float strength, float cut);
 void useTone();
 
-// ---- Stand-ins until the GLSL program table has them: the vegetation, weather, particle and
-// bird binders make the fixed-function pipeline current (their programs decode packed vertex
-// data, so these passes draw nothing visible yet); the shadow-pass tree programs are 0 and the
-// uniform locations the tree and grass drawing reads are -1 (setting them does nothing).
+// ---- Stand-ins until the GLSL program table has them: the weather, particle, bird, grass, leaf
+// and tree-billboard binders bind the program that draws nothing (their programs decode packed
+// vertex data); the tree-model binders make the fixed pipeline current, which then places the
+// models itself; the shadow-pass tree programs are 0 and the uniform locations the tree and grass
+// drawing reads are -1 (the drawing skips them).
 void useFlares();
 void useClouds(bool black);
 void useRain(float ymodyf);
