@@ -16,7 +16,7 @@
 
 namespace {
 bool g_standins_logged = false;
-GLuint g_program_nothing = 0;  // discards every fragment
+GLuint g_program_nothing = 0;  // clips every vertex and discards every fragment
 GLuint g_program_model = 0;    // model matrix uniform, one light, texture unit 0
 GLint g_model_matrix_at = -1;
 GLuint g_program_mask = 0;     // round mask: colour from unit 0, mask from unit 1, by screen position
@@ -130,7 +130,8 @@ void LoadShaders() {
   }
   if (!g_program_nothing)
     g_program_nothing =
-        BuildProgram("void main() { gl_Position = ftransform(); }", "void main() { discard; }",
+        // Every vertex lands outside the view: nothing is rasterised, however large the shape.
+        BuildProgram("void main() { gl_Position = vec4(2.0, 2.0, 2.0, 1.0); }", "void main() { discard; }",
                      "the empty effect program did not build: effects draw unshaded");
   if (!g_program_mask) {
     g_program_mask = BuildProgram("void main() { gl_Position = ftransform(); }", kMaskFragment,
