@@ -1,21 +1,31 @@
 // Start-up time to the first frame, and frames per second of the free-flight scene at 1280 x 720
 // at the lowest and the default detail levels, with the per-stage profiling counters (milliseconds
-// per frame) as benchmark counters. Runs the real start-up and frame loop in this process; needs a
+// per frame) as benchmark counters; and the same scene under an overcast, rainy sky with birds,
+// a forest beside the start and burning particles at each of the three detail levels, whose
+// "updates", "birds", "grass", "clouds", "flares", "outside" (rain) and "terrain render" (trees)
+// counters give the cost of each environment system. Runs the real start-up and frame loop in this process; needs a
 // display (xvfb-run with Mesa's llvmpipe) and the game's data folders in the working folder.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include "birds.h"
+#include "clouds.h"
+#include "flares.h"
 #include "init.h"
 #include "menu.h"
+#include "render_stages.h"
 #include "startup.h"
+#include "terrain.h"
 #include "test_util.h"
+#include "trees.h"
 
 namespace {
 
@@ -94,9 +104,65 @@ void FrameAtDetail(benchmark::State& state, int detail) {
   for (const auto& s : sum) state.counters[s.first + "ms"] = 1000.0 * s.second / frames;
 }
 
+
 void BM_FrameLowestDetail(benchmark::State& state) { FrameAtDetail(state, 0); }
 void BM_FrameDefaultDetail(benchmark::State& state) { FrameAtDetail(state, 2); }
 BENCHMARK(BM_FrameLowestDetail)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDefaultDetail)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+
+// Weather, birds, a forest and a fire around the start, as a level generation would leave them.
+void PopulateEnvironment() {
+  srand(1);
+  GenerateClouds();
+  for (rain_t& r : rain) {
+    const int r1 = rand(), r2 = rand(), r3 = rand(), r4 = rand();
+    r.x = ((r1 % 800 - 150) + (r3 % 3000) * 0.02f - 30) * 25;
+    r.z = ((r2 % 800 - 150) + (r4 % 3000) * 0.02f - 30) * 25;
+    r.spare = (rand() % 100) * 0.01f;
+  }
+  skyboxchange = 1.0f;
+  raindensity = 1.0f;
+  AddBirds();
+  const float sx = mapstartgx, sz = mapstartgz;
+  MAXTREES = 0;
+  for (int i = 0; i < 2000 && tree; i++) {
+    tree_t& t = tree[MAXTREES++];
+    t = tree_t{};
+    t.x = sx + 60.0f + (i % 40) * 6.0f;
+    t.z = sz - 120.0f + (i / 40) * 6.0f;
+    t.y = GetLandHeight(t.x, t.z) - 0.2f;
+    t.size = 6.0f;
+    t.top = t.y + 3.5f * t.size;
+    t.kind = i % 4;
+    t.u0 = 0.25f * t.kind + 0.01f;
+    t.u1 = t.u0 + 0.23f;
+    t.present = t.generated = 1;
+    t.cell_x = static_cast<int>(t.x / POLE_CELL);
+    t.cell_z = static_cast<int>(t.z / POLE_CELL);
+    t.shader_matrix = BuildTreeSMatrix(t.x, t.y, t.z, t.x * t.z * 10.0f, 0, 0, t.size);
+    // The vegetation refresh keeps these up to date once the camera moves.
+    pole_cell_t& cell = pole[t.cell_x][t.cell_z];
+    cell.tree = 1;
+    cell.grass = 300;
+    cell.near = 1;
+    cell.camera_distance = sqrtf((t.x - sx) * (t.x - sx) + (t.z - sz) * (t.z - sz));
+  }
+  for (int i = 0; i < 1000; i++)
+    AddFlare(i % 2 == 0 ? 0 : 2 + i % 3, sx + 30.0f, GetLandHeight(sx, sz) + 2.0f, sz, 2.0f, 200.0f + i % 100,
+             static_cast<float>(i % 360), -80.0f, 0.05f, 1.0f, 1.0f);
+}
+
+void BM_EnvironmentAtDetail(benchmark::State& state) {
+  StartOnce();
+  if (s_code != 0) {
+    state.SkipWithError("start-up failed (no display or data?)");
+    return;
+  }
+  PopulateEnvironment();
+  FrameAtDetail(state, static_cast<int>(state.range(0)));
+  skyboxchange = 0.0f;
+  raindensity = 0.0f;
+}
+BENCHMARK(BM_EnvironmentAtDetail)->DenseRange(0, 2)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

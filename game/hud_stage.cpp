@@ -408,7 +408,7 @@ void RenderDeveloperStats() {
            DRAWRANGE == 100 ? " DRAWRANGE:LOW" : (DRAWRANGE == 200 ? " DRAWRANGE:MEDIUM" : " DRAWRANGE:HIGH"));
   glPrint2d(static_cast<int>((1.0f - 0.00833334f * strlen(details)) * scwidth), static_cast<int>(0.36f * scheight),
             details, 0, 0.3f);
-  snprintf(line, sizeof(line), "FLARES:%d", flare_count);
+  snprintf(line, sizeof(line), "FLARES:%d", ileflar);
   print(0.34f);
 
   if (!editmode) return;

@@ -1,5 +1,5 @@
 // Freeing at exit: everything the flight modules put into the physics world (rope, pilot,
-// helicopter, extra aircraft, terrain, ships, buildings) goes before the world itself. Leans on
+// helicopter, extra aircraft, terrain, tree boxes, ships, buildings) goes before the world itself. Leans on
 // the owners' delete functions and the world release of physic_world.cpp.
 #include <GL/glew.h>
 
@@ -12,6 +12,7 @@
 #include "physic_pilot.h"
 #include "physic_rope.h"
 #include "TAV_PhysicRagdoll.h"
+#include "trees.h"
 #include "vehicles.h"
 
 void FreePhysic() {
@@ -30,6 +31,7 @@ void FreePhysic() {
   HelicopterUnloadDefinition();
   TAV_FreePlaneObject(&g_plane_object);
   FreeLevel();
+  FreeTreeBoxes();
   ShipDeleteData();
   for (int i = 0; i < MAX_BUILDINGS; i++) {
     physic_building_t& b = g_physic_building[i];

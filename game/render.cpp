@@ -14,6 +14,7 @@
 
 #include "TAV_Physic.h"
 #include "buildings.h"
+#include "flares.h"
 #include "hud.h"
 #include "loading.h"
 #include "render_stages.h"
@@ -32,8 +33,6 @@ GLuint vbo_cvertex = 0, vbo_ctexture = 0;
 
 namespace {
 
-const float square_vertm[12] = {1, -1, 0, -1, -1, 0, -1, 1, 0, 1, 1, 0};
-const float square_texcoordm[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 
 bool FboFunctions() {
   return glGenFramebuffersEXT && glBindFramebufferEXT && glGenRenderbuffersEXT &&
@@ -346,23 +345,25 @@ void DrawSky(float x, float y, float z) {
   glDepthMask(GL_TRUE);
 }
 
-void DrawMoon(float x, float y, float z, float size) {
-  UnbindBuffers();
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, square_vertm);
-  glTexCoordPointer(2, GL_FLOAT, 0, square_texcoordm);
-  glDepthMask(GL_FALSE);
-  glPushMatrix();
-  glTranslatef(x, y, z);
-  glRotatef(-cam.yaw, 0, 1, 0);
-  glRotatef(-cam.pitch, 1, 0, 0);
-  glScalef(size, size, size);
-  glDrawArrays(GL_QUADS, 0, 4);
-  glPopMatrix();
-  glDepthMask(GL_TRUE);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+void DrawMoon(float x, float y, float z, float size) { DrawFlare(x, y, z, size, 0.0f); }
+
+void GenArrayBuffers(GLuint* const* buffers, int count) {
+  if (!glGenBuffersARB) return;
+  for (int i = 0; i < count; i++)
+    if (!*buffers[i]) glGenBuffersARB(1, buffers[i]);
+}
+
+void KillArrayBuffers(GLuint* const* buffers, int count) {
+  for (int i = 0; i < count; i++) {
+    if (*buffers[i] && glDeleteBuffersARB) glDeleteBuffersARB(1, buffers[i]);
+    *buffers[i] = 0;
+  }
+}
+
+void StreamArrayBuffer(GLuint buffer, const void* data, size_t bytes, GLenum usage) {
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
+  glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(bytes), nullptr, usage);
+  glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(bytes), data, usage);
 }
 
 void RenderMs3d(int i) {

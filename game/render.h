@@ -88,6 +88,12 @@ void RenderSphere(float r);
 void RenderDisk(float r);
 void DrawSky(float x, float y, float z);
 void DrawMoon(float x, float y, float z, float size);
+// Generated geometry: array buffers made at start-up, deleted (and zeroed) at exit, and filled
+// each frame by re-specifying the buffer empty and then filling it, so the driver need not wait
+// for the previous frame's draw. The fill leaves the buffer bound.
+void GenArrayBuffers(GLuint* const* buffers, int count);
+void KillArrayBuffers(GLuint* const* buffers, int count);
+void StreamArrayBuffer(GLuint buffer, const void* data, size_t bytes, GLenum usage);
 void RenderMs3d(int i);
 void RenderBuilding(int i, int lod);
 void RenderBuildingGeometry(int i, int lod);

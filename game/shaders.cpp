@@ -16,7 +16,7 @@
 
 namespace {
 bool g_standins_logged = false;
-GLuint g_program_nothing = 0;  // discards every fragment
+GLuint g_program_nothing = 0;  // clips every vertex and discards every fragment
 GLuint g_program_model = 0;    // model matrix uniform, one light, texture unit 0
 GLint g_model_matrix_at = -1;
 GLuint g_program_mask = 0;     // round mask: colour from unit 0, mask from unit 1, by screen position
@@ -118,9 +118,9 @@ GLuint BuildProgram(const char* vertex, const char* fragment, const char* what) 
 }  // namespace
 
 const char* RendererStandInsText() {
-  return "renderer stand-ins: shaders (fixed function), terrain (flat ground), water (plain), "
-         "clouds, rain, trees, grass, leaves, particles (not drawn), birds, level generation, "
-         "building passes, post-processing, deferred lights, cascaded shadows";
+  return "renderer stand-ins: shaders (fixed function; clouds, rain, tree billboards, grass, "
+         "leaves, particles and birds not drawn), terrain (flat ground), water (plain), level "
+         "generation, building passes, post-processing, deferred lights, cascaded shadows";
 }
 
 void LoadShaders() {
@@ -130,7 +130,8 @@ void LoadShaders() {
   }
   if (!g_program_nothing)
     g_program_nothing =
-        BuildProgram("void main() { gl_Position = ftransform(); }", "void main() { discard; }",
+        // Every vertex lands outside the view: nothing is rasterised, however large the shape.
+        BuildProgram("void main() { gl_Position = vec4(2.0, 2.0, 2.0, 1.0); }", "void main() { discard; }",
                      "the empty effect program did not build: effects draw unshaded");
   if (!g_program_mask) {
     g_program_mask = BuildProgram("void main() { gl_Position = ftransform(); }", kMaskFragment,
@@ -206,3 +207,28 @@ void useFoam(float) { BindNothing(); }
 void useSlight(float) { BindNothing(); }
 void useOrbsd(float, float) { BindNothing(); }
 void useTone() { BindFixed(); }
+
+// ---- Stand-ins until the GLSL program table has them (see shaders.h). Packed vertex data drawn
+// by the fixed pipeline would scatter stray quads and triangles over the scene, so those passes
+// bind the program that draws nothing; the tree models are placed by the fixed pipeline.
+void useFlares() { BindNothing(); }
+void useClouds(bool) { BindNothing(); }
+void useRain(float) { BindNothing(); }
+void useBirds() { BindNothing(); }
+void useGrass(float) { BindNothing(); }
+void useGrass2(float, float) { BindNothing(); }
+void useLeafs() { BindNothing(); }
+void useTree() { BindNothing(); }
+void useBTree(float) { BindNothing(); }
+void useTreeModel(float, float) { BindFixed(); }
+void useTreeBarkModel(float, float) { BindFixed(); }
+unsigned int fx_btreemodel = 0, fx_btreebarkmodel = 0;
+int g_shader_TreeModel_mat = -1, g_shader_TreeModel_alpha = -1;
+int g_shader_TreeBarkModel_mat = -1, g_shader_TreeBarkModel_alpha = -1;
+int g_shader_bTreeModel_mat = -1, g_shader_bTreeModel_alpha = -1, g_shader_bTreeModel_wind = -1,
+    g_shader_bTreeModel_windstrength = -1, g_shader_bTreeModel_cam = -1,
+    g_shader_bTreeModel_treelodalpha1 = -1, g_shader_bTreeModel_windrot = -1;
+int g_shader_bTreeBarkModel_mat = -1, g_shader_bTreeBarkModel_alpha = -1,
+    g_shader_bTreeBarkModel_wind = -1, g_shader_bTreeBarkModel_windstrength = -1,
+    g_shader_bTreeBarkModel_cam = -1, g_shader_bTreeBarkModel_treelodalpha1 = -1;
+int g_shader_Grass2_pos = -1;

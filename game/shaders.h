@@ -39,3 +39,30 @@ void useFoam(float timer);
 void useSlight(float v);
 void useOrbsd(float strength, float cut);
 void useTone();
+
+// ---- Stand-ins until the GLSL program table has them: the weather, particle, bird, grass, leaf
+// and tree-billboard binders bind the program that draws nothing (their programs decode packed
+// vertex data); the tree-model binders make the fixed pipeline current, which then places the
+// models itself; the shadow-pass tree programs are 0 and the uniform locations the tree and grass
+// drawing reads are -1 (the drawing skips them).
+void useFlares();
+void useClouds(bool black);
+void useRain(float ymodyf);
+void useBirds();
+void useGrass(float shadow);
+void useGrass2(float phase, float shadow);
+void useLeafs();
+void useTree();
+void useBTree(float sh);
+void useTreeModel(float phase, float shadow);
+void useTreeBarkModel(float phase, float shadow);
+extern unsigned int fx_btreemodel, fx_btreebarkmodel;
+extern int g_shader_TreeModel_mat, g_shader_TreeModel_alpha;
+extern int g_shader_TreeBarkModel_mat, g_shader_TreeBarkModel_alpha;
+extern int g_shader_bTreeModel_mat, g_shader_bTreeModel_alpha, g_shader_bTreeModel_wind,
+    g_shader_bTreeModel_windstrength, g_shader_bTreeModel_cam, g_shader_bTreeModel_treelodalpha1,
+    g_shader_bTreeModel_windrot;
+extern int g_shader_bTreeBarkModel_mat, g_shader_bTreeBarkModel_alpha, g_shader_bTreeBarkModel_wind,
+    g_shader_bTreeBarkModel_windstrength, g_shader_bTreeBarkModel_cam,
+    g_shader_bTreeBarkModel_treelodalpha1;
+extern int g_shader_Grass2_pos;

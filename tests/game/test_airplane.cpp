@@ -510,7 +510,8 @@ TEST_F(PlaneTest, CrashOnlyAboveTheThreshold) {
     if (c.crash) {
       EXPECT_GT(strongest, 400);
       EXPECT_EQ(g_camera_view, 5);
-      EXPECT_EQ(flare_count, 30);  // the explosion
+      UpdateFlares();
+      EXPECT_EQ(ileflar, 30);  // the explosion
     } else {
       EXPECT_LE(strongest, 400);
       EXPECT_EQ(g_camera_view, 2);
@@ -539,11 +540,13 @@ TEST_F(PlaneTest, WreckNeitherSteersNorSpoolsAndSmokes) {
   TAV_UpdatePlaneObject(&g_plane_object);
   EXPECT_FLOAT_EQ(g_plane_object.roll_input, 0);
   EXPECT_FLOAT_EQ(g_plane_object.engine_spool, 4.99f);
-  EXPECT_EQ(flare_count, 1);
+  UpdateFlares();
+  EXPECT_EQ(ileflar, 1);
   EXPECT_EQ(g_plane_object.smoke_time, 5000u);
   g_timer = 5020;  // within 25 ms: no new puff
   TAV_UpdatePlaneObject(&g_plane_object);
-  EXPECT_EQ(flare_count, 1);
+  UpdateFlares();
+  EXPECT_EQ(ileflar, 1);
 }
 
 TEST_F(PlaneTest, KeyboardSteeringAndPartAnimation) {

@@ -328,7 +328,8 @@ TEST_F(TreeContact, HeldInTreesPulledDownThenLosesTheRotor) {
   Step(16);
   EXPECT_FALSE(vehicle[0].intact);
   EXPECT_EQ(stats[2], 1);
-  EXPECT_EQ(flare_count, 70);  // 50 smoke and 20 fire particles
+  UpdateFlares();
+  EXPECT_EQ(ileflar, 70);  // 50 smoke and 20 fire particles
   Step(16);
   EXPECT_EQ(stats[2], 1);
 }
@@ -341,7 +342,8 @@ TEST(Crash, BelowTheSeaBooksWithoutParticles) {
   GameCrashUpdate();
   EXPECT_FALSE(vehicle[0].intact);
   EXPECT_EQ(stats[2], 1);
-  EXPECT_EQ(flare_count, 0);
+  UpdateFlares();
+  EXPECT_EQ(ileflar, 0);
   EXPECT_FALSE(player.spotlight_on);
 }
 
@@ -359,14 +361,16 @@ TEST(RotorWash, DustUnderAHoveringRotor) {
     ResetFlares();
     g_timer += 100;
     GameRotorWashUpdate();
-    EXPECT_EQ(flare_count, c.particles);
+    UpdateFlares();
+    EXPECT_EQ(ileflar, c.particles);
     for (int i = 0; i < c.particles; i++) {
-      EXPECT_EQ(flare[i].kind, 6);
-      EXPECT_FLOAT_EQ(flare[i].y, kGround);
+      EXPECT_EQ(flara[i].type, 6);
+      EXPECT_FLOAT_EQ(flara[i].y, kGround);
     }
     g_timer += 10;  // at most once every 26 ms
     GameRotorWashUpdate();
-    EXPECT_EQ(flare_count, c.particles);
+    UpdateFlares();
+    EXPECT_EQ(ileflar, c.particles);
   }
 }
 
@@ -463,14 +467,17 @@ TEST(Crash, BurningWreckSmokesAboveTheSeaOnly) {
   ResetFlares();
   g_timer += 100;
   GameWreckSmokeUpdate();
-  ASSERT_EQ(flare_count, 1);
-  EXPECT_EQ(flare[0].kind, 0);
+  UpdateFlares();
+  ASSERT_EQ(ileflar, 1);
+  EXPECT_EQ(flara[0].type, 0);
   g_timer += 20;  // at most once every 26 ms
   GameWreckSmokeUpdate();
-  EXPECT_EQ(flare_count, 1);
+  UpdateFlares();
+  EXPECT_EQ(ileflar, 1);
   vehicle[0].posit[1] = -1.0f;
   g_timer += 100;
   GameWreckSmokeUpdate();
-  EXPECT_EQ(flare_count, 1);
+  UpdateFlares();
+  EXPECT_EQ(ileflar, 1);
   vehicle[0].intact = true;
 }

@@ -103,6 +103,14 @@ const std::string& GlSkipReason() {
   return g_state == GlState::kOpen ? kNone : g_reason;
 }
 
+int ArrayBufferBytes(unsigned int buffer) {
+  GLint size = -1;
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
+  glGetBufferParameterivARB(GL_ARRAY_BUFFER_ARB, GL_BUFFER_SIZE_ARB, &size);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  return size;
+}
+
 void GlTest::SetUp() {
   if (!GlAvailable()) GTEST_SKIP() << GlSkipReason();
   SDL_GL_MakeCurrent(TAV_WIN_HWND, TAV_WIN_HGLRC1);

@@ -21,6 +21,9 @@ bool GlAvailable();
 // Why GlAvailable() is false (no display, SDL or context failure); empty when it is true.
 const std::string& GlSkipReason();
 
+// Size in bytes of the data store of an array buffer object (-1 when it cannot be read).
+int ArrayBufferBytes(unsigned int buffer);
+
 // Fixture base for OpenGL tests: skips when no context can be had, and makes the shared
 // context current again before each test.
 class GlTest : public ::testing::Test {

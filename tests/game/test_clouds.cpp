@@ -1,0 +1,229 @@
+// Clouds, rain and snow: the generated field, the range and far-to-near sort, the drift of
+// listed clouds only, the wrap, the counts held to the records by the weather amounts, the rain
+// sheets following the camera and the stream buffers of one frame.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "clouds.h"
+#include "gl_env.h"
+#include "missions.h"
+#include "render.h"
+#include "render_stages.h"
+#include "startup.h"
+#include "terrain.h"
+
+namespace {
+
+class Clouds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    srand(7);
+    g_rt = 1.0f;
+    g_pause = false;
+    wind.angle = 0.0f;
+    wind.speed = 0.0f;
+    cam = t_camera{};
+    skyboxchange = 1.0f;
+    raindensity = 0.0f;
+    atmtype = 0;
+    GenerateClouds();
+  }
+  void TearDown() override {
+    skyboxchange = 0.0f;
+    raindensity = 0.0f;
+    atmtype = 0;
+  }
+  // All clouds at one spot, spaced along z, for range and sort checks.
+  static void Line(int count, float spacing) {
+    for (int i = 0; i < MAX_CLOUDS; i++) {
+      cloud[i] = cloud_t{};
+      cloud[i].size = 100.0f;
+      cloud[i].z = i < count ? -1000.0f - spacing * static_cast<float>((i * 7) % count) : 1e6f;
+    }
+  }
+};
+
+TEST_F(Clouds, GeneratedInClumpsOfSixWithTheirTextureColumns) {
+  for (int clump = 0; clump < MAX_CLOUDS / 6; clump++) {
+    const cloud_t& first = cloud[clump * 6];
+    for (int k = 1; k < 6; k++) {
+      const cloud_t& c = cloud[clump * 6 + k];
+      EXPECT_EQ(c.x, first.x);
+      EXPECT_EQ(c.z, first.z);
+    }
+  }
+  for (int i = 0; i < MAX_CLOUDS; i++) {
+    const cloud_t& c = cloud[i];
+    ASSERT_EQ(c.u0, 0.25f * static_cast<float>(i % 4)) << i;
+    ASSERT_EQ(c.u1, c.u0 + 0.25f);
+    ASSERT_GE(c.x, -37500.0f);
+    ASSERT_LT(c.x, 37500.0f);
+    ASSERT_GT(c.size, 0.0f);
+    ASSERT_GE(c.oy, 0.0f);
+  }
+}
+
+TEST_F(Clouds, TheOvercastChoosesHowManyRecordsAreConsidered) {
+  struct Case {
+    float overcast;
+    int considered;
+  } cases[] = {{0.0f, 180}, {0.5f, 540}, {1.0f, 900}, {-3.0f, 180}, {7.0f, 900}};
+  for (const Case& c : cases) {
+    Line(MAX_CLOUDS, 1.0f);
+    skyboxchange = c.overcast;
+    UpdateCloudsRange();
+    EXPECT_EQ(cloudsrange, static_cast<float>(c.considered)) << c.overcast;
+    EXPECT_EQ(drawclouds, c.considered) << c.overcast;
+    for (int k = 0; k < drawclouds; k++) ASSERT_LT(tabclouds[k], c.considered);
+  }
+}
+
+TEST_F(Clouds, OnlyCloudsNearThePointAheadAreListedFarToNear) {
+  Line(50, 100.0f);
+  cam.yaw = 0.0f;  // looking toward -z: the reference point lies at z -17250
+  cloud[3].z = 40000.0f;  // behind the camera, beyond reach
+  UpdateCloudsRange();
+  EXPECT_EQ(drawclouds, 49);
+  for (int k = 0; k < drawclouds; k++) EXPECT_NE(tabclouds[k], 3);
+  for (int k = 1; k < drawclouds; k++)
+    ASSERT_GE(cloud[tabclouds[k - 1]].dist, cloud[tabclouds[k]].dist) << k;
+  EXPECT_NEAR(cloud[tabclouds[drawclouds - 1]].dist, 1000.0f, 1e-2);
+  // Turned round, the cloud behind is in reach and the far ones ahead are not.
+  cam.yaw = 180.0f;
+  UpdateCloudsRange();
+  bool listed = false;
+  for (int k = 0; k < drawclouds; k++) listed = listed || tabclouds[k] == 3;
+  EXPECT_TRUE(listed);
+}
+
+TEST_F(Clouds, OnlyListedCloudsDriftAndTheyWrap) {
+  Line(2, 10.0f);
+  UpdateCloudsRange();
+  ASSERT_EQ(drawclouds, 2);
+  wind.angle = 90.0f;
+  wind.speed = 10.0f;
+  const float z = cloud[0].z;
+  UpdateClouds();
+  EXPECT_NEAR(cloud[0].x, -4.0f, 1e-4);  // 10 x 0.4 toward -x
+  EXPECT_NEAR(cloud[0].z, z, 1e-3);
+  EXPECT_EQ(cloud[5].x, 0.0f);           // not listed: stays
+  EXPECT_EQ(cmaxvbo, 8);
+  cloud[0].x = -29999.0f;
+  UpdateClouds();
+  EXPECT_NEAR(cloud[0].x, -30003.0f + 70000.0f, 1e-2);
+  g_pause = true;
+  const float x = cloud[1].x;
+  UpdateClouds();
+  EXPECT_EQ(cloud[1].x, x);
+}
+
+TEST_F(Clouds, TheCameraBearingAndElevationAreStoredForTheNextUpdate) {
+  Line(1, 10.0f);
+  cloud[0].z = -1000.0f;
+  cloud[0].y = 1000.0f;
+  UpdateCloudsRange();
+  UpdateClouds();
+  EXPECT_NEAR(cloud[0].yaw, 3.14159265f + 3.14159265f, 0.01f);  // straight ahead along -z
+  EXPECT_NEAR(cloud[0].pitch, 0.785398f, 0.01f);
+}
+
+class Rain : public Clouds {
+ protected:
+  void SetUp() override {
+    Clouds::SetUp();
+    for (int i = 0; i < MAX_RAIN; i++) rain[i] = rain_t{1e5f, 1e5f, 0.0f, false};
+  }
+};
+
+TEST_F(Rain, TheRainAmountChoosesTheRecordsInUse) {
+  struct Case {
+    float density;
+    int in_use;
+  } cases[] = {{0.0f, 0}, {0.5f, 10000}, {1.0f, 20000}, {4.0f, 20000}, {-1.0f, 0}};
+  for (const Case& c : cases) {
+    raindensity = c.density;
+    EXPECT_EQ(RainInUse(), c.in_use) << c.density;
+  }
+}
+
+TEST_F(Rain, SheetsInRangeFollowTheCameraAndRecordsBeyondTheAmountKeepTheirState) {
+  raindensity = 0.5f;
+  rain[10] = rain_t{cam.x + 100.0f, cam.z, 0.0f, false};
+  rain[11] = rain_t{cam.x + 900.0f, cam.z, 0.0f, true};
+  rain[15000] = rain_t{cam.x, cam.z, 0.0f, false};  // beyond the amount in use
+  UpdateRainRange();
+  EXPECT_TRUE(rain[10].in_range);
+  EXPECT_FALSE(rain[11].in_range);
+  EXPECT_FALSE(rain[15000].in_range);
+  // The camera moves on: the near sheet falls out of range, the far one comes in.
+  cam.x += 900.0f;
+  UpdateRainRange();
+  EXPECT_FALSE(rain[10].in_range);
+  EXPECT_TRUE(rain[11].in_range);
+  UpdateRain();
+  EXPECT_EQ(rainmaxvbo, 4);
+}
+
+TEST_F(Rain, RainDriftsAndSnowFallsSlower) {
+  raindensity = 1.0f;
+  rain[0] = rain_t{0.0f, 0.0f, 0.0f, false};
+  rain[1] = rain_t{24999.9f, 0.0f, 0.0f, false};
+  CountRain();
+  EXPECT_FLOAT_EQ(rain[0].x, 0.125f);
+  EXPECT_FLOAT_EQ(rain[0].z, 0.0625f);
+  EXPECT_NEAR(rain[1].x, 25000.025f - 30000.0f, 1e-2);
+  atmtype = 1;
+  rain[0] = rain_t{0.0f, 0.0f, 0.0f, false};
+  CountRain();
+  EXPECT_FLOAT_EQ(rain[0].x, 0.125f * 0.25f);
+  EXPECT_FLOAT_EQ(rain[0].z, 0.0625f * 0.025f);
+  atmtype = 2;  // other weather types draw snow at rain speeds
+  rain[0] = rain_t{0.0f, 0.0f, 0.0f, false};
+  CountRain();
+  EXPECT_FLOAT_EQ(rain[0].x, 0.125f);
+}
+
+class CloudBuffers : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    if (IsSkipped()) return;
+    GenCloudsData();
+    cam = t_camera{};
+    skyboxchange = 1.0f;
+    srand(3);
+    GenerateClouds();
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    KillCloudsData();
+    skyboxchange = 0.0f;
+    raindensity = 0.0f;
+  }
+};
+
+TEST_F(CloudBuffers, FourVerticesPerListedCloudAndRainSheet) {
+  UpdateCloudsRange();
+  UpdateClouds();
+  ASSERT_GT(drawclouds, 0);
+  EXPECT_EQ(cmaxvbo, 4 * drawclouds);
+  EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_clvertex), cmaxvbo * 3 * static_cast<GLint>(sizeof(float)));
+  EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_cltexture), cmaxvbo * 4 * static_cast<GLint>(sizeof(float)));
+  EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_ccolor), cmaxvbo * 3 * static_cast<GLint>(sizeof(float)));
+  DrawClouds(false);
+  DrawClouds(true);
+  raindensity = 1.0f;
+  for (int i = 0; i < MAX_RAIN; i++) rain[i] = rain_t{static_cast<float>(i % 100), 0.0f, 0.0f, false};
+  UpdateRainRange();
+  UpdateRain();
+  EXPECT_EQ(rainmaxvbo, 4 * MAX_RAIN);
+  EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_rainvertex), rainmaxvbo * 3 * static_cast<GLint>(sizeof(float)));
+  EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_raintexture), rainmaxvbo * 2 * static_cast<GLint>(sizeof(float)));
+  DrawRain();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
