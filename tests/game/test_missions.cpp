@@ -30,6 +30,14 @@
 #include "vehicles.h"
 
 namespace {
+int LiveParticles() {
+  int live = 0;
+  for (const flara_t& f : flara) live += f.active ? 1 : 0;
+  return live;
+}
+}  // namespace
+
+namespace {
 
 // The terrain grid and tree table of one test, restored afterwards.
 class Grid {
@@ -645,15 +653,15 @@ TEST_F(MissionBuild, ReleasedBucketRainsAtTheHookedLoad) {
     g_timer += 17;
     UpdateParticleWater();
   }
-  EXPECT_GE(flare_count, 9);  // one every 50 ms
-  EXPECT_LE(flare_count, 11);
-  for (const t_flare& f : flare) {
+  EXPECT_GE(LiveParticles(), 9);  // one every 50 ms
+  EXPECT_LE(LiveParticles(), 11);
+  for (const flara_t& f : flara) {
     if (!f.active) continue;
-    EXPECT_EQ(f.kind, 7);
+    EXPECT_EQ(f.type, 7);
     EXPECT_FLOAT_EQ(f.x, load.posit.x);
     EXPECT_FLOAT_EQ(f.y, load.posit.y);
-    EXPECT_GE(f.angle_b, 70.0f);
-    EXPECT_LT(f.angle_b, 110.0f);
+    EXPECT_GE(f.angle2, 70.0f);
+    EXPECT_LT(f.angle2, 110.0f);
     EXPECT_FLOAT_EQ(f.growth, 0.5f);
   }
   g_timer += 1000;
@@ -757,7 +765,7 @@ TEST_F(Fire, WaterPutsOutTheBlockAndRestartsTheInterval) {
   g_timer += 200;
   EXPECT_TRUE(UpdateWaterFire());
   EXPECT_EQ(GetPoleFireMax(), 3);
-  flare[0].y = TERRAIN_FLAT_HEIGHT + 1;
+  flara[0].y = TERRAIN_FLAT_HEIGHT + 1;
   g_timer += 200;
   EXPECT_TRUE(UpdateWaterFire());
   EXPECT_FALSE(pole[10][10].burning);
@@ -765,8 +773,8 @@ TEST_F(Fire, WaterPutsOutTheBlockAndRestartsTheInterval) {
   EXPECT_TRUE(pole[12][12].burning);
   EXPECT_TRUE(pole[10][10].tree);  // it can burn again
   EXPECT_EQ(g_terrain_fire_time, g_timer);
-  flare[0].x = 12 * 25 + 1;
-  flare[0].z = 12 * 25 + 1;
+  flara[0].x = 12 * 25 + 1;
+  flara[0].z = 12 * 25 + 1;
   EXPECT_FALSE(UpdateWaterFire());
   EXPECT_FALSE(g_terrain_fire);
 }
@@ -839,26 +847,26 @@ TEST_F(Fire, BucketReleaseStartsOncePerPressAndEmpties) {
   use = 1;
   UpdateParticleWater();
   EXPECT_TRUE(g_heli_water);
-  EXPECT_EQ(flare_count, 0);  // no hooked bucket: the release runs without particles
+  EXPECT_EQ(LiveParticles(), 0);  // no hooked bucket: the release runs without particles
   g_heli_water = g_heli_water_full = false;
   g_player_input = saved;
 }
 
 TEST_F(Fire, ExplosionAddsFiveBurstsAboveTheGround) {
   AddSimpleExplosion(dVector(100, 30, 100, 1));
-  EXPECT_EQ(flare_count, 100);
+  EXPECT_EQ(LiveParticles(), 100);
   int smoke = 0, blast = 0;
-  for (const t_flare& f : flare) {
+  for (const flara_t& f : flara) {
     if (!f.active) continue;
-    if (f.kind >= 2 && f.kind <= 4) smoke++;
-    if (f.kind == 5) blast++;
-    EXPECT_LE(f.angle_b, -30.0f);
+    if (f.type >= 2 && f.type <= 4) smoke++;
+    if (f.type == 5) blast++;
+    EXPECT_LE(f.angle2, -30.0f);
   }
   EXPECT_EQ(smoke, 10);
   EXPECT_EQ(blast, 10);
   ResetFlares();
   AddSimpleExplosion(dVector(100, 0, 100, 1));
-  EXPECT_EQ(flare_count, 0);
+  EXPECT_EQ(LiveParticles(), 0);
 }
 
 TEST(Wind, SpeedFollowsTheStrengthAndTheAngleWanders) {
