@@ -615,6 +615,12 @@ TEST_F(HeliTest, WindDrift) {
   HelicopterUpdate(true, 0);
   EXPECT_NEAR(Fuselage()->getLinearVelocity().x(), -0.025f, 1e-5f);
   EXPECT_NEAR(Fuselage()->getLinearVelocity().z(), 0, 1e-5f);
+  // A frame of two 60 Hz frames' time drifts twice as far.
+  g_rt = 2.0f;
+  Fuselage()->setLinearVelocity(btVector3(0, 0, 0));
+  HelicopterUpdate(true, 0);
+  g_rt = 1.0f;
+  EXPECT_NEAR(Fuselage()->getLinearVelocity().x(), -0.05f, 1e-5f);
 }
 
 TEST_F(HeliTest, RestsOnTheGroundAndSpinsUpWithoutCrashing) {
@@ -668,6 +674,13 @@ TEST_F(HeliTest, AutoHoverDampsAndTakesTheCollective) {
   Fuselage()->setLinearVelocity(btVector3(0, 0, 0));
   HelicopterUpdate(true, 0);
   EXPECT_NEAR(Fuselage()->getLinearVelocity().z(), -0.01f * 0.99f, 1e-5f);
+  // The damping is per 60 Hz frame: a frame of eight frames' time damps as eight frames do.
+  wind.speed = 0;
+  g_rt = 8.0f;
+  Fuselage()->setLinearVelocity(btVector3(10, 0, 0));
+  HelicopterUpdate(true, 0);
+  g_rt = 1.0f;
+  EXPECT_NEAR(Fuselage()->getLinearVelocity().x(), 10.0f * powf(0.99f, 8.0f), 1e-3f);
   g_helicopter.autohover = 0;
 }
 
