@@ -126,6 +126,21 @@ TEST(VehicleIni, ValueWidths) {
   }
 }
 
+// A whole-number field given a finite value outside the int range keeps its old value.
+TEST(VehicleIni, EngineSoundOutsideTheIntRangeKeepsItsField) {
+  const struct {
+    const char* value;
+    int sound;
+  } cases[] = {{"3e9", 5}, {"-3e9", 5}, {"1e38", 5}, {"7", 7}, {"-2.5", -2}};
+  for (const auto& c : cases) {
+    t_vehicle v;
+    v.engine_sound = 5;
+    EXPECT_EQ(ReadIni(IniText("Heli", "\n", 26, {}, {{16, c.value}}), &v), 26) << c.value;
+    EXPECT_EQ(v.engine_sound, c.sound) << c.value;
+    EXPECT_FLOAT_EQ(v.cockpit_posit[0], 0.1f) << c.value;  // the next value in its place
+  }
+}
+
 TEST(VehicleIni, LongNameIsCut) {
   t_vehicle v;
   ReadIni(IniText("A name of more than twenty-four characters", "\r\n"), &v);
