@@ -116,9 +116,10 @@ void HoldAction(int action) {
 
 // The flight script of automated runs, by game time (g_rt units, 60 to the second) so that any
 // frame rate flies the same sequence: board, start the engine, lift off once the rotor is at full
-// speed, fly forward with a turn, look from the cockpit, and back to the chase view. Keys go
-// through the action map as the keyboard would; a step tied to a moment is held in the frame that
-// reaches it, a step over a span in every frame inside it (the controls scale by g_rt).
+// speed, fly forward with a turn, look from the cockpit, back to the chase view, and auto-hover
+// on to hold the helicopter while the run lasts. Keys go through the action map as the keyboard
+// would; a step tied to a moment is held in the frame that reaches it, a step over a span in
+// every frame inside it (the controls scale by g_rt).
 void ScriptedInput() {
   const float prev = s_script_time;
   if (!g_pause) s_script_time += g_rt;
@@ -143,8 +144,10 @@ void ScriptedInput() {
   if (reached(140.0f)) HoldAction(ACTION_CAMERA_COCKPIT);
   if (during(140.0f, 170.0f)) HoldAction(ACTION_ROLL_RIGHT);
   if (reached(170.0f)) HoldAction(ACTION_CAMERA_NEXT);
-  // The key is read in the next frame; the sequence ends once the chase view is back.
-  if (t >= 170.0f && g_camera_mode == 1 && !s_script_done) {
+  // Auto-hover holds the helicopter for the rest of the run, however long it lasts.
+  if (reached(180.0f) && !g_helicopter.autohover) HoldAction(ACTION_AUTOHOVER);
+  // The keys are read in the next frame; the sequence ends once the chase view is back.
+  if (t >= 180.0f && g_camera_mode == 1 && !s_script_done) {
     s_script_done = true;
     AddToLog("script sequence done at game second", s_script_time / 60.0f);
   }
