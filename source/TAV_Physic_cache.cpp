@@ -213,11 +213,6 @@ const PointerRule kPointerRules[] = {
     {"btMeshPartData", "m_3indices16", "btShortIntIndexTripletData", "m_numTriangles", 1},
     {"btMeshPartData", "m_3indices8", "btCharIndexTripletData", "m_numTriangles", 1},
     {"btMeshPartData", "m_indices16", "btShortIntIndexData", "m_numTriangles", 3},
-    {"btTriangleMeshShapeData", "m_quantizedFloatBvh", "btQuantizedBvhFloatData", nullptr, 1},
-    {"btQuantizedBvhFloatData", "m_contiguousNodesPtr", "btOptimizedBvhNodeFloatData", "m_numContiguousLeafNodes", 1},
-    {"btQuantizedBvhFloatData", "m_quantizedContiguousNodesPtr", "btQuantizedBvhNodeData",
-     "m_numQuantizedContiguousNodes", 1},
-    {"btQuantizedBvhFloatData", "m_subTreeInfoPtr", "btBvhSubtreeInfoData", "m_numSubtreeHeaders", 1},
 };
 
 // The shape kinds a cache file may hold and the structure Bullet writes each with.
@@ -240,10 +235,8 @@ const ShapeRecord kShapeRecords[] = {
 
 // Structures a chunk may hold besides shape records.
 const char* const kArrayTypes[] = {
-    "btCompoundShapeChildData",   "btVector3FloatData",          "btPositionAndRadius",
-    "btMeshPartData",             "btIntIndexData",              "btShortIntIndexData",
-    "btShortIntIndexTripletData", "btCharIndexTripletData",      "btQuantizedBvhFloatData",
-    "btOptimizedBvhNodeFloatData", "btQuantizedBvhNodeData",     "btBvhSubtreeInfoData",
+    "btCompoundShapeChildData", "btVector3FloatData",         "btPositionAndRadius",    "btMeshPartData",
+    "btIntIndexData",           "btShortIntIndexTripletData", "btCharIndexTripletData", "btShortIntIndexData",
 };
 
 class ChunkCheck {
@@ -266,8 +259,9 @@ class ChunkCheck {
       c.at = at + header;
       at += header + length;  // the layout walk has already kept every length inside the file
       if (code == BT_DNA_CODE) continue;
-      if (code != BT_SHAPE_CODE && code != BT_ARRAY_CODE && code != BT_QUANTIZED_BVH_CODE)
-        return "a chunk of a kind not kept in shape caches";
+      // No search tree: Bullet's reader would walk a stored one by its own indices, so the
+      // layer writes meshes without it and the reader builds a new one.
+      if (code != BT_SHAPE_CODE && code != BT_ARRAY_CODE) return "a chunk of a kind not kept in shape caches";
       if (c.type < 0 || c.type >= t_.Count()) return "a chunk names no structure of the type table";
       if (c.count <= 0 || static_cast<uint64_t>(c.count) * static_cast<uint64_t>(t_.Size(c.type)) != length)
         return "a chunk's element count does not match its length";
@@ -298,7 +292,6 @@ class ChunkCheck {
         if (r.kind == k && name == r.type) return true;
       return false;
     }
-    if (c.code == BT_QUANTIZED_BVH_CODE) return name == "btQuantizedBvhFloatData";
     for (const char* a : kArrayTypes)
       if (name == a) return true;
     return false;
@@ -362,8 +355,23 @@ class ChunkCheck {
       if (name != "btMeshPartData" && n > 0 && f && Pointer(at + static_cast<size_t>(f->offset)) == 0)
         return "a count without its array";
     }
+    if (name == "btStridingMeshInterfaceData") {
+      const Field* scaling = t_.Find(type, "m_scaling");
+      if (!scaling || !Sane(at + static_cast<size_t>(scaling->offset), 3, 1e6f)) return "a mesh scaling out of range";
+    }
     if (name == "btMeshPartData") return MeshPart(type, at);
     return nullptr;
+  }
+
+  // n floats at `at`, finite and within +-limit (the search tree Bullet builds quantizes them).
+  bool Sane(size_t at, int n, float limit) const {
+    for (int i = 0; i < n; i++) {
+      float v;
+      const uint32_t bits = Read32(data_, at + static_cast<size_t>(i) * 4);
+      memcpy(&v, &bits, sizeof v);
+      if (!(v >= -limit && v <= limit)) return false;
+    }
+    return true;
   }
 
   const char* MeshPart(int type, size_t at) const {
@@ -372,7 +380,11 @@ class ChunkCheck {
       const Field* f = t_.Find(type, field);
       return f ? At(Pointer(at + static_cast<size_t>(f->offset))) : nullptr;
     };
-    if (vertices > 0 && !array("m_vertices3f")) return "mesh vertices missing";
+    const Chunk* points = array("m_vertices3f");
+    if (vertices > 0 && !points) return "mesh vertices missing";
+    for (int v = 0; v < vertices; v++)
+      if (!Sane(points->at + static_cast<size_t>(v) * t_.Size(points->type), 3, 1e9f))
+        return "a mesh vertex out of range";
     if (triangles == 0) return nullptr;
     struct Kind {
       const char* field;
@@ -780,6 +792,9 @@ bool TAV_PhysicSaveCollisionShape(btCollisionShape* shape, char const* path, int
   // A fixed buffer of the caller's size would be overrun by a mesh larger than the guess; size 0
   // makes the serializer collect its chunks and join them at the end, whatever the shape's size.
   btDefaultSerializer serializer(0);
+  // A mesh goes without its search tree and triangle info (the reader builds them anew and
+  // refuses stored ones: walking them trusts their indices).
+  serializer.setSerializationFlags(BT_SERIALIZE_NO_BVH | BT_SERIALIZE_NO_TRIANGLEINFOMAP);
   serializer.startSerialization();
   shape->serializeSingleShape(&serializer);
   serializer.finishSerialization();

@@ -254,7 +254,8 @@ void PutInt(std::vector<uint8_t>& data, long at, int32_t v) {
 }
 
 // A sealed mesh file (good trailer and type table) whose chunks lie about their counts, structures,
-// addresses or indices is refused before Bullet's reader sees it, and rebuilt.
+// addresses or indices, or that carries a stored search tree, is refused before Bullet's reader
+// sees it, and rebuilt.
 TEST_F(ShapeCacheTest, LyingChunksAreRefusedBeforeTheReader) {
   const std::string good = Path("mesh_good.bullet");
   {
@@ -297,6 +298,26 @@ TEST_F(ShapeCacheTest, LyingChunksAreRefusedBeforeTheReader) {
     TAV_PhysicRigid rigid(world_, &model_, path.c_str(), 0.0f, TAV_PHYSIC_TRIANGLE, At(0, 0, 0), 256);
     ASSERT_NE(rigid.body, nullptr);
     EXPECT_EQ(rigid.meshes.size(), 1u);
+  }
+  // The layer writes meshes without their search tree; a file with a stored one is refused (the
+  // reader would walk it by the indices it holds).
+  const std::string tree = "QBVH";
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), tree.begin(), tree.end()), bytes.end());
+  {
+    btTriangleMesh mesh(true, true);
+    mesh.addTriangle(btVector3(0, 0, 0), btVector3(1, 0, 0), btVector3(0, 0, 1));
+    btBvhTriangleMeshShape shape(&mesh, true, true);
+    btDefaultSerializer serializer(0);
+    serializer.startSerialization();
+    shape.serializeSingleShape(&serializer);
+    serializer.finishSerialization();
+    const std::vector<uint8_t> file(serializer.getBufferPointer(),
+                                    serializer.getBufferPointer() + serializer.getCurrentBufferSize());
+    const std::string path = Path("stored_tree.bullet");
+    ASSERT_TRUE(tavtest::WriteFile(path, Sealed(file)));
+    std::vector<btTriangleMesh*> none;
+    EXPECT_EQ(TAV_PhysicLoadCollisionShape(path.c_str(), &none), nullptr);
+    EXPECT_TRUE(none.empty());
   }
   // The good file itself still loads.
   std::vector<btTriangleMesh*> meshes;
