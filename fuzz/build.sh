@@ -20,10 +20,10 @@ LIBS="$(pkg-config --libs sdl2 glew glu gl openal vorbisfile libpng libjpeg zlib
 for src in fuzz/fuzz_*.cpp; do
   name=$(basename "$src" .cpp)
   clang++ -std=c++17 -fsanitize=address,undefined,fuzzer -g -O1 -Isource -Ifuzz \
-    $(pkg-config --cflags sdl2) -Igame "$src" "$BUILD/libtav_game.a" "$BUILD/libtav_engine.a" $LIBS -o "$BUILD/$name"
+    $(pkg-config --cflags sdl2 bullet) -Igame "$src" "$BUILD/libtav_game.a" "$BUILD/libtav_engine.a" $LIBS -o "$BUILD/$name"
   echo "built $BUILD/$name"
 done
-clang++ -std=c++17 -fsanitize=address,undefined -g -O1 -Isource -Itests/support $(pkg-config --cflags sdl2) \
+clang++ -std=c++17 -fsanitize=address,undefined -g -O1 -Isource -Itests/support $(pkg-config --cflags sdl2 bullet) \
   fuzz/seeds.cpp tests/support/ms3d_builder.cpp tests/support/sound_kit.cpp "$BUILD/libtav_engine.a" $LIBS \
   -o "$BUILD/fuzz_seeds"
 "$BUILD/fuzz_seeds" "$BUILD/seeds"

@@ -123,24 +123,37 @@ void Bitmaps(const std::string& root) {
 
 void Text(const std::string& path, const std::string& text) { Put(path, std::vector<uint8_t>(text.begin(), text.end())); }
 
+// A shape cache as the fuzz target takes it: the Bullet data without the check trailer.
+void ShapeSeed(btCollisionShape* shape, const std::string& path) {
+  if (!TAV_PhysicSaveCollisionShape(shape, path.c_str(), 0)) return;
+  std::vector<uint8_t> bytes;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    fclose(f);
+  }
+  if (bytes.size() > 12) bytes.resize(bytes.size() - 12);
+  Put(path, bytes);
+}
+
 // The game's own files: shape caches of a box, a hull, a compound and a mesh; a helicopter type,
 // an achievement file, an aircraft keyword file and a loading tips file.
 void GameFiles(const std::string& root) {
   btBoxShape box(btVector3(1, 2, 3));
-  TAV_PhysicSaveCollisionShape(&box, (root + "/shape_cache/box.bullet").c_str(), 0);
+  ShapeSeed(&box, root + "/shape_cache/box.bullet");
   btConvexHullShape hull;
   for (int i = 0; i < 8; ++i) hull.addPoint(btVector3(i & 1, i >> 1 & 1, i >> 2 & 1), i == 7);
-  TAV_PhysicSaveCollisionShape(&hull, (root + "/shape_cache/hull.bullet").c_str(), 0);
+  ShapeSeed(&hull, root + "/shape_cache/hull.bullet");
   btCompoundShape compound;
   btSphereShape sphere(1);
   compound.addChildShape(btTransform::getIdentity(), &box);
   compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 3, 0)), &sphere);
-  TAV_PhysicSaveCollisionShape(&compound, (root + "/shape_cache/compound.bullet").c_str(), 0);
+  ShapeSeed(&compound, root + "/shape_cache/compound.bullet");
   btTriangleMesh mesh(true, true);
   mesh.addTriangle(btVector3(0, 0, 0), btVector3(1, 0, 0), btVector3(0, 0, 1));
   mesh.addTriangle(btVector3(1, 0, 0), btVector3(1, 0, 1), btVector3(0, 0, 1));
   btBvhTriangleMeshShape triangles(&mesh, true, true);
-  TAV_PhysicSaveCollisionShape(&triangles, (root + "/shape_cache/mesh.bullet").c_str(), 0);
+  ShapeSeed(&triangles, root + "/shape_cache/mesh.bullet");
 
   std::string ini = "Heli One\n";
   const char* values[] = {"0",  "1.5", "2.5", "1200", "1.8", "0.3", "1.1",  "-6",  "1",   "4",   "12", "3", "7",
