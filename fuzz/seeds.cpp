@@ -2,7 +2,8 @@
 // (one subfolder per target), from the test kits' own builders: MS3D models of every stock kind,
 // their packed (G3d) exports plain and gzipped, WAVE files of several layouts, short Ogg tones,
 // small zip archives (stored and deflated entries), small TGA, BMP, PCX, IFF and SGI images, and
-// the game's language, options, statistics and key-binding files.
+// the game's own files (language, options, statistics, key bindings, missions, walker programs,
+// shape caches, a helicopter type, acz.bin, plane.ini, loading.txt).
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "TAV_Ms3d_model.h"
+#include "TAV_Physic.h"
 #include "ms3d_builder.h"
 #include "sound_kit.h"
 #include "tav_image.h"
@@ -135,6 +137,59 @@ void Bitmaps(const std::string& root) {
   }
 }
 
+void Text(const std::string& path, const std::string& text) { Put(path, std::vector<uint8_t>(text.begin(), text.end())); }
+
+// A shape cache as the fuzz target takes it: the Bullet data without the check trailer.
+void ShapeSeed(btCollisionShape* shape, const std::string& path) {
+  if (!TAV_PhysicSaveCollisionShape(shape, path.c_str(), 0)) return;
+  std::vector<uint8_t> bytes;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    fclose(f);
+  }
+  if (bytes.size() > 12) bytes.resize(bytes.size() - 12);
+  Put(path, bytes);
+}
+
+// The flight's own files: shape caches of a box, a hull, a compound and a mesh; a helicopter type,
+// an achievement file, an aircraft keyword file and a loading tips file.
+void FlightFiles(const std::string& root) {
+  btBoxShape box(btVector3(1, 2, 3));
+  ShapeSeed(&box, root + "/shape_cache/box.bullet");
+  btConvexHullShape hull;
+  for (int i = 0; i < 8; ++i) hull.addPoint(btVector3(i & 1, i >> 1 & 1, i >> 2 & 1), i == 7);
+  ShapeSeed(&hull, root + "/shape_cache/hull.bullet");
+  btCompoundShape compound;
+  btSphereShape sphere(1);
+  compound.addChildShape(btTransform::getIdentity(), &box);
+  compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 3, 0)), &sphere);
+  ShapeSeed(&compound, root + "/shape_cache/compound.bullet");
+  btTriangleMesh mesh(true, true);
+  mesh.addTriangle(btVector3(0, 0, 0), btVector3(1, 0, 0), btVector3(0, 0, 1));
+  mesh.addTriangle(btVector3(1, 0, 0), btVector3(1, 0, 1), btVector3(0, 0, 1));
+  btBvhTriangleMeshShape triangles(&mesh, true, true);
+  ShapeSeed(&triangles, root + "/shape_cache/mesh.bullet");
+
+  std::string ini = "Heli One\n";
+  const char* values[] = {"0",  "1.5", "2.5", "1200", "1.8", "0.3", "1.1",  "-6",  "1",   "4",   "12", "3", "7",
+                          "2",  "1",   "2",   "0.1",  "0.2", "0.3", "3000", "3",   "12",  "2000", "250", "600", "4500"};
+  for (int i = 0; i < 26; ++i) ini += "label " + std::to_string(i + 1) + "\n" + values[i] + "\n";
+  Text(root + "/vehicle_ini/vehicle.ini", ini);
+
+  unsigned char acz[85] = {};
+  acz[3] = 7;  // a lazy-fox second count
+  if (gzFile g = gzopen((root + "/acz/acz.bin").c_str(), "wb")) {
+    gzwrite(g, acz, sizeof acz);
+    gzclose(g);
+  }
+
+  Text(root + "/plane_ini/plane.ini",
+       "#mass 900\n#collision BOX\n#fuel_max 50\n#speed_max 40\n#max_part 3\n"
+       "#part_rot 0 1 2 3\n#part_pivot 1 0 1 0\n#part_joint 2 -1 5\n#part_control 1 1 1\n");
+  Text(root + "/loading_txt/loading.txt", "0.1\n0.2\nFirst tip\n0.3\n0.4\nSecond tip\n-\n");
+}
+
 }  // namespace
 
 // The game's own small files: a language file's sections, an options file, a statistics file and
@@ -187,7 +242,8 @@ void MissionFiles(const std::string& root) {
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   const std::string root = argv[1];
-  for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip", "/tga", "/bmp", "/pcx", "/iff", "/sgi", "/walker"})
+  for (const char* t : {"", "/ms3d", "/g3d", "/wav", "/ogg", "/zip", "/tga", "/bmp", "/pcx", "/iff", "/sgi",
+                        "/walker", "/shape_cache", "/vehicle_ini", "/acz", "/plane_ini", "/loading_txt"})
     mkdir((root + t).c_str(), 0755);
   Bitmaps(root);
   WalkerProgram(root);
@@ -225,5 +281,6 @@ int main(int argc, char** argv) {
   Zip(root + "/zip/stored.zip", 0);
   Zip(root + "/zip/deflated.zip", 6);
   GameFiles(root);
+  FlightFiles(root);
   return 0;
 }

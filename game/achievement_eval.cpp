@@ -1,6 +1,8 @@
 // Per-frame achievement evaluation on measured values: one-second ticks of the timed families,
 // the Flying Low windows, Undecided slots, campaign progress, bridge passes and the tier chains.
 // Leans only on the achievement record and the unlock report, so it runs without a world.
+#include <climits>
+
 #include "achievement.h"
 
 namespace {
@@ -13,6 +15,11 @@ float time_tmp[kTicks] = {};
 bool bridge_latch[10][3] = {};
 
 // Adds one frame to a condition's accumulator; true once a whole second has passed.
+// One more on a counter; a counter at the top of its range (a damaged file) stays there.
+void Tally(int& counter) {
+  if (counter < INT_MAX) counter += 1;
+}
+
 bool Tick(int k, float rt) {
   time_tmp[k] += rt * 0.0166667f;
   if (time_tmp[k] > 1.0f) {
@@ -103,7 +110,7 @@ void TAV_AchievementEvaluate(TAV_Achievement* a, const t_achievement_frame& f, f
 
   // Lazy Fox: time on auto-hover, in whole minutes.
   if (!a->lazy_fox_done[2] && f.autohover && !f.touching && Tick(kTickLazyFox, rt)) {
-    a->lazy_fox_seconds += 1;
+    Tally(a->lazy_fox_seconds);
     TAV_AchievementTierChain(a->lazy_fox_seconds / 60, a->lazy_fox_tier, a->lazy_fox_done, 0, 1, 2);
   }
 
@@ -111,13 +118,13 @@ void TAV_AchievementEvaluate(TAV_Achievement* a, const t_achievement_frame& f, f
 
   // Veteran: hours in the air with the engine on.
   if (!a->veteran_done && flying && Tick(kTickVeteran, rt)) {
-    a->veteran_seconds += 1;
+    Tally(a->veteran_seconds);
     if (a->veteran_seconds / 3600 >= a->veteran_tier) Unlock(a->veteran_done, 11);
   }
 
   // Tourist: minutes in free flight, flying or not.
   if (!a->tourist_done[2] && f.free_flight && Tick(kTickTourist, rt)) {
-    a->tourist_seconds += 1;
+    Tally(a->tourist_seconds);
     TAV_AchievementTierChain(a->tourist_seconds / 60, a->tourist_tier, a->tourist_done, 21, 22, 23);
   }
 
@@ -175,7 +182,7 @@ void TAV_AchievementEvaluate(TAV_Achievement* a, const t_achievement_frame& f, f
         }
       }
     }
-    if (pass) a->balls_of_steel_count += 1;
+    if (pass) Tally(a->balls_of_steel_count);
     TAV_AchievementTierChain(a->balls_of_steel_count, a->balls_of_steel_tier, a->balls_of_steel_done,
                              33, 34, 35);
   }

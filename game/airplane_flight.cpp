@@ -20,6 +20,7 @@
 #include "tav_frustum.h"
 #include "tav_sys.h"
 #include "terrain.h"
+#include "vehicles.h"
 
 namespace {
 
@@ -296,6 +297,12 @@ void TAV_UpdatePlaneObject(TAV_PlaneObject* plane) {
   for (int i = 0; plane->part && i < plane->part_num && i < plane->max_part; i++) {
     t_plane_part& p = plane->part[i];
     if (p.hinge && p.body && p.body->body) ClampToGround(p.body->body, p.model);
+  }
+  // The flown aircraft is the game's vehicle: crash effects, sounds and the high-exit check read
+  // its position from there.
+  if (plane == &g_plane_object) {
+    const dMatrix at = TAV_PhysicBodyGetMatrix(body);
+    for (int c = 0; c < 3; c++) vehicle[0].posit[c] = at.posit[c];
   }
 
   if (!plane->crash) {

@@ -83,8 +83,16 @@ void MakeBody(TAV_PlaneObject* plane, const char* path) {
   if (!plane->body) AddToLog("aeroplane body could not be built, shape code", plane->collision);
 }
 
+// An aircraft has a handful of moving parts; a larger count is a damaged file, not a reason to
+// allocate hundreds of megabytes.
+constexpr int kMaxPlaneParts = 64;
+
 void MakeParts(TAV_PlaneObject* plane, int n) {
   if (n <= 0) return;
+  if (n > kMaxPlaneParts) {
+    AddToLog("aeroplane \"#max_part\" too large, capped at 64:", n);
+    n = kMaxPlaneParts;
+  }
   // A repeated "#max_part" replaces the slots: the old ones (and any bodies and hinges they had)
   // are released first instead of being lost.
   TAV_PlaneFreeParts(plane);

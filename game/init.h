@@ -24,6 +24,9 @@ extern const unsigned char* errString;  // its text, or null
 void AddToLog(const char* text);
 void AddToLog(const char* text, int value);
 void AddToLog(const char* text, float value);
+// A line for the log that a person running the program from a terminal must see too: also on
+// the error stream, unless that stream already goes into the log.
+void AddToLogAndStderr(const char* text);
 // Renderer, vendor, version, system, processor, an empty line and the data folder.
 void AddCompSpecToLog();
 // Whether a vendor string names Intel ("Intel" or "intel"; not "INTEL").

@@ -4,6 +4,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -47,6 +49,17 @@ void AddToLog(const char* text, float value) {
   char line[LOG_LINE_SIZE];
   snprintf(line, sizeof(line), "%s %.3f", text ? text : "(null)", static_cast<double>(value));
   WriteLine(line);
+}
+
+void AddToLogAndStderr(const char* text) {
+  if (!text) text = "(null)";
+  WriteLine(text);
+  // Start-up sends the error stream into the log: the line is written there once.
+  struct stat err, log;
+  if (szPathfolder[0] != '\0' && fstat(fileno(stderr), &err) == 0 && stat(szPathlogg, &log) == 0 &&
+      err.st_dev == log.st_dev && err.st_ino == log.st_ino)
+    return;
+  fprintf(stderr, "%s\n", text);
 }
 
 bool VendorIsIntel(const char* vendor) {

@@ -10,6 +10,8 @@
 #include "TAV_Ms3d_model.h"
 #include "tav_sound_openal.h"
 
+#include <cstdio>
+
 constexpr int MAX_SFX = 40;
 constexpr int MAX_MUSIC = 25;
 constexpr int MAX_TEXTURES = 300;
@@ -86,6 +88,9 @@ extern float mark;                // spinner angle, degrees
 void loadingstart();
 void loadingtab();
 void LoadLoadingText(int map);
+// Reads the tips of an open loading.txt into loadtext (places clamped to the screen); returns
+// ileloadtext. map only names the map in log lines.
+int ReadLoadingTips(FILE* f, int map);
 void LoadingTerrainTextures(int map);
 void ChangeLoadingTexture(int n);
 void LoadingMissionDesc(const char* text);

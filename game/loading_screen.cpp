@@ -56,6 +56,10 @@ void Square(GLuint texture, float cx, float cy, float half) {
   DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, cx - half, cx + half, cy - half, cy + half);
 }
 
+// A tip's place is a fraction of the screen: a value off the screen (or no number) would only
+// overflow the cast to pixels.
+float ScreenFraction(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
 }  // namespace
 
 void loadingstart() {
@@ -138,6 +142,42 @@ void loadingtab() {
   AdvanceLoadingTip(CheckPerf2());
 }
 
+int ReadLoadingTips(FILE* f, int map) {
+  ileloadtext = 0;
+  if (!f) return 0;
+  // The lines last read; the list ends at a line holding '-' or at the end of the file.
+  char last[100] = "";
+  for (;;) {
+    if (ileloadtext >= MAX_LOAD_TEXTS) {
+      AddToLog("loading.txt: more tips than the table holds, the rest ignored", map);
+      break;
+    }
+    t_loadtext& rec = loadtext[ileloadtext];
+    char buf[100];
+    bool any = false;
+    if (ReadBoundedLine(f, buf, 10)) {
+      any = true;
+      snprintf(last, sizeof(last), "%s", buf);
+      sscanf(buf, "%f", &rec.x);
+      rec.x = ScreenFraction(rec.x);
+    }
+    if (ReadBoundedLine(f, buf, 10)) {
+      any = true;
+      snprintf(last, sizeof(last), "%s", buf);
+      sscanf(buf, "%f", &rec.y);
+      rec.y = ScreenFraction(rec.y);
+    }
+    if (ReadBoundedLine(f, buf, 95)) {
+      any = true;
+      snprintf(last, sizeof(last), "%s", buf);
+      snprintf(rec.text, sizeof(rec.text), "%s", buf);
+    }
+    ileloadtext++;
+    if (strchr(last, '-') || !any) break;
+  }
+  return ileloadtext;
+}
+
 void LoadLoadingText(int map) {
   ileloadtext = 0;
   char path[512];
@@ -145,34 +185,7 @@ void LoadLoadingText(int map) {
            map);
   FILE* f = fopen(path, "rt");
   if (f) {
-    // The lines last read; the list ends at a line holding '-' or at the end of the file.
-    char last[100] = "";
-    for (;;) {
-      if (ileloadtext >= MAX_LOAD_TEXTS) {
-        AddToLog("loading.txt: more tips than the table holds, the rest ignored", map);
-        break;
-      }
-      t_loadtext& rec = loadtext[ileloadtext];
-      char buf[100];
-      bool any = false;
-      if (ReadBoundedLine(f, buf, 10)) {
-        any = true;
-        snprintf(last, sizeof(last), "%s", buf);
-        sscanf(buf, "%f", &rec.x);
-      }
-      if (ReadBoundedLine(f, buf, 10)) {
-        any = true;
-        snprintf(last, sizeof(last), "%s", buf);
-        sscanf(buf, "%f", &rec.y);
-      }
-      if (ReadBoundedLine(f, buf, 95)) {
-        any = true;
-        snprintf(last, sizeof(last), "%s", buf);
-        snprintf(rec.text, sizeof(rec.text), "%s", buf);
-      }
-      ileloadtext++;
-      if (strchr(last, '-') || !any) break;
-    }
+    ReadLoadingTips(f, map);
     fclose(f);
   }
   if (shotstexture) TAV_RemoveTexture(shotstexture);

@@ -9,6 +9,8 @@
 
 #include "dMatrix.h"
 
+class btDynamicsWorld;
+
 // Actions the fade-and-act machine runs at full darkness (g_game_fade_action).
 enum {
   GAME_FADE_ACTION_NONE = 0,
@@ -53,9 +55,14 @@ extern int xmouse, ymouse;         // this frame's mouse movement after the step
 
 // The simulation half of a frame; the frame loop calls it once per frame.
 void UpdateGame();
-// Two world steps of dt / 2, the mission collision test, the fade machine and the rope key.
+// The frame's world step, the mission collision test, the fade machine and the rope key.
 // dt = 1 / granica_fps (the mean frame time in seconds).
 void UpdatePhysic(float dt);
+// Advances the world by dt (capped at 0.25 s) in two halves, each cut into equal sub-steps of at
+// most 1/60 s; the forces pending at the call act through the whole first half.
+void PhysicStepFrame(btDynamicsWorld* world, float dt);
+// The world time a frame of dt seconds simulates (dt capped at 0.25 s; 0 for a bad dt).
+float PhysicFrameStep(float dt);
 // Draws the fade quad (the editor's cross-hair in edit mode); called after the last render stage.
 void RenderFade();
 // Camera-shake offsets (kept for the camera; nothing calls them yet).

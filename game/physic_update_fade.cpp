@@ -1,10 +1,13 @@
-// The physics step and the fade-and-act machine: two world steps a frame, the mission's collision
-// test, the screen fade that runs a requested action at full darkness (pilot boards or leaves,
-// rope work, passengers, back into the map), the fade quad and the camera shake. A request that
-// would overwrite a pending mission step is queued so no mission step is lost. Leans on the
-// physics world, the helicopter record, the mission record, the pilot and rope modules.
+// The physics step and the fade-and-act machine: two half steps a frame (cut into sub-steps of
+// at most 1/60 s on slow frames), the mission's collision test, the screen fade that runs a
+// requested action at full darkness (pilot boards or leaves, rope work, passengers, back into the
+// map), the fade quad and the camera shake. A request that would overwrite a pending mission step
+// is queued so no mission step is lost. Leans on the physics world, the helicopter record, the
+// mission record, the pilot and rope modules.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -40,6 +43,26 @@ int s_queue_count = 0;
 // The action of the fade-out in progress as the machine saw it last frame (-1 none), to notice a
 // request written straight into the globals over a pending mission step.
 int s_pending_action = -1;
+
+// A frame's world time is cut into sub-steps no longer than the solver's own step, so a slow
+// frame moves the hinged rotor and the controllers as a fast one does; a frame longer than the
+// cap (a stalled process) simulates only the cap.
+constexpr float kMaxSubStep = 1.0f / 60.0f;
+constexpr float kMaxFrameStep = 0.25f;
+
+struct PendingPush {
+  btRigidBody* body;
+  btVector3 force, torque;
+};
+std::vector<PendingPush> s_pushes;
+
+// The force as given to applyCentralForce / applyTorque, before the body's axis factors.
+btVector3 Unfactor(const btVector3& v, const btVector3& factor) {
+  btVector3 r(0, 0, 0);
+  for (int k = 0; k < 3; k++)
+    if (factor[k] != 0.0f) r[k] = v[k] / factor[k];
+  return r;
+}
 
 bool IsMissionStep(int action) {
   return action == GAME_FADE_ACTION_RESCUER_DOWN || action == GAME_FADE_ACTION_RESCUER_UP ||
@@ -293,6 +316,42 @@ void GameFadeClear() {
   g_game_fade_texture = 0;
 }
 
+float PhysicFrameStep(float dt) {
+  if (!std::isfinite(dt) || dt <= 0.0f) return 0.0f;
+  return fminf(dt, kMaxFrameStep);
+}
+
+void PhysicStepFrame(btDynamicsWorld* world, float dt) {
+  dt = PhysicFrameStep(dt);
+  if (!world || dt <= 0.0f) return;
+  const float half = dt / 2.0f;
+  const int n = std::max(1, static_cast<int>(ceilf(half / kMaxSubStep - 1e-4f)));
+  const float sub = half / static_cast<float>(n);
+  // Bullet clears every body's force and torque at the end of each step call: the controllers'
+  // push of this frame is saved and given again to each sub-step of the first half.
+  std::vector<PendingPush>& pushes = s_pushes;
+  pushes.clear();
+  if (n > 1) {
+    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); i++) {
+      btRigidBody* b = btRigidBody::upcast(objects[i]);
+      if (!b || b->getInvMass() == 0.0f) continue;
+      const btVector3 f = b->getTotalForce(), t = b->getTotalTorque();
+      if (f.isZero() && t.isZero()) continue;
+      pushes.push_back({b, Unfactor(f, b->getLinearFactor()), Unfactor(t, b->getAngularFactor())});
+    }
+  }
+  for (int i = 0; i < n; i++) {
+    if (i > 0)
+      for (const PendingPush& p : pushes) {
+        p.body->applyCentralForce(p.force);
+        p.body->applyTorque(p.torque);
+      }
+    world->stepSimulation(sub, 0, kMaxSubStep);
+  }
+  for (int i = 0; i < n; i++) world->stepSimulation(sub, 0, kMaxSubStep);
+}
+
 void UpdatePhysic(float dt) {
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
   s_last_dt = dt;
@@ -301,8 +360,7 @@ void UpdatePhysic(float dt) {
   if (m_dynamicsWorld && dt > 0.0f) {
     const double t0 = GetGameTime();
     if (FlightPlaneFlown()) FlightPlaneUpdate();
-    m_dynamicsWorld->stepSimulation(dt / 2.0f, 0, 1.0f / 60.0f);
-    m_dynamicsWorld->stepSimulation(dt / 2.0f, 0, 1.0f / 60.0f);
+    PhysicStepFrame(m_dynamicsWorld, dt);
     g_physic_time = static_cast<float>(GetGameTime() - t0);
   }
   MissionIsActorHeliCollision();

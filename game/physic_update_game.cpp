@@ -402,6 +402,10 @@ void UpdateGame() {
   // Pause.
   if (g_pause) return;
 
+  // The controllers' pushes of this frame (ships, helicopter, aircraft) act over the first half
+  // of the frame's world step.
+  TAV_PhysicControl::SetPushTime(0.5f * PhysicFrameStep(granica_fps > 0.0f ? 1.0f / granica_fps : 0.0f));
+
   // Engine and rotor spin.
   if (!FlightPlaneFlown()) UpdateEngineSpin();
 

@@ -59,8 +59,7 @@ bool GlewExtension(const char* name) { return glewGetExtension(name) == GL_TRUE;
 
 // A failed requirement: the log line, and the process ends with a code that says so.
 int Fail(const char* line, int code) {
-  AddToLog(line);
-  fprintf(stderr, "%s\n", line);
+  AddToLogAndStderr(line);
   return code;
 }
 

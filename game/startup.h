@@ -127,5 +127,6 @@ void FreeAll();
 extern int g_exit_code;
 
 // Scripted flight for automated runs: with ROTORVIGIL_SCRIPT_FRAMES=n in the environment the
-// program flies n frames of a fixed control script and then quits through the normal exit path.
+// program flies a fixed control script timed by game time, for at least n frames and until the
+// script is back in the chase view, and then quits through the normal exit path.
 extern int g_script_frames;

@@ -43,6 +43,12 @@ namespace {
 
 int s_refresh_counter = 0;  // vegetation refresh spread over two frames
 int s_script_frame = 0;     // frames flown by the script
+float s_script_time = 0.0f;        // game time flown by the script, in 60 Hz frames
+float s_script_lift_off = -1.0f;   // script time at which the rotor reached full speed
+bool s_script_engine = false;      // the script has pressed the engine switch
+bool s_script_done = false;        // the sequence has ended back in the chase view
+// A run whose sequence cannot end (the helicopter lost) stops after this much game time.
+constexpr float kScriptTimeLimit = 60.0f * 120.0f;
 int s_gl_errors = 0;        // GL errors seen during a scripted flight
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -108,25 +114,43 @@ void HoldAction(int action) {
 
 }  // namespace
 
-// The flight script of automated runs, by frame: board, start the engine, lift off, fly forward
-// with a turn, look from the cockpit, and back to the chase view. Keys go through the action map
-// as the keyboard would.
-void ScriptedInput(int frame) {
-  static int lift_off = -1;  // first frame with the rotor at full speed
+// The flight script of automated runs, by game time (g_rt units, 60 to the second) so that any
+// frame rate flies the same sequence: board, start the engine, lift off once the rotor is at full
+// speed, fly forward with a turn, look from the cockpit, back to the chase view, and auto-hover
+// on to hold the helicopter while the run lasts. Keys go through the action map as the keyboard
+// would; a step tied to a moment is held in the frame that reaches it, a step over a span in
+// every frame inside it (the controls scale by g_rt).
+void ScriptedInput() {
+  const float prev = s_script_time;
+  if (!g_pause) s_script_time += g_rt;
+  const float now = s_script_time;
   // Every level starts with the pilot on foot: board as the use key does beside the door.
-  if (frame == 25 && g_player_active && g_game_fade_status == 0) GameFadeRequest(GAME_FADE_ACTION_PLAYER_ENTER);
-  if (frame == 70) HoldAction(ACTION_ENGINE);
-  if (lift_off < 0) {
-    if (frame > 70 && g_heli_add_rot_accelerate >= 20.0f) lift_off = frame;
+  if (now >= 25.0f && g_player_active && g_game_fade_status == 0) GameFadeRequest(GAME_FADE_ACTION_PLAYER_ENTER);
+  if (!s_script_engine && now >= 70.0f && !g_player_active && g_game_fade_status == 0) {
+    HoldAction(ACTION_ENGINE);
+    s_script_engine = true;
     return;
   }
-  const int t = frame - lift_off;
-  if (t < 60) HoldAction(ACTION_COLLECTIVE_UP);
-  if (t >= 80 && t < 140) HoldAction(ACTION_PITCH_FORWARD);
-  if (t >= 100 && t < 115) HoldAction(ACTION_YAW_LEFT);
-  if (t == 140) HoldAction(ACTION_CAMERA_COCKPIT);
-  if (t >= 140 && t < 170) HoldAction(ACTION_ROLL_RIGHT);
-  if (t == 170) HoldAction(ACTION_CAMERA_NEXT);
+  if (s_script_lift_off < 0.0f) {
+    if (s_script_engine && g_heli_add_rot_accelerate >= 20.0f) s_script_lift_off = now;
+    return;
+  }
+  const float t0 = prev - s_script_lift_off, t = now - s_script_lift_off;
+  auto during = [t](float from, float to) { return t >= from && t < to; };
+  auto reached = [t0, t](float mark) { return t0 < mark && t >= mark; };
+  if (during(0.0f, 60.0f)) HoldAction(ACTION_COLLECTIVE_UP);
+  if (during(80.0f, 140.0f)) HoldAction(ACTION_PITCH_FORWARD);
+  if (during(100.0f, 115.0f)) HoldAction(ACTION_YAW_LEFT);
+  if (reached(140.0f)) HoldAction(ACTION_CAMERA_COCKPIT);
+  if (during(140.0f, 170.0f)) HoldAction(ACTION_ROLL_RIGHT);
+  if (reached(170.0f)) HoldAction(ACTION_CAMERA_NEXT);
+  // Auto-hover holds the helicopter for the rest of the run, however long it lasts.
+  if (reached(180.0f) && !g_helicopter.autohover) HoldAction(ACTION_AUTOHOVER);
+  // The keys are read in the next frame; the sequence ends once the chase view is back.
+  if (t >= 180.0f && g_camera_mode == 1 && !s_script_done) {
+    s_script_done = true;
+    AddToLog("script sequence done at game second", s_script_time / 60.0f);
+  }
 }
 
 void RunFrame() {
@@ -148,7 +172,7 @@ void RunFrame() {
   if (!cinematicmode) CheckInput();
   PlayerInputUpdate();
   if (TAV_MESSAGE == TAV_MSG_CLOSE) done = true;  // the window's close button quits
-  if (g_script_frames > 0) ScriptedInput(s_script_frame);
+  if (g_script_frames > 0) ScriptedInput();
   UpdateGame();
   UpdateTargetPointsAnimation();
   if (!g_pause) UpdateModels();
@@ -258,12 +282,14 @@ void RunFrame() {
         char line[200];
         snprintf(line, sizeof line, "GL error in frame %d: %s", s_script_frame,
                  reinterpret_cast<const char*>(gluErrorString(e)));
-        AddToLog(line);
-        fprintf(stderr, "%s\n", line);
+        AddToLogAndStderr(line);
       }
     }
     // Where the flight is, for the run's log: every 100 frames and at the end.
-    if (s_script_frame % SCRIPT_LOG_EVERY == 0 || s_script_frame + 1 == g_script_frames) {
+    // The run lasts at least the frames asked for and until the sequence is done.
+    const bool last = s_script_frame + 1 >= g_script_frames &&
+                      (s_script_done || s_script_time >= kScriptTimeLimit);
+    if (s_script_frame % SCRIPT_LOG_EVERY == 0 || last) {
       unsigned char rgb[3] = {0, 0, 0};
       glReadPixels(scwidth / 2, scheight / 4, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
       char line[300];
@@ -274,7 +300,9 @@ void RunFrame() {
                g_real_engine_power);
       AddToLog(line);
     }
-    if (++s_script_frame >= g_script_frames) {
+    ++s_script_frame;
+    if (last) {
+      if (!s_script_done) AddToLog("script sequence not done within its time limit");
       done = true;
       if (s_gl_errors > 0) g_exit_code = 1;
     }

@@ -5,6 +5,8 @@
 // and the log.
 #include <GL/glew.h>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,14 +40,25 @@ bool ReadField(FILE* file, char* out, size_t size) {
   return true;
 }
 
-// Writes value number index (1..26) into the record; a value that is no number leaves its field.
+// Writes value number index (1..26) into the record; a value that is no number, or a whole number
+// outside the int range, leaves its field.
 void StoreValue(t_vehicle* v, int index, const char* text) {
   float f = 0;
   int i = 0;
   if (index == 1 || index == 10) {
-    if (sscanf(text, "%d", &i) != 1) return;
+    char* end = nullptr;
+    errno = 0;
+    const long l = strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || l < INT_MIN || l > INT_MAX) {
+      if (end != text) AddToLog("vehicle.ini: whole number out of range in value", index);
+      return;
+    }
+    i = static_cast<int>(l);
   } else if (sscanf(text, "%f", &f) != 1 || !std::isfinite(f)) {
     // Not a number, or "nan"/"inf": a mass or offset like that would break the bodies.
+    return;
+  } else if (index == 16 && !(f >= -2147483648.0f && f < 2147483648.0f)) {
+    AddToLog("vehicle.ini: engine sound out of range:", f);
     return;
   }
   switch (index) {

@@ -216,15 +216,16 @@ void HelicopterUpdate(bool engine_on, float rotor_rate) {
     h.speed = 0;
   }
 
-  // 9. Wind and auto-hover.
+  // 9. Wind and auto-hover, per 60 Hz frame scaled by g_rt like every other rate, so a slow
+  // frame drifts and damps as much as the fast frames of the same time.
   btVector3 lv = fuselage->getLinearVelocity();
-  float k = h.autohover ? -0.001f : -0.0025f;
+  float k = (h.autohover ? -0.001f : -0.0025f) * g_rt;
   if (wind.speed != 0.0f) {
     lv.setX(lv.x() + k * wind.speed * sinf(wind.angle * kDegToRad));
     lv.setZ(lv.z() + k * wind.speed * cosf(wind.angle * kDegToRad));
   }
   if (h.autohover) {
-    lv *= 0.99f;
+    lv *= powf(0.99f, g_rt);
     bool collective_keys = g_player_input && (g_player_input->GetState(ACTION_COLLECTIVE_DOWN) != 0 ||
                                               g_player_input->GetState(ACTION_COLLECTIVE_UP) != 0);
     if (!collective_keys && !TAV_GetMouseButton(3) && !TAV_GetMouseButton(4)) {

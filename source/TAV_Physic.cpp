@@ -271,10 +271,8 @@ btCollisionShape* MeshShape(TAV_Ms3d_model* model, const std::vector<int>& group
       meshes->insert(meshes->end(), own.begin(), own.end());
     else
       for (btTriangleMesh* m : own) delete m;
-    if (compound->getNumChildShapes() == 0) {
-      delete compound;
-      return nullptr;
-    }
+    // Without collidable groups the compound stays empty: a building with mass still gets its
+    // body (Bullet gives an empty compound a point-sized box).
     return compound;
   }
   std::vector<btVector3> pts;
@@ -508,6 +506,19 @@ TAV_PhysicRigid::TAV_PhysicRigid(btDynamicsWorld* world_, TAV_Ms3d_model* model,
   Finish(model, mass, matrix, Describe(buf, sizeof(buf), model, type));
 }
 
+void TAV_PhysicDeleteShape(btCollisionShape* shape) {
+  if (!shape) return;
+  if (shape->isCompound()) {
+    btCompoundShape* compound = static_cast<btCompoundShape*>(shape);
+    for (int i = compound->getNumChildShapes() - 1; i >= 0; i--) {
+      btCollisionShape* child = compound->getChildShape(i);
+      compound->removeChildShapeByIndex(i);
+      TAV_PhysicDeleteShape(child);
+    }
+  }
+  delete shape;
+}
+
 TAV_PhysicRigid::~TAV_PhysicRigid() {
   if (body) {
     // The constraints belong to their makers; they only leave the world (which also drops them
@@ -531,15 +542,9 @@ TAV_PhysicRigid::~TAV_PhysicRigid() {
     delete body;
     body = nullptr;
   }
-  if (shape) {
-    if (shape->isCompound()) {
-      btCompoundShape* compound = static_cast<btCompoundShape*>(shape);
-      for (int i = compound->getNumChildShapes() - 1; i >= 0; i--)
-        delete compound->getChildShape(i);
-    }
-    delete shape;
-    shape = nullptr;
-  }
+  // A compound from a cache file may hold compounds in turn.
+  TAV_PhysicDeleteShape(shape);
+  shape = nullptr;
   for (btTriangleMesh* m : meshes) delete m;
   std::vector<btTriangleMesh*>().swap(meshes);
 }

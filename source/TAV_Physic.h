@@ -361,12 +361,15 @@ void TAV_PhysicCustomNearCallback(btBroadphasePair& pair, btCollisionDispatcher&
 // A collision shape in a cache file (Bullet's serialization of one shape, then a 12-byte check
 // trailer: "TAVc", the data length and their CRC-32). The loader checks the file's size, trailer,
 // header, chunk list and type table before Bullet reads it, copies the shape out and frees
-// everything the importer made; a copied triangle or convex mesh goes to *meshes (whose owner frees it), and
-// without a list such shapes are not loaded. Null for a missing, empty, malformed or foreign file.
+// everything the importer made; a copied triangle or convex mesh goes to *meshes (whose owner
+// frees it). Null for a missing, empty, malformed or foreign file.
 btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path,
                                                std::vector<btTriangleMesh*>* meshes);
-// Shapes that need no mesh (primitives, hulls, compounds of them) only.
+// The same without a mesh list: a triangle or convex mesh shape then owns its mesh, and
+// TAV_PhysicDeleteShape (or delete) frees both.
 btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path);
+// Deletes a shape and, for a compound, its children at every depth.
+void TAV_PhysicDeleteShape(btCollisionShape* shape);
 // Writes shape to path (through a temporary file and a rename, so a reader never sees half a
 // file). bufferSize is only a first guess: the serializer grows to fit. False for a null shape or
 // a file that cannot be written.
@@ -387,7 +390,8 @@ class TAV_PhysicSoft {
   TAV_Ms3d_model* GetModel() const { return model; }
   float GetRad() const { return rad; }
   dMatrix GetMatrix() const { return matrix; }
-  // The face's six texture coordinates s0 t0 s1 t1 s2 t2 (null for a bad index).
+  // The face's six texture coordinates s0 t0 s1 t1 s2 t2 (null for a bad index). Faces a cut
+  // made take theirs by position inside the model triangle they came from.
   const float* GetFaceTexCoords(int face) const;
 
   void UpdateMatrix();
@@ -408,8 +412,13 @@ class TAV_PhysicSoft {
   uint32_t normal_buffer = 0, position_buffer = 0, texcoord_buffer = 0;
 
  private:
-  // Per face s0 t0 s1 t1 s2 t2: Bullet's face record has no room for them.
-  std::vector<float> texcoords;
+  // Per model triangle s0 t0 s1 t1 s2 t2, and the same per face in Bullet's current face order
+  // (faces and nodes carry the index + 1 of their model triangle and vertex in their tags, which
+  // Bullet copies into the faces a cut splits off).
+  std::vector<float> triangle_uv;
+  mutable std::vector<float> texcoords;
+  // Rebuilds texcoords when the face count changed (a cut).
+  void SyncTexCoords() const;
   // The vertex stream (three corners per face, nodes 2, 1, 0) of positions and normals.
   void Stream(std::vector<float>& positions, std::vector<float>& normals) const;
 };

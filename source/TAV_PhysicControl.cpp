@@ -225,6 +225,27 @@ void TAV_PhysicControl::MeasureAngles() {
   angles.z = a.z + 180.0f;
 }
 
+namespace {
+
+float s_push_time = 0.0f;
+
+// Scales a drag down so that over the push time it takes away at most the motion there is.
+void LimitDrag(dVector& drag, const btVector3& change_per_unit, const dVector& motion) {
+  const float change = change_per_unit.length() * s_push_time;
+  const float have = sqrtf(motion.x * motion.x + motion.y * motion.y + motion.z * motion.z);
+  if (!(change > have) || change <= 0.0f) return;
+  const float k = have / change;
+  drag.x *= k;
+  drag.y *= k;
+  drag.z *= k;
+}
+
+}  // namespace
+
+void TAV_PhysicControl::SetPushTime(float seconds) {
+  s_push_time = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+}
+
 void TAV_PhysicControl::Update() {
   if (!body) return;
 
@@ -255,6 +276,11 @@ void TAV_PhysicControl::Update() {
       linear_force[c] = linear_force[c] * linear_fforce * linear_speed;
       linear_drag[c] = -linear_fdrag * linear_velocity[c] * linear_speed;
     }
+    if (s_push_time > 0.0f)
+      LimitDrag(linear_drag,
+                btVector3(linear_drag.x, linear_drag.y, linear_drag.z) * body->getInvMass() *
+                    body->getLinearFactor(),
+                linear_velocity);
     body->applyCentralForce(btVector3(linear_drag.x, linear_drag.y, linear_drag.z));
     body->applyCentralForce(btVector3(linear_force.x, linear_force.y, linear_force.z));
   }
@@ -299,6 +325,11 @@ void TAV_PhysicControl::Update() {
       torque[c] = torque[c] * angular_fforce * angular_speed;
       angular_drag[c] = -angular_fdrag * angular_velocity[c] * angular_speed;
     }
+    if (s_push_time > 0.0f)
+      LimitDrag(angular_drag,
+                body->getInvInertiaTensorWorld() * btVector3(angular_drag.x, angular_drag.y, angular_drag.z) *
+                    body->getAngularFactor(),
+                angular_velocity);
     body->applyTorque(btVector3(angular_drag.x, angular_drag.y, angular_drag.z));
     body->applyTorque(btVector3(torque.x, torque.y, torque.z));
   }

@@ -66,6 +66,9 @@ class TAV_PhysicControl {
 
   // Applies the inputs of this frame to the body and clears them; nothing without a body.
   void Update();
+  // How long the pushes of this frame act (seconds; 0, the start value, when unknown). With it
+  // the drag of a long frame is limited to what stops the body: it never turns the motion back.
+  static void SetPushTime(float seconds);
   // Drops the inputs without applying them.
   void Reset();
 

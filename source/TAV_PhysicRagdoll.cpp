@@ -49,19 +49,6 @@ btVector3 LimitVector(const float degrees[3]) {
                    btNormalizeAngle(degrees[2] * kDegToRad));
 }
 
-void DeleteShape(btCollisionShape* shape) {
-  if (!shape) return;
-  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-    btCompoundShape* compound = static_cast<btCompoundShape*>(shape);
-    for (int i = compound->getNumChildShapes() - 1; i >= 0; --i) {
-      btCollisionShape* child = compound->getChildShape(i);
-      compound->removeChildShapeByIndex(i);
-      delete child;
-    }
-  }
-  delete shape;
-}
-
 void DeleteMeshes(std::vector<btTriangleMesh*>& meshes) {
   for (btTriangleMesh* mesh : meshes) delete mesh;
   meshes.clear();
@@ -322,7 +309,7 @@ TAV_PhysicRagDoll::TAV_PhysicRagDoll(btDynamicsWorld* world_, TAV_Ms3d_model* so
   }
   if (!shaped) {
     for (TAV_PhysicRagDollBone& b : built) {
-      DeleteShape(b.shape);
+      TAV_PhysicDeleteShape(b.shape);
       DeleteMeshes(b.meshes);
     }
     if (clone) {
@@ -424,7 +411,7 @@ void TAV_PhysicRagDoll::FreeBones() {
       delete b.body;
       b.body = nullptr;
     }
-    DeleteShape(b.shape);
+    TAV_PhysicDeleteShape(b.shape);
     b.shape = nullptr;
     DeleteMeshes(b.meshes);
   }

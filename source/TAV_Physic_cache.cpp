@@ -8,6 +8,7 @@
 
 #include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
+#include <BulletFileLoader/bDNA.h>
 #include <BulletWorldImporter/btBulletWorldImporter.h>
 #include <LinearMath/btSerializer.h>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TAV_Ms3d_model.h"
 
@@ -114,6 +116,329 @@ uint32_t Read32(const std::string& data, size_t at) {
   return v;
 }
 
+// ---- Chunk contents, checked against this build's own type table ----
+//
+// Bullet's reader copies each chunk by the element count and type index it carries, follows every
+// pointer it meets by the address it names, and then builds shapes by the counts inside the
+// structures. So before it sees a file: every chunk is one of the kinds this layer writes, holds
+// whole elements of a structure of the type table, every pointer names the start of a chunk of the
+// right structure with enough elements for the count beside it (or is null), shape records carry
+// the shape kind their structure is for, mesh indices stay inside their vertex list and compounds
+// nest only a few levels deep.
+
+struct Chunk {
+  uint32_t code;
+  uint64_t address;  // the writer's address of the data: what pointers in other chunks name
+  int type;          // structure index in the type table
+  int count;
+  size_t at;         // offset of the data in the file
+};
+
+// A field of a structure: where it lies, whether it is a pointer, and the structure it is (for an
+// embedded structure; -1 otherwise).
+struct Field {
+  std::string name;  // without '*' and array brackets
+  bool pointer;
+  int offset, size, nested;
+};
+
+class TypeTable {
+ public:
+  TypeTable() {
+    const int size = btDefaultSerializer::getMemoryDnaSizeInBytes();
+    bytes_.assign(btDefaultSerializer::getMemoryDna(), btDefaultSerializer::getMemoryDna() + size);
+    dna_.init(&bytes_[0], size, false);
+    fields_.resize(static_cast<size_t>(dna_.getNumStructs()));
+    for (int i = 0; i < dna_.getNumStructs(); i++) {
+      const short* st = dna_.getStruct(i);
+      names_.push_back(dna_.getType(st[0]));
+      sizes_.push_back(dna_.getLength(st[0]));
+      int offset = 0;
+      for (int f = 0; f < st[1]; f++) {
+        const short type = st[2 + 2 * f], name = st[3 + 2 * f];
+        std::string n = dna_.getName(name);
+        Field field;
+        field.pointer = !n.empty() && n[0] == '*';
+        n.erase(0, n.find_first_not_of('*'));
+        n = n.substr(0, n.find('['));
+        field.name = n;
+        field.offset = offset;
+        field.size = dna_.getElementSize(type, name);
+        field.nested = field.pointer ? -1 : dna_.getReverseType(type);
+        fields_[static_cast<size_t>(i)].push_back(field);
+        offset += field.size;
+      }
+    }
+  }
+  int Count() const { return static_cast<int>(names_.size()); }
+  const std::string& Name(int i) const { return names_[static_cast<size_t>(i)]; }
+  int Size(int i) const { return sizes_[static_cast<size_t>(i)]; }
+  const std::vector<Field>& Fields(int i) const { return fields_[static_cast<size_t>(i)]; }
+  const Field* Find(int i, const char* name) const {
+    for (const Field& f : Fields(i))
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+
+ private:
+  std::vector<char> bytes_;
+  bParse::bDNA dna_;
+  std::vector<std::string> names_;
+  std::vector<int> sizes_;
+  std::vector<std::vector<Field>> fields_;
+};
+
+const TypeTable& Types() {
+  static const TypeTable table;
+  return table;
+}
+
+// Where a pointer field may point: the structure, and the field of the same record that counts
+// its elements (null: one) times a factor. A pointer field not listed must be null.
+struct PointerRule {
+  const char* owner;
+  const char* field;
+  const char* target;  // null: any shape record
+  const char* count;
+  int factor;
+};
+const PointerRule kPointerRules[] = {
+    {"btCompoundShapeData", "m_childShapePtr", "btCompoundShapeChildData", "m_numChildShapes", 1},
+    {"btCompoundShapeChildData", "m_childShape", nullptr, nullptr, 1},
+    {"btConvexHullShapeData", "m_unscaledPointsFloatPtr", "btVector3FloatData", "m_numUnscaledPoints", 1},
+    {"btMultiSphereShapeData", "m_localPositionArrayPtr", "btPositionAndRadius", "m_localPositionArraySize", 1},
+    {"btStridingMeshInterfaceData", "m_meshPartsPtr", "btMeshPartData", "m_numMeshParts", 1},
+    {"btMeshPartData", "m_vertices3f", "btVector3FloatData", "m_numVertices", 1},
+    {"btMeshPartData", "m_indices32", "btIntIndexData", "m_numTriangles", 3},
+    {"btMeshPartData", "m_3indices16", "btShortIntIndexTripletData", "m_numTriangles", 1},
+    {"btMeshPartData", "m_3indices8", "btCharIndexTripletData", "m_numTriangles", 1},
+    {"btMeshPartData", "m_indices16", "btShortIntIndexData", "m_numTriangles", 3},
+};
+
+// The shape kinds a cache file may hold and the structure Bullet writes each with.
+struct ShapeRecord {
+  int kind;
+  const char* type;
+};
+const ShapeRecord kShapeRecords[] = {
+    {BOX_SHAPE_PROXYTYPE, "btConvexInternalShapeData"},
+    {SPHERE_SHAPE_PROXYTYPE, "btConvexInternalShapeData"},
+    {CAPSULE_SHAPE_PROXYTYPE, "btCapsuleShapeData"},
+    {CONE_SHAPE_PROXYTYPE, "btConeShapeData"},
+    {CYLINDER_SHAPE_PROXYTYPE, "btCylinderShapeData"},
+    {CONVEX_HULL_SHAPE_PROXYTYPE, "btConvexHullShapeData"},
+    {MULTI_SPHERE_SHAPE_PROXYTYPE, "btMultiSphereShapeData"},
+    {STATIC_PLANE_PROXYTYPE, "btStaticPlaneShapeData"},
+    {COMPOUND_SHAPE_PROXYTYPE, "btCompoundShapeData"},
+    {TRIANGLE_MESH_SHAPE_PROXYTYPE, "btTriangleMeshShapeData"},
+};
+
+// Structures a chunk may hold besides shape records.
+const char* const kArrayTypes[] = {
+    "btCompoundShapeChildData", "btVector3FloatData",         "btPositionAndRadius",    "btMeshPartData",
+    "btIntIndexData",           "btShortIntIndexTripletData", "btCharIndexTripletData", "btShortIntIndexData",
+};
+
+class ChunkCheck {
+ public:
+  ChunkCheck(const std::string& data, bool wide) : data_(data), wide_(wide), t_(Types()) {}
+
+  // Null when the file may go to Bullet's reader, else why not.
+  const char* Run() {
+    const size_t header = wide_ ? 24 : 20;
+    for (size_t at = kHeaderLength; at + 4 <= data_.size();) {
+      const uint32_t code = Read32(data_, at);
+      if (code == BT_MAKE_ID('E', 'N', 'D', 'B')) break;
+      Chunk c;
+      c.code = code;
+      const uint32_t length = Read32(data_, at + 4);
+      c.address = wide_ ? (static_cast<uint64_t>(Read32(data_, at + 12)) << 32) | Read32(data_, at + 8)
+                        : Read32(data_, at + 8);
+      c.type = static_cast<int32_t>(Read32(data_, at + header - 8));
+      c.count = static_cast<int32_t>(Read32(data_, at + header - 4));
+      c.at = at + header;
+      at += header + length;  // the layout walk has already kept every length inside the file
+      if (code == BT_DNA_CODE) continue;
+      // No search tree: Bullet's reader would walk a stored one by its own indices, so the
+      // layer writes meshes without it and the reader builds a new one.
+      if (code != BT_SHAPE_CODE && code != BT_ARRAY_CODE) return "a chunk of a kind not kept in shape caches";
+      if (c.type < 0 || c.type >= t_.Count()) return "a chunk names no structure of the type table";
+      if (c.count <= 0 || static_cast<uint64_t>(c.count) * static_cast<uint64_t>(t_.Size(c.type)) != length)
+        return "a chunk's element count does not match its length";
+      if (c.address == 0) return "a chunk without an address";
+      for (const Chunk& o : chunks_)
+        if (o.address == c.address) return "two chunks with one address";
+      if (!Allowed(c)) return "a chunk of a structure not kept in shape caches";
+      chunks_.push_back(c);
+    }
+    for (const Chunk& c : chunks_)
+      for (int e = 0; e < c.count; e++) {
+        const char* why = Record(c.type, c.at + static_cast<size_t>(e) * t_.Size(c.type));
+        if (why) return why;
+      }
+    for (const Chunk& c : chunks_)
+      if (c.code == BT_SHAPE_CODE && !Shallow(c, 0)) return "compounds nested too deep or in a loop";
+    return nullptr;
+  }
+
+ private:
+  bool Allowed(const Chunk& c) const {
+    const std::string& name = t_.Name(c.type);
+    if (c.code == BT_SHAPE_CODE) {
+      const Field* kind = t_.Find(t_.Count() > 0 ? CollisionRecord() : 0, "m_shapeType");
+      if (!kind || c.count != 1) return false;
+      const int k = static_cast<int32_t>(Read32(data_, c.at + static_cast<size_t>(kind->offset)));
+      for (const ShapeRecord& r : kShapeRecords)
+        if (r.kind == k && name == r.type) return true;
+      return false;
+    }
+    for (const char* a : kArrayTypes)
+      if (name == a) return true;
+    return false;
+  }
+
+  int CollisionRecord() const {
+    for (int i = 0; i < t_.Count(); i++)
+      if (t_.Name(i) == "btCollisionShapeData") return i;
+    return 0;
+  }
+
+  const Chunk* At(uint64_t address) const {
+    for (const Chunk& c : chunks_)
+      if (c.address == address) return &c;
+    return nullptr;
+  }
+
+  uint64_t Pointer(size_t at) const {
+    return wide_ ? (static_cast<uint64_t>(Read32(data_, at + 4)) << 32) | Read32(data_, at) : Read32(data_, at);
+  }
+
+  int Int(int type, size_t at, const char* field) const {
+    const Field* f = t_.Find(type, field);
+    return f ? static_cast<int32_t>(Read32(data_, at + static_cast<size_t>(f->offset))) : -1;
+  }
+
+  // One record of structure `type` at `at`, with the records embedded in it.
+  const char* Record(int type, size_t at, int depth = 0) {
+    if (depth > 8) return "structures nested too deep";
+    for (const Field& f : t_.Fields(type)) {
+      const size_t here = at + static_cast<size_t>(f.offset);
+      if (f.nested >= 0) {
+        if (const char* why = Record(f.nested, here, depth + 1)) return why;
+        continue;
+      }
+      if (!f.pointer) continue;
+      const int pointers = f.size / (wide_ ? 8 : 4);
+      for (int k = 0; k < pointers; k++) {
+        const uint64_t p = Pointer(here + static_cast<size_t>(k) * (wide_ ? 8 : 4));
+        if (p == 0) continue;
+        const PointerRule* rule = nullptr;
+        for (const PointerRule& r : kPointerRules)
+          if (t_.Name(type) == r.owner && f.name == r.field) rule = &r;
+        if (!rule || k > 0) return "a pointer where none belongs";
+        const Chunk* target = At(p);
+        if (!target) return "a pointer to no chunk";
+        if (rule->target ? t_.Name(target->type) != rule->target : target->code != BT_SHAPE_CODE)
+          return "a pointer to a chunk of the wrong structure";
+        int64_t need = 1;
+        if (rule->count) need = static_cast<int64_t>(Int(type, at, rule->count)) * rule->factor;
+        if (need < 0 || need > target->count) return "a count beyond the chunk it names";
+      }
+    }
+    // Counts without their arrays, and mesh indices outside their vertex list.
+    const std::string& name = t_.Name(type);
+    for (const PointerRule& r : kPointerRules) {
+      if (name != r.owner || !r.count) continue;
+      const Field* f = t_.Find(type, r.field);
+      const int n = Int(type, at, r.count);
+      if (n < 0) return "a negative count";
+      if (name != "btMeshPartData" && n > 0 && f && Pointer(at + static_cast<size_t>(f->offset)) == 0)
+        return "a count without its array";
+    }
+    if (name == "btStridingMeshInterfaceData") {
+      const Field* scaling = t_.Find(type, "m_scaling");
+      if (!scaling || !Sane(at + static_cast<size_t>(scaling->offset), 3, 1e6f)) return "a mesh scaling out of range";
+    }
+    if (name == "btMeshPartData") return MeshPart(type, at);
+    return nullptr;
+  }
+
+  // n floats at `at`, finite and within +-limit (the search tree Bullet builds quantizes them).
+  bool Sane(size_t at, int n, float limit) const {
+    for (int i = 0; i < n; i++) {
+      float v;
+      const uint32_t bits = Read32(data_, at + static_cast<size_t>(i) * 4);
+      memcpy(&v, &bits, sizeof v);
+      if (!(v >= -limit && v <= limit)) return false;
+    }
+    return true;
+  }
+
+  const char* MeshPart(int type, size_t at) const {
+    const int vertices = Int(type, at, "m_numVertices"), triangles = Int(type, at, "m_numTriangles");
+    auto array = [&](const char* field) -> const Chunk* {
+      const Field* f = t_.Find(type, field);
+      return f ? At(Pointer(at + static_cast<size_t>(f->offset))) : nullptr;
+    };
+    const Chunk* points = array("m_vertices3f");
+    if (vertices > 0 && !points) return "mesh vertices missing";
+    for (int v = 0; v < vertices; v++)
+      if (!Sane(points->at + static_cast<size_t>(v) * t_.Size(points->type), 3, 1e9f))
+        return "a mesh vertex out of range";
+    if (triangles == 0) return nullptr;
+    struct Kind {
+      const char* field;
+      int per;    // indices per element
+      int width;  // bytes per index
+    } kinds[] = {{"m_indices32", 1, 4}, {"m_3indices16", 3, 2}, {"m_3indices8", 3, 1}, {"m_indices16", 1, 2}};
+    // Every index array present is read by Bullet's builder, whichever it keeps.
+    bool found = false;
+    for (const Kind& k : kinds) {
+      const Chunk* c = array(k.field);
+      if (!c) continue;
+      found = true;
+      const size_t size = static_cast<size_t>(t_.Size(c->type));
+      const int elements = k.per == 1 ? triangles * 3 : triangles;
+      for (int e = 0; e < elements; e++)
+        for (int i = 0; i < k.per; i++) {
+          const size_t p = c->at + static_cast<size_t>(e) * size + static_cast<size_t>(i * k.width);
+          uint32_t v = 0;
+          if (k.width == 4)
+            v = Read32(data_, p);
+          else if (k.width == 2)
+            v = static_cast<uint8_t>(data_[p]) | static_cast<uint32_t>(static_cast<uint8_t>(data_[p + 1])) << 8;
+          else
+            v = static_cast<uint8_t>(data_[p]);
+          if (static_cast<int64_t>(static_cast<int32_t>(v)) >= vertices || static_cast<int32_t>(v) < 0)
+            return "a mesh index outside its vertex list";
+        }
+    }
+    return found ? nullptr : "mesh indices missing";
+  }
+
+  // A shape's compound children, at most eight levels below it (a loop never ends).
+  bool Shallow(const Chunk& c, int depth) const {
+    if (depth > 8) return false;
+    if (t_.Name(c.type) != "btCompoundShapeData") return true;
+    const Field* f = t_.Find(c.type, "m_childShapePtr");
+    const Chunk* children = f ? At(Pointer(c.at + static_cast<size_t>(f->offset))) : nullptr;
+    if (!children) return true;
+    const Field* child = t_.Find(children->type, "m_childShape");
+    if (!child) return false;
+    for (int i = 0; i < children->count; i++) {
+      const Chunk* s = At(Pointer(children->at + static_cast<size_t>(i) * t_.Size(children->type) +
+                                  static_cast<size_t>(child->offset)));
+      if (s && !Shallow(*s, depth + 1)) return false;
+    }
+    return true;
+  }
+
+  const std::string& data_;
+  const bool wide_;
+  const TypeTable& t_;
+  std::vector<Chunk> chunks_;
+};
+
 // The header of this build ("BULLETf" single precision, pointer size, little endian, a three
 // digit version) and a chunk list that stays inside the file, holds the type table and at least
 // one shape. Bullet's own reader trusts every length it meets, so this walk goes first.
@@ -166,6 +491,7 @@ bool CheckLayout(const std::string& data, const char* path) {
     }
     if (!why && !dna) why = "no type table";
     if (!why && !shape) why = "no shape";
+    if (!why) why = ChunkCheck(data, wide).Run();
   }
   if (why) fprintf(stderr, "Physic: shape cache %s: %s\n", path, why);
   return why == nullptr;
@@ -173,6 +499,25 @@ bool CheckLayout(const std::string& data, const char* path) {
 
 btCollisionShape* Copy(const btCollisionShape* src, std::vector<btTriangleMesh*>* meshes,
                        int depth);
+
+// Mesh shapes handed out without a mesh list own their mesh: deleting the shape frees it.
+class OwningBvhMeshShape : public btBvhTriangleMeshShape {
+ public:
+  explicit OwningBvhMeshShape(btTriangleMesh* mesh) : btBvhTriangleMeshShape(mesh, true, true), mesh_(mesh) {}
+  ~OwningBvhMeshShape() override { delete mesh_; }
+
+ private:
+  btTriangleMesh* mesh_;
+};
+
+class OwningConvexMeshShape : public btConvexTriangleMeshShape {
+ public:
+  explicit OwningConvexMeshShape(btTriangleMesh* mesh) : btConvexTriangleMeshShape(mesh, true), mesh_(mesh) {}
+  ~OwningConvexMeshShape() override { delete mesh_; }
+
+ private:
+  btTriangleMesh* mesh_;
+};
 
 // A plain mesh of the source's triangles (32-bit indices), indices and vertices checked.
 btTriangleMesh* CopyMesh(const btStridingMeshInterface* in) {
@@ -230,7 +575,7 @@ btCollisionShape* CopyCompound(const btCompoundShape* src, std::vector<btTriangl
   if (src->getNumChildShapes() > kMaxChildren) return nullptr;
   std::unique_ptr<btCompoundShape> out(new btCompoundShape(true));
   std::vector<btTriangleMesh*> own;
-  bool ok = src->getNumChildShapes() > 0;
+  bool ok = true;  // an empty compound is a shape too (a model whose groups all carry "#cf")
   for (int i = 0; ok && i < src->getNumChildShapes(); i++) {
     const btTransform& t = src->getChildTransform(i);
     btCollisionShape* child =
@@ -242,14 +587,7 @@ btCollisionShape* CopyCompound(const btCompoundShape* src, std::vector<btTriangl
     out->addChildShape(t, child);
   }
   if (!ok) {
-    for (int i = out->getNumChildShapes() - 1; i >= 0; i--) {
-      btCollisionShape* child = out->getChildShape(i);
-      if (child->isCompound()) {
-        btCompoundShape* c = static_cast<btCompoundShape*>(child);
-        for (int k = c->getNumChildShapes() - 1; k >= 0; k--) delete c->getChildShape(k);
-      }
-      delete child;
-    }
+    TAV_PhysicDeleteShape(out.release());
     for (btTriangleMesh* m : own) delete m;
     return nullptr;
   }
@@ -357,18 +695,21 @@ btCollisionShape* Copy(const btCollisionShape* src, std::vector<btTriangleMesh*>
       return CopyCompound(static_cast<const btCompoundShape*>(src), meshes, depth);
     case TRIANGLE_MESH_SHAPE_PROXYTYPE:
     case CONVEX_TRIANGLEMESH_SHAPE_PROXYTYPE: {
-      if (!meshes) return nullptr;  // a mesh shape needs an owner for its mesh
       const btStridingMeshInterface* in =
           src->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
               ? static_cast<const btTriangleMeshShape*>(src)->getMeshInterface()
               : static_cast<const btConvexTriangleMeshShape*>(src)->getMeshInterface();
       btTriangleMesh* mesh = in ? CopyMesh(in) : nullptr;
       if (!mesh) return nullptr;
-      meshes->push_back(mesh);
-      if (src->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
-        out = new btBvhTriangleMeshShape(mesh, true, true);
-      else
-        out = new btConvexTriangleMeshShape(mesh, true);
+      const bool bvh = src->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+      if (meshes) {
+        meshes->push_back(mesh);
+        out = bvh ? static_cast<btCollisionShape*>(new btBvhTriangleMeshShape(mesh, true, true))
+                  : new btConvexTriangleMeshShape(mesh, true);
+      } else {
+        out = bvh ? static_cast<btCollisionShape*>(new OwningBvhMeshShape(mesh))
+                  : new OwningConvexMeshShape(mesh);
+      }
       out->setMargin(margin);
       break;
     }
@@ -451,6 +792,9 @@ bool TAV_PhysicSaveCollisionShape(btCollisionShape* shape, char const* path, int
   // A fixed buffer of the caller's size would be overrun by a mesh larger than the guess; size 0
   // makes the serializer collect its chunks and join them at the end, whatever the shape's size.
   btDefaultSerializer serializer(0);
+  // A mesh goes without its search tree and triangle info (the reader builds them anew and
+  // refuses stored ones: walking them trusts their indices).
+  serializer.setSerializationFlags(BT_SERIALIZE_NO_BVH | BT_SERIALIZE_NO_TRIANGLEINFOMAP);
   serializer.startSerialization();
   shape->serializeSingleShape(&serializer);
   serializer.finishSerialization();

@@ -69,9 +69,12 @@ btRigidBody* GroundForce(btDynamicsWorld* world, btRigidBody* body,
   btRigidBody* hit = RayResult(world, cb, &point, &normal);
   if (!hit) return nullptr;
   dVector u = TAV_PhysicBodyGetMatrix(body).up;
-  btVector3 n = cb.m_hitNormalWorld - btVector3(u.x, u.y, u.z);
+  // The slope is measured on n - up; whether the body moves down the slope is told by the hit
+  // normal itself.
+  const btVector3& hit_n = cb.m_hitNormalWorld;
+  btVector3 n = hit_n - btVector3(u.x, u.y, u.z);
   btVector3 v = body ? body->getLinearVelocity() : btVector3(0, 0, 0);
-  speedFactor = SpeedOf(n, maxAngle, n.x() * v.x() + n.z() * v.z(), groundFactor);
+  speedFactor = SpeedOf(n, maxAngle, hit_n.x() * v.x() + hit_n.z() * v.z(), groundFactor);
   return hit;
 }
 

@@ -8,7 +8,10 @@
 #include "TAV_Physic.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "TAV_Ms3d_model.h"
@@ -56,7 +59,8 @@ TAV_PhysicSoft::TAV_PhysicSoft(btSoftRigidDynamicsWorld* world_, btSoftBodyWorld
 
   std::unordered_set<uint64_t> edges;
   edges.reserve(static_cast<size_t>(numTriangles) * 2);
-  texcoords.reserve(static_cast<size_t>(numTriangles) * 6);
+  triangle_uv.reserve(static_cast<size_t>(numTriangles) * 6);
+  for (int i = 0; i < n; i++) body->m_nodes[i].m_tag = reinterpret_cast<void*>(static_cast<intptr_t>(i + 1));
   for (int t = 0; t < numTriangles; t++) {
     const int* c = &corners[static_cast<size_t>(t) * 3];
     for (int e = 0; e < 3; e++) {
@@ -65,10 +69,11 @@ TAV_PhysicSoft::TAV_PhysicSoft(btSoftRigidDynamicsWorld* world_, btSoftBodyWorld
       if (edges.insert(key).second) body->appendLink(c[e], c[(e + 1) % 3], nullptr, false);
     }
     body->appendFace(c[0], c[1], c[2]);
+    body->m_faces[body->m_faces.size() - 1].m_tag = reinterpret_cast<void*>(static_cast<intptr_t>(t + 1));
     const ms3d_triangle_t* tri = model->GetTriangle(static_cast<unsigned>(t));
     for (int k = 0; k < 3; k++) {
-      texcoords.push_back(tri ? tri->s[k] : 0.0f);
-      texcoords.push_back(tri ? tri->t[k] : 0.0f);
+      triangle_uv.push_back(tri ? tri->s[k] : 0.0f);
+      triangle_uv.push_back(tri ? tri->t[k] : 0.0f);
     }
   }
 
@@ -85,6 +90,7 @@ TAV_PhysicSoft::TAV_PhysicSoft(btSoftRigidDynamicsWorld* world_, btSoftBodyWorld
   body->setTotalMass(mass, true);
   if (world) world->addSoftBody(body, 1, -1);
   UpdateMatrix();
+  SyncTexCoords();
 }
 
 TAV_PhysicSoft::~TAV_PhysicSoft() {
@@ -98,7 +104,58 @@ TAV_PhysicSoft::~TAV_PhysicSoft() {
   FreeVBO();
 }
 
+void TAV_PhysicSoft::SyncTexCoords() const {
+  if (!body || !model) return;
+  const size_t faces = static_cast<size_t>(body->m_faces.size());
+  if (texcoords.size() == faces * 6) return;
+  const intptr_t triangles = static_cast<intptr_t>(triangle_uv.size() / 6);
+  // Where the model's vertices are now (those that are still nodes).
+  std::unordered_map<intptr_t, btVector3> at;
+  for (int i = 0; i < body->m_nodes.size(); i++) {
+    const intptr_t v = reinterpret_cast<intptr_t>(body->m_nodes[i].m_tag) - 1;
+    if (v >= 0) at[v] = body->m_nodes[i].m_x;
+  }
+  texcoords.assign(faces * 6, 0.0f);
+  for (size_t f = 0; f < faces; f++) {
+    const btSoftBody::Face& face = body->m_faces[static_cast<int>(f)];
+    const intptr_t t = reinterpret_cast<intptr_t>(face.m_tag) - 1;
+    if (t < 0 || t >= triangles) continue;
+    const float* uv = &triangle_uv[static_cast<size_t>(t) * 6];
+    intptr_t v[3];
+    for (int j = 0; j < 3; j++) v[j] = model->GetTriangleVertexIndex(static_cast<unsigned>(t), j);
+    for (int k = 0; k < 3; k++) {
+      const btSoftBody::Node* node = face.m_n[k];
+      const intptr_t own = reinterpret_cast<intptr_t>(node->m_tag) - 1;
+      // Barycentric weights of the corner in the triangle (the centre when that cannot be told).
+      float w[3] = {1.0f / 3, 1.0f / 3, 1.0f / 3};
+      int corner = -1;
+      for (int j = 0; j < 3; j++)
+        if (own >= 0 && own == v[j]) corner = j;
+      if (corner >= 0) {
+        w[0] = w[1] = w[2] = 0.0f;
+        w[corner] = 1.0f;
+      } else if (at.count(v[0]) && at.count(v[1]) && at.count(v[2])) {
+        const btVector3 a = at[v[0]], e1 = at[v[1]] - a, e2 = at[v[2]] - a, d = node->m_x - a;
+        const float d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
+        const float den = d11 * d22 - d12 * d12;
+        if (std::isfinite(den) && den > 1e-12f) {
+          const float b1 = (d22 * e1.dot(d) - d12 * e2.dot(d)) / den;
+          const float b2 = (d11 * e2.dot(d) - d12 * e1.dot(d)) / den;
+          if (std::isfinite(b1) && std::isfinite(b2)) {
+            w[1] = b1;
+            w[2] = b2;
+            w[0] = 1.0f - b1 - b2;
+          }
+        }
+      }
+      texcoords[f * 6 + k * 2] = w[0] * uv[0] + w[1] * uv[2] + w[2] * uv[4];
+      texcoords[f * 6 + k * 2 + 1] = w[0] * uv[1] + w[1] * uv[3] + w[2] * uv[5];
+    }
+  }
+}
+
 const float* TAV_PhysicSoft::GetFaceTexCoords(int face) const {
+  SyncTexCoords();
   if (face < 0 || static_cast<size_t>(face) * 6 + 6 > texcoords.size()) return nullptr;
   return &texcoords[static_cast<size_t>(face) * 6];
 }
@@ -135,6 +192,7 @@ void TAV_PhysicSoft::BuildVBO(bool enable) {
   if (!enable) return;
   std::vector<float> positions, normals;
   Stream(positions, normals);
+  SyncTexCoords();
   // Texture coordinates in stream order: corners 2, 1, 0 of each face.
   const size_t faces = texcoords.size() / 6;
   std::vector<float> uv(faces * 6);
@@ -160,6 +218,11 @@ void TAV_PhysicSoft::BuildVBO(bool enable) {
 
 void TAV_PhysicSoft::UpdateVBO() {
   if (!body || !vbo) return;
+  // After a cut every stream has a new length: all three buffers are made again.
+  if (texcoords.size() != static_cast<size_t>(body->m_faces.size()) * 6) {
+    BuildVBO(true);
+    return;
+  }
   std::vector<float> positions, normals;
   Stream(positions, normals);
   glBindBuffer(GL_ARRAY_BUFFER, position_buffer);
@@ -193,6 +256,9 @@ void TAV_PhysicSoft::Render() {
                 (g_ms3d_data.shader_flag_mode && material &&
                  (material->comment_flags & g_ms3d_data.shader_flag_mask)));
   if (shader) model->UserShaderProgramBeg(group);
+  // Buffers made before a cut are too short for the faces it added.
+  if (vbo && texcoords.size() != static_cast<size_t>(body->m_faces.size()) * 6) BuildVBO(true);
+  SyncTexCoords();
   const int faces = body->m_faces.size();
   if (vbo) {
     glClientActiveTexture(GL_TEXTURE0);

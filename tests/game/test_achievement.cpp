@@ -2,6 +2,8 @@
 // emptied files, atomic saving, every family's tier chain and the per-frame conditions.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -440,6 +442,17 @@ TEST_F(AchievementEval, LazyFoxCountsWholeMinutesOnAutoHover) {
   Frames(1200);
   Frames(1200);
   EXPECT_EQ(Names({0, 1, 2}), Reported());
+}
+
+// A file may hold a counter at the top of its range: the next tick keeps it there.
+TEST_F(AchievementEval, CountersAtTheTopOfTheirRangeStayThere) {
+  f.autohover = f.engine_on = f.free_flight = true;
+  int* counters[] = {&a.lazy_fox_seconds, &a.veteran_seconds, &a.tourist_seconds};
+  for (int* c : counters) *c = INT_MAX;
+  Frames(3);
+  for (int* c : counters) EXPECT_EQ(*c, INT_MAX);
+  EXPECT_TRUE(a.lazy_fox_done[2]);
+  EXPECT_TRUE(a.veteran_done);
 }
 
 TEST_F(AchievementEval, TickNeedsASecondOfFrames) {

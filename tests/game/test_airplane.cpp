@@ -25,6 +25,7 @@
 #include "tav.h"
 #include "terrain.h"
 #include "test_util.h"
+#include "vehicles.h"
 
 namespace {
 
@@ -344,6 +345,13 @@ TEST_F(PlaneTest, RepeatedMaxPartReplacesTheSlots) {
 }
 
 // ---- definition missing or unusable
+
+// A huge part count is capped: the slots stay a handful, and a part line past them is ignored.
+TEST_F(PlaneTest, HugeMaxPartIsCapped) {
+  ASSERT_TRUE(Read(Header("#max_part 999999\n" + Part(0) + Part(900000))));
+  EXPECT_EQ(g_plane_object.max_part, 64);
+  EXPECT_EQ(g_plane_object.part_num, 1);
+}
 
 TEST_F(PlaneTest, MissingOrUnusableDefinitionLeavesNoBody) {
   struct {
@@ -763,3 +771,16 @@ TEST_F(PlaneTest, AutomaticLevellingWorksAgainstTheBankAndTheYaw) {
 }
 
 }  // namespace
+
+// The flown aircraft's own update keeps the game's vehicle position, which the crash effects,
+// the sounds and the high-exit check read.
+TEST_F(PlaneTest, UpdateKeepsTheVehiclePosition) {
+  Build(Header());
+  ASSERT_NE(g_plane_object.body, nullptr);
+  for (float& p : vehicle[0].posit) p = -1.0f;
+  TAV_PhysicBodySetMatrix(g_plane_object.body->body, tavtest::At(120.0f, 75.0f, -40.0f));
+  TAV_UpdatePlaneObject(&g_plane_object);
+  EXPECT_FLOAT_EQ(vehicle[0].posit[0], 120.0f);
+  EXPECT_FLOAT_EQ(vehicle[0].posit[1], 75.0f);
+  EXPECT_FLOAT_EQ(vehicle[0].posit[2], -40.0f);
+}

@@ -209,6 +209,20 @@ TEST_P(ContentFlightTest, ClimbsWithALoadOnTheHook) {
   load.reset();
 }
 
+// The hinged rotor of a content type through the same scripted flight at steady frame times from
+// 1/200 to 1/8 s and at random ones: no crash (a long frame used to throw it into the sky), the
+// height held in a band, about one end state.
+TEST_P(ContentFlightTest, ScriptedFlightIsTheSameAtEveryFrameRate) {
+  const int type = GetParam();
+  SCOPED_TRACE(type);
+  flighttest::ExpectSameFlightAtEveryFrameRate(
+      [type] {
+        auto w = std::make_unique<ContentFlight>(type);
+        return w->Loaded() ? std::move(w) : nullptr;
+      },
+      2.0f, 40.0f, 5.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllTypes, ContentFlightTest, ::testing::Range(0, 9));
 
 // The aeroplane of the content list: built from its keyword file, it rolls along the ground at

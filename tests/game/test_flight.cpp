@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "test_flight_fixture.h"
 
@@ -189,4 +190,11 @@ TEST(Flight, FrameTimeOfSixtyFramesStaysBounded) {
   }
   EXPECT_GE(player.control_scale, 1.0f);
   EXPECT_LE(g_heli_add_rot_accelerate, 20.0f);
+}
+
+// The same scripted flight at steady frame times from 1/200 to 1/8 s and with frame times jumping
+// at random between them: it never crashes, holds its height in a band, and ends in about the
+// same place facing the same way.
+TEST(Flight, ScriptedFlightIsTheSameAtEveryFrameRate) {
+  ExpectSameFlightAtEveryFrameRate([] { return std::make_unique<FlightWorld>(); }, 2.0f, 20.0f, 5.0f);
 }

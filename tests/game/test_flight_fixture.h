@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "PlayerInput.h"
 #include "TAV_Physic.h"
@@ -133,6 +136,14 @@ class FlightSession {
   void Frames(int n) {
     for (int i = 0; i < n; i++) Frame();
   }
+  // One frame that lasted `seconds`, with the frame-time factor and the mean frame rate a steady
+  // rate of that frame time gives.
+  void FrameOf(float seconds) {
+    g_rt = 60.0f * seconds;
+    granica_fps = 1.0f / seconds;
+    fps = granica_fps;
+    Frame();
+  }
   // One press of an action: held for one frame, released for the next.
   void Press(int action) {
     g_script[action] = 1.0f;
@@ -225,6 +236,106 @@ class FlightSession {
   std::unique_ptr<ScriptedInput> input_;
   double clock_ms_ = 0.0;
 };
+
+// How one scripted flight ended: where, facing where, the heights it held while hovering and
+// flying, and whether it stayed whole.
+struct TimedFlightEnd {
+  dVector posit;
+  float heading = 0.0f;
+  float lowest = 0.0f, highest = 0.0f;  // above the ground, from the first hover to the end
+  bool lifted = false;                  // the rotor reached full rate and the climb began
+  bool intact = false;
+  int crashes = 0;
+};
+
+// One flight scripted by game time, so every frame rate flies the same inputs: engine on, the
+// rotor run up, a climb, auto-hover, forward with a turn, and a hover to the end. frame_time
+// gives the length of each frame in seconds. An input at a moment is held in the frame that
+// reaches it (the controls latch presses), an input over a span in every frame inside it.
+template <class FrameTime>
+TimedFlightEnd FlyTimedScript(FlightSession& w, FrameTime frame_time) {
+  TimedFlightEnd end;
+  const float rest = w.Height();
+  float t = 0.0f, lift = -1.0f;
+  bool engine = false, hover = false;
+  end.lowest = 1e9f;
+  end.highest = -1e9f;
+  while (t < 60.0f) {
+    const float dt = frame_time();
+    ClearScript();
+    if (!engine && t >= 0.5f) {
+      g_script[ACTION_ENGINE] = 1.0f;
+      engine = true;
+    }
+    if (lift < 0.0f && engine && g_heli_add_rot_accelerate >= 20.0f) lift = t;
+    const float s = lift < 0.0f ? -1.0f : t - lift;
+    if (s >= 0.0f && s < 2.5f) g_script[ACTION_COLLECTIVE_UP] = 1.0f;
+    if (!hover && s >= 3.0f) {
+      g_script[ACTION_AUTOHOVER] = 1.0f;
+      hover = true;
+    }
+    if (s >= 6.0f && s < 8.0f) g_script[ACTION_PITCH_FORWARD] = 1.0f;
+    if (s >= 7.0f && s < 8.0f) g_script[ACTION_YAW_LEFT] = 1.0f;
+    if (s >= 16.0f) break;
+    w.FrameOf(dt);
+    t += dt;
+    if (s >= 4.0f) {
+      end.lowest = std::fmin(end.lowest, w.Height() - rest);
+      end.highest = std::fmax(end.highest, w.Height() - rest);
+    }
+  }
+  ClearScript();
+  end.lifted = lift >= 0.0f;
+  end.posit = w.Matrix().posit;
+  end.heading = w.Heading();
+  end.intact = vehicle[0].intact;
+  end.crashes = stats[2];
+  return end;
+}
+
+// The frame times the scripted flight is flown at (0: random between 1/200 and 1/8 s) and how far
+// each run may end from the 1/60 s run. The climb's collective and the pedal follow per-frame
+// rates, so the longest frames end a few units higher and turned further.
+struct FrameRun {
+  const char* name;
+  float steady;
+  float height, heading;  // largest differences from the 1/60 s run
+};
+inline const FrameRun kFrameRuns[] = {{"1/60", 1.0f / 60, 0.0f, 0.0f},  {"1/200", 1.0f / 200, 6.0f, 10.0f},
+                                      {"1/30", 1.0f / 30, 6.0f, 10.0f}, {"1/15", 1.0f / 15, 6.0f, 10.0f},
+                                      {"1/8", 1.0f / 8, 10.0f, 40.0f},   {"jitter", 0.0f, 6.0f, 12.0f}};
+
+// Flies the timed script in a fresh session from make() at every frame time of kFrameRuns: the
+// helicopter lifts off and never crashes, its height stays in the band while it hovers and flies,
+// and every run ends within `horizontal` units of the 1/60 s run, facing about the same way.
+template <class MakeSession>
+void ExpectSameFlightAtEveryFrameRate(MakeSession make, float lowest, float highest, float horizontal) {
+  TimedFlightEnd ref;
+  for (const FrameRun& r : kFrameRuns) {
+    SCOPED_TRACE(r.name);
+    auto session = make();
+    ASSERT_TRUE(session);
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> between(1.0f / 200, 1.0f / 8);
+    const TimedFlightEnd e = FlyTimedScript(*session, [&] { return r.steady > 0.0f ? r.steady : between(random); });
+    printf("%s: end %.2f %.2f %.2f heading %.1f, height %.2f..%.2f, intact %d\n", r.name, e.posit.x, e.posit.y,
+           e.posit.z, e.heading, e.lowest, e.highest, e.intact ? 1 : 0);
+    EXPECT_TRUE(e.lifted);
+    EXPECT_TRUE(e.intact);
+    EXPECT_EQ(e.crashes, 0);
+    EXPECT_GT(e.lowest, lowest);
+    EXPECT_LT(e.highest, highest);
+    if (&r == &kFrameRuns[0]) {
+      ref = e;
+      continue;
+    }
+    EXPECT_LT(std::hypot(e.posit.x - ref.posit.x, e.posit.z - ref.posit.z), horizontal);
+    EXPECT_NEAR(e.posit.y, ref.posit.y, r.height);
+    float turn = std::fabs(e.heading - ref.heading);
+    if (turn > 180.0f) turn = 360.0f - turn;
+    EXPECT_LT(turn, r.heading);
+  }
+}
 
 // The test-made helicopter: a box fuselage with a flat main rotor and a controller definition
 // tuned so collective 0 holds a hover.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "gl_env.h"
 #include "init.h"
 #include "profiles.h"
@@ -55,6 +57,31 @@ TEST_F(LogTest, NoFolderDropsTheMessage) {
   snprintf(szPathfolder, sizeof(szPathfolder), "%s/missing-folder", tavtest::TempDir().c_str());
   AddToLog("lost too", 1);
   EXPECT_FALSE(TAV_ExistFile(path_.c_str()));
+}
+
+// A fatal line goes to the log and to the error stream; when start-up has sent the error stream
+// into the log, it appears there once.
+TEST_F(LogTest, FatalLineOnceWhenTheErrorStreamIsTheLog) {
+  const std::string side = tavtest::TempDir() + "/stderr.txt";
+  fflush(stderr);
+  const int saved = dup(fileno(stderr));
+  ASSERT_GE(saved, 0);
+  struct Case {
+    std::string target;
+    const char* log;
+    const char* other;
+  };
+  for (const Case& c : {Case{side, "fatal a\n", "fatal a\n"}, Case{path_, "fatal a\n", ""}}) {
+    remove(path_.c_str());
+    remove(side.c_str());
+    ASSERT_NE(freopen(c.target.c_str(), "a", stderr), nullptr);
+    AddToLogAndStderr("fatal a");
+    fflush(stderr);
+    dup2(saved, fileno(stderr));
+    EXPECT_EQ(Log(), c.log) << c.target;
+    if (c.target == side) EXPECT_EQ(tavtest::ReadText(side), c.other);
+  }
+  close(saved);
 }
 
 TEST(Vendor, IntelSpellings) {

@@ -101,6 +101,16 @@ TEST_F(ScreenTest, LongLinesAndTooManyTipsStayBounded) {
   EXPECT_NE(tavtest::ReadText(log_).find("loading.txt: more tips"), std::string::npos);
 }
 
+// A tip's place is kept on the screen: huge, negative or not-a-number values become 0..1.
+TEST_F(ScreenTest, TipPlacesAreClampedToTheScreen) {
+  Tips("1e30\n-1e30\nFar away\nnan\n0.75\nHalf\n-\n");
+  LoadLoadingText(3);
+  EXPECT_FLOAT_EQ(loadtext[0].x, 1.0f);
+  EXPECT_FLOAT_EQ(loadtext[0].y, 0.0f);
+  EXPECT_FLOAT_EQ(loadtext[1].x, 0.0f);
+  EXPECT_FLOAT_EQ(loadtext[1].y, 0.75f);
+}
+
 TEST_F(ScreenTest, MissingTipsFile) {
   ileloadtext = 7;
   LoadLoadingText(9);

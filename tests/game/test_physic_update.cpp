@@ -481,3 +481,26 @@ TEST(Crash, BurningWreckSmokesAboveTheSeaOnly) {
   EXPECT_EQ(ileflar, 1);
   vehicle[0].intact = true;
 }
+
+// A frame's world step: the push pending at the call acts through the whole first half however
+// many sub-steps it is cut into, gravity through the whole frame, and a frame longer than 0.25 s
+// simulates 0.25 s.
+TEST(PhysicStep, PushActsOnTheFirstHalfAndLongFramesAreCapped) {
+  struct Case {
+    float dt, simulated;
+  } cases[] = {{1.0f / 60, 1.0f / 60}, {1.0f / 8, 1.0f / 8}, {0.25f, 0.25f}, {3.0f, 0.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dt);
+    tavtest::PhysicWorld world;
+    auto box = tavtest::MakeBox(world, btVector3(0.5f, 0.5f, 0.5f), 2.0f, tavtest::At(0, 100, 0));
+    box->body->setActivationState(DISABLE_DEACTIVATION);
+    box->body->setDamping(0, 0);
+    box->body->applyCentralForce(btVector3(8.0f, 0.0f, 0.0f));  // 4 units/s² on a mass of 2
+    PhysicStepFrame(world, c.dt);
+    const btVector3 v = box->body->getLinearVelocity();
+    EXPECT_NEAR(v.x(), 4.0f * c.simulated / 2.0f, 1e-4f);
+    EXPECT_NEAR(v.y(), -10.0f * c.simulated, 1e-3f);
+  }
+  EXPECT_FLOAT_EQ(PhysicFrameStep(-1.0f), 0.0f);
+  EXPECT_FLOAT_EQ(PhysicFrameStep(NAN), 0.0f);
+}

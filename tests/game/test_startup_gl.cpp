@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -204,13 +205,16 @@ TEST(RealProgram, ScriptedFlightQuitsCleanly) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::string log = tavtest::ReadText(home + "/TUVO/debug.txt");
   EXPECT_NE(log.find("go to game"), std::string::npos);
-  // The script boards and starts the engine (lifting off needs the rotor at full speed, about
-  // 15 s of game time, longer than this run).
-  size_t last = log.find("script frame 299");
+  // The script is timed by game time: whatever the frame rate, it boards, starts the engine,
+  // lifts off, flies forward, looks from the cockpit and ends back in the chase view (the
+  // sequence's camera keys work only while the rotor is on, so it was flown whole).
+  EXPECT_NE(log.find("script sequence done"), std::string::npos) << log;
+  size_t last = log.rfind("script frame ");
   ASSERT_NE(last, std::string::npos) << "the scripted flight did not finish";
   std::string line = log.substr(last, log.find('\n', last) - last);
-  EXPECT_NE(line.find("engine 1"), std::string::npos) << line;
+  EXPECT_GE(atoi(line.c_str() + strlen("script frame ")), 299) << line;
   EXPECT_NE(line.find("on foot 0"), std::string::npos) << line;
+  EXPECT_NE(line.find("camera mode 1"), std::string::npos) << line;
   EXPECT_EQ(log.find("GL error"), std::string::npos);
   EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos);
   EXPECT_EQ(log.find("LeakSanitizer"), std::string::npos);

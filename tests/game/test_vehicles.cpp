@@ -126,6 +126,21 @@ TEST(VehicleIni, ValueWidths) {
   }
 }
 
+// A whole-number field given a finite value outside the int range keeps its old value.
+TEST(VehicleIni, EngineSoundOutsideTheIntRangeKeepsItsField) {
+  const struct {
+    const char* value;
+    int sound;
+  } cases[] = {{"3e9", 5}, {"-3e9", 5}, {"1e38", 5}, {"7", 7}, {"-2.5", -2}};
+  for (const auto& c : cases) {
+    t_vehicle v;
+    v.engine_sound = 5;
+    EXPECT_EQ(ReadIni(IniText("Heli", "\n", 26, {}, {{16, c.value}}), &v), 26) << c.value;
+    EXPECT_EQ(v.engine_sound, c.sound) << c.value;
+    EXPECT_FLOAT_EQ(v.cockpit_posit[0], 0.1f) << c.value;  // the next value in its place
+  }
+}
+
 TEST(VehicleIni, LongNameIsCut) {
   t_vehicle v;
   ReadIni(IniText("A name of more than twenty-four characters", "\r\n"), &v);
@@ -615,6 +630,12 @@ TEST_F(HeliTest, WindDrift) {
   HelicopterUpdate(true, 0);
   EXPECT_NEAR(Fuselage()->getLinearVelocity().x(), -0.025f, 1e-5f);
   EXPECT_NEAR(Fuselage()->getLinearVelocity().z(), 0, 1e-5f);
+  // A frame of two 60 Hz frames' time drifts twice as far.
+  g_rt = 2.0f;
+  Fuselage()->setLinearVelocity(btVector3(0, 0, 0));
+  HelicopterUpdate(true, 0);
+  g_rt = 1.0f;
+  EXPECT_NEAR(Fuselage()->getLinearVelocity().x(), -0.05f, 1e-5f);
 }
 
 TEST_F(HeliTest, RestsOnTheGroundAndSpinsUpWithoutCrashing) {
@@ -668,6 +689,13 @@ TEST_F(HeliTest, AutoHoverDampsAndTakesTheCollective) {
   Fuselage()->setLinearVelocity(btVector3(0, 0, 0));
   HelicopterUpdate(true, 0);
   EXPECT_NEAR(Fuselage()->getLinearVelocity().z(), -0.01f * 0.99f, 1e-5f);
+  // The damping is per 60 Hz frame: a frame of eight frames' time damps as eight frames do.
+  wind.speed = 0;
+  g_rt = 8.0f;
+  Fuselage()->setLinearVelocity(btVector3(10, 0, 0));
+  HelicopterUpdate(true, 0);
+  g_rt = 1.0f;
+  EXPECT_NEAR(Fuselage()->getLinearVelocity().x(), 10.0f * powf(0.99f, 8.0f), 1e-3f);
   g_helicopter.autohover = 0;
 }
 

@@ -189,6 +189,29 @@ TEST(PhysicShapes, CfGroupsAreLeftOutOfWholeModelAndGroupListShapes) {
 }
 
 // Builders that make no shape leave the object without a body, logged, and safe to destroy.
+// A model whose groups all carry "#cf" still gets its body over an empty compound (a building
+// with mass needs it), and it falls like any body.
+TEST(PhysicShapes, CompoundOfMarkedGroupsIsAnEmptyCompoundWithABody) {
+  ms3dtest::ResetSwitches();
+  ms3dtest::Model m = tavtest::BoxModel(kLo, kHi, "hull");
+  m.comments = true;
+  m.group_comments.push_back({0, "#cf", {}});
+  TAV_Ms3d_model allMarked;
+  ASSERT_TRUE(tavtest::LoadModel(allMarked, m, "marked_compound.ms3d"));
+  PhysicWorld world;
+  for (float mass : {0.0f, 5.0f}) {
+    TAV_PhysicRigid r(world, &allMarked, mass, TAV_PHYSIC_COMPOUND, At(0, 10, 0));
+    ASSERT_NE(r.body, nullptr) << mass;
+    ASSERT_EQ(r.shape->getShapeType(), COMPOUND_SHAPE_PROXYTYPE);
+    EXPECT_EQ(static_cast<btCompoundShape*>(r.shape)->getNumChildShapes(), 0);
+    for (int i = 0; i < 10; i++) world.Step(1.0f / 60.0f);
+    const float y = r.body->getWorldTransform().getOrigin().y();
+    EXPECT_TRUE(std::isfinite(y));
+    if (mass > 0) EXPECT_LT(y, 10.0f);
+  }
+  allMarked.Unload(1);
+}
+
 TEST(PhysicShapes, NoShapeLeavesBodyNull) {
   ms3dtest::ResetSwitches();
   ms3dtest::Model m = tavtest::BoxModel(kLo, kHi, "hull");
@@ -209,9 +232,6 @@ TEST(PhysicShapes, NoShapeLeavesBodyNull) {
       {"no model", [&] { return new TAV_PhysicRigid(world, nullptr, 1, TAV_PHYSIC_BOX, At(0, 0, 0)); }},
       {"mesh of marked groups", [&] {
          return new TAV_PhysicRigid(world, &allMarked, 0, TAV_PHYSIC_TRIANGLE, At(0, 0, 0));
-       }},
-      {"compound of marked groups", [&] {
-         return new TAV_PhysicRigid(world, &allMarked, 0, TAV_PHYSIC_COMPOUND, At(0, 0, 0));
        }},
       {"group list primitive", [&] {
          return new TAV_PhysicRigid(world, &box, groups, 1, 0, TAV_PHYSIC_BOX, At(0, 0, 0));

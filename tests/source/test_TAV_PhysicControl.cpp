@@ -281,6 +281,32 @@ TEST_F(PhysicControlTest, PerAxisUpdateFlags) {
   }
 }
 
+// With the push time known, a drag too strong for a push that long (it would turn the motion back
+// and grow with each frame) is cut to what stops the body; a drag that takes less than the motion
+// over the push time, or one of an unknown push time, is applied as it is.
+TEST_F(PhysicControlTest, LongPushDragStopsButNeverReverses) {
+  def_.linear_fdrag = 50;   // x speed 2: 100 per unit of velocity on a mass of 1
+  def_.angular_fdrag = 50;
+  struct Case {
+    float push, linear, angular;  // velocities left after the push
+  } cases[] = {{0.0f, 3.0f - 100.0f * 3.0f * 0.5f, -1}, {0.5f, 0.0f, 0.0f},
+               {0.001f, 3.0f - 100.0f * 3.0f * 0.5f, -1}};  // 0.3 of the 3 units: not cut
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.push);
+    TAV_PhysicControl::SetPushTime(c.push);
+    TAV_PhysicControl control(body_, &def_);
+    body_->setLinearVelocity(btVector3(3, 0, 0));
+    body_->setAngularVelocity(btVector3(0, 2, 0));
+    control.Update();
+    // The push acts for 0.5 s (a world step with no sub-steps, forces as Update left them).
+    world_.Step(0.5f);
+    EXPECT_NEAR(body_->getLinearVelocity().x(), c.linear, 1e-3f);
+    if (c.angular >= 0) EXPECT_NEAR(body_->getAngularVelocity().y(), c.angular, 1e-3f);
+    world_.world()->clearForces();
+  }
+  TAV_PhysicControl::SetPushTime(0.0f);
+}
+
 TEST_F(PhysicControlTest, PartsSwitchedOffApplyNothingButClear) {
   body_->setLinearVelocity(btVector3(3, 0, 0));
   TAV_PhysicControl c(body_, &def_);

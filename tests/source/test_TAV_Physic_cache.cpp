@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <memory>
@@ -59,15 +60,6 @@ std::vector<uint8_t> Sealed(std::vector<uint8_t> data) {
   return data;
 }
 
-void FreeShape(btCollisionShape* s) {
-  if (!s) return;
-  if (s->isCompound()) {
-    btCompoundShape* c = static_cast<btCompoundShape*>(s);
-    for (int i = c->getNumChildShapes() - 1; i >= 0; i--) delete c->getChildShape(i);
-  }
-  delete s;
-}
-
 class ShapeCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,15 +92,39 @@ TEST_F(ShapeCacheTest, EveryLayerShapeSurvivesWriteAndRead) {
     ExpectSameBounds(shape, back, "round trip");
     const bool meshShape = type == TAV_PHYSIC_TRIANGLE;
     EXPECT_EQ(loaded.size(), meshShape ? 1u : 0u);
-    // Without an owner for the mesh, mesh shapes are not loaded; the others are.
+    // Without a mesh list a mesh shape comes back owning its mesh (freed with the shape).
     btCollisionShape* bare = TAV_PhysicLoadCollisionShape(path.c_str());
-    EXPECT_EQ(bare != nullptr, !meshShape);
-    FreeShape(bare);
-    FreeShape(back);
-    FreeShape(shape);
+    ExpectSameBounds(shape, bare, "without a mesh list");
+    TAV_PhysicDeleteShape(bare);
+    TAV_PhysicDeleteShape(back);
+    TAV_PhysicDeleteShape(shape);
     for (btTriangleMesh* m : built) delete m;
     for (btTriangleMesh* m : loaded) delete m;
   }
+}
+
+// Compounds nested three deep come back whole, and the object that holds them frees every level
+// (the leak checker sees the rest).
+TEST_F(ShapeCacheTest, NestedCompoundIsFreedAtEveryDepth) {
+  btCompoundShape* inner = new btCompoundShape(true);
+  inner->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 3, 0)), new btSphereShape(1));
+  btCompoundShape* middle = new btCompoundShape(true);
+  middle->addChildShape(btTransform::getIdentity(), inner);
+  middle->addChildShape(btTransform::getIdentity(), new btBoxShape(btVector3(1, 1, 1)));
+  btCompoundShape* outer = new btCompoundShape(true);
+  outer->addChildShape(btTransform::getIdentity(), middle);
+  const std::string path = Path("nested.bullet");
+  ASSERT_TRUE(TAV_PhysicSaveCollisionShape(outer, path.c_str(), 256));
+  {
+    TAV_PhysicRigid rigid(world_, &model_, path.c_str(), 1.0f, TAV_PHYSIC_BOX, At(0, 0, 0), 256);
+    ASSERT_NE(rigid.shape, nullptr);
+    ExpectSameBounds(outer, rigid.shape, "nested");
+    ASSERT_TRUE(rigid.shape->isCompound());
+    const btCollisionShape* m = static_cast<btCompoundShape*>(rigid.shape)->getChildShape(0);
+    ASSERT_TRUE(m->isCompound());
+    EXPECT_TRUE(static_cast<const btCompoundShape*>(m)->getChildShape(0)->isCompound());
+  }
+  TAV_PhysicDeleteShape(outer);
 }
 
 TEST_F(ShapeCacheTest, CylinderKeepsItsAxisAndRadius) {
@@ -120,7 +136,7 @@ TEST_F(ShapeCacheTest, CylinderKeepsItsAxisAndRadius) {
   ExpectSameBounds(&cylinder, back, "cylinder");
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(static_cast<btCylinderShape*>(back)->getUpAxis(), 0);
-  FreeShape(back);
+  TAV_PhysicDeleteShape(back);
 }
 
 TEST_F(ShapeCacheTest, ConvexMeshIsNotCachedButStillBuilt) {
@@ -165,7 +181,7 @@ TEST_F(ShapeCacheTest, DamagedOrForeignFilesAreRebuiltAndRewritten) {
         TAV_PhysicBuilidCollisionShape(&other_, TAV_PHYSIC_CONVEXHULL, btTransform::getIdentity(),
                                        &meshes);
     ASSERT_TRUE(TAV_PhysicSaveCollisionShape(s, good.c_str(), 0));
-    FreeShape(s);
+    TAV_PhysicDeleteShape(s);
     for (btTriangleMesh* m : meshes) delete m;
   }
   const std::vector<uint8_t> sealed = tavtest::ReadFile(good);
@@ -220,8 +236,96 @@ TEST_F(ShapeCacheTest, DamagedOrForeignFilesAreRebuiltAndRewritten) {
     btVector3 lo, hi;
     back->getAabb(btTransform::getIdentity(), lo, hi);
     EXPECT_NEAR(hi.z() - lo.z(), 6.0f, 0.3f);
-    FreeShape(back);
+    TAV_PhysicDeleteShape(back);
   }
+}
+
+// Offset of the first place where the 32-bit little-endian values follow each other, or -1.
+long FindInts(const std::vector<uint8_t>& data, std::vector<int32_t> values) {
+  std::vector<uint8_t> pattern;
+  for (int32_t v : values)
+    for (int i = 0; i < 4; i++) pattern.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  auto it = std::search(data.begin(), data.end(), pattern.begin(), pattern.end());
+  return it == data.end() ? -1 : static_cast<long>(it - data.begin());
+}
+
+void PutInt(std::vector<uint8_t>& data, long at, int32_t v) {
+  for (int i = 0; i < 4; i++) data[static_cast<size_t>(at) + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+// A sealed mesh file (good trailer and type table) whose chunks lie about their counts, structures,
+// addresses or indices, or that carries a stored search tree, is refused before Bullet's reader
+// sees it, and rebuilt.
+TEST_F(ShapeCacheTest, LyingChunksAreRefusedBeforeTheReader) {
+  const std::string good = Path("mesh_good.bullet");
+  {
+    std::vector<btTriangleMesh*> meshes;
+    btCollisionShape* s = TAV_PhysicBuilidCollisionShape(&model_, TAV_PHYSIC_TRIANGLE, btTransform::getIdentity(), &meshes);
+    ASSERT_TRUE(TAV_PhysicSaveCollisionShape(s, good.c_str(), 0));
+    TAV_PhysicDeleteShape(s);
+    for (btTriangleMesh* m : meshes) delete m;
+  }
+  const std::vector<uint8_t> sealed = tavtest::ReadFile(good);
+  const std::vector<uint8_t> bytes(sealed.begin(), sealed.end() - 12);
+  // The box's mesh part: 12 triangles over 36 corners; its indices run 0, 1, 2, ...
+  const long part = FindInts(bytes, {12, 36});
+  const long indices = FindInts(bytes, {0, 1, 2, 3, 4, 5});
+  ASSERT_GT(part, 0);
+  ASSERT_GT(indices, 0);
+  const size_t first = 12, second = first + 24 + static_cast<size_t>(bytes[first + 4] | bytes[first + 5] << 8);
+  struct Case {
+    const char* name;
+    long at;
+    int32_t value;
+  } cases[] = {
+      {"two billion vertices", part + 4, 0x7fffffff},
+      {"two billion triangles", part, 0x7fffffff},
+      {"negative triangle count", part, -3},
+      {"an index past the vertices", indices + 8, 5000},
+      {"a chunk of two billion elements", static_cast<long>(first + 20), 0x7fffffff},
+      {"a structure not in the table", static_cast<long>(first + 16), 9999},
+      {"a chunk that moved (pointers to nowhere)", static_cast<long>(second + 8), 0x12345},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bad = bytes;
+    PutInt(bad, c.at, c.value);
+    const std::string path = Path("lying.bullet");
+    ASSERT_TRUE(tavtest::WriteFile(path, Sealed(bad)));
+    std::vector<btTriangleMesh*> meshes;
+    EXPECT_EQ(TAV_PhysicLoadCollisionShape(path.c_str(), &meshes), nullptr);
+    EXPECT_TRUE(meshes.empty());
+    TAV_PhysicRigid rigid(world_, &model_, path.c_str(), 0.0f, TAV_PHYSIC_TRIANGLE, At(0, 0, 0), 256);
+    ASSERT_NE(rigid.body, nullptr);
+    EXPECT_EQ(rigid.meshes.size(), 1u);
+  }
+  // The layer writes meshes without their search tree; a file with a stored one is refused (the
+  // reader would walk it by the indices it holds).
+  const std::string tree = "QBVH";
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), tree.begin(), tree.end()), bytes.end());
+  {
+    btTriangleMesh mesh(true, true);
+    mesh.addTriangle(btVector3(0, 0, 0), btVector3(1, 0, 0), btVector3(0, 0, 1));
+    btBvhTriangleMeshShape shape(&mesh, true, true);
+    btDefaultSerializer serializer(0);
+    serializer.startSerialization();
+    shape.serializeSingleShape(&serializer);
+    serializer.finishSerialization();
+    const std::vector<uint8_t> file(serializer.getBufferPointer(),
+                                    serializer.getBufferPointer() + serializer.getCurrentBufferSize());
+    const std::string path = Path("stored_tree.bullet");
+    ASSERT_TRUE(tavtest::WriteFile(path, Sealed(file)));
+    std::vector<btTriangleMesh*> none;
+    EXPECT_EQ(TAV_PhysicLoadCollisionShape(path.c_str(), &none), nullptr);
+    EXPECT_TRUE(none.empty());
+  }
+  // The good file itself still loads.
+  std::vector<btTriangleMesh*> meshes;
+  btCollisionShape* back = TAV_PhysicLoadCollisionShape(good.c_str(), &meshes);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(meshes.size(), 1u);
+  TAV_PhysicDeleteShape(back);
+  for (btTriangleMesh* m : meshes) delete m;
 }
 
 TEST_F(ShapeCacheTest, LargeMeshWithSmallSizeGuessComesBackWhole) {
@@ -245,7 +349,7 @@ TEST_F(ShapeCacheTest, LargeMeshWithSmallSizeGuessComesBackWhole) {
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(meshes.size(), 1u);
   EXPECT_EQ(meshes[0]->getNumTriangles(), triangles);
-  FreeShape(back);
+  TAV_PhysicDeleteShape(back);
   for (btTriangleMesh* m : meshes) delete m;
   grid.Unload(1);
 }
@@ -268,7 +372,7 @@ TEST_F(ShapeCacheTest, FirstOfTwoShapesIsLoaded) {
   ASSERT_TRUE(tavtest::WriteFile(path, Sealed(file)));
   btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str());
   ExpectSameBounds(&box, back, "two shapes");
-  FreeShape(back);
+  TAV_PhysicDeleteShape(back);
 }
 
 TEST_F(ShapeCacheTest, NullShapeOrUnwritablePathIsNotSaved) {
@@ -288,7 +392,7 @@ TEST_F(ShapeCacheTest, FlippedBytesNeverBreakTheLoader) {
       TAV_PhysicBuilidCollisionShape(&model_, TAV_PHYSIC_TRIANGLE, btTransform::getIdentity(),
                                      &meshes);
   ASSERT_TRUE(TAV_PhysicSaveCollisionShape(s, good.c_str(), 0));
-  FreeShape(s);
+  TAV_PhysicDeleteShape(s);
   for (btTriangleMesh* m : meshes) delete m;
   const std::vector<uint8_t> bytes = tavtest::ReadFile(good);
   std::mt19937 gen(3103);
@@ -300,7 +404,7 @@ TEST_F(ShapeCacheTest, FlippedBytesNeverBreakTheLoader) {
     ASSERT_TRUE(tavtest::WriteFile(path, bad));
     std::vector<btTriangleMesh*> got;
     btCollisionShape* back = TAV_PhysicLoadCollisionShape(path.c_str(), &got);
-    FreeShape(back);
+    TAV_PhysicDeleteShape(back);
     for (btTriangleMesh* m : got) delete m;
   }
 }

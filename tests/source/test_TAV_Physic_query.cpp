@@ -218,4 +218,33 @@ TEST(PhysicQuery, GroundForceSkipsTheBody) {
             nullptr);
 }
 
+// The slope is measured on n - up of the body, but whether it moves down the slope is told by the
+// hit normal: a body leaning far over, moving down a 30-degree slope, keeps its full speed.
+TEST(PhysicQuery, GroundForceDownhillByTheHitNormal) {
+  tavtest::PhysicWorld world;
+  auto slope = tavtest::MakeBox(world, btVector3(20, 1, 20), 0, At(0, -1, 0));
+  // Turned -30 degrees about z: the top's normal (0.5, 0.866, 0) falls away toward +x.
+  const float d = 0.017453292f;
+  slope->body->setWorldTransform(btTransform(btQuaternion(btVector3(0, 0, 1), -30 * d), btVector3(0, -1, 0)));
+  auto walker = tavtest::MakeBox(world, btVector3(0.5f, 1, 0.5f), 50, At(30, 3, 0));
+  walker->body->setWorldTransform(btTransform(btQuaternion(btVector3(0, 0, 1), -50 * d), btVector3(30, 3, 0)));
+  world.world()->updateAabbs();
+  float g = -1, s = -1;
+  btVector3 point, normal;
+  struct Case {
+    float vx, speed;
+  };
+  for (const Case& c : {Case{5, 1.0f}, Case{-5, 0.0f}}) {
+    walker->body->setLinearVelocity(btVector3(c.vx, 0, 0));
+    ASSERT_EQ(TAV_PhysicBodyGetGroundForce(world, walker->body, btVector3(0, 10, 0), btVector3(0, -10, 0), 0,
+                                           45, g, s, point, normal),
+              slope->body);
+    EXPECT_NEAR(normal.x(), 0.5f, 1e-3f);
+    if (c.speed == 1.0f)
+      EXPECT_EQ(s, 1.0f) << c.vx;
+    else
+      EXPECT_LT(s, 1.0f) << c.vx;  // uphill: slowed by the slope of n - up
+  }
+}
+
 }  // namespace

@@ -137,9 +137,15 @@ TEST_F(SoftTest, LinkAndNodeCounts) {
         edgeLinks += body->m_links[i].m_bbending ? 0 : 1;
       EXPECT_EQ(edgeLinks, c.links);
       EXPECT_EQ(body->m_faces.size(), static_cast<int>(c.tris.size()));
-      for (size_t t = 0; t < c.tris.size(); t++) {
-        const float* uv = soft.GetFaceTexCoords(static_cast<int>(t));
+      // The constraints were shuffled: each face is matched to its triangle by its nodes.
+      for (int f = 0; f < body->m_faces.size(); f++) {
+        const float* uv = soft.GetFaceTexCoords(f);
         ASSERT_NE(uv, nullptr);
+        size_t t = 0;
+        const int n0 = static_cast<int>(body->m_faces[f].m_n[0] - &body->m_nodes[0]);
+        const int n1 = static_cast<int>(body->m_faces[f].m_n[1] - &body->m_nodes[0]);
+        while (t < c.tris.size() && !(c.tris[t][0] == n0 && c.tris[t][1] == n1)) t++;
+        ASSERT_LT(t, c.tris.size()) << "face " << f;
         for (int k = 0; k < 3; k++) {
           EXPECT_FLOAT_EQ(uv[k * 2], 0.1f * static_cast<float>(t) + 0.01f * k);
           EXPECT_FLOAT_EQ(uv[k * 2 + 1], 0.5f + 0.01f * k);
@@ -150,6 +156,68 @@ TEST_F(SoftTest, LinkAndNodeCounts) {
     }
     model.Unload(1);
   }
+}
+
+// A unit-radius sphere cutting the cloth, as the picking tool's cut does.
+struct CutSphere : btSoftBody::ImplicitFn {
+  btVector3 centre;
+  float radius2;
+  CutSphere(const btVector3& c, float r2) : centre(c), radius2(r2) {}
+  btScalar Eval(const btVector3& x) override { return (x - centre).length2() - radius2; }
+};
+
+// A 4 x 4 cloth whose texture coordinates are x / 4 and z / 4: after a cut every face, old or
+// new, has coordinates, and they still follow the position inside the cloth.
+TEST_F(SoftTest, CutFacesTakeCoordinatesByPosition) {
+  ms3dtest::Model m;
+  for (int z = 0; z <= 4; z++)
+    for (int x = 0; x <= 4; x++) {
+      ms3dtest::Vertex v;
+      v.pos[0] = static_cast<float>(x);
+      v.pos[2] = static_cast<float>(z);
+      m.vertices.push_back(v);
+    }
+  ms3dtest::Group g;
+  g.name = "cloth";
+  auto corner = [](int x, int z) { return static_cast<uint16_t>(z * 5 + x); };
+  for (int z = 0; z < 4; z++)
+    for (int x = 0; x < 4; x++)
+      for (const std::array<uint16_t, 3>& tri :
+           {std::array<uint16_t, 3>{corner(x, z), corner(x + 1, z), corner(x + 1, z + 1)},
+            std::array<uint16_t, 3>{corner(x, z), corner(x + 1, z + 1), corner(x, z + 1)}}) {
+        ms3dtest::Triangle tr;
+        for (int k = 0; k < 3; k++) {
+          tr.v[k] = tri[k];
+          tr.s[k] = m.vertices[tri[k]].pos[0] / 4.0f;
+          tr.t[k] = m.vertices[tri[k]].pos[2] / 4.0f;
+        }
+        g.triangles.push_back(static_cast<uint16_t>(m.triangles.size()));
+        m.triangles.push_back(tr);
+      }
+  m.groups.push_back(g);
+  TAV_Ms3d_model model;
+  ASSERT_TRUE(Load(model, m, "cloth.ms3d"));
+  {
+    TAV_PhysicSoft soft(world_.world(), info_, &model, 1.0f, At(0, 0, 0), false, btVector3(1, 1, 1));
+    btSoftBody* body = soft.GetBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->m_faces.size(), 32);
+    CutSphere sphere(btVector3(2.0f, 0.0f, 2.0f), 1.69f);
+    body->refine(&sphere, btScalar(0.0001), true);
+    const int faces = body->m_faces.size();
+    ASSERT_GT(faces, 32);
+    for (int f = 0; f < faces; f++) {
+      const float* uv = soft.GetFaceTexCoords(f);
+      ASSERT_NE(uv, nullptr) << "face " << f;
+      for (int k = 0; k < 3; k++) {
+        const btVector3& x = body->m_faces[f].m_n[k]->m_x;
+        EXPECT_NEAR(uv[k * 2], x.x() / 4.0f, 1e-3f) << "face " << f;
+        EXPECT_NEAR(uv[k * 2 + 1], x.z() / 4.0f, 1e-3f) << "face " << f;
+      }
+    }
+    EXPECT_EQ(soft.GetFaceTexCoords(faces), nullptr);
+  }
+  model.Unload(1);
 }
 
 TEST_F(SoftTest, ScaleAndPlacementApply) {
@@ -253,6 +321,21 @@ TEST_F(SoftGlTest, BuffersFollowTheNodesAndBothPathsDraw) {
     EXPECT_FLOAT_EQ(first[0], n2.x());
     EXPECT_FLOAT_EQ(first[1], n2.y());
     EXPECT_FLOAT_EQ(first[2], n2.z());
+
+    // A cut adds faces: the next update makes every buffer as long as the new face count.
+    CutSphere sphere(btVector3(0.5f, 0.5f, 0.5f), 0.3f);
+    soft.GetBody()->m_nodes[0].m_x.setValue(-0.5f, -0.5f, -0.5f);
+    soft.GetBody()->refine(&sphere, btScalar(0.0001), true);
+    const int cut_faces = soft.GetBody()->m_faces.size();
+    EXPECT_GT(cut_faces, 12);
+    soft.UpdateVBO();
+    glBindBuffer(GL_ARRAY_BUFFER, soft.texcoord_buffer);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, cut_faces * 24);
+    glBindBuffer(GL_ARRAY_BUFFER, soft.position_buffer);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, cut_faces * 36);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     // Drawn at the centre of an identity view: the middle pixel gets covered.
     soft.GetBody()->m_nodes[0].m_x.setValue(-0.5f, -0.5f, -0.5f);
