@@ -11,7 +11,5 @@ void UpdateCloudsRange() {}
 void UpdateRainRange() {}
 void CountRain() {}
 void UpdateRain() {}
-void CountRainGlass() {}
-void FogCalculates() {}
 void DrawClouds(bool) {}
 void DrawRain() {}
