@@ -1,8 +1,8 @@
-// Screen-space ambient occlusion: eight taps around the pixel, reflected by a random normal
-// (unit 0), count the nearer scene points in front of the pixel's normal (unit 1) by depth (unit 2).
+// Screen-space ambient occlusion over the normal-and-distance picture the occlusion pass drew
+// (unit 0: normal in colour, distance in alpha) with a random-normal picture (unit 1): four taps
+// around the pixel, turned by the random normal, count the nearer points in front of the normal.
 uniform sampler2D rnm;
 uniform sampler2D normalMap;
-uniform sampler2D dep;
 uniform float offset;
 uniform float falloff;
 uniform float rad;
@@ -12,10 +12,10 @@ uniform float distpow;
 
 void main() {
   vec2 uv = gl_TexCoord[0].st;
-  vec3 random = normalize(texture2D(rnm, uv * offset).xyz * 2.0 - 1.0);
-  vec3 n = texture2D(normalMap, uv).xyz * 2.0 - 1.0;
-  float depth = texture2D(dep, uv).r;
-  float radius = rad / max(pow(depth, distpow), 0.05);
+  vec3 random = normalize(texture2D(normalMap, uv * offset).xyz * 2.0 - 1.0);
+  vec4 here = texture2D(rnm, uv);
+  vec3 n = here.xyz * 2.0 - 1.0;
+  float radius = rad / max(pow(here.a, distpow), 0.05);
   float occlusion = 0.0;
   vec3 dirs[4];
   dirs[0] = vec3(0.53, 0.42, 0.0);
@@ -25,9 +25,9 @@ void main() {
   for (int i = 0; i < 4; i++) {
     vec3 ray = radius * reflect(dirs[i], random);
     vec2 at = uv + sign(dot(ray, n)) * ray.xy;
-    float diff = depth - texture2D(dep, at).r;
+    float diff = here.a - texture2D(rnm, at).a;
     occlusion += step(falloff, diff) * (1.0 - smoothstep(falloff, strength, diff));
   }
-  float ao = 1.0 - totStrength * occlusion * 0.25 * 0.25;
+  float ao = 1.0 - totStrength * occlusion * 0.0625;
   gl_FragColor = vec4(vec3(clamp(ao, 0.0, 1.0)), 1.0);
 }
