@@ -224,6 +224,21 @@ TEST_F(ShadowGl, QualityPresets) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A framebuffer GL cannot draw into is refused and freed, and the presets leave shadows off.
+TEST_F(ShadowGl, IncompleteFramebufferSwitchesShadowsOff) {
+  TAV_CascadedShadowFreeTexure();
+  TAV_CascadedShadowFreeFBO();
+  TAV_CascadedShadowInitTexure(0);  // maps without texels cannot be attached
+  EXPECT_FALSE(TAV_CascadedShadowInitFBO());
+  EXPECT_FALSE(TAV_CascadedShadowReady());
+  EXPECT_EQ(tav_cascaded_shadow.fbo, 0u);
+  for (unsigned int t : tav_cascaded_shadow.texture) EXPECT_EQ(t, 0u);
+  // Nothing is drawn and nothing breaks while there is no framebuffer.
+  TAV_CascadedShadowGenerateShadowMap(dVector(0, 1, 0, 0), Camera());
+  EXPECT_EQ(g_casters, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShadowGl, DebugViewDrawsWithoutTheViewProgram) {
   tav_cascaded_shadow.program = 0;
   TAV_CascadedShadowDebugShadowMap(64);  // nothing to draw with: nothing happens
