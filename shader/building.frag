@@ -15,6 +15,10 @@ uniform sampler2DShadow tex3;
 uniform vec4 far_d;
 uniform float shadowtexsize;
 uniform float ShadowPower;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
 uniform float specmin;
 uniform vec2 resol;
 uniform vec3 lpos;
@@ -44,10 +48,10 @@ float CascadeShadow(vec4 eye) {
   vec4 p = vec4(0.0);
   float s = 1.0;
   vec2 o = vec2(shadowtexsize * 0.5);
-  if (z < far_d.x) { p = gl_TextureMatrix[2] * eye; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.y) { p = gl_TextureMatrix[3] * eye; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.z) { p = gl_TextureMatrix[4] * eye; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.w) { p = gl_TextureMatrix[5] * eye; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
   float fade = clamp((shadowsize - length(eye.xyz)) / max(shadowdistfade, 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }
@@ -74,8 +78,10 @@ void main() {
   c += specularcolor * (spec + specmin * texture2D(env_texture, reflect(-v, en).xy * 0.5 + 0.5).r) * sh;
   // Windows light up as the night falls.
   c += base.rgb * (1.0 - base.a) * max(0.9 - modyf2, 0.0) * 2.0;
-  float wet = raindens * texture2D(wet_texture, gl_TexCoord[0].st * 4.0).r;
-  c = mix(c, c * 0.6 + 0.4 * texture2D(ref_texture, gl_FragCoord.xy / resol).rgb, wet * 0.5);
+  if (raindens > 0.0) {
+    float wet = raindens * texture2D(wet_texture, gl_TexCoord[0].st * 4.0).r;
+    c = mix(c, c * 0.6 + 0.4 * texture2D(ref_texture, gl_FragCoord.xy / resol).rgb, wet * 0.5);
+  }
   if (LightPower > 0.0) {
     vec3 d = gl_LightSource[1].position.xyz - eyepos.xyz;
     c += base.rgb * min(LightPower / (1.0 + dot(d, d)), 2.0) * max(dot(en, normalize(d)), 0.0);

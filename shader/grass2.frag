@@ -11,6 +11,10 @@ uniform sampler2DShadow tex3;
 uniform vec4 far_d;
 uniform float shadowtexsize;
 uniform float ShadowPower;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
 uniform float acut;
 uniform float tersize;
 uniform float texturescale;
@@ -26,10 +30,10 @@ float CascadeShadow(vec4 eye) {
   vec4 p = vec4(0.0);
   float s = 1.0;
   vec2 o = vec2(shadowtexsize * 0.5);
-  if (z < far_d.x) { p = gl_TextureMatrix[2] * eye; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.y) { p = gl_TextureMatrix[3] * eye; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.z) { p = gl_TextureMatrix[4] * eye; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.w) { p = gl_TextureMatrix[5] * eye; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
   float fade = 1.0;
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }

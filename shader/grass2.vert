@@ -5,6 +5,10 @@ uniform float wind;
 uniform float windstrength;
 varying vec3 worldpos;
 varying vec4 eyepos;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
 
 void main() {
   // Tip: negative w; left foot: negative x; right foot: the rest.
@@ -19,5 +23,10 @@ void main() {
   worldpos = p.xyz;
   eyepos = gl_ModelViewMatrix * p;
   gl_TexCoord[0] = vec4(abs(gl_Vertex.w), tip, 0.0, 1.0);
+  // Where the vertex lies in each cascade's map (texture matrices 2..5 take eye space).
+  shadowc0 = gl_TextureMatrix[2] * eyepos;
+  shadowc1 = gl_TextureMatrix[3] * eyepos;
+  shadowc2 = gl_TextureMatrix[4] * eyepos;
+  shadowc3 = gl_TextureMatrix[5] * eyepos;
   gl_Position = gl_ModelViewProjectionMatrix * p;
 }

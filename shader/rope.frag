@@ -7,6 +7,10 @@ uniform sampler2DShadow tex3;
 uniform vec4 far_d;
 uniform float shadowtexsize;
 uniform float ShadowPower;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
 uniform float shadowsize;
 uniform float shadowbias;
 uniform float sunpower;
@@ -19,16 +23,15 @@ varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
 
-// The sun's cascaded shadow: the cascade is chosen by the fragment's window depth.
+// The sun's shadow from the two near cascades (the object is seen close up; a software
+// renderer runs every branch, so each further cascade would cost a map read everywhere).
 float CascadeShadow(vec4 eye) {
   float z = gl_FragCoord.z;
   vec4 p = vec4(0.0);
   float s = 1.0;
   vec2 o = vec2(shadowtexsize * 0.5);
-  if (z < far_d.x) { p = gl_TextureMatrix[2] * eye; s = shadow2D(tex0, vec3(p.xy + o, p.z - shadowbias)).r; }
-  else if (z < far_d.y) { p = gl_TextureMatrix[3] * eye; s = shadow2D(tex1, vec3(p.xy + o, p.z - shadowbias)).r; }
-  else if (z < far_d.z) { p = gl_TextureMatrix[4] * eye; s = shadow2D(tex2, vec3(p.xy + o, p.z - shadowbias)).r; }
-  else if (z < far_d.w) { p = gl_TextureMatrix[5] * eye; s = shadow2D(tex3, vec3(p.xy + o, p.z - shadowbias)).r; }
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z - shadowbias)).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z - shadowbias)).r; }
   float fade = clamp((shadowsize - length(eye.xyz)) / (0.2 * shadowsize + 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }

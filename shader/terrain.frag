@@ -21,6 +21,10 @@ uniform float fogscale;
 uniform vec3 lpos;
 uniform float modyf;
 uniform float ShadowPower;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
 uniform float shadowsize;
 uniform float shadowbias;
 uniform float shadowdistfade;
@@ -38,10 +42,10 @@ float CascadeShadow() {
   vec4 p;
   float s = 1.0;
   vec3 o = vec3(shadowtexsize * 0.5, shadowtexsize * 0.5, -shadowbias);
-  if (z < far_d.x) { p = gl_TextureMatrix[2] * eyepos; s = shadow2D(tex0, p.xyz + o).r; }
-  else if (z < far_d.y) { p = gl_TextureMatrix[3] * eyepos; s = shadow2D(tex1, p.xyz + o).r; }
-  else if (z < far_d.z) { p = gl_TextureMatrix[4] * eyepos; s = shadow2D(tex2, p.xyz + o).r; }
-  else if (z < far_d.w) { p = gl_TextureMatrix[5] * eyepos; s = shadow2D(tex3, p.xyz + o).r; }
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, p.xyz + o).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, p.xyz + o).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, p.xyz + o).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, p.xyz + o).r; }
   float fade = clamp((shadowsize - length(eyepos.xyz)) / max(shadowdistfade, 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }

@@ -231,7 +231,7 @@ TEST_F(ShaderTest, SamplerUnits) {
   } units[] = {
       {&fx_terrain, "NormalMap", 0}, {&fx_terrain, "ColorMap", 1}, {&fx_terrain, "DetailMap", 9},
       {&fx_terrain, "cShadowMap", 11}, {&fx_water, "water_refraction", 2}, {&fx_water, "heightmap", 7},
-      {&fx_water, "cShadowMap", 8}, {&fx_heli, "normal_texture", 3}, {&fx_heli, "glass_nrm", 10},
+      {&fx_water, "cShadowMap", 8}, {&fx_heli, "env_texture", 2}, {&fx_heli, "rain_texture", 5},
       {&fx_grass2, "ColorMap", 5}, {&fx_grass2, "RoadMap", 7}, {&fx_cockpit, "env_texture2", 11},
       {&fx_tone, "frame", 1}, {&fx_orbsd, "backtexture", 1}, {&fx_terrain_normal, "RockNMap", 8},
       {&fx_normal, "NormalMap", 1}, {&fx_alphaminimap, "btexture", 1}, {&fx_geo, "color", 1},
