@@ -64,19 +64,11 @@ void BM_ShadowStage(benchmark::State& state) {
   TAV_CascadedShadowInit(12500, 100, 12500, 1024);
   TAV_CascadedShadowAssignRender(DrawCasters);
   TAV_SetShadowQuality(static_cast<int>(state.range(0)));
-  // The frame loop's settings for a camera 30 units above the ground.
-  const float h = 30.0f * 1.25f;
   const dMatrix camera(dVector(-1, 0, 0, 0), dVector(0, 1, 0, 0), dVector(0, 0, 1, 0), dVector(0, 30, -20, 1));
   for (auto _ : state) {
     if (g_pcf_shadow) {
-      tav_cascaded_shadow.ratio = 16.0f / 9.0f;
-      tav_cascaded_shadow.fov = 60.0f;
-      tav_cascaded_shadow.sphere_factor = 150.0f;
-      tav_cascaded_shadow.far = g_cascaded_shadow_far + h;
-      tav_cascaded_shadow.step = g_cascaded_shadow_step - 0.0015f * h;
-      tav_cascaded_shadow.near = g_cascaded_shadow_near;
-      tav_cascaded_shadow.size = g_cascaded_shadow_size;
-      tav_cascaded_shadow.split = g_cascaded_shadow_split;
+      // The frame loop's settings for a camera 30 units above the ground.
+      CascadedShadowFrameSettings(16.0f / 9.0f, 60.0f, 30.0f);
       TAV_CascadedShadowGenerateShadowMap(dVector(0.4f, 1.0f, 0.3f, 0.0f), camera);
       TAV_CascadedShadowUpdateFarBound();
     }

@@ -1,8 +1,8 @@
-// The shadow-quality presets of the cascaded shadows, and the single-map shadow pass kept for the
-// developers (the cascaded shadows replace it): a depth texture rendered from a light looking at a
-// target, and the texture matrix that projects it onto the scene. Leans on OpenGL/GLU, the
-// cascaded-shadow module, the camera record, the terrain height, the model module's shader switch
-// and the scene projection values of the frame loop and the flight update.
+// The cascaded shadows' per-frame settings and quality presets, and the single-map shadow pass
+// kept for the developers (the cascaded shadows replace it): a depth texture rendered from a light
+// looking at a target, and the texture matrix that projects it onto the scene. Leans on
+// OpenGL/GLU, the cascaded-shadow module, the camera record, the terrain height, the model
+// module's shader switch and the scene projection values of the frame loop and the flight update.
 #include <GL/glew.h>
 #include <GL/glu.h>
 
@@ -118,6 +118,18 @@ void FreeShadowFBO() {
   if (FBO_PCF_Texture) glDeleteTextures(1, &FBO_PCF_Texture);
   FBO_PCF = 0;
   FBO_PCF_Texture = 0;
+}
+
+void CascadedShadowFrameSettings(float ratio, float fov, float heightAboveGround) {
+  const float h = 1.25f * heightAboveGround;
+  tav_cascaded_shadow.ratio = ratio;
+  tav_cascaded_shadow.fov = fov;
+  tav_cascaded_shadow.sphere_factor = 150.0f;
+  tav_cascaded_shadow.far = g_cascaded_shadow_far + h;
+  tav_cascaded_shadow.step = g_cascaded_shadow_step - 0.0015f * h;
+  tav_cascaded_shadow.near = g_cascaded_shadow_near;
+  tav_cascaded_shadow.size = g_cascaded_shadow_size;
+  tav_cascaded_shadow.split = g_cascaded_shadow_split;
 }
 
 // The shadow-quality presets: 0 switches the cascaded shadows off and frees their maps; 1..4 set

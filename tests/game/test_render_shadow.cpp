@@ -38,6 +38,25 @@ TEST(CascadedShadow, SplitDistancesOverlapByHalfAPercent) {
   EXPECT_FLOAT_EQ(tav_cascaded_shadow.frustum[2].far, 300.0f);
 }
 
+// The frame loop's settings: higher above the ground the shadows reach farther and split more
+// evenly.
+TEST(CascadedShadow, FrameSettingsFollowTheHeight) {
+  g_cascaded_shadow_far = 350.0f;
+  g_cascaded_shadow_step = 0.875f;
+  g_cascaded_shadow_near = 0.1f;
+  g_cascaded_shadow_size = 1024;
+  g_cascaded_shadow_split = 4;
+  CascadedShadowFrameSettings(1.5f, 60.0f, 40.0f);
+  EXPECT_FLOAT_EQ(tav_cascaded_shadow.far, 350.0f + 50.0f);
+  EXPECT_FLOAT_EQ(tav_cascaded_shadow.step, 0.875f - 0.0015f * 50.0f);
+  EXPECT_FLOAT_EQ(tav_cascaded_shadow.sphere_factor, 150.0f);
+  EXPECT_FLOAT_EQ(tav_cascaded_shadow.near, 0.1f);
+  EXPECT_FLOAT_EQ(tav_cascaded_shadow.ratio, 1.5f);
+  EXPECT_FLOAT_EQ(tav_cascaded_shadow.fov, 60.0f);
+  EXPECT_EQ(tav_cascaded_shadow.size, 1024);
+  EXPECT_EQ(tav_cascaded_shadow.split, 4);
+}
+
 TEST(CascadedShadow, RigidInverse) {
   // A turn of 90 degrees about y and a move.
   const float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 6, 7, 1};
