@@ -7,8 +7,8 @@ varying float camdist;
 
 void main() {
   // A vertex is (x, y, z, facing); the texture triple is (u, half width, sun angle). The width's
-  // sign tells the foot (+) from the top (-); the tree code insets the atlas columns by a hair,
-  // so a u in the left half of its column is the left edge.
+  // sign tells the foot (+) from the top (-); u lies just inside its atlas column (0.01 from the
+  // left edge, 0.24 toward the right), so its place within the column tells the side.
   float side = fract(gl_MultiTexCoord0.x * 4.0) < 0.5 ? -1.0 : 1.0;
   float f = gl_Vertex.w;
   vec3 across = vec3(cos(f), 0.0, -sin(f));
