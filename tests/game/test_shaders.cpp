@@ -179,7 +179,9 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   RenewShader();
   EXPECT_EQ(LivePrograms(), loaded);
   for (GLuint id : {oldNormal, oldLight}) {
-    if (id != gt_normal && id != gt_deferred_light) EXPECT_FALSE(glIsTexture(id));
+    if (id != gt_normal && id != gt_deferred_light) {
+      EXPECT_FALSE(glIsTexture(id));
+    }
   }
   if (oldFbo != FBO_DEFERRED_FRAME) {
     EXPECT_FALSE(glIsFramebufferEXT(oldFbo));
@@ -243,6 +245,35 @@ TEST_F(ShaderTest, SamplerUnits) {
     glGetUniformiv(*u.program, at, &unit);
     EXPECT_EQ(unit, u.unit) << u.sampler;
   }
+}
+
+// The shadow maps' debug view draws each cascade's raw depth as grey at the bottom left.
+TEST_F(ShaderTest, ShadowDebugViewShowsTheDepth) {
+  LoadShaders();
+  TAV_CascadedShadowInit(12500, 100, 12500, 64);
+  ASSERT_TRUE(TAV_CascadedShadowReady());
+  tav_cascaded_shadow.split = 2;
+  // Map 0 cleared to the far depth.
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, tav_cascaded_shadow.fbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, tav_cascaded_shadow.texture[0], 0);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  TAV_CascadedShadowDebugShadowMap(32);
+  unsigned char p[4];
+  glReadPixels(16, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  EXPECT_GT(p[0], 250);
+  glReadPixels(100, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);  // right of the two maps
+  EXPECT_EQ(p[0], 0);
+  GLint program = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  EXPECT_EQ(program, 0);
+  TAV_CascadedShadowFreeTexure();
+  TAV_CascadedShadowFreeFBO();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // ---- binders ----------------------------------------------------------------------------------
