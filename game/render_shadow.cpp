@@ -141,7 +141,8 @@ void TAV_SetShadowQuality(int quality) {
     float far, step;
   };
   static const Preset kPresets[4] = {
-      {1024, 3, 300.0f, 0.85f}, {1024, 4, 350.0f, 0.875f}, {2048, 3, 400.0f, 0.9f}, {2048, 4, 500.0f, 0.95f}};
+      {1024, 3, 300.0f, 0.85f}, {1024, 4, 350.0f, 0.875f},
+      {2048, 3, 400.0f, 0.9f}, {2048, 4, 500.0f, 0.95f}};
   if (quality == 0) {
     g_pcf_shadow = false;
     TAV_CascadedShadowFreeTexure();

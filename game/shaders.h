@@ -170,15 +170,17 @@ extern float shadowbias;
 extern float texCoordOffsets[48];  // 24 offsets of useDof and useMenu
 extern float timecs, waterdropstimer, timerr, raintime;
 extern dMatrix g_pmatrix;  // the motion-blur matrix of the previous useMotion
-// Values owned by other modules that the binders read (stand-in definitions live here until
-// their modules define them).
-extern float watertimer, watertimer2;  // wave phases of the water
-extern float terrain_tex_scale;        // terrain texture scale of the map (1.0)
-extern int treelodalpha1, treelodalpha2;  // tree level-of-detail distances (60, 70)
-extern float avgluminance;                // average scene luminance for tone mapping (0.5)
+// Values owned by other modules that the binders read. The shader module holds weak stand-in
+// definitions until those modules define them; the owners' definitions take their place.
+#define TAV_OWNED_ELSEWHERE __attribute__((weak))
+extern float watertimer TAV_OWNED_ELSEWHERE, watertimer2 TAV_OWNED_ELSEWHERE;  // water wave phases
+extern float terrain_tex_scale TAV_OWNED_ELSEWHERE;  // terrain texture scale of the map (1.0)
+extern int treelodalpha1 TAV_OWNED_ELSEWHERE, treelodalpha2 TAV_OWNED_ELSEWHERE;  // 60, 70
+extern float avgluminance TAV_OWNED_ELSEWHERE;  // average scene luminance for tone mapping (0.5)
 
 // Deferred-light targets, made by LoadShaders and freed by RemoveShaders.
-extern int g_fbo_deferred_light_w, g_fbo_deferred_light_h;  // 768 x 576
+// Size of the deferred-light buffers: 768 x 576.
+extern int g_fbo_deferred_light_w TAV_OWNED_ELSEWHERE, g_fbo_deferred_light_h TAV_OWNED_ELSEWHERE;
 extern unsigned int gt_normal;
 extern unsigned int FBO_DEFERRED_FRAME, FBO_DEFERRED_FRAME_BUFFER;
 

@@ -127,7 +127,8 @@ void CropProjection(float* out, const tav_cascaded_shadow_frustum& f, const floa
 }  // namespace
 
 void TAV_CascadedShadowInit(float xSize, float height, float zSize, int size) {
-  const float centres[4][3] = {{0, height, 0}, {0, height, zSize}, {xSize, height, zSize}, {xSize, height, 0}};
+  const float centres[4][3] = {
+      {0, height, 0}, {0, height, zSize}, {xSize, height, zSize}, {xSize, height, 0}};
   for (int i = 0; i < 4; i++) {
     cs.sphere[i].radius = 1.0f;
     cs.sphere[i].center[0] = centres[i][0];
@@ -213,7 +214,8 @@ void TAV_CascadedShadowUpdateSplitDistance() {
   cs.frustum[0].near = cs.near;
   for (int i = 1; i < split; i++) {
     const float t = static_cast<float>(i) / static_cast<float>(split);
-    const float d = cs.step * n * std::pow(cs.far / n, t) + (1.0f - cs.step) * (cs.near + (cs.far - cs.near) * t);
+    const float d = cs.step * n * std::pow(cs.far / n, t) +
+                    (1.0f - cs.step) * (cs.near + (cs.far - cs.near) * t);
     cs.frustum[i].near = d;
     cs.frustum[i - 1].far = 1.005f * d;  // overlap so the cascade border shows no gap
   }

@@ -142,7 +142,8 @@ TEST_F(ShaderTest, BrokenFilesFallBack) {
   } cases[] = {
       {good.c_str(), bad, "shader did not compile, the fallback program draws in its place: " + bad},
       {good.c_str(), empty, "shader file missing or empty, the fallback program draws in its place: " + empty},
-      {nullptr, dir + "missing.frag", "shader file missing or empty, the fallback program draws in its place: " + dir + "missing.frag"},
+      {nullptr, dir + "missing.frag",
+       "shader file missing or empty, the fallback program draws in its place: " + dir + "missing.frag"},
       {v3.c_str(), f4, "program did not link, the fallback program draws in its place: " + f4},
   };
   for (const Case& c : cases) {
@@ -255,7 +256,8 @@ TEST_F(ShaderTest, ShadowDebugViewShowsTheDepth) {
   tav_cascaded_shadow.split = 2;
   // Map 0 cleared to the far depth.
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, tav_cascaded_shadow.fbo);
-  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, tav_cascaded_shadow.texture[0], 0);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D,
+                            tav_cascaded_shadow.texture[0], 0);
   glClearDepth(1.0);
   glClear(GL_DEPTH_BUFFER_BIT);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
