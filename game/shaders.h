@@ -9,7 +9,9 @@
 // Matrix uniforms ("modelview", "mat") hold a placement with the placement's rows as the GLSL
 // matrix's rows: the binders upload the caller's dMatrix floats transposed, and code that sets
 // them per object does the same (glUniformMatrix4fv with GL_TRUE on a dMatrix, or GL_FALSE on
-// its transpose); the programs place a vertex with `gl_Vertex * modelview`.
+// its transpose); the programs place a vertex with `gl_Vertex * modelview`. The tree programs'
+// "alpha" is a float (the fade distance) in the near-tree programs and a vec2 (distance, cut
+// offset) in the silhouette programs.
 #pragma once
 
 #include "dMatrix.h"
@@ -111,13 +113,13 @@ TAV_SHADER_PROGRAMS(TAV_DECLARE_PROGRAM)
   X(TreeBarkModel, shadowsize, "shadowsize") X(TreeBarkModel, texscale, "texscale")              \
   X(TreeBarkModel, windxy, "windxy") X(TreeBarkModel, shadowscale, "shadowscale")                \
   X(TreeBarkModel, cam, "cam") X(TreeBarkModel, fogscale, "fogscale")                            \
-  X(BTreeModel, alpha, "alpha") X(BTreeModel, mat, "mat") X(BTreeModel, cam, "cam")              \
-  X(BTreeModel, wind, "wind") X(BTreeModel, windstrength, "windstrength")                        \
-  X(BTreeModel, windrot, "windrot") X(BTreeModel, treelodalpha1, "treelodalpha1")                \
-  X(BTreeBarkModel, alpha, "alpha") X(BTreeBarkModel, mat, "mat")                                \
-  X(BTreeBarkModel, cam, "cam") X(BTreeBarkModel, wind, "wind")                                  \
-  X(BTreeBarkModel, windstrength, "windstrength") X(BTreeBarkModel, windrot, "windrot")          \
-  X(BTreeBarkModel, treelodalpha1, "treelodalpha1")                                              \
+  X(bTreeModel, alpha, "alpha") X(bTreeModel, mat, "mat") X(bTreeModel, cam, "cam")              \
+  X(bTreeModel, wind, "wind") X(bTreeModel, windstrength, "windstrength")                        \
+  X(bTreeModel, windrot, "windrot") X(bTreeModel, treelodalpha1, "treelodalpha1")                \
+  X(bTreeBarkModel, alpha, "alpha") X(bTreeBarkModel, mat, "mat")                                \
+  X(bTreeBarkModel, cam, "cam") X(bTreeBarkModel, wind, "wind")                                  \
+  X(bTreeBarkModel, windstrength, "windstrength") X(bTreeBarkModel, windrot, "windrot")          \
+  X(bTreeBarkModel, treelodalpha1, "treelodalpha1")                                              \
   X(trees, sunpower, "sunpower") X(trees, fogcolors, "fogcolors") X(trees, fogscale, "fogscale") \
   X(trees, modyf, "modyf") X(trees, cam, "cam") X(trees, treelodalpha2, "treelodalpha2")         \
   X(trees, texscale, "texscale") X(trees, windxy, "windxy") X(trees, shadowscale, "shadowscale") \
@@ -127,10 +129,10 @@ TAV_SHADER_PROGRAMS(TAV_DECLARE_PROGRAM)
   X(grass, tersize, "tersize") X(grass, ShadowPower, "ShadowPower")                              \
   X(grass, texturescale, "texturescale") X(grass, sunpower, "sunpower") X(grass, winds, "winds") \
   X(grass, shadowscale, "shadowscale") X(grass, far_d, "far_d")                                  \
-  X(grass2, pos, "pos") X(grass2, tersize, "tersize") X(grass2, wind, "wind")                    \
-  X(grass2, windstrength, "windstrength") X(grass2, ShadowPower, "ShadowPower")                  \
-  X(grass2, texturescale, "texturescale") X(grass2, sunpower, "sunpower")                        \
-  X(grass2, winds, "winds") X(grass2, shadowscale, "shadowscale") X(grass2, far_d, "far_d")      \
+  X(Grass2, pos, "pos") X(Grass2, tersize, "tersize") X(Grass2, wind, "wind")                    \
+  X(Grass2, windstrength, "windstrength") X(Grass2, ShadowPower, "ShadowPower")                  \
+  X(Grass2, texturescale, "texturescale") X(Grass2, sunpower, "sunpower")                        \
+  X(Grass2, winds, "winds") X(Grass2, shadowscale, "shadowscale") X(Grass2, far_d, "far_d")      \
   X(flares, fogcolors, "fogcolors") X(flares, sunpower, "sunpower") X(flares, lpos, "lpos")      \
   X(rain, posy, "posy") X(rain, modyf, "modyf") X(rain, ymodyf, "ymodyf")                        \
   X(clouds, sunpos, "sunpos") X(clouds, clouds_col, "clouds_col") X(clouds, black, "black")      \

@@ -390,15 +390,15 @@ void useGrass(float shadow) {
 
 void useGrass2(float phase, float shadow) {
   if (!Bind(fx_grass2)) return;
-  U(g_shader_grass2_tersize, kTexScale);
-  U(g_shader_grass2_wind, 0.2f * phase);
-  U(g_shader_grass2_windstrength, 0.004f * wind.speed);
-  U(g_shader_grass2_ShadowPower, ShadowPower(shadow));
-  U(g_shader_grass2_texturescale, terrain_tex_scale);
-  U(g_shader_grass2_sunpower, P6());
-  WindXY(g_shader_grass2_winds);
-  U(g_shader_grass2_shadowscale, cloudsshadowscale);
-  FarBounds(g_shader_grass2_far_d);
+  U(g_shader_Grass2_tersize, kTexScale);
+  U(g_shader_Grass2_wind, 0.2f * phase);
+  U(g_shader_Grass2_windstrength, 0.004f * wind.speed);
+  U(g_shader_Grass2_ShadowPower, ShadowPower(shadow));
+  U(g_shader_Grass2_texturescale, terrain_tex_scale);
+  U(g_shader_Grass2_sunpower, P6());
+  WindXY(g_shader_Grass2_winds);
+  U(g_shader_Grass2_shadowscale, cloudsshadowscale);
+  FarBounds(g_shader_Grass2_far_d);
   ShadowTexSize(fx_grass2);
 }
 

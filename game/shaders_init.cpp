@@ -28,9 +28,9 @@ GLuint ProgramOf(const char* prefix) {
       TAV_SHADER_PROGRAMS(TAV_PROGRAM_ALIAS)
 #undef TAV_PROGRAM_ALIAS
       {"Building", &fx_building},       {"sBuilding", &fx_sbuilding},
-      {"bBuilding", &fx_bbuilding},     {"TreeModel", &fx_treemodel},
-      {"TreeBarkModel", &fx_treebarkmodel}, {"BTreeModel", &fx_btreemodel},
-      {"BTreeBarkModel", &fx_btreebarkmodel},
+      {"bBuilding", &fx_bbuilding},     {"TreeModel", &fx_treemodel}, {"Grass2", &fx_grass2},
+      {"TreeBarkModel", &fx_treebarkmodel}, {"bTreeModel", &fx_btreemodel},
+      {"bTreeBarkModel", &fx_btreebarkmodel},
   };
   for (const Alias& a : kAliases)
     if (strcmp(a.prefix, prefix) == 0) return *a.id;

@@ -13,7 +13,7 @@ varying vec4 shadowc0;
 varying vec4 shadowc1;
 varying vec4 shadowc2;
 varying vec4 shadowc3;
-uniform vec2 alpha;
+uniform float alpha;
 uniform float treelodalpha1;
 uniform float modyf;
 uniform float sunpower;
@@ -50,7 +50,7 @@ vec3 Fog(vec3 c, vec4 eye, float night) {
 
 void main() {
   vec4 base = texture2D(color_texture, gl_TexCoord[0].st);
-  float fade = clamp((alpha.x - camdist) / max(alpha.x - treelodalpha1, 1.0), 0.0, 1.0);
+  float fade = clamp((alpha - camdist) / max(alpha - treelodalpha1, 1.0), 0.0, 1.0);
   vec3 l = normalize(lpos - worldpos);
   float cloud = mix(1.0, texture2D(cShadowMap, worldpos.xz * texscale * 8.0 + windxy).r, shadowscale);
   float d = max(dot(normal, l), 0.0);
