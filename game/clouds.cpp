@@ -262,7 +262,3 @@ void DrawRain() {
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   glDepthMask(GL_TRUE);
 }
-
-// The rain-on-glass timer and the fog values belong with the binders' shared values.
-void CountRainGlass() {}
-void FogCalculates() {}

@@ -1,10 +1,12 @@
-// The single-map shadow pass kept for the developers (the cascaded shadows replace it): a depth
-// texture rendered from a light looking at a target, and the texture matrix that projects it onto
-// the scene. Leans on OpenGL/GLU, the camera record, the terrain height, the model module's
-// shader switch and the scene projection values of the frame loop and the flight update.
+// The cascaded shadows' per-frame settings and quality presets, and the single-map shadow pass
+// kept for the developers (the cascaded shadows replace it): a depth texture rendered from a light
+// looking at a target, and the texture matrix that projects it onto the scene. Leans on
+// OpenGL/GLU, the cascaded-shadow module, the camera record, the terrain height, the model
+// module's shader switch and the scene projection values of the frame loop and the flight update.
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include "TAV_CascadedShadow.h"
 #include "TAV_Ms3d_model.h"
 #include "menu.h"
 #include "physic_update.h"
@@ -116,4 +118,44 @@ void FreeShadowFBO() {
   if (FBO_PCF_Texture) glDeleteTextures(1, &FBO_PCF_Texture);
   FBO_PCF = 0;
   FBO_PCF_Texture = 0;
+}
+
+void CascadedShadowFrameSettings(float ratio, float fov, float heightAboveGround) {
+  const float h = 1.25f * heightAboveGround;
+  tav_cascaded_shadow.ratio = ratio;
+  tav_cascaded_shadow.fov = fov;
+  tav_cascaded_shadow.sphere_factor = 150.0f;
+  tav_cascaded_shadow.far = g_cascaded_shadow_far + h;
+  tav_cascaded_shadow.step = g_cascaded_shadow_step - 0.0015f * h;
+  tav_cascaded_shadow.near = g_cascaded_shadow_near;
+  tav_cascaded_shadow.size = g_cascaded_shadow_size;
+  tav_cascaded_shadow.split = g_cascaded_shadow_split;
+}
+
+// The shadow-quality presets: 0 switches the cascaded shadows off and frees their maps; 1..4 set
+// the map size, cascades, shadow distance and split factor and remake the maps. A framebuffer
+// that cannot be drawn into leaves the shadows off.
+void TAV_SetShadowQuality(int quality) {
+  struct Preset {
+    int size, split;
+    float far, step;
+  };
+  static const Preset kPresets[4] = {
+      {1024, 3, 300.0f, 0.85f}, {1024, 4, 350.0f, 0.875f},
+      {2048, 3, 400.0f, 0.9f}, {2048, 4, 500.0f, 0.95f}};
+  if (quality == 0) {
+    g_pcf_shadow = false;
+    TAV_CascadedShadowFreeTexure();
+    TAV_CascadedShadowFreeFBO();
+    return;
+  }
+  if (quality < 1 || quality > 4) return;
+  const Preset& p = kPresets[quality - 1];
+  g_cascaded_shadow_size = p.size;
+  g_cascaded_shadow_split = p.split;
+  g_cascaded_shadow_far = p.far;
+  g_cascaded_shadow_step = p.step;
+  tav_cascaded_shadow.split = p.split;
+  TAV_CascadedShadowRegenerateTexure(p.size);
+  g_pcf_shadow = TAV_CascadedShadowReady();
 }

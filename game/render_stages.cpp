@@ -173,17 +173,10 @@ void StageShadows() {
   }
   if (g_useFBO && g_pcf_shadow) {
     g_shadow_power = 0.4f;
-    dVector d(TAV_LookAtX(cam.x, cam.z, lp[0], lp[2]), TAV_LookAtY(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]),
-              20.0f, 0.0f);
-    float h = std::fabs(cam.y - GetLandHeight(cam.x, cam.z)) * 1.25f;
-    tav_cascaded_shadow.ratio = static_cast<float>(rozmx) / static_cast<float>(rozmy);
-    tav_cascaded_shadow.fov = g_perspective;
-    tav_cascaded_shadow.crop_extend = 150.0f;
-    tav_cascaded_shadow.far = g_cascaded_shadow_far + h;
-    tav_cascaded_shadow.lambda = g_cascaded_shadow_step - 0.0015f * h;
-    tav_cascaded_shadow.near = g_cascaded_shadow_near;
-    tav_cascaded_shadow.size = g_cascaded_shadow_size;
-    tav_cascaded_shadow.split = g_cascaded_shadow_split;
+    // The direction from the camera toward the sun: the light's view looks back along it.
+    dVector d(lp[0] - cam.x, lp[1] - cam.y, lp[2] - cam.z, 0.0f);
+    CascadedShadowFrameSettings(static_cast<float>(rozmx) / static_cast<float>(rozmy), g_perspective,
+                                std::fabs(cam.y - GetLandHeight(cam.x, cam.z)));
     TAV_CascadedShadowGenerateShadowMap(d, g_camera_matrix);
   } else {
     g_shadow_power = 0.0f;

@@ -55,5 +55,9 @@ extern float g_cascaded_shadow_far;   // 350
 extern float g_cascaded_shadow_near;  // 0.1
 extern float g_cascaded_shadow_step;  // 0.875
 extern bool g_cascaded_shadow_debug;
+// Fills the cascaded-shadow record for this frame from the settings above: the view's aspect ratio
+// and field of view, and the camera's height above the ground, which lengthens the shadow
+// distance and evens the split.
+void CascadedShadowFrameSettings(float ratio, float fov, float heightAboveGround);
 extern bool ssao_enabled, ssao_debug, ssao_blur;
 extern bool g_cockpit_rope_connect;   // a rope marker was due in the cockpit view (rope module)

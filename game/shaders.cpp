@@ -1,234 +1,367 @@
-// The GLSL program binders for now: the vehicle binders (helicopter, rotor, cockpit, pilot) bind a
-// small lit and textured program that applies the model matrix they are given, as the vehicle
-// programs do; the other lit and textured passes draw on the fixed-function pipeline (program 0);
-// the screen effects whose programs are not there yet (rays, orbs, ambient occlusion, blurs,
-// foam, searchlight, the normal buffer) bind a trivial program that draws nothing, so their
-// full-screen quads leave the picture alone. Also the one-time log line naming the renderer
-// parts that are stand-ins. Leans on OpenGL, the log and the helicopter's fuselage body.
+// The GLSL program table and its loader: builds every program from its files in the shader folder,
+// checks each compile and link and logs their info logs, puts the built-in fallback program in
+// place of any program that could not be built, makes the deferred-light targets, and deletes it
+// all again for a rebuild or at exit. Leans on OpenGL (GLEW), the text-file reader, the log, the
+// texture upload settings and the cascaded-shadow record (which holds the debug-view program).
 #include "shaders.h"
 
 #include <GL/glew.h>
 
-#include "TAV_Physic.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "TAV_CascadedShadow.h"
+#include "deferredlight.h"
 #include "init.h"
 #include "startup.h"
-#include "vehicles.h"
+#include "tav_gl.h"
+#include "textfile.h"
+
+#define TAV_DEFINE_PROGRAM(name) unsigned int fx_##name = 0;
+TAV_SHADER_PROGRAMS(TAV_DEFINE_PROGRAM)
+#undef TAV_DEFINE_PROGRAM
+
+int g_fbo_deferred_light_w __attribute__((weak)) = 768;
+int g_fbo_deferred_light_h __attribute__((weak)) = 576;
+unsigned int gt_normal = 0;
+unsigned int FBO_DEFERRED_FRAME = 0, FBO_DEFERRED_FRAME_BUFFER = 0;
 
 namespace {
-bool g_standins_logged = false;
-GLuint g_program_nothing = 0;  // clips every vertex and discards every fragment
-GLuint g_program_model = 0;    // model matrix uniform, one light, texture unit 0
-GLint g_model_matrix_at = -1;
-GLuint g_program_mask = 0;     // round mask: colour from unit 0, mask from unit 1, by screen position
-GLint g_mask_screen_at = -1;
 
-const char* const kModelVertex =
-    "uniform mat4 u_model;\n"
-    "varying vec2 v_uv;\n"
-    "varying vec4 v_colour;\n"
+GLuint g_fallback = 0;
+
+// Stands in for a program that could not be built: the fixed-function position, colour times
+// the texture on unit 0.
+const char* const kFallbackVertex =
     "void main() {\n"
-    "  gl_Position = gl_ModelViewProjectionMatrix * (u_model * gl_Vertex);\n"
-    "  vec3 n = mat3(u_model[0].xyz, u_model[1].xyz, u_model[2].xyz) * gl_Normal;\n"
-    "  n = normalize(gl_NormalMatrix * n);\n"
-    "  float d = max(dot(n, normalize(gl_LightSource[0].position.xyz)), 0.0);\n"
-    "  v_colour = vec4(gl_FrontMaterial.diffuse.rgb * (0.45 + 0.55 * d), "
-    "gl_FrontMaterial.diffuse.a);\n"
-    "  v_uv = gl_MultiTexCoord0.st;\n"
+    "  gl_Position = ftransform();\n"
+    "  gl_FrontColor = gl_Color;\n"
+    "  gl_TexCoord[0] = gl_MultiTexCoord0;\n"
     "}\n";
-const char* const kModelFragment =
-    "uniform sampler2D u_texture;\n"
-    "varying vec2 v_uv;\n"
-    "varying vec4 v_colour;\n"
-    "void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_colour; }\n";
+const char* const kFallbackFragment =
+    "uniform sampler2D fallback_texture;\n"
+    "void main() { gl_FragColor = gl_Color * texture2D(fallback_texture, gl_TexCoord[0].st); }\n";
 
-// The instruments' round mask: both textures are screen-size pictures, read at the fragment's
-// screen position; the mask's red channel becomes the alpha.
-const char* const kMaskFragment =
-    "uniform sampler2D dtexture;\n"
-    "uniform sampler2D btexture;\n"
-    "uniform vec2 screenwh;\n"
-    "void main() {\n"
-    "  vec2 uv = gl_FragCoord.xy / screenwh;\n"
-    "  gl_FragColor = vec4(texture2D(dtexture, uv).rgb, texture2D(btexture, uv).r);\n"
-    "}\n";
-
-void BindFixed() {
-  if (glUseProgram) glUseProgram(0);
+bool GlslAvailable() {
+  return glCreateShader && glShaderSource && glCompileShader && glCreateProgram && glAttachShader &&
+         glLinkProgram && glDetachShader && glDeleteShader && glGetShaderiv && glGetProgramiv;
 }
 
-void BindNothing() {
-  if (glUseProgram) glUseProgram(g_program_nothing);
-}
-
-// The model program with the model matrix m (16 floats of a dMatrix; identity when null).
-void BindModel(const float* m) {
-  if (!glUseProgram) return;
-  glUseProgram(g_program_model);
-  if (!g_program_model) return;
-  static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  glUniformMatrix4fv(g_model_matrix_at, 1, GL_FALSE, m ? m : kIdentity);
-}
-
-// The fuselage's placement for the cockpit and the seated pilot.
-void BindModelAtFuselage() {
-  if (g_helicopter.body && g_helicopter.body->body) {
-    const dMatrix m = TAV_PhysicBodyGetMatrix(g_helicopter.body->body);
-    BindModel(&m.front.x);
-  } else {
-    BindModel(nullptr);
+// One log line per line of an info log, each cut to the log line's length.
+void LogInfoText(const char* what, const char* path, const char* text) {
+  const char* line = text;
+  while (*line) {
+    const char* end = strchr(line, '\n');
+    const size_t length = end ? static_cast<size_t>(end - line) : strlen(line);
+    if (length > 0) {
+      char buffer[256];
+      snprintf(buffer, sizeof(buffer), "%s  [%s]: %.*s", what, path, static_cast<int>(length), line);
+      AddToLog(buffer);
+    }
+    if (!end) break;
+    line = end + 1;
   }
 }
 
-GLuint Compile(GLenum kind, const char* source) {
+void LogPath(const char* what, const char* path) {
+  char buffer[256];
+  snprintf(buffer, sizeof(buffer), "%s: %s", what, path);
+  AddToLog(buffer);
+}
+
+// A compiled shader of the text, or 0 with the failure logged.
+GLuint CompileText(GLenum kind, const char* text, const char* path) {
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
+  printShaderInfoLog(shader, path);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    glDeleteShader(shader);
+  if (ok == GL_TRUE) return shader;
+  LogPath("shader did not compile, the fallback program draws in its place", path);
+  glDeleteShader(shader);
+  return 0;
+}
+
+// A compiled shader of the file, or 0 with the failure logged.
+GLuint CompileFile(GLenum kind, const char* path) {
+  char* text = path ? textFileRead(path) : nullptr;
+  if (!text || !text[0]) {
+    free(text);
+    LogPath("shader file missing or empty, the fallback program draws in its place",
+            path ? path : "(none)");
     return 0;
   }
+  const GLuint shader = CompileText(kind, text, path);
+  free(text);
   return shader;
 }
 
-// A program of the two sources; 0 (fixed function) when GLSL is not there or it does not build.
-GLuint BuildProgram(const char* vertex, const char* fragment, const char* what) {
-  if (!glCreateShader || !glCreateProgram) return 0;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
-  GLuint program = 0;
-  if (vs && fs) {
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-      glDeleteProgram(program);
-      program = 0;
+// Links the compiled shaders (0 entries skipped) into a program; 0 with the failure logged.
+GLuint Link(GLuint vertex, GLuint fragment, const char* path) {
+  const GLuint program = glCreateProgram();
+  if (vertex) glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  if (vertex) glDetachShader(program, vertex);
+  glDetachShader(program, fragment);
+  GLint length = 0;
+  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+  if (length > 1) {
+    char* text = static_cast<char*>(calloc(static_cast<size_t>(length) + 1, 1));
+    if (text) {
+      glGetProgramInfoLog(program, length, nullptr, text);
+      LogInfoText("program log", path, text);
+      free(text);
     }
   }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
-  if (!program) AddToLog(what);
-  return program;
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  LogPath("program did not link, the fallback program draws in its place", path);
+  glDeleteProgram(program);
+  return 0;
 }
+
+GLuint Build(const char* vertexPath, const char* fragmentPath) {
+  if (!GlslAvailable()) return 0;
+  const GLuint vertex = vertexPath ? CompileFile(GL_VERTEX_SHADER, vertexPath) : 0;
+  const GLuint fragment = CompileFile(GL_FRAGMENT_SHADER, fragmentPath);
+  GLuint program = 0;
+  if (fragment && (vertex || !vertexPath)) program = Link(vertex, fragment, fragmentPath);
+  if (vertex) glDeleteShader(vertex);
+  if (fragment) glDeleteShader(fragment);
+  return program ? program : g_fallback;
+}
+
+void BuildFallback() {
+  if (g_fallback || !GlslAvailable()) return;
+  const GLuint vertex = CompileText(GL_VERTEX_SHADER, kFallbackVertex, "fallback.vert");
+  const GLuint fragment = CompileText(GL_FRAGMENT_SHADER, kFallbackFragment, "fallback.frag");
+  if (vertex && fragment) g_fallback = Link(vertex, fragment, "fallback");
+  if (vertex) glDeleteShader(vertex);
+  if (fragment) glDeleteShader(fragment);
+  if (!g_fallback) return;
+  glUseProgram(g_fallback);
+  glUniform1i(glGetUniformLocation(g_fallback, "fallback_texture"), 0);
+  glUseProgram(0);
+}
+
+struct ProgramFiles {
+  unsigned int* id;
+  const char* vertex;  // null: fragment stage only
+  const char* fragment;
+};
+
+// The table in load order, up to the debug-view program.
+const ProgramFiles kPrograms[] = {
+    {&fx_torbs, nullptr, "shader/torbs.frag"},
+    {&fx_motion, nullptr, "shader/motion.frag"},
+    {&fx_gaa, nullptr, "shader/gaa.frag"},
+    {&fx_orbs, nullptr, "shader/orbs.frag"},
+    {&fx_orbsd, nullptr, "shader/orbsd.frag"},
+    {&fx_toglow, nullptr, "shader/toglow.frag"},
+    {&fx_waterdrops, nullptr, "shader/waterdrops.frag"},
+    {&fx_blur0, nullptr, "shader/blur0.frag"},
+    {&fx_glass, nullptr, "shader/glass.frag"},
+    {&fx_map, nullptr, "shader/map.frag"},
+    {&fx_alphamap, nullptr, "shader/alphamap.frag"},
+    {&fx_alphaminimap, nullptr, "shader/alphaminimap.frag"},
+    {&fx_blur1, nullptr, "shader/blur1.frag"},
+    {&fx_blur2, nullptr, "shader/blur2.frag"},
+    {&fx_ssblur1, nullptr, "shader/ssblur1.frag"},
+    {&fx_ssblur2, nullptr, "shader/ssblur2.frag"},
+    {&fx_alpharays, nullptr, "shader/alpharays.frag"},
+    {&fx_menubutton, nullptr, "shader/menubutton.frag"},
+    {&fx_birds, "shader/birds.vert", "shader/birds.frag"},
+    {&fx_terrain, "shader/terrain.vert", "shader/terrain.frag"},
+    {&fx_terrainlow, "shader/terrainlow.vert", "shader/terrainlow.frag"},
+    {&fx_clouds, "shader/clouds.vert", "shader/clouds.frag"},
+    {&fx_rain, "shader/rain.vert", "shader/rain.frag"},
+    {&fx_rays, "shader/radial.vert", "shader/radial.frag"},
+    {&fx_water, "shader/water.vert", "shader/water.frag"},
+    {&fx_trees, "shader/trees.vert", "shader/trees.frag"},
+    {&fx_btrees, "shader/btrees.vert", "shader/btrees.frag"},
+    {&fx_treemodel, "shader/treemodel.vert", "shader/treemodel.frag"},
+    {&fx_btreemodel, "shader/btreemodel.vert", "shader/btreemodel.frag"},
+    {&fx_treebarkmodel, "shader/treebarkmodel.vert", "shader/treebarkmodel.frag"},
+    {&fx_btreebarkmodel, "shader/btreebarkmodel.vert", "shader/btreebarkmodel.frag"},
+    {&fx_foam, "shader/foam.vert", "shader/foam.frag"},
+    {&fx_grass, "shader/grass.vert", "shader/grass.frag"},
+    {&fx_grass2, "shader/grass2.vert", "shader/grass2.frag"},
+    {&fx_model, "shader/model.vert", "shader/model.frag"},
+    {&fx_man, "shader/man.vert", "shader/man.frag"},
+    {&fx_building, "shader/building.vert", "shader/building.frag"},
+    {&fx_sbuilding, "shader/sbuilding.vert", "shader/sbuilding.frag"},
+    {&fx_bbuilding, "shader/bbuilding.vert", "shader/bbuilding.frag"},
+    {&fx_blackter, "shader/blackter.vert", "shader/blackter.frag"},
+    {&fx_geo, nullptr, "shader/geo.frag"},
+    {&fx_sky, nullptr, "shader/sky.frag"},
+    {&fx_flares, "shader/flares.vert", "shader/flares.frag"},
+    {&fx_singleflare, "shader/singleflare.vert", "shader/singleflare.frag"},
+    {&fx_leafs, "shader/leafs.vert", "shader/leafs.frag"},
+    {&fx_depth, nullptr, "shader/depth.frag"},
+    {&fx_depth2, nullptr, "shader/depth2.frag"},
+    {&fx_bloom, nullptr, "shader/bloom.frag"},
+    {&fx_slight, nullptr, "shader/slight.frag"},
+    {&fx_noise, nullptr, "shader/noise.frag"},
+    {&fx_cockpit, "shader/cockpit.vert", "shader/cockpit.frag"},
+    {&fx_heli, "shader/heli.vert", "shader/heli.frag"},
+    {&fx_helimenu, "shader/helimenu.vert", "shader/helimenu.frag"},
+    {&fx_hangar, "shader/hangar.vert", "shader/hangar.frag"},
+    {&fx_hangb, nullptr, "shader/hangb.frag"},
+    {&fx_red, nullptr, "shader/red.frag"},
+    {&fx_rotor, "shader/rotor.vert", "shader/rotor.frag"},
+    {&fx_tv, nullptr, "shader/tv.frag"},
+    {&fx_final, "shader/final.vert", "shader/final.frag"},
+    {&fx_rope, "shader/rope.vert", "shader/rope.frag"},
+    {&fx_searchlight, "shader/searchlight.vert", "shader/searchlight.frag"},
+    {&fx_tone, "shader/tone.vert", "shader/tone.frag"},
+    {&fx_menu, nullptr, "shader/menu.frag"},
+    {&fx_dof, nullptr, "shader/dof.frag"},
+    {&fx_ssao, "shader/ssao.vert", "shader/ssao.frag"},
+    {&fx_combination, "shader/ssao.vert", "shader/combination.frag"},
+    {&fx_normaldepth, "shader/normaldepth.vert", "shader/normaldepth.frag"},
+    {&fx_normaldepth_alpha, "shader/normaldepth_alpha.vert", "shader/normaldepth_alpha.frag"},
+    {&fx_bokeh, nullptr, "shader/bokeh.frag"},
+    {&fx_bnormal, "shader/bnormal.vert", "shader/bnormal.frag"},
+    {nullptr, "shader/view.vert", "shader/view.frag"},  // into the cascaded-shadow record
+};
+
+// Loaded after the deferred-light targets.
+const ProgramFiles kDeferredPrograms[] = {
+    {&fx_normal, "shader/normal.vert", "shader/normal.frag"},
+    {&fx_terrain_normal, "shader/terrainnormal.vert", "shader/terrainnormal.frag"},
+    {&fx_deferred_light_point, "shader/deferred_light_point.vert",
+     "shader/deferred_light_point.frag"},
+};
+
+unsigned int* Slot(const ProgramFiles& p) {
+  return p.id ? p.id : &tav_cascaded_shadow.program;
+}
+
+void LoadTable(const ProgramFiles* table, size_t count) {
+  for (size_t i = 0; i < count; i++) {
+    if (table[i].id == &fx_final && graphicsisintel) continue;
+    *Slot(table[i]) = table[i].vertex ? LoadVertexFragmentShader(table[i].vertex, table[i].fragment)
+                                      : LoadFragmentShader(table[i].fragment);
+  }
+}
+
+void DeleteTable(const ProgramFiles* table, size_t count) {
+  for (size_t i = 0; i < count; i++) {
+    unsigned int* id = Slot(table[i]);
+    if (*id && *id != g_fallback && glDeleteProgram) glDeleteProgram(*id);
+    *id = 0;
+  }
+}
+
+void MakeDeferredTargets() {
+  TAV_Disable(0);
+  TAV_SetFilter(GL_LINEAR);
+  gt_normal = TAV_CreateTexture(g_fbo_deferred_light_w, g_fbo_deferred_light_h, 0);
+  gt_deferred_light = TAV_CreateTexture(g_fbo_deferred_light_w, g_fbo_deferred_light_h, 0);
+  if (!glGenFramebuffersEXT || !glGenRenderbuffersEXT) return;
+  glGenFramebuffersEXT(1, &FBO_DEFERRED_FRAME);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO_DEFERRED_FRAME);
+  glGenRenderbuffersEXT(1, &FBO_DEFERRED_FRAME_BUFFER);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, FBO_DEFERRED_FRAME_BUFFER);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, g_fbo_deferred_light_w,
+                           g_fbo_deferred_light_h);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                               FBO_DEFERRED_FRAME_BUFFER);
+  // The light passes attach a buffer as colour 0; check the framebuffer as they will use it.
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, gt_normal, 0);
+  const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE_EXT)
+    AddToLog("deferred-light framebuffer incomplete, status", static_cast<int>(status));
+}
+
+void FreeDeferredTargets() {
+  TAV_RemoveTexture(gt_normal);
+  TAV_RemoveTexture(gt_deferred_light);
+  gt_normal = 0;
+  gt_deferred_light = 0;
+  if (FBO_DEFERRED_FRAME && glDeleteFramebuffersEXT) glDeleteFramebuffersEXT(1, &FBO_DEFERRED_FRAME);
+  if (FBO_DEFERRED_FRAME_BUFFER && glDeleteRenderbuffersEXT)
+    glDeleteRenderbuffersEXT(1, &FBO_DEFERRED_FRAME_BUFFER);
+  FBO_DEFERRED_FRAME = 0;
+  FBO_DEFERRED_FRAME_BUFFER = 0;
+}
+
+void Sampler(GLuint program, const char* name, int unit) {
+  glUniform1i(glGetUniformLocation(program, name), unit);
+}
+
 }  // namespace
 
-const char* RendererStandInsText() {
-  return "renderer stand-ins: shaders (fixed function; clouds, rain, tree billboards, grass, "
-         "leaves, particles and birds not drawn), terrain (flat ground), water (plain), level "
-         "generation, building passes, post-processing, deferred lights, cascaded shadows";
+void printShaderInfoLog(unsigned int shader, const char* path) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  if (length > 1) {
+    char* text = static_cast<char*>(calloc(static_cast<size_t>(length) + 1, 1));
+    if (!text) return;
+    glGetShaderInfoLog(shader, length, nullptr, text);
+    LogInfoText("shader log", path, text);
+    free(text);
+  } else if (devmode) {
+    char buffer[256];
+    snprintf(buffer, sizeof(buffer), "shader log  [%s]: No errors", path);
+    AddToLog(buffer);
+  }
 }
 
+unsigned int LoadVertexFragmentShader(const char* vertexPath, const char* fragmentPath) {
+  BuildFallback();
+  return Build(vertexPath ? vertexPath : "", fragmentPath);
+}
+
+unsigned int LoadFragmentShader(const char* fragmentPath) {
+  BuildFallback();
+  return Build(nullptr, fragmentPath);
+}
+
+unsigned int FallbackProgram() { return g_fallback; }
+
+unsigned int MaskProgram() { return fx_alphaminimap; }
+
 void LoadShaders() {
-  if (!g_standins_logged) {
-    AddToLog(RendererStandInsText());
-    g_standins_logged = true;
+  BuildFallback();
+  LoadTable(kPrograms, sizeof(kPrograms) / sizeof(kPrograms[0]));
+  InitShaders();
+  MakeDeferredTargets();
+  LoadTable(kDeferredPrograms, sizeof(kDeferredPrograms) / sizeof(kDeferredPrograms[0]));
+  if (fx_terrain_normal) {
+    glUseProgram(fx_terrain_normal);
+    Sampler(fx_terrain_normal, "NormalMap", 0);
+    Sampler(fx_terrain_normal, "DirtNMap", 7);
+    Sampler(fx_terrain_normal, "RockNMap", 8);
+    glUniform1f(glGetUniformLocation(fx_terrain_normal, "texscale"), 0.00008f);
+    glUniform1f(glGetUniformLocation(fx_terrain_normal, "texturescale"), terrain_tex_scale);
   }
-  if (!g_program_nothing)
-    g_program_nothing =
-        // Every vertex lands outside the view: nothing is rasterised, however large the shape.
-        BuildProgram("void main() { gl_Position = vec4(2.0, 2.0, 2.0, 1.0); }", "void main() { discard; }",
-                     "the empty effect program did not build: effects draw unshaded");
-  if (!g_program_mask) {
-    g_program_mask = BuildProgram("void main() { gl_Position = ftransform(); }", kMaskFragment,
-                                  "the round-mask program did not build: instrument balls draw unmasked");
-    if (g_program_mask) {
-      g_mask_screen_at = glGetUniformLocation(g_program_mask, "screenwh");
-      glUseProgram(g_program_mask);
-      glUniform1i(glGetUniformLocation(g_program_mask, "dtexture"), 0);
-      glUniform1i(glGetUniformLocation(g_program_mask, "btexture"), 1);
-      glUseProgram(0);
-    }
+  if (fx_normal) {
+    glUseProgram(fx_normal);
+    Sampler(fx_normal, "NormalMap", 1);
   }
-  if (!g_program_model) {
-    g_program_model = BuildProgram(kModelVertex, kModelFragment,
-                                   "the model program did not build: vehicles draw unplaced");
-    if (g_program_model) {
-      g_model_matrix_at = glGetUniformLocation(g_program_model, "u_model");
-      glUseProgram(g_program_model);
-      glUniform1i(glGetUniformLocation(g_program_model, "u_texture"), 0);
-      glUseProgram(0);
-    }
-  }
+  if (glUseProgram) glUseProgram(0);
+  TAV_Enable(0);
+  TAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
 }
 
 void RemoveShaders() {
-  BindFixed();
-  if (g_program_nothing && glDeleteProgram) glDeleteProgram(g_program_nothing);
-  if (g_program_model && glDeleteProgram) glDeleteProgram(g_program_model);
-  if (g_program_mask && glDeleteProgram) glDeleteProgram(g_program_mask);
-  g_program_mask = 0;
-  g_mask_screen_at = -1;
-  g_program_nothing = 0;
-  g_program_model = 0;
-  g_model_matrix_at = -1;
+  if (glUseProgram) glUseProgram(0);
+  DeleteTable(kPrograms, sizeof(kPrograms) / sizeof(kPrograms[0]));
+  DeleteTable(kDeferredPrograms, sizeof(kDeferredPrograms) / sizeof(kDeferredPrograms[0]));
+  if (g_fallback && glDeleteProgram) glDeleteProgram(g_fallback);
+  g_fallback = 0;
+  FreeDeferredTargets();
 }
-
-unsigned int VehicleStandInProgram() { return g_program_model; }
-
-unsigned int EffectStandInProgram() { return g_program_nothing; }
-
-unsigned int MaskProgram() { return g_program_mask; }
 
 void RenewShader() {
   RemoveShaders();
   LoadShaders();
 }
-
-void useHeli(float* matrix, float, float, float, float, float) { BindModel(matrix); }
-void useCockpit(float, float, float, float) { BindModelAtFuselage(); }
-void useMan(float, float, float, float) { BindModelAtFuselage(); }
-void useRotor(float* matrix) { BindModel(matrix); }
-void useNormal() { BindNothing(); }
-void useSingleFlare() { BindNothing(); }
-void useRope(float*, float, float, float) { BindFixed(); }
-void useSky(float, float) { BindFixed(); }
-void useAlphaminimap() {
-  if (!glUseProgram) return;
-  glUseProgram(g_program_mask);
-  if (g_program_mask)
-    glUniform2f(g_mask_screen_at, static_cast<float>(scwidth > 0 ? scwidth : 1),
-                static_cast<float>(scheight > 0 ? scheight : 1));
-}
-void useRed() { BindFixed(); }
-void useBlackter() { BindFixed(); }
-void useRays(float, float, float, int, int) { BindNothing(); }
-void useSSAO() { BindNothing(); }
-void useSSBlur1(float) { BindNothing(); }
-void useSSBlur2(float) { BindNothing(); }
-void useTerrainLow(float) { BindFixed(); }
-void useFinal(float, float) { BindFixed(); }
-void useBlur1(float, float) { BindNothing(); }
-void useFoam(float) { BindNothing(); }
-void useSlight(float) { BindNothing(); }
-void useOrbsd(float, float) { BindNothing(); }
-void useTone() { BindFixed(); }
-
-// ---- Stand-ins until the GLSL program table has them (see shaders.h). Packed vertex data drawn
-// by the fixed pipeline would scatter stray quads and triangles over the scene, so those passes
-// bind the program that draws nothing; the tree models are placed by the fixed pipeline.
-void useFlares() { BindNothing(); }
-void useClouds(bool) { BindNothing(); }
-void useRain(float) { BindNothing(); }
-void useBirds() { BindNothing(); }
-void useGrass(float) { BindNothing(); }
-void useGrass2(float, float) { BindNothing(); }
-void useLeafs() { BindNothing(); }
-void useTree() { BindNothing(); }
-void useBTree(float) { BindNothing(); }
-void useTreeModel(float, float) { BindFixed(); }
-void useTreeBarkModel(float, float) { BindFixed(); }
-unsigned int fx_btreemodel = 0, fx_btreebarkmodel = 0;
-int g_shader_TreeModel_mat = -1, g_shader_TreeModel_alpha = -1;
-int g_shader_TreeBarkModel_mat = -1, g_shader_TreeBarkModel_alpha = -1;
-int g_shader_bTreeModel_mat = -1, g_shader_bTreeModel_alpha = -1, g_shader_bTreeModel_wind = -1,
-    g_shader_bTreeModel_windstrength = -1, g_shader_bTreeModel_cam = -1,
-    g_shader_bTreeModel_treelodalpha1 = -1, g_shader_bTreeModel_windrot = -1;
-int g_shader_bTreeBarkModel_mat = -1, g_shader_bTreeBarkModel_alpha = -1,
-    g_shader_bTreeBarkModel_wind = -1, g_shader_bTreeBarkModel_windstrength = -1,
-    g_shader_bTreeBarkModel_cam = -1, g_shader_bTreeBarkModel_treelodalpha1 = -1;
-int g_shader_Grass2_pos = -1;

@@ -423,6 +423,7 @@ int StartUp(int argc, char** argv) {
 
   Trace("TAV_CascadedShadowInit");
   TAV_CascadedShadowInit(12500, 100, 12500, g_cascaded_shadow_size);
+  if (!TAV_CascadedShadowReady()) g_pcf_shadow = false;  // no usable shadow framebuffer
   TAV_CascadedShadowAssignUpdate(UpdateFrustum);
 
   Trace("ShowProfiles");

@@ -133,6 +133,9 @@ void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
 
   vehicle[0].posit[1] = M.posit.y;
   if (c < 0.5f && v.add_max >= 3) {
+    // The cockpit and the seated pilot are drawn at the fuselage through the modelview.
+    glPushMatrix();
+    glMultMatrixf(&M.front.x);
     useCockpit(a, M.posit.y, b, d);
     BindTextureUnit(7, vehnormalint);
     BindTextureUnit(0, ModelFirstTexture(m_model[3]));
@@ -147,6 +150,7 @@ void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
       glActiveTexture(GL_TEXTURE0);
       m_model[4].Render();
     }
+    glPopMatrix();
   }
   if (rain_glass) PP_RainGlass();
   BindTextureUnit(3, vehnormal);

@@ -1,178 +1,582 @@
-// The program binders on the fixed pipeline, the one-time log line of the renderer parts that are
-// stand-ins, and the shadow settings kept for the callers.
+// The GLSL program table: every program builds on Mesa, failures are logged and replaced by the
+// fallback program, a rebuild leaks nothing; the binders upload exactly their uniforms with the
+// shared values; the sampler units of the table.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "TAV_CascadedShadow.h"
+#include "deferredlight.h"
 #include "gl_env.h"
 #include "init.h"
+#include "menu.h"
+#include "missions.h"
+#include "physic_controls.h"
 #include "profiles.h"
+#include "render.h"
+#include "render_stages.h"
 #include "shaders.h"
+#include "startup.h"
 #include "tav.h"
+#include "terrain.h"
 #include "test_util.h"
 
 namespace {
 
-class ShaderTest : public tavtest::GlTest {};
+std::string LogPath() { return tavtest::TempDir() + "/TUVO/debug.txt"; }
 
-TEST_F(ShaderTest, StandInsAreLoggedOnce) {
+void FreshLog() {
   snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
   TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
-  const std::string log = tavtest::TempDir() + "/TUVO/debug.txt";
-  remove(log.c_str());
-  LoadShaders();
-  RenewShader();
-  RemoveShaders();
-  LoadShaders();
-  EXPECT_EQ(tavtest::ReadText(log), std::string(RendererStandInsText()) + "\n");
+  remove(LogPath().c_str());
 }
 
-GLint CurrentProgram() {
+int CountLines(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+struct Named {
+  const char* name;
+  unsigned int* id;
+};
+const Named kTable[] = {
+#define TAV_TEST_PROGRAM(name) {#name, &fx_##name},
+    TAV_SHADER_PROGRAMS(TAV_TEST_PROGRAM)
+#undef TAV_TEST_PROGRAM
+};
+
+class ShaderTest : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    devmode = false;
+    graphicsisintel = false;
+    scwidth = 640;
+    scheight = 480;
+  }
+  void TearDown() override {
+    RemoveShaders();
+    devmode = false;
+    graphicsisintel = false;
+  }
+};
+
+TEST_F(ShaderTest, EveryProgramBuildsWithACleanLog) {
+  FreshLog();
+  LoadShaders();
+  int built = 0;
+  for (const Named& p : kTable) {
+    if (std::string(p.name) == "snow") {
+      EXPECT_EQ(*p.id, 0u);
+      continue;
+    }
+    ASSERT_NE(*p.id, 0u) << p.name;
+    EXPECT_NE(*p.id, FallbackProgram()) << p.name;
+    GLint linked = GL_FALSE;
+    glGetProgramiv(*p.id, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE) << p.name;
+    built++;
+  }
+  ASSERT_NE(tav_cascaded_shadow.program, 0u);
+  EXPECT_NE(tav_cascaded_shadow.program, FallbackProgram());
+  EXPECT_EQ(built + 1, 74);
+  EXPECT_NE(fx_ssao, fx_combination);
+  // Outside developer mode a clean build writes nothing: no warning, no error.
+  EXPECT_EQ(tavtest::ReadText(LogPath()), "");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, IntelRendererSkipsTheEdgeProgram) {
+  graphicsisintel = true;
+  LoadShaders();
+  EXPECT_EQ(fx_final, 0u);
+  EXPECT_EQ(g_shader_final_rt_wh, -1);
+  EXPECT_NE(fx_tone, 0u);
+  glUseProgram(fx_tone);
+  useFinal(100, 100);  // changes nothing
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(static_cast<GLuint>(current), fx_tone);
+  glUseProgram(0);
+  RemoveShaders();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
+  devmode = true;
+  FreshLog();
+  LoadShaders();
+  const std::string log = tavtest::ReadText(LogPath());
+  // 43 programs with two files, 31 with one, and the fallback's two.
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2);
+  EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 1);
+  EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
+}
+
+// A bad program is refused with its log line, the fallback draws in its place and the game goes on.
+TEST_F(ShaderTest, BrokenFilesFallBack) {
+  LoadShaders();
+  const GLuint fallback = FallbackProgram();
+  ASSERT_NE(fallback, 0u);
+  const std::string dir = tavtest::MakeTempSubdir("broken");
+  const std::string good = dir + "good.vert", bad = dir + "bad.frag", empty = dir + "empty.frag";
+  const std::string v3 = dir + "v3.vert", f4 = dir + "f4.frag";
+  ASSERT_TRUE(tavtest::WriteFile(good, std::string("void main() { gl_Position = ftransform(); }\n")));
+  ASSERT_TRUE(tavtest::WriteFile(bad, std::string("void main() { gl_FragColor = vec4(1.0) }\n")));
+  ASSERT_TRUE(tavtest::WriteFile(empty, std::string("")));
+  ASSERT_TRUE(tavtest::WriteFile(v3, std::string("varying vec3 a;\nvoid main() { a = vec3(1.0); "
+                                                 "gl_Position = ftransform(); }\n")));
+  ASSERT_TRUE(tavtest::WriteFile(f4, std::string("varying vec4 a;\nvoid main() { gl_FragColor = a; }\n")));
+  struct Case {
+    const char* vert;
+    std::string frag;
+    std::string line;
+  } cases[] = {
+      {good.c_str(), bad, "shader did not compile, the fallback program draws in its place: " + bad},
+      {good.c_str(), empty, "shader file missing or empty, the fallback program draws in its place: " + empty},
+      {nullptr, dir + "missing.frag",
+       "shader file missing or empty, the fallback program draws in its place: " + dir + "missing.frag"},
+      {v3.c_str(), f4, "program did not link, the fallback program draws in its place: " + f4},
+  };
+  for (const Case& c : cases) {
+    FreshLog();
+    const GLuint id = c.vert ? LoadVertexFragmentShader(c.vert, c.frag.c_str())
+                             : LoadFragmentShader(c.frag.c_str());
+    EXPECT_EQ(id, fallback) << c.frag;
+    const std::string log = tavtest::ReadText(LogPath());
+    EXPECT_NE(log.find(c.line + "\n"), std::string::npos) << log;
+  }
+  // The compile error itself is logged with the file.
+  FreshLog();
+  LoadFragmentShader(bad.c_str());
+  EXPECT_NE(tavtest::ReadText(LogPath()).find("shader log  [" + bad + "]: "), std::string::npos);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+int LivePrograms() {
+  int n = 0;
+  for (GLuint id = 1; id < 4000; id++) n += glIsProgram(id) ? 1 : 0;
+  return n;
+}
+
+TEST_F(ShaderTest, RebuildLeaksNothing) {
+  const int before = LivePrograms();
+  LoadShaders();
+  const int loaded = LivePrograms();
+  EXPECT_EQ(loaded - before, 74 + 1);  // the table, the view program and the fallback
+  ASSERT_NE(gt_normal, 0u);
+  ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
+  const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;
+  const GLuint oldDepth = FBO_DEFERRED_FRAME_BUFFER;
+  RenewShader();
+  RenewShader();
+  EXPECT_EQ(LivePrograms(), loaded);
+  for (GLuint id : {oldNormal, oldLight}) {
+    if (id != gt_normal && id != gt_deferred_light) {
+      EXPECT_FALSE(glIsTexture(id));
+    }
+  }
+  if (oldFbo != FBO_DEFERRED_FRAME) {
+    EXPECT_FALSE(glIsFramebufferEXT(oldFbo));
+  }
+  if (oldDepth != FBO_DEFERRED_FRAME_BUFFER) {
+    EXPECT_FALSE(glIsRenderbufferEXT(oldDepth));
+  }
+  // The deferred-light framebuffer is complete with a light buffer attached.
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO_DEFERRED_FRAME);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, gt_normal, 0);
+  EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  RemoveShaders();
+  EXPECT_EQ(LivePrograms(), before);
+  EXPECT_EQ(gt_normal, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Every sampler of every program sits on a unit of its own kind: the cascades on 16..19 and no
+// unit read both as a depth comparison and as colour (GL refuses such a draw).
+TEST_F(ShaderTest, SamplerUnits) {
+  LoadShaders();
+  for (const Named& p : kTable) {
+    if (!*p.id) continue;
+    GLint count = 0;
+    glGetProgramiv(*p.id, GL_ACTIVE_UNIFORMS, &count);
+    std::set<int> colour, depth;
+    for (GLint u = 0; u < count; u++) {
+      char name[128];
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(*p.id, u, sizeof(name), nullptr, &size, &type, name);
+      if (type != GL_SAMPLER_2D && type != GL_SAMPLER_2D_SHADOW) continue;
+      GLint unit = -1;
+      glGetUniformiv(*p.id, glGetUniformLocation(*p.id, name), &unit);
+      if (type == GL_SAMPLER_2D_SHADOW) {
+        EXPECT_EQ(unit, 16 + (name[3] - '0')) << p.name << " " << name;
+        depth.insert(unit);
+      } else {
+        colour.insert(unit);
+      }
+    }
+    for (int unit : depth) EXPECT_EQ(colour.count(unit), 0u) << p.name << " unit " << unit;
+  }
+  struct Unit {
+    unsigned int* program;
+    const char* sampler;
+    int unit;
+  } units[] = {
+      {&fx_terrain, "NormalMap", 0}, {&fx_terrain, "ColorMap", 1}, {&fx_terrain, "DetailMap", 9},
+      {&fx_terrain, "cShadowMap", 11}, {&fx_water, "water_refraction", 2}, {&fx_water, "heightmap", 7},
+      {&fx_water, "cShadowMap", 8}, {&fx_heli, "env_texture", 2}, {&fx_heli, "rain_texture", 5},
+      {&fx_grass2, "ColorMap", 5}, {&fx_grass2, "RoadMap", 7}, {&fx_cockpit, "env_texture2", 11},
+      {&fx_tone, "frame", 1}, {&fx_orbsd, "backtexture", 1}, {&fx_terrain_normal, "RockNMap", 8},
+      {&fx_normal, "NormalMap", 1}, {&fx_alphaminimap, "btexture", 1}, {&fx_geo, "color", 1},
+  };
+  for (const Unit& u : units) {
+    const GLint at = glGetUniformLocation(*u.program, u.sampler);
+    ASSERT_NE(at, -1) << u.sampler;
+    GLint unit = -1;
+    glGetUniformiv(*u.program, at, &unit);
+    EXPECT_EQ(unit, u.unit) << u.sampler;
+  }
+}
+
+// The shadow maps' debug view draws each cascade's raw depth as grey at the bottom left.
+TEST_F(ShaderTest, ShadowDebugViewShowsTheDepth) {
+  LoadShaders();
+  TAV_CascadedShadowInit(12500, 100, 12500, 64);
+  ASSERT_TRUE(TAV_CascadedShadowReady());
+  tav_cascaded_shadow.split = 2;
+  // Map 0 cleared to the far depth.
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, tav_cascaded_shadow.fbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D,
+                            tav_cascaded_shadow.texture[0], 0);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  TAV_CascadedShadowDebugShadowMap(32);
+  unsigned char p[4];
+  glReadPixels(16, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  EXPECT_GT(p[0], 250);
+  glReadPixels(100, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);  // right of the two maps
+  EXPECT_EQ(p[0], 0);
   GLint program = -1;
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-  return program;
-}
-
-TEST_F(ShaderTest, LitPassesUseTheFixedPipeline) {
-  LoadShaders();
-  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  void (*const binders[])() = {
-      [] { useRope(nullptr, 1, 2, 3); },       [] { useSky(0.5f, 0.3f); },
-      [] { useRed(); },
-      [] { useBlackter(); },                   [] { useTerrainLow(1); },
-      [] { useFinal(640, 480); },              [] { useTone(); }};
-  for (auto bind : binders) {
-    glUseProgram(EffectStandInProgram());
-    bind();
-    EXPECT_EQ(CurrentProgram(), 0);
-  }
-  useRope(m, 1, 2, 3);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  // The round mask is a real program of its own.
-  useAlphaminimap();
-  EXPECT_NE(CurrentProgram(), 0);
-  EXPECT_EQ(static_cast<GLuint>(CurrentProgram()), MaskProgram());
-}
-
-TEST_F(ShaderTest, VehicleBindersPlaceTheModel) {
-  LoadShaders();
-  ASSERT_NE(VehicleStandInProgram(), 0u);
-  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-4, 4, -4, 4, -4, 4);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  const float light[4] = {0, 0, 1, 0};
-  glLightfv(GL_LIGHT0, GL_POSITION, light);
-  const float white[4] = {1, 1, 1, 1};
-  glDisable(GL_COLOR_MATERIAL);
-  glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  const unsigned char texel[4] = {255, 255, 255, 255};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  // The model matrix moves a unit quad at the origin two units to the right.
-  float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
-  auto quadAt = [](int px) {
-    unsigned char p[4];
-    glReadPixels(px, tavtest::kGlWindowHeight / 2 + 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return p[0];
-  };
-  auto draw = [] {
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(0, 0);
-    glVertex3f(0, 0, 0);
-    glTexCoord2f(1, 0);
-    glVertex3f(1, 0, 0);
-    glTexCoord2f(1, 1);
-    glVertex3f(1, 1, 0);
-    glTexCoord2f(0, 1);
-    glVertex3f(0, 1, 0);
-    glEnd();
-  };
-  const int atOrigin = tavtest::kGlWindowWidth / 2 + 16;      // x = 0.5
-  const int atMoved = tavtest::kGlWindowWidth / 2 + 16 + 64;  // x = 2.5
-  for (int which = 0; which < 2; which++) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (which == 0)
-      useHeli(moved, 0, 1, 0, 0, 0);
-    else
-      useRotor(moved);
-    EXPECT_EQ(static_cast<GLuint>(CurrentProgram()), VehicleStandInProgram());
-    draw();
-    EXPECT_GT(quadAt(atMoved), 200) << which;
-    EXPECT_EQ(quadAt(atOrigin), 0) << which;
-  }
-  // Without a helicopter body the cockpit and pilot stay where they are drawn.
-  glClear(GL_COLOR_BUFFER_BIT);
-  useCockpit(0, 10, 0, 0);
-  draw();
-  EXPECT_GT(quadAt(atOrigin), 200);
-  useMan(0, 10, 0, 0);
-  EXPECT_EQ(static_cast<GLuint>(CurrentProgram()), VehicleStandInProgram());
-  glUseProgram(0);
-  glDeleteTextures(1, &tex);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(ShaderTest, EffectsDrawNothing) {
-  LoadShaders();
-  ASSERT_NE(EffectStandInProgram(), 0u);
-  void (*const binders[])() = {
-      [] { useNormal(); },        [] { useRays(1, 2, 3, 4, 5); }, [] { useSSAO(); },
-      [] { useSSBlur1(1); },      [] { useSSBlur2(1); },          [] { useBlur1(1, 2); },
-      [] { useFoam(1); },         [] { useSlight(1); },           [] { useOrbsd(1, 2); }};
-  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
-  for (auto bind : binders) {
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    bind();
-    EXPECT_EQ(static_cast<GLuint>(CurrentProgram()), EffectStandInProgram());
-    glColor4f(1, 0, 0, 1);
-    glRectf(-1, -1, 1, 1);  // a full-screen quad
-    unsigned char p[4];
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    EXPECT_EQ(p[0], 0);
-    EXPECT_EQ(p[2], 255);
-  }
-  glUseProgram(0);
-  RemoveShaders();
-  EXPECT_EQ(EffectStandInProgram(), 0u);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-int g_cascades = 0;
-void CountCascade(int) { g_cascades++; }
-
-TEST(CascadedShadow, SettingsAndNoCascadesYet) {
-  TAV_CascadedShadowInit(12500, 100, 12500, 1024);
-  EXPECT_EQ(tav_cascaded_shadow.map_size, 1024);
-  TAV_CascadedShadowAssignRender(CountCascade);
-  TAV_CascadedShadowGenerateShadowMap(dVector(0, -1, 0, 0), GetIdentityMatrix());
-  EXPECT_EQ(g_cascades, 0);
-  TAV_SetShadowQuality(9);
-  EXPECT_EQ(tav_cascaded_shadow.quality, 4);
-  TAV_SetShadowQuality(-2);
-  EXPECT_EQ(tav_cascaded_shadow.quality, 0);
+  EXPECT_EQ(program, 0);
   TAV_CascadedShadowFreeTexure();
   TAV_CascadedShadowFreeFBO();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---- binders ----------------------------------------------------------------------------------
+
+struct Expect {
+  const char* name;
+  std::vector<float> value;  // empty: only checked to be set
+};
+
+struct BinderCase {
+  const char* what;
+  void (*bind)();
+  unsigned int* program;
+  std::vector<Expect> uploads;
+  std::vector<const char*> fixed;  // values set once at load and per-object values
+};
+
+void SceneValues() {
+  mnoznik = 0.2f;
+  skyboxchange = 0.5f;
+  raindensity = 0.25f;
+  lp[0] = 100, lp[1] = 200, lp[2] = 300, lp[3] = 1;
+  cam.x = 1, cam.y = 50, cam.z = 3;
+  col_r = 0.9f, col_g = 0.8f, col_b = 0.7f;
+  ef_con = 1.3f;
+  shadowalpha = 0.7f;
+  g_pcf_shadow = true;
+  g_shadow_fade_range = 50.0f;
+  wind.angle = 90.0f;
+  wind.speed = 2.0f;
+  windparam = 3.0f;
+  player.spotlight_on = false;
+  atmtype = 0;
+  antialias = -1;
+  rozmx = 160;
+  rozmy = 120;
+  g_rt = 1.0f;
+  g_pause = true;  // the cloud-shadow scroll stays where it is
+  windsx = 0.1f;
+  windsy = 0.2f;
+  tav_cascaded_shadow.far_bound[0] = 0.1f, tav_cascaded_shadow.far_bound[1] = 0.2f;
+  tav_cascaded_shadow.far_bound[2] = 0.3f, tav_cascaded_shadow.far_bound[3] = 0.4f;
+  tav_cascaded_shadow.far = 350.0f;
+  tav_cascaded_shadow.size = 1024;
+  FogCalculates();
+}
+
+// Shared values for the scene above: night 0.2, overcast 0.5, rain 0.25.
+const float kFogColour = 0.4f - 0.3f * 0.5f, kFogScale = 0.4f - 0.2f * 0.25f, kModyf = 0.8f;
+const std::vector<float> kFarD = {0.1f, 0.2f, 0.3f, 0.4f}, kLpos = {100, 200, 300};
+float g_placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+// The placement transposed, as GL reads the uploaded "modelview" back (column-major).
+const std::vector<float> kPlacementBack = {1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1};
+
+std::vector<BinderCase> Cases() {
+  const float p1 = 0.8f + 1.4f - 0.15f, p2 = 0.6f + 1.8f - 0.3f, p3 = 0.7f + 1.1f - 0.15f + 0.6f;
+  const float p4 = 0.7f + 1.1f - 0.15f, p6 = (0.7f + 1.1f - 0.3f) * 0.4f * 0.8f;
+  const std::vector<float> fog = {kFogColour}, scale = {kFogScale}, modyf = {kModyf};
+  const std::vector<float> texel = {1.0f / 1024.0f}, wxy = {0.1f, 0.2f}, camera = {1, 50, 3};
+  return {
+      {"building", [] { useBuilding(g_placement, 1.0f, true); }, &fx_building,
+       {{"modelview", kPlacementBack}, {"lpos", kLpos}, {"sunpower", {p1}}, {"fogcolors", fog},
+        {"fogscale", scale}, {"modyf", modyf}, {"modyf2", {0.7f}}, {"specularpower", {0.6f * 0.8f * 0.4f}},
+        {"ShadowPower", {0.7f}}, {"shadowsize", {350}}, {"shadowdistfade", {50}}, {"far_d", kFarD},
+        {"shadowtexsize", texel}, {"specularcolor", {0.9f, 0.8f, 0.7f}}, {"texscale", {0.00008f}},
+        {"windxy", wxy}, {"shadowscale", {1}}, {"alphazero", {1}}, {"LightAtten", {1}},
+        {"raindens", {0.25f}}, {"LightPower", {0}}},
+       {"specmin", "resol"}},
+      {"terrain", [] { useTerrain(1.0f); }, &fx_terrain,
+       {{"shadowsize", {350}}, {"shadowbias", {0.000194f}}, {"sunpower", {p4}}, {"fogcolors", fog},
+        {"fogscale", scale}, {"lpos", kLpos}, {"modyf", modyf}, {"texturescale", {1}},
+        {"ShadowPower", {0.7f}}, {"shadowdistfade", {50}}, {"far_d", kFarD}, {"shadowtexsize", texel},
+        {"windxy", wxy}, {"shadowscale", {1}}, {"LightPower", {0}}},
+       {"texscale", "detailsize", "LightAtten"}},
+      {"terrainlow", [] { useTerrainLow(2.0f); }, &fx_terrainlow,
+       {{"sunpower", {p3}}, {"fogcolors", fog}, {"fogscale", scale}, {"lpos", kLpos}, {"poziom", {2}},
+        {"modyf", modyf}, {"texturescale", {1}}, {"landcut", {0.9f}}},
+       {"texscale"}},
+      {"water", [] { float l[4] = {1, 2, 3, 4}; useWater(l, 0.5f); }, &fx_water,
+       {{"viewpos", {1, 50, 3, 1}}, {"lightpos", {1, 2, 3, 4}}, {"time", {}}, {"time2", {}},
+        {"modyf", modyf}, {"specularpower", {0.6f}}, {"texscale", {0.00008f}}, {"shadowscale", {1}},
+        {"windxy", wxy}, {"alp", {0.5f}}, {"LightPower", {0}}},
+       {"waterDepth", "LightAtten", "heightalpha"}},
+      {"foam", [] { useFoam(0.5f); }, &fx_foam,
+       {{"timer", {5}}, {"fogcolors", fog}, {"fogscale", scale}, {"modyf", modyf}}, {"tersize"}},
+      {"sbuilding", [] { useSBuilding(0.3f); }, &fx_sbuilding,
+       {{"lpos", kLpos}, {"sunpower", {p1}}, {"fogcolors", fog}, {"fogscale", scale}, {"modyf", modyf},
+        {"specularpower", {0.6f * 0.8f * 0.4f}}, {"roty", {0.3f}}},
+       {"specmin", "modelview", "alphazero"}},
+      {"model", [] { useModel(g_placement, 1, 1, 0.5f, 0); }, &fx_model,
+       {{"modelview", kPlacementBack}, {"lightpos", kLpos}, {"sunpower", {p1}}, {"fogcolors", fog},
+        {"fogscale", scale}, {"modyf", modyf}, {"mirror", {1}}, {"ShadowPower", {0.7f}}, {"b4r", {0.5f}},
+        {"refr", {0}}, {"LightAtten", {1}}, {"LightPower", {0}}, {"shadowsize", {350}},
+        {"shadowdistfade", {50}}, {"far_d", kFarD}, {"shadowtexsize", texel}},
+       {"specularpower", "specmin"}},
+      {"rope", [] { useRope(g_placement, 0, 1, 0); }, &fx_rope,
+       {{"shadowsize", {350}}, {"shadowbias", {0.000194f}}, {"modelview", kPlacementBack},
+        {"sunpower", {p2}}, {"fogcolors", fog}, {"fogscale", scale}, {"modyf", modyf}, {"mirror", {0}},
+        {"ShadowPower", {0.7f}}, {"refr", {0}}, {"far_d", kFarD}, {"shadowtexsize", texel}},
+       {}},
+      {"heli", [] { useHeli(g_placement, 0, 0.5f, 1, 0, 0); }, &fx_heli,
+       {{"modelview", kPlacementBack}, {"rainpower", {0.25f}}, {"screenwh", {640, 480}},
+        {"lightpos", {100, 200, 300, 1}}, {"sunpower", {p2}}, {"fogcolors", fog}, {"fogscale", scale},
+        {"modyf", modyf}, {"mirror", {0}}, {"envex", {0.5f}}, {"ShadowPower", {0.7f}}, {"b4r", {0}},
+        {"refr", {0}}, {"far_d", kFarD}, {"shadowtexsize", texel}, {"raintimer", {}}},
+       {"specularpower", "glassenv", "bodyenv", "spec_o", "spec_h"}},
+      {"rotor", [] { useRotor(g_placement); }, &fx_rotor,
+       {{"modelview", kPlacementBack}, {"sunpower", {p2}}, {"fogcolors", fog}, {"fogscale", scale},
+        {"modyf", modyf}},
+       {}},
+      {"cockpit", [] { useCockpit(0, 12, 9, 0); }, &fx_cockpit,
+       {{"lightpos", {100, 200, 300, 1}}, {"fogcolors", fog}, {"fogscale", scale}, {"modyf", modyf},
+        {"mirror", {0}}, {"glassenv", {0.5f * 2.6f + 1}}, {"ShadowPower", {0}}, {"refr", {0}},
+        {"yy", {12}}, {"far_d", kFarD}, {"shadowtexsize", texel}},
+       {"specularpower", "spec_o", "spec_h", "bodyenv"}},
+      {"man", [] { useMan(0, 12, 1, 0); }, &fx_man,
+       {{"lightpos", {100, 200, 300, 1}}, {"sunpower", {1.7f - 0.3f}}, {"fogcolors", fog},
+        {"fogscale", scale}, {"modyf", modyf}, {"mirror", {0}}, {"ShadowPower", {0.7f}}, {"refr", {0}},
+        {"yy", {12}}, {"far_d", kFarD}, {"shadowsize", {350}}, {"shadowtexsize", texel}},
+       {}},
+      {"hangar", [] { float l[3] = {1, 2, 3}; useHangar(0.5f, l, 1); }, &fx_hangar,
+       {{"lightpos", {1, 2, 3}}, {"envex", {0.5f}}, {"black", {1}}, {"ShadowPower", {0.6f}},
+        {"far_d", kFarD}, {"shadowtexsize", texel}},
+       {"specularpower", "glassenv", "bodyenv", "spec_o", "spec_h"}},
+      {"helimenu", [] { useHelimenu(0.3f); }, &fx_helimenu, {{"envex", {0.3f}}},
+       {"specularpower", "lightpos", "glassenv", "bodyenv", "spec_o", "spec_h"}},
+      {"treemodel", [] { useTreeModel(2, 1); }, &fx_treemodel,
+       {{"modyf", modyf}, {"sunpower", {p3}}, {"fogcolors", fog}, {"wind", {0.06f}},
+        {"windstrength", {0.16f}}, {"lpos", kLpos}, {"windrot", {1, 0}}, {"treelodalpha1", {60}},
+        {"ShadowPower", {0.7f}}, {"far_d", kFarD}, {"shadowsize", {350}}, {"shadowtexsize", texel},
+        {"texscale", {0.00008f}}, {"windxy", wxy}, {"shadowscale", {1}}, {"cam", camera},
+        {"fogscale", scale}},
+       {"alpha", "mat"}},
+      {"treebarkmodel", [] { useTreeBarkModel(2, 1); }, &fx_treebarkmodel,
+       {{"wind", {0.06f}}, {"windstrength", {0.16f}}, {"modyf", modyf}, {"sunpower", {p3}},
+        {"fogcolors", fog}, {"lpos", kLpos}, {"treelodalpha1", {60}}, {"ShadowPower", {0.7f}},
+        {"far_d", kFarD}, {"shadowsize", {350}}, {"shadowtexsize", texel}, {"texscale", {0.00008f}},
+        {"windxy", wxy}, {"shadowscale", {1}}, {"cam", camera}, {"fogscale", scale}},
+       {"alpha", "mat"}},
+      {"trees", [] { useTree(); }, &fx_trees,
+       {{"sunpower", {p3}}, {"fogcolors", fog}, {"fogscale", scale}, {"modyf", modyf}, {"cam", camera},
+        {"treelodalpha2", {40}}, {"texscale", {0.00008f}}, {"windxy", wxy}, {"shadowscale", {1}},
+        {"lpos", kLpos}, {"texturescale", {1}}, {"wind", {0.09f}}},
+       {}},
+      {"btrees", [] { useBTree(1); }, &fx_btrees,
+       {{"cam", camera}, {"treelodalpha2", {40}}, {"sh", {1}}, {"wind", {0.09f}}}, {}},
+      {"grass", [] { useGrass(1); }, &fx_grass,
+       {{"tersize", {0.00008f}}, {"ShadowPower", {0.7f}}, {"texturescale", {1}}, {"sunpower", {p6}},
+        {"winds", wxy}, {"shadowscale", {1}}, {"far_d", kFarD}, {"shadowtexsize", texel}},
+       {"acut"}},
+      {"grass2", [] { useGrass2(2, 1); }, &fx_grass2,
+       {{"tersize", {0.00008f}}, {"wind", {0.4f}}, {"windstrength", {0.008f}}, {"ShadowPower", {0.7f}},
+        {"texturescale", {1}}, {"sunpower", {p6}}, {"winds", wxy}, {"shadowscale", {1}},
+        {"far_d", kFarD}, {"shadowtexsize", texel}},
+       {"acut", "pos"}},
+      {"flares", [] { useFlares(); }, &fx_flares,
+       {{"fogcolors", fog}, {"sunpower", {0.7f * 0.4f}}, {"lpos", kLpos}}, {"persp", "scale", "rozm"}},
+      {"rain", [] { useRain(0.3f); }, &fx_rain,
+       {{"posy", {0.01f}}, {"modyf", modyf}, {"ymodyf", {0.3f}}}, {"persp", "scale", "rozm"}},
+      {"clouds", [] { useClouds(true); }, &fx_clouds,
+       {{"sunpos", kLpos}, {"clouds_col", {0.8f}}, {"black", {0}}, {"dist_sun_cloud", {0.45f}},
+        {"y_cloud_shadow", {0.85f}}},
+       {"persp", "scale", "rozm"}},
+      {"sky", [] { useSky(0.4f, 1.2f); }, &fx_sky, {{"sbc", {0.4f}}, {"con", {1.2f}}}, {}},
+      {"rays", [] { useRays(1, 2, 3, 79, 60); }, &fx_rays,
+       {{"sampleDist", {1}}, {"sampleStrength", {2}}, {"sunf", {0.49f, 0.5f}}, {"ralpha", {3}}}, {}},
+      {"alpharays", [] { useAlphaRays(0.4f); }, &fx_alpharays, {{"alpha", {0.4f}}}, {"dist"}},
+      {"dof", [] { useDof(); }, &fx_dof,
+       {{"con", {(0.2f + 2.2f * 1.3f) * 0.6f}}, {"col", {0.2f + 1.3f * 0.9f, 0.2f + 1.3f * 0.8f, 0.2f + 1.3f * 0.7f}},
+        {"saturation", {-0.3f}}, {"modyf", {0.6f}}, {"toffset", {-2 * 0.001f / 640, -2 * 0.001f / 480}}},
+       {}},
+      {"menu", [] { useMenu(0.1f, 0.2f, 0.3f, 4, 0.5f, 0.6f); }, &fx_menu,
+       {{"brt", {0.1f}}, {"strength", {0.5f}}, {"strengthdes", {0.2f}}, {"con", {0.3f}}, {"noise", {0.6f}},
+        {"ran", {}}, {"toffset", {-8.0f / 640, -8.0f / 480}}},
+       {}},
+      {"motion", [] { useMotion(); }, &fx_motion, {{"PrevMatrix", {}}, {"InvMatrix", {}}}, {"power"}},
+      {"tone", [] { useTone(); }, &fx_tone,
+       {{"avgLuminance", {0.5f}}, {"whitePoint", {1.4f}}, {"exposure", {0.6f}}}, {}},
+      {"tone2", [] { useTone2(); }, &fx_tone,
+       {{"avgLuminance", {0.5f}}, {"whitePoint", {2.0f}}, {"exposure", {1.4f}}}, {}},
+      {"final", [] { useFinal(320, 240); }, &fx_final, {{"rt_wh", {320, 240}}}, {}},
+      {"slight", [] { useSlight(0.25f); }, &fx_slight, {{"timer", {}}, {"blur_offset", {0.25f, 0.25f}}}, {}},
+      {"blur0", [] { useBlur0(512, 0.5f); }, &fx_blur0, {{"offset", {1, 1}}, {"alpha", {0.5f}}}, {}},
+      {"blur1", [] { useBlur1(512, 0.5f); }, &fx_blur1, {{"offset", {1, 2, 3, 4}}, {"alpha", {0.5f}}}, {}},
+      {"blur2", [] { useBlur2(256, 0.5f); }, &fx_blur2, {{"offset", {0.5f, 1, 1.5f, 2}}, {"alpha", {0.5f}}}, {}},
+      {"ssblur1", [] { useSSBlur1(512); }, &fx_ssblur1, {{"offset", {1, 2, 3, 4}}}, {}},
+      {"ssblur2", [] { useSSBlur2(512); }, &fx_ssblur2, {{"offset", {1, 2, 3, 4}}}, {}},
+      {"toglow", [] { useToglow(0.7f); }, &fx_toglow, {{"strength", {0.7f}}}, {"dep"}},
+      {"torbs", [] { useTorbs(0.7f); }, &fx_torbs, {{"rvis", {0.7f}}}, {}},
+      {"hangb", [] { useHangb(0.7f); }, &fx_hangb, {{"strength", {0.7f}}}, {}},
+      {"orbsd", [] { useOrbsd(0.7f, 0.2f); }, &fx_orbsd, {{"col", {0.7f}}, {"cut", {0.2f}}}, {}},
+      {"orbs", [] { useOrbs(0.7f, 0.2f); }, &fx_orbs, {{"col", {0.7f}}, {"cut", {0.2f}}}, {}},
+      {"tv", [] { useTv(0.7f); }, &fx_tv, {{"timer", {0.7f}}}, {}},
+      {"noise", [] { useNoise(0.7f); }, &fx_noise, {{"timer", {0.7f}}}, {}},
+      {"depth", [] { useDepth(0.7f); }, &fx_depth, {{"alpha", {0.7f}}}, {"dep"}},
+      {"waterdrops", [] { useWaterdrops(); }, &fx_waterdrops, {{"timer", {}}}, {"tscale"}},
+      {"glass", [] { useGlass(); }, &fx_glass, {{"timer", {}}}, {}},
+      {"depth2", [] { useDepth2(); }, &fx_depth2, {{"dep", {}}}, {}},
+      {"geo", [] { useGeo(); }, &fx_geo, {{"lpos", {-102.67109f, 330, -235.41025f}}}, {"shad"}},
+  };
+}
+
+std::vector<float> ReadBack(GLuint program, const char* name) {
+  const GLint at = glGetUniformLocation(program, name);
+  if (at < 0) return {};
+  GLint count = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint u = 0; u < count; u++) {
+    char active[128];
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program, u, sizeof(active), nullptr, &size, &type, active);
+    const std::string n(active);
+    if (n != name && n != std::string(name) + "[0]") continue;
+    float v[16] = {};
+    glGetUniformfv(program, at, v);
+    const int floats = type == GL_FLOAT ? 1 : type == GL_FLOAT_VEC2 ? 2 : type == GL_FLOAT_VEC3 ? 3
+                       : type == GL_FLOAT_VEC4 ? 4 : type == GL_FLOAT_MAT4 ? 16 : 0;
+    return std::vector<float>(v, v + floats);
+  }
+  return {};
+}
+
+TEST_F(ShaderTest, BindersUploadExactlyTheirUniforms) {
+  LoadShaders();
+  SceneValues();
+  for (const BinderCase& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(*c.program, 0u);
+    c.bind();
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), *c.program);
+    std::set<std::string> known(c.fixed.begin(), c.fixed.end());
+    for (const Expect& e : c.uploads) {
+      known.insert(e.name);
+      const std::vector<float> got = ReadBack(*c.program, e.name);
+      ASSERT_FALSE(got.empty()) << e.name << " is not an active uniform";
+      for (size_t i = 0; i < e.value.size() && i < got.size(); i++)
+        EXPECT_NEAR(got[i], e.value[i], 1e-4f * (1.0f + std::fabs(e.value[i]))) << e.name << "[" << i << "]";
+    }
+    // Nothing else the program reads is left unset: every other uniform is a sampler, a value
+    // set at load time or a per-object value of the drawing code.
+    GLint count = 0;
+    glGetProgramiv(*c.program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint u = 0; u < count; u++) {
+      char name[128];
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(*c.program, u, sizeof(name), nullptr, &size, &type, name);
+      std::string n(name);
+      if (n.compare(0, 3, "gl_") == 0 || type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW) continue;
+      if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+      EXPECT_EQ(known.count(n), 1u) << n << " is read but neither uploaded nor fixed";
+    }
+  }
+  glUseProgram(0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, SharedValueEdgeCases) {
+  LoadShaders();
+  SceneValues();
+  auto value = [](unsigned int program, const char* name) { return ReadBack(program, name).at(0); };
+  // Shadows off: every shadow power is 0.
+  g_pcf_shadow = false;
+  useBuilding(g_placement, 1, false);
+  EXPECT_EQ(value(fx_building, "ShadowPower"), 0.0f);
+  useGrass(1);
+  EXPECT_EQ(value(fx_grass, "ShadowPower"), 0.0f);
+  g_pcf_shadow = true;
+  useTerrain(0.005f);
+  EXPECT_EQ(value(fx_terrain, "ShadowPower"), 0.0f);
+  useBuilding(g_placement, 0.005f, false);
+  EXPECT_FLOAT_EQ(value(fx_building, "ShadowPower"), 0.7f);
+  // The rain's height fade.
+  cam.y = 0;
+  useRain(0);
+  EXPECT_FLOAT_EQ(value(fx_rain, "posy"), 0.1f);
+  // The searchlight at night.
+  mnoznik = 0.78f;
+  player.spotlight_on = true;
+  useTerrain(1);
+  EXPECT_NEAR(value(fx_terrain, "LightPower"), 2640.0f, 0.01f);
+  float l[4] = {0, 1, 0, 0};
+  useWater(l, 1);
+  EXPECT_NEAR(value(fx_water, "LightPower"), 26400.0f, 0.1f);
+  player.spotlight_on = false;
+  // Snow maps keep the rain off the glass.
+  atmtype = 1;
+  useHeli(g_placement, 0, 0, 0, 0, 0);
+  EXPECT_EQ(value(fx_heli, "rainpower"), 0.0f);
+  atmtype = 0;
+  // The cloud shadows drift with the wind unless paused.
+  g_pause = false;
+  wind.angle = 180.0f;
+  const float before = windsy;
+  useTerrain(1);
+  EXPECT_NEAR(windsy - before, -0.00002f, 1e-7f);
+  g_pause = true;
+  glUseProgram(0);
 }
 
 }  // namespace

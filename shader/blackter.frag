@@ -1,0 +1,2 @@
+// Terrain silhouette: black.
+void main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }

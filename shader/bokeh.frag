@@ -1,0 +1,18 @@
+// Lens blur by depth: the further from the focus, the wider the ring of taps.
+uniform sampler2D btexture;
+uniform sampler2D dtexture;
+uniform vec2 texel;
+uniform float focalLength;
+uniform float fstop;
+
+void main() {
+  vec2 uv = gl_TexCoord[0].st;
+  float z = texture2D(dtexture, uv).r;
+  float r = clamp(abs(z - 0.5) * focalLength / fstop * 8.0, 0.0, 4.0);
+  vec3 c = texture2D(btexture, uv).rgb;
+  c += texture2D(btexture, uv + vec2(r, 0.0) * texel).rgb;
+  c += texture2D(btexture, uv - vec2(r, 0.0) * texel).rgb;
+  c += texture2D(btexture, uv + vec2(0.0, r) * texel).rgb;
+  c += texture2D(btexture, uv - vec2(0.0, r) * texel).rgb;
+  gl_FragColor = vec4(c * 0.2, 1.0);
+}

@@ -1,0 +1,90 @@
+// Buildings: colour and normal maps, sun and sky light with cloud and cascaded shadows, lit
+// windows at night (the colour map's alpha), wet walls in rain with the screen reflection, the
+// searchlight and fog.
+uniform sampler2D color_texture;
+uniform sampler2D normal_texture;
+uniform sampler2D env_texture;
+uniform sampler2D cShadowMap;
+uniform sampler2D noise_texture;
+uniform sampler2D wet_texture;
+uniform sampler2D ref_texture;
+uniform sampler2DShadow tex0;
+uniform sampler2DShadow tex1;
+uniform sampler2DShadow tex2;
+uniform sampler2DShadow tex3;
+uniform vec4 far_d;
+uniform float shadowtexsize;
+uniform float ShadowPower;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
+uniform float specmin;
+uniform vec2 resol;
+uniform vec3 lpos;
+uniform float sunpower;
+uniform float fogcolors;
+uniform float fogscale;
+uniform float modyf;
+uniform float modyf2;
+uniform float specularpower;
+uniform float shadowsize;
+uniform float shadowdistfade;
+uniform vec3 specularcolor;
+uniform float texscale;
+uniform vec2 windxy;
+uniform float shadowscale;
+uniform float alphazero;
+uniform float LightAtten;
+uniform float raindens;
+uniform float LightPower;
+varying vec3 worldpos;
+varying vec3 normal;
+varying vec4 eyepos;
+
+// The sun's cascaded shadow: the cascade is chosen by the fragment's window depth.
+float CascadeShadow(vec4 eye) {
+  float z = gl_FragCoord.z;
+  vec4 p = vec4(0.0);
+  float s = 1.0;
+  vec2 o = vec2(shadowtexsize * 0.5);
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
+  float fade = clamp((shadowsize - length(eye.xyz)) / max(shadowdistfade, 0.001), 0.0, 1.0);
+  return 1.0 - ShadowPower * fade * (1.0 - s);
+}
+
+vec3 Fog(vec3 c, vec4 eye, float night) {
+  float f = 1.0 - exp(-length(eye.xyz) * fogscale * 0.0004);
+  return mix(c, vec3(fogcolors) * vec3(0.95, 1.0, 1.1) * (0.15 + 0.85 * night), f);
+}
+
+void main() {
+  vec4 base = texture2D(color_texture, gl_TexCoord[0].st);
+  if (alphazero > 0.5 && base.a < 0.5) discard;
+  base.rgb *= 0.9 + 0.2 * texture2D(noise_texture, worldpos.xz * 0.01).r;
+  vec3 bump = texture2D(normal_texture, gl_TexCoord[0].st).xyz * 2.0 - 1.0;
+  vec3 n = normalize(normal + 0.25 * bump);
+  vec3 l = normalize(lpos - worldpos);
+  float cloud = mix(1.0, texture2D(cShadowMap, worldpos.xz * texscale * 8.0 + windxy).r, shadowscale);
+  float sh = CascadeShadow(eyepos) * cloud * LightAtten;
+  vec3 en = normalize(gl_NormalMatrix * n);
+  vec3 el = normalize(gl_NormalMatrix * l);
+  vec3 v = normalize(-eyepos.xyz);
+  float spec = pow(max(dot(reflect(-el, en), v), 0.0), 12.0) * specularpower;
+  vec3 c = base.rgb * (vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) + max(dot(n, l), 0.0) * sunpower * 0.5 * sh * modyf);
+  c += specularcolor * (spec + specmin * texture2D(env_texture, reflect(-v, en).xy * 0.5 + 0.5).r) * sh;
+  // Windows light up as the night falls.
+  c += base.rgb * (1.0 - base.a) * max(0.9 - modyf2, 0.0) * 2.0;
+  if (raindens > 0.0) {
+    float wet = raindens * texture2D(wet_texture, gl_TexCoord[0].st * 4.0).r;
+    c = mix(c, c * 0.6 + 0.4 * texture2D(ref_texture, gl_FragCoord.xy / resol).rgb, wet * 0.5);
+  }
+  if (LightPower > 0.0) {
+    vec3 d = gl_LightSource[1].position.xyz - eyepos.xyz;
+    c += base.rgb * min(LightPower / (1.0 + dot(d, d)), 2.0) * max(dot(en, normalize(d)), 0.0);
+  }
+  gl_FragColor = vec4(Fog(c, eyepos, modyf), 1.0);
+}

@@ -1,0 +1,54 @@
+// The hangar: colour and normal maps, one lamp, a soft reflection, cascaded shadows of the
+// helicopter on the floor; black for the god-ray occlusion pass.
+uniform sampler2D color_texture;
+uniform sampler2D normal_texture;
+uniform sampler2D env_texture2;
+uniform sampler2DShadow tex0;
+uniform sampler2DShadow tex1;
+uniform sampler2DShadow tex2;
+uniform sampler2DShadow tex3;
+uniform vec4 far_d;
+uniform float shadowtexsize;
+uniform float ShadowPower;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
+uniform float specularpower;
+uniform float glassenv;
+uniform float bodyenv;
+uniform float spec_o;
+uniform float spec_h;
+uniform vec3 lightpos;
+uniform float envex;
+uniform float black;
+varying vec3 normal;
+varying vec4 eyepos;
+
+// The sun's cascaded shadow: the cascade is chosen by the fragment's window depth.
+float CascadeShadow(vec4 eye) {
+  float z = gl_FragCoord.z;
+  vec4 p = vec4(0.0);
+  float s = 1.0;
+  vec2 o = vec2(shadowtexsize * 0.5);
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
+  float fade = 1.0;
+  return 1.0 - ShadowPower * fade * (1.0 - s);
+}
+
+void main() {
+  vec2 uv = gl_TexCoord[0].st;
+  vec4 base = texture2D(color_texture, uv);
+  vec3 n = normalize(normal + 0.25 * (texture2D(normal_texture, uv).xyz * 2.0 - 1.0));
+  vec3 lamp = (gl_ModelViewMatrix * vec4(lightpos, 1.0)).xyz;
+  vec3 l = normalize(lamp - eyepos.xyz);
+  vec3 v = normalize(-eyepos.xyz);
+  float d = max(dot(n, l), 0.0) * CascadeShadow(eyepos);
+  float spec = spec_o * pow(max(dot(reflect(-l, n), v), 0.0), 8.0 * spec_h) * specularpower;
+  vec3 env = texture2D(env_texture2, reflect(-v, n).xy * 0.5 + 0.5).rgb * envex;
+  vec3 c = base.rgb * (0.35 + 0.8 * d) + vec3(spec * d) + env * bodyenv * glassenv;
+  gl_FragColor = vec4(c * (1.0 - black), base.a);
+}

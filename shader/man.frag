@@ -1,0 +1,61 @@
+// People: colour and normal maps, the sun (light 0) and the sky, glossy visors (the glass map),
+// cascaded shadows and fog.
+uniform sampler2D color_texture;
+uniform sampler2D normal_texture;
+uniform sampler2D glass_texture;
+uniform sampler2DShadow tex0;
+uniform sampler2DShadow tex1;
+uniform sampler2DShadow tex2;
+uniform sampler2DShadow tex3;
+uniform vec4 far_d;
+uniform float shadowtexsize;
+uniform float ShadowPower;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
+uniform vec4 lightpos;
+uniform float sunpower;
+uniform float fogcolors;
+uniform float fogscale;
+uniform float modyf;
+uniform float mirror;
+uniform float refr;
+uniform float yy;
+uniform float shadowsize;
+varying vec3 normal;
+varying vec4 eyepos;
+
+// The sun's shadow from the two near cascades (the object is seen close up; a software
+// renderer runs every branch, so each further cascade would cost a map read everywhere).
+float CascadeShadow(vec4 eye) {
+  float z = gl_FragCoord.z;
+  vec4 p = vec4(0.0);
+  float s = 1.0;
+  vec2 o = vec2(shadowtexsize * 0.5);
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
+  float fade = clamp((shadowsize - length(eye.xyz)) / (0.2 * shadowsize + 0.001), 0.0, 1.0);
+  return 1.0 - ShadowPower * fade * (1.0 - s);
+}
+
+vec3 Fog(vec3 c, vec4 eye, float night) {
+  float f = 1.0 - exp(-length(eye.xyz) * fogscale * 0.0004);
+  return mix(c, vec3(fogcolors) * vec3(0.95, 1.0, 1.1) * (0.15 + 0.85 * night), f);
+}
+
+void main() {
+  if (mirror > 0.5 && yy < 0.0) discard;
+  if (refr > 0.5 && yy > 0.5) discard;
+  vec2 uv = gl_TexCoord[0].st;
+  vec4 base = texture2D(color_texture, uv);
+  vec3 n = normalize(normal + 0.25 * (texture2D(normal_texture, uv).xyz * 2.0 - 1.0));
+  vec3 l = normalize(gl_LightSource[0].position.xyz - eyepos.xyz);
+  vec3 v = normalize(-eyepos.xyz);
+  float sunup = clamp(lightpos.y * 0.0001, 0.0, 1.0);
+  float d = max(dot(n, l), 0.0) * sunpower * 0.5 * sunup * CascadeShadow(eyepos);
+  float gloss = texture2D(glass_texture, uv).r;
+  float spec = pow(max(dot(reflect(-l, n), v), 0.0), 24.0) * gloss;
+  vec3 c = base.rgb * (vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) + d * modyf) + vec3(spec * d);
+  gl_FragColor = vec4(Fog(c, eyepos, modyf), base.a);
+}

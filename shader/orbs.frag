@@ -1,0 +1,11 @@
+// Bright orbs over the picture: the orbs picture above the cut, scaled.
+uniform sampler2D orbstexture;
+uniform sampler2D backtexture;
+uniform float col;
+uniform float cut;
+
+void main() {
+  vec2 uv = gl_TexCoord[0].st;
+  vec3 orbs = max(texture2D(orbstexture, uv).rgb - vec3(cut), 0.0) * col;
+  gl_FragColor = vec4(texture2D(backtexture, uv).rgb + orbs, 1.0);
+}

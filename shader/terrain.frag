@@ -1,0 +1,79 @@
+// Terrain: map colour and normal maps over the whole map, tiled detail, rock on slopes, sand near
+// the sea, roads; sun and sky light, cloud shadows, cascaded sun shadows, the searchlight and fog.
+uniform sampler2D NormalMap;
+uniform sampler2D ColorMap;
+uniform sampler2D SandMap;
+uniform sampler2D RockMap;
+uniform sampler2D RoadMap;
+uniform sampler2D DetailMap;
+uniform sampler2D cShadowMap;
+uniform sampler2DShadow tex0;
+uniform sampler2DShadow tex1;
+uniform sampler2DShadow tex2;
+uniform sampler2DShadow tex3;
+uniform float texscale;
+uniform float detailsize;
+uniform float LightAtten;
+uniform float texturescale;
+uniform float sunpower;
+uniform float fogcolors;
+uniform float fogscale;
+uniform vec3 lpos;
+uniform float modyf;
+uniform float ShadowPower;
+varying vec4 shadowc0;
+varying vec4 shadowc1;
+varying vec4 shadowc2;
+varying vec4 shadowc3;
+uniform float shadowsize;
+uniform float shadowbias;
+uniform float shadowdistfade;
+uniform vec4 far_d;
+uniform float shadowtexsize;
+uniform vec2 windxy;
+uniform float shadowscale;
+uniform float LightPower;
+varying vec3 worldpos;
+varying vec3 normal;
+varying vec4 eyepos;
+
+float CascadeShadow() {
+  float z = gl_FragCoord.z;
+  vec4 p;
+  float s = 1.0;
+  vec3 o = vec3(shadowtexsize * 0.5, shadowtexsize * 0.5, -shadowbias);
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, p.xyz + o).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, p.xyz + o).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, p.xyz + o).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, p.xyz + o).r; }
+  float fade = clamp((shadowsize - length(eyepos.xyz)) / max(shadowdistfade, 0.001), 0.0, 1.0);
+  return 1.0 - ShadowPower * fade * (1.0 - s);
+}
+
+void main() {
+  vec2 mapuv = worldpos.xz * texscale;
+  vec2 tileuv = worldpos.xz * (texscale * detailsize * texturescale);
+  vec3 nm = texture2D(NormalMap, mapuv).xzy * 2.0 - 1.0;
+  vec3 n = normalize(normal + 0.5 * nm);
+  vec3 base = texture2D(ColorMap, mapuv).rgb;
+  float slope = clamp((0.85 - n.y) * 4.0, 0.0, 1.0);
+  base = mix(base, texture2D(RockMap, tileuv * 0.5).rgb, slope);
+  base = mix(texture2D(SandMap, tileuv).rgb, base, clamp(worldpos.y * 0.25 - 1.0, 0.0, 1.0));
+  float road = texture2D(RoadMap, mapuv).r;
+  base = mix(base, vec3(0.35, 0.33, 0.3), road);
+  base *= texture2D(DetailMap, tileuv * 8.0).rgb * 2.0;
+
+  vec3 l = normalize(lpos - worldpos);
+  float cloud = mix(1.0, texture2D(cShadowMap, worldpos.xz * texscale * 8.0 + windxy).r, shadowscale);
+  float sun = max(dot(n, l), 0.0) * sunpower * 0.5 * cloud * CascadeShadow() * LightAtten;
+  vec3 sky = vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) * (0.6 + 0.4 * n.y);
+  vec3 spot = vec3(0.0);
+  if (LightPower > 0.0) {
+    vec3 d = gl_LightSource[1].position.xyz - eyepos.xyz;
+    float k = dot(normalize(-d), normalize(gl_LightSource[1].spotDirection));
+    spot = vec3(LightPower * smoothstep(0.9, 0.97, k) / (1.0 + dot(d, d)));
+  }
+  vec3 c = base * (sky + vec3(sun) * vec3(1.0, 0.96, 0.9) * modyf + min(spot, vec3(2.0)));
+  float fog = 1.0 - exp(-length(eyepos.xyz) * fogscale * 0.0004);
+  gl_FragColor = vec4(mix(c, vec3(fogcolors) * vec3(0.95, 1.0, 1.1) * (0.15 + 0.85 * modyf), fog), 1.0);
+}
