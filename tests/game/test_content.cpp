@@ -12,6 +12,7 @@
 #include "PlayerInput.h"
 #include "TAV_PhysicControl.h"
 #include "TAV_PhysicRagdoll.h"
+#include "buildings.h"
 #include "dlc.h"
 #include "font.h"
 #include "gl_env.h"
@@ -141,6 +142,36 @@ TEST_F(ContentTest, StartUpAssetsLoadWithoutMissingFiles) {
   devmode = false;
 }
 
+TEST_F(ContentTest, BuildingAndTreeModelsLoadWithTheirKeys) {
+  ASSERT_TRUE(TAV_LoadModelList("data/model_global.txt", true));
+  for (int i = 1; i <= 19; i++) EXPECT_GT(b_model[i].GetNumTriangles(), 0u) << "building model " << i;
+  for (int i = 6; i <= 9; i++) {
+    EXPECT_GT(m_model[i].GetNumTriangles(), 0u) << "tree " << i;
+    EXPECT_EQ(m_model[i].num_lods, 1) << "tree " << i;
+    EXPECT_GE(m_model[i].num_groups, 2) << "tree " << i;  // bark and foliage
+  }
+  EXPECT_EQ(b_model[1].num_lods, 1);  // houses are drawn as a box from afar
+  // The house's chimney smokes; the crate is a movable box; the mast blinks; the start pad is lit.
+  EXPECT_GE(g_building_data[1].smoke_joint, 0);
+  EXPECT_EQ(g_building_data[1].smoke_type, 2);
+  EXPECT_FLOAT_EQ(g_building_data[14].mass, 40);
+  EXPECT_EQ(g_building_data[14].collision, 0);
+  EXPECT_FLOAT_EQ(g_building_data[14].strength, 30);
+  EXPECT_FLOAT_EQ(g_building_data[3].mass, 0);
+  auto lights = [](TAV_Ms3d_model& m, const char* key) {
+    int n = 0;
+    for (int j = 0; j < m.num_joints; j++) {
+      const char* c = m.GetJointComment(j);
+      if (c && strstr(c, key)) n++;
+    }
+    return n;
+  };
+  EXPECT_EQ(lights(b_model[11], "#flare_group0_num"), 2);
+  EXPECT_EQ(lights(b_model[9], "#flare_group3_num"), 4);
+  EXPECT_EQ(BadLogLines(), "");
+  for (int i = 0; i < MAX_MODELS; i++) b_model[i].Unload(0);
+}
+
 class HeliContentTest : public ContentTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HeliContentTest, TypeLoadsWithItsJointsAndParts) {
@@ -200,7 +231,7 @@ TEST_F(ContentTest, ListsTipsFilmsAndDefinitions) {
 
   for (int map = 1; map <= 6; map++) {
     LoadLoadingText(map);
-    EXPECT_EQ(ileloadtext, 4) << "map " << map;
+    EXPECT_EQ(ileloadtext, 5) << "map " << map;  // four tips and the closing line
     EXPECT_NE(shotstexture, 0u) << "map " << map;
     LoadingTerrainTextures(map);
     for (GLuint t : {grasstexture, terrainnormaltexture, rocktexture, rocknormaltexture, sandtexture, roadmaptexture,

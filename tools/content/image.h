@@ -49,6 +49,9 @@ class Image {
 Image NormalMap(const Image& height, float strength);
 
 bool SavePng(const std::string& relative, const Image& img);
+// 24-bit RGB PNG from packed bytes (top row first), for the large map images: run-length deflate
+// keeps a mostly black 4096 x 4096 road map fast to write and small.
+bool SavePngRgb(const std::string& relative, int w, int h, const std::vector<uint8_t>& rgb);
 // DXT1 when the picture needs no alpha, else DXT5; full mip chain down to 1 x 1.
 bool SaveDds(const std::string& relative, const Image& img, bool alpha);
 

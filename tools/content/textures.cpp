@@ -164,8 +164,7 @@ void MakeTextures() {
     }
     Png("gfx/logo/loadingtab.png", s);
   }
-  for (int n = 1; n <= 6; ++n)
-    SaveDds("gfx/logo/w" + std::to_string(n) + ".dds", Picture(512, 256, 20 + n, "", "Rotor Vigil"), false);
+  // The loading pictures gfx/logo/w<map>.dds are views of the islands (islands_files.cpp).
 
   // --- slots 5-9
   Png("gfx/menu/button.png", Button(C(0.15f, 0.3f, 0.5f), nullptr));
@@ -574,20 +573,10 @@ void MakeTextures() {
     return t;
   }());
 
-  // --- the loading screen's strip of eight screenshots per map, one per tip
-  for (int map = 1; map <= 6; ++map) {
-    Image strip(512, 64);
-    for (int k = 0; k < 8; ++k) {
-      Image shot = Picture(64, 64, 600 + map * 10 + k, "", "");
-      for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) strip.At(k * 64 + x, y) = shot.At(x, y);
-    }
-    char path[48];
-    snprintf(path, sizeof path, "gfx/maps/map%02d/shots.png", map);
-    Png(path, strip);
-  }
+  // The loading screen's screenshot strips are views of the islands (islands_files.cpp).
 
-  // --- per-map terrain textures (the loading of a level reads them; the maps differ in colour)
+  // --- per-map terrain textures (the loading of a level reads them; the maps differ in colour);
+  // the road, normal and overview pictures come from the islands (islands_files.cpp)
   const Rgba grass[6] = {C(0.3f, 0.5f, 0.2f), C(0.35f, 0.5f, 0.25f), C(0.3f, 0.42f, 0.25f),
                          C(0.45f, 0.5f, 0.2f), C(0.25f, 0.45f, 0.2f), C(0.5f, 0.5f, 0.3f)};
   for (int map = 1; map <= 6; ++map) {
@@ -605,18 +594,8 @@ void MakeTextures() {
     SaveDds(d + "terrain/dirt_NRM.dds", NormalMap(Height(128, seed + 3, 8), 3), false);
     SaveDds(d + "terrain/ground.dds", Noise(128, seed + 4, 8, C(0.3f, 0.3f, 0.25f), C(0.45f, 0.42f, 0.35f)), false);
     SaveDds(d + "vegetation/bush.dds", Noise(64, seed + 5, 4, C(0.15f, 0.3f, 0.1f, 0), C(0.25f, 0.45f, 0.15f, 1)), true);
-    SaveDds(d + "vegetation/trees.dds", Noise(64, seed + 6, 4, C(0.1f, 0.25f, 0.1f, 0), C(0.2f, 0.4f, 0.15f, 1)), true);
-    Image roads(128, 128, kBlack);
-    roads.Line(0, 30.0f + map * 5, 128, 90.0f - map * 4, 2, C(1, 0, 0));
-    roads.Line(45.0f + map * 6, 0, 60, 128, 2, C(1, 0, 0));
-    SaveDds(d + "roadmap.dds", roads, false);
-    SaveDds(d + "roadmap_low.dds", roads, false);
     SaveDds(d + "detail_NRM.dds", NormalMap(Height(128, seed + 7, 16), 2), false);
     SavePng(d + "detail_NRM_NRM.png", NormalMap(Height(64, seed + 8, 8), 2));
-    SavePng(d + "heightmap_NRM_NRM.png", NormalMap(Height(64, seed + 9, 4), 6));
-    Image elev = Noise(128, seed + 9, 4, C(0.1f, 0.3f, 0.5f), C(0.6f, 0.55f, 0.4f));
-    elev.Border(2, kWhite);
-    SavePng(d + "elev.png", elev);
   }
 
   // --- frame pieces and mission-kind icons
