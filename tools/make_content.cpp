@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "content/actors.h"
 #include "content/buildings.h"
 #include "content/definitions.h"
 #include "content/films.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     content::WriteHelicopterDefinitions();
     content::MakeIslands(true);
     content::WriteModelLists();
+    content::WriteActorTexts();
     return content::Failed() ? 1 : 0;
   }
   content::MakeTextures();
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   content::MakeFilms();
   content::MakeIslands(false);
   content::MakeBuildings();
+  content::MakeActors();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   printf("make_content: %d files, %.2f MB in %.2f s\n", content::TotalFiles(), content::TotalBytes() / 1048576.0, seconds);
   return content::Failed() ? 1 : 0;

@@ -151,6 +151,7 @@ TEST_F(ContentTest, BuildingAndTreeModelsLoadWithTheirKeys) {
     EXPECT_GE(m_model[i].num_groups, 2) << "tree " << i;  // bark and foliage
   }
   EXPECT_EQ(b_model[1].num_lods, 1);  // houses are drawn as a box from afar
+  for (int k = 0; k < 27; k++) EXPECT_GT(g_actor_source[k].GetNumTriangles(), 0u) << "actor kind " << k;
   // The house's chimney smokes; the crate is a movable box; the mast blinks; the start pad is lit.
   EXPECT_GE(g_building_data[1].smoke_joint, 0);
   EXPECT_EQ(g_building_data[1].smoke_type, 2);
@@ -250,6 +251,14 @@ TEST_F(ContentTest, ListsTipsFilmsAndDefinitions) {
     AVPlayerClose(&player);
   }
 
+  for (const char* folder : {"models/ships/fishing", "models/ships/ferry", "models/ships/yacht"}) {
+    TAV_Ms3d_model ship;
+    EXPECT_TRUE(ship.Load((std::string(folder) + "/ship.ms3d").c_str(), false)) << folder;
+    EXPECT_GT(ship.GetNumTriangles(), 0u) << folder;
+    ship.Unload(0);
+    TAV_PhysicControlDefinition d;
+    EXPECT_TRUE(d.Load((std::string(folder) + "/ship_phy.ini").c_str())) << folder;
+  }
   for (const char* path : {"models/player_phy.ini", "models/dlc/plane01/plane_phy.ini"}) {
     TAV_PhysicControlDefinition d;
     EXPECT_TRUE(d.Load(path)) << path;

@@ -219,6 +219,42 @@ TEST_P(MapContent, TipsFitTheCard) {
   }
 }
 
+// Every walker program of the map: numbered without gaps, its points linked in range and on dry
+// ground (people, vehicles and workers all walk or drive on land).
+TEST_P(MapContent, WalkerProgramsWalkOnLand) {
+  int programs = 0, vehicles = 0;
+  for (;; ++programs) {
+    char path[64];
+    snprintf(path, sizeof path, "data/program/map%02d/program%d.txt", GetParam(), programs);
+    std::vector<std::string> lines = Lines(path);
+    if (lines.empty()) break;
+    int kind = -1, count = -1, posits = 0;
+    for (const std::string& line : lines) {
+      int i, v;
+      float x, y, z;
+      if (sscanf(line.c_str(), "#actor_index %d", &v) == 1) kind = v;
+      if (sscanf(line.c_str(), "#point_max %d", &v) == 1) count = v;
+      if (sscanf(line.c_str(), "#next %d %d", &i, &v) == 2 || sscanf(line.c_str(), "#prev %d %d", &i, &v) == 2) {
+        EXPECT_GE(v, 0) << path;
+        EXPECT_LT(v, count) << path;
+      }
+      if (sscanf(line.c_str(), "#posit %d %f %f %f", &i, &x, &y, &z) == 4) {
+        EXPECT_EQ(i, posits++) << path;
+        EXPECT_GT(Ground(x, z), 0) << path << ": " << line;
+        EXPECT_NEAR(y, Ground(x, z), 15) << path << ": " << line;
+      }
+    }
+    EXPECT_GE(kind, 0) << path;
+    EXPECT_LE(kind, 26) << path;
+    EXPECT_GE(count, 2) << path;
+    EXPECT_LE(count, 100) << path;
+    EXPECT_EQ(posits, count) << path;
+    if (kind > 21) ++vehicles;
+  }
+  EXPECT_GE(programs, 8);
+  EXPECT_GE(vehicles, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, MapContent, ::testing::Range(1, 7));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "actors.h"
 #include "image.h"
 #include "mesh.h"
 #include "util.h"
@@ -29,30 +30,14 @@ MeshMaterial Mat(const std::string& name, const std::string& texture, float r = 
   return m;
 }
 
-// A flat polygon facing away from the point inside (fan from the first corner).
-void Face(Mesh& m, const std::vector<V3>& p, V3 inside, float uv = 1) {
-  V3 n = {0, 0, 0};
-  for (size_t i = 1; i + 1 < p.size(); ++i) {
-    V3 a = p[i] - p[0], b = p[i + 1] - p[0];
-    n = n + V3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  }
-  V3 c = p[0] - inside;
-  bool flip = n.x * c.x + n.y * c.y + n.z * c.z < 0;
-  static const float us[4] = {0, 1, 1, 0}, vs[4] = {1, 1, 0, 0};
-  for (size_t i = 1; i + 1 < p.size(); ++i) {
-    size_t j = flip ? i + 1 : i, k = flip ? i : i + 1;
-    m.Tri(p[0], p[j], p[k], us[0] * uv, vs[0] * uv, us[j % 4] * uv, vs[j % 4] * uv, us[k % 4] * uv, vs[k % 4] * uv);
-  }
-}
-
 // Gable roof over a w (x) by d (z) footprint with its eaves at y and the ridge along x.
 void Roof(Mesh& m, float cx, float cz, float w, float d, float y, float rise) {
   float x0 = cx - w / 2 - 0.3f, x1 = cx + w / 2 + 0.3f, z0 = cz - d / 2 - 0.4f, z1 = cz + d / 2 + 0.4f;
   V3 in{cx, y + rise * 0.3f, cz};
-  Face(m, {{x0, y, z0}, {x1, y, z0}, {x1, y + rise, cz}, {x0, y + rise, cz}}, in, 2);
-  Face(m, {{x0, y, z1}, {x0, y + rise, cz}, {x1, y + rise, cz}, {x1, y, z1}}, in, 2);
-  Face(m, {{x0, y, z0}, {x0, y + rise, cz}, {x0, y, z1}}, in);
-  Face(m, {{x1, y, z0}, {x1, y, z1}, {x1, y + rise, cz}}, in);
+  m.Polygon({{x0, y, z0}, {x1, y, z0}, {x1, y + rise, cz}, {x0, y + rise, cz}}, in, 2);
+  m.Polygon({{x0, y, z1}, {x0, y + rise, cz}, {x1, y + rise, cz}, {x1, y, z1}}, in, 2);
+  m.Polygon({{x0, y, z0}, {x0, y + rise, cz}, {x0, y, z1}}, in);
+  m.Polygon({{x1, y, z0}, {x1, y, z1}, {x1, y + rise, cz}}, in);
 }
 
 Image Wall(Rgba plaster, Rgba frame, int cols, int rows, bool door) {
@@ -249,8 +234,8 @@ void Buildings() {
       float a0 = kPi * i / seg, a1 = kPi * (i + 1) / seg;
       V3 p0{r * std::cos(a0), r * std::sin(a0) * 0.8f, -len / 2}, p1{r * std::cos(a1), r * std::sin(a1) * 0.8f, -len / 2};
       V3 q0{p0.x, p0.y, len / 2}, q1{p1.x, p1.y, len / 2};
-      Face(m, {p0, p1, q1, q0}, {0, 0, 0}, 4);
-      Face(m, {{0, 0, -len / 2}, p0, p1}, {0, 2, 0});  // back wall
+      m.Polygon({p0, p1, q1, q0}, {0, 0, 0}, 4);
+      m.Polygon({{0, 0, -len / 2}, p0, p1}, {0, 2, 0});  // back wall
     }
     m.Group("floor", m.Material(Mat("floor", "concrete")));
     m.Box(At(0, 0.1f, 0), {2 * r, 0.2f, len});
@@ -350,9 +335,9 @@ void Buildings() {
     m.Box(At(0, 4, 0), {8, 8, 16});
     m.Box(At(0, 8, -9), {4, 16, 4});
     m.Group("roof", m.Material(Mat("roof", "roof_slate")));
-    Face(m, {{-4.4f, 8, -8.4f}, {-4.4f, 8, 8.4f}, {0, 12, 8.4f}, {0, 12, -8.4f}}, {0, 9, 0}, 2);
-    Face(m, {{4.4f, 8, -8.4f}, {0, 12, -8.4f}, {0, 12, 8.4f}, {4.4f, 8, 8.4f}}, {0, 9, 0}, 2);
-    Face(m, {{-4.4f, 8, 8.4f}, {4.4f, 8, 8.4f}, {0, 12, 8.4f}}, {0, 9, 0});
+    m.Polygon({{-4.4f, 8, -8.4f}, {-4.4f, 8, 8.4f}, {0, 12, 8.4f}, {0, 12, -8.4f}}, {0, 9, 0}, 2);
+    m.Polygon({{4.4f, 8, -8.4f}, {0, 12, -8.4f}, {0, 12, 8.4f}, {4.4f, 8, 8.4f}}, {0, 9, 0}, 2);
+    m.Polygon({{-4.4f, 8, 8.4f}, {4.4f, 8, 8.4f}, {0, 12, 8.4f}}, {0, 9, 0});
     m.Cylinder(At(0, 19, -9), 2.6f, 0.05f, 6, 4);
     m.Save("models/buildings/church.ms3d");
   }
@@ -427,7 +412,7 @@ void WriteModelLists() {
       "lighthouse",  "hangar",  "startpad",    "fueltank",  "mast",      "pier",    "warehouse",
       "crate",       "barrel",  "container",   "bucket",    "tower",     "church"};
   // Level-of-detail files are looked for while the trees and buildings load.
-  std::string global = "#SetLOD 0\n#s_actor 0 models/people/rescuer.ms3d\n#SetLOD 1\n";
+  std::string global = "#SetLOD 0\n" + ActorModelLines() + "#SetLOD 1\n";
   for (int k = 0; k < 4; ++k) global += "#m_model " + std::to_string(6 + k) + " models/trees/tree" + std::to_string(k) + ".ms3d\n";
   for (int i = 1; i < kBuildingSlots; ++i) global += "#b_model " + std::to_string(i) + " models/buildings/" + kFiles[i] + ".ms3d\n";
   global += "#SetLOD 0\n";

@@ -205,30 +205,32 @@ void Chunk(std::vector<uint8_t>& file, const char* type, const std::vector<uint8
 }
 }  // namespace
 
-bool SavePngRgb(const std::string& relative, int w, int h, const std::vector<uint8_t>& rgb) {
-  const size_t row = static_cast<size_t>(w) * 3;
-  if (w <= 0 || h <= 0 || rgb.size() != row * h) {
+bool SavePngRgb(const std::string& relative, int w, int h, const std::function<void(int, uint8_t*)>& row) {
+  if (w <= 0 || h <= 0) {
     Fail("png size " + relative);
     return false;
-  }
-  std::vector<uint8_t> raw;
-  raw.reserve((row + 1) * h);
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);  // no filter
-    raw.insert(raw.end(), rgb.begin() + y * row, rgb.begin() + (y + 1) * row);
   }
   z_stream zs{};
   if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
     Fail("deflate " + relative);
     return false;
   }
-  std::vector<uint8_t> packed(deflateBound(&zs, static_cast<uLong>(raw.size())));
-  zs.next_in = raw.data();
-  zs.avail_in = static_cast<uInt>(raw.size());
-  zs.next_out = packed.data();
-  zs.avail_out = static_cast<uInt>(packed.size());
-  int rc = deflate(&zs, Z_FINISH);
-  packed.resize(zs.total_out);
+  std::vector<uint8_t> line(static_cast<size_t>(w) * 3 + 1), packed, chunk(1 << 16);
+  int rc = Z_OK;
+  for (int y = 0; y <= h && rc == Z_OK; ++y) {
+    if (y < h) {
+      line[0] = 0;  // no filter
+      row(y, line.data() + 1);
+      zs.next_in = line.data();
+      zs.avail_in = static_cast<uInt>(line.size());
+    }
+    do {
+      zs.next_out = chunk.data();
+      zs.avail_out = static_cast<uInt>(chunk.size());
+      rc = deflate(&zs, y < h ? Z_NO_FLUSH : Z_FINISH);
+      packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - zs.avail_out));
+    } while (zs.avail_out == 0 && rc == Z_OK);
+  }
   deflateEnd(&zs);
   if (rc != Z_STREAM_END) {
     Fail("deflate " + relative);

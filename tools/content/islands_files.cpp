@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "buildings.h"
@@ -31,16 +32,16 @@ void WriteHeights(const Island& is) {
   WriteFile(MapDir(is.map) + "heightmap.bin", bytes);
 }
 
-// An image of side n over the whole map, row 0 at the far (high z) edge, column 0 at x = 0.
+// A row filler for a map image of side n: row 0 at the far (high z) edge, column 0 at x = 0;
+// pixel(x, z, rgb) gives the colour at a world point.
 template <typename F>
-std::vector<uint8_t> MapImage(int n, F pixel) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(n) * n * 3);
-  for (int r = 0; r < n; ++r)
+std::function<void(int, uint8_t*)> MapRows(int n, F pixel) {
+  return [n, pixel](int r, uint8_t* rgb) {
     for (int c = 0; c < n; ++c) {
       float x = (c + 0.5f) * kMapSize / n, z = (n - 1 - r + 0.5f) * kMapSize / n;
-      pixel(x, z, &rgb[(static_cast<size_t>(r) * n + c) * 3]);
+      pixel(x, z, rgb + c * 3);
     }
-  return rgb;
+  };
 }
 
 void Normal(const Island& is, float x, float z, float n[3]) {
@@ -54,9 +55,10 @@ void Normal(const Island& is, float x, float z, float n[3]) {
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, v * 255.0f + 0.5f))); }
 
-// Road mask at side n: every road polyline drawn with a width in world units.
-std::vector<uint8_t> RoadImage(const Island& is, int n, float width) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(n) * n * 3, 0);
+// Road mask at side n (one byte a pixel, row 0 at the high z edge): every road polyline drawn
+// with a width in world units, brighter along the middle.
+std::vector<uint8_t> RoadMask(const Island& is, int n, float width) {
+  std::vector<uint8_t> mask(static_cast<size_t>(n) * n, 0);
   const float k = n / kMapSize, half = width * k / 2;
   for (const auto& line : is.roads)
     for (size_t i = 0; i + 3 < line.size(); i += 2) {
@@ -69,22 +71,28 @@ std::vector<uint8_t> RoadImage(const Island& is, int n, float width) {
           float t = std::min(1.0f, std::max(0.0f, ((x + 0.5f - x0) * vx + (y + 0.5f - y0) * vy) / l2));
           float d = std::hypot(x + 0.5f - (x0 + vx * t), y + 0.5f - (y0 + vy * t));
           if (d > half) continue;
-          uint8_t* p = &rgb[(static_cast<size_t>(y) * n + x) * 3];
-          uint8_t v = d > half - 1 ? 140 : 230;
-          p[0] = std::max(p[0], v);
-          p[1] = std::max(p[1], v);
-          p[2] = std::max(p[2], v);
+          uint8_t& p = mask[static_cast<size_t>(y) * n + x];
+          p = std::max<uint8_t>(p, d > half - 1 ? 140 : 230);
         }
     }
-  return rgb;
+  return mask;
 }
 
-Image FromRgb(int n, const std::vector<uint8_t>& rgb) {
+void SaveRoadPng(const std::string& path, const Island& is, int n, float width) {
+  std::vector<uint8_t> mask = RoadMask(is, n, width);
+  SavePngRgb(path, n, n, [&](int y, uint8_t* rgb) {
+    const uint8_t* m = &mask[static_cast<size_t>(y) * n];
+    for (int x = 0; x < n; ++x) rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = m[x];
+  });
+}
+
+Image RoadTexture(const Island& is, int n, float width) {
+  std::vector<uint8_t> mask = RoadMask(is, n, width);
   Image img(n, n);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const uint8_t* p = &rgb[(static_cast<size_t>(y) * n + x) * 3];
-      img.At(x, y) = C(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+      float v = mask[static_cast<size_t>(y) * n + x] / 255.0f;
+      img.At(x, y) = C(v, v, v);
     }
   return img;
 }
@@ -209,24 +217,24 @@ void WriteBuildings(const Island& is) {
 void WriteBinaries(const Island& is) {
   const std::string d = MapDir(is.map);
   WriteHeights(is);
-  SavePngRgb(d + "addtex.png", 1024, 1024, MapImage(1024, [&](float x, float z, uint8_t* p) {
+  SavePngRgb(d + "addtex.png", 1024, 1024, MapRows(1024, [&](float x, float z, uint8_t* p) {
                int cx = std::min(kGrid - 1, static_cast<int>(x / kCell)), cz = std::min(kGrid - 1, static_cast<int>(z / kCell));
                bool f = is.forest[cz * kGrid + cx] != 0;
                p[0] = f ? 200 : 0;
                p[1] = f ? 120 : 0;
                p[2] = 0;
              }));
-  SavePngRgb(d + "heightmap_NRM_NRM.png", 1024, 1024, MapImage(1024, [&](float x, float z, uint8_t* p) {
+  SavePngRgb(d + "heightmap_NRM_NRM.png", 1024, 1024, MapRows(1024, [&](float x, float z, uint8_t* p) {
                float n[3];
                Normal(is, x, z, n);
                p[0] = Byte(n[0] * 0.5f + 0.5f);
                p[1] = Byte(n[2] * 0.5f + 0.5f);
                p[2] = Byte(n[1] * 0.5f + 0.5f);
              }));
-  SavePngRgb(d + "roadmap.png", 4096, 4096, RoadImage(is, 4096, 8));
-  SavePngRgb(d + "roadmap_low.png", 2048, 2048, RoadImage(is, 2048, 8));
-  SaveDds(d + "roadmap.dds", FromRgb(2048, RoadImage(is, 2048, 12)), false);
-  SaveDds(d + "roadmap_low.dds", FromRgb(1024, RoadImage(is, 1024, 14)), false);
+  SaveRoadPng(d + "roadmap.png", is, 4096, 8);
+  SaveRoadPng(d + "roadmap_low.png", is, 2048, 8);
+  SaveDds(d + "roadmap.dds", RoadTexture(is, 1024, 14), false);
+  SaveDds(d + "roadmap_low.dds", RoadTexture(is, 512, 16), false);
   Image elev = Overview(is, 512);
   elev.Border(2, C(1, 1, 1));
   SavePng(d + "elev.png", elev);

@@ -100,6 +100,18 @@ void Mesh::Tri(V3 a, V3 b, V3 c, float ua, float va, float ub, float vb, float u
   AddTri(a, b, c, n, n, n, ua, va, ub, vb, uc, vc);
 }
 
+void Mesh::Polygon(const std::vector<V3>& p, V3 inside, float uv) {
+  V3 n = {0, 0, 0};
+  for (size_t i = 1; i + 1 < p.size(); ++i) n = n + Cross(p[i] - p[0], p[i + 1] - p[0]);
+  V3 c = p[0] - inside;
+  bool flip = n.x * c.x + n.y * c.y + n.z * c.z < 0;
+  static const float us[4] = {0, 1, 1, 0}, vs[4] = {1, 1, 0, 0};
+  for (size_t i = 1; i + 1 < p.size(); ++i) {
+    size_t j = flip ? i + 1 : i, k = flip ? i : i + 1;
+    Tri(p[0], p[j], p[k], us[0] * uv, vs[0] * uv, us[j % 4] * uv, vs[j % 4] * uv, us[k % 4] * uv, vs[k % 4] * uv);
+  }
+}
+
 void Mesh::Box(const Xf& xf, V3 size, float uv) {
   V3 h = size * 0.5f;
   static const int faces[6][4][3] = {

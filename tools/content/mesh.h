@@ -63,6 +63,8 @@ class Mesh {
   void Disc(const Xf& xf, float r, int segments, bool two_sided = true);
   // Flat quad in the local x-y plane facing +z (both sides when two_sided).
   void Quad(const Xf& xf, float w, float h, bool two_sided = false, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+  // Flat polygon in model space facing away from the point inside (a fan from the first corner).
+  void Polygon(const std::vector<V3>& p, V3 inside, float uv_scale = 1);
   // Raw triangle in model space with per-corner texture coordinates.
   void Tri(V3 a, V3 b, V3 c, float ua, float va, float ub, float vb, float uc, float vc);
 

@@ -516,33 +516,36 @@ void MakeRopeAndPeople() {
     }
     m.Save("models/rope2/rope.ms3d");
   }
-  {
-    // A rescuer in a flight suit, with a skeleton so the actor code can pose him.
-    Mesh m;
-    Image suit(64, 64, C(0.9f, 0.45f, 0.1f));
-    suit.Rect(0, 40, 64, 48, C(0.9f, 0.9f, 0.9f));
-    SavePng("models/people/rescuer.png", suit);
-    m.Group("body", m.Material(Mat("suit", "rescuer.png", 0.9f, 0.9f, 0.9f)));
-    int hips = m.Joint("hips", "", {0, 1.0f, 0});
-    m.SetBone(hips);
-    m.Box(At(0, 1.0f, 0), {0.36f, 0.22f, 0.2f});
-    int chest = m.Joint("chest", "hips", {0, 0.35f, 0});
-    m.SetBone(chest);
-    m.Box(At(0, 1.38f, 0), {0.42f, 0.5f, 0.24f});
-    int head = m.Joint("head", "chest", {0, 0.38f, 0});
-    m.SetBone(head);
-    m.Sphere(Xf{{1, 1.15f, 1}, {0, 0, 0}, {0, 1.78f, 0}}, 0.13f, 6, 10);
-    for (int s = -1; s <= 1; s += 2) {
-      std::string side = s < 0 ? "r" : "l";
-      int arm = m.Joint("arm_" + side, "chest", {s * 0.27f, 0.2f, 0});
-      m.SetBone(arm);
-      m.Box(At(s * 0.3f, 1.3f, 0), {0.11f, 0.6f, 0.11f});
-      int leg = m.Joint("leg_" + side, "hips", {s * 0.11f, -0.1f, 0});
-      m.SetBone(leg);
-      m.Box(At(s * 0.11f, 0.45f, 0), {0.15f, 0.9f, 0.15f});
-    }
-    m.Save("models/people/rescuer.ms3d");
+  // A rescuer in a flight suit.
+  Image suit(64, 64, C(0.9f, 0.45f, 0.1f));
+  suit.Rect(0, 40, 64, 48, C(0.9f, 0.9f, 0.9f));
+  SavePng("models/people/rescuer.png", suit);
+  PersonModel("models/people/rescuer.ms3d", "rescuer.png");
+}
+
+void PersonModel(const std::string& path, const std::string& texture) {
+  // A person with a skeleton (hips, chest, head, arms, legs) so the actor code can pose him.
+  Mesh m;
+  m.Group("body", m.Material(Mat("suit", texture, 0.9f, 0.9f, 0.9f)));
+  int hips = m.Joint("hips", "", {0, 1.0f, 0});
+  m.SetBone(hips);
+  m.Box(At(0, 1.0f, 0), {0.36f, 0.22f, 0.2f});
+  int chest = m.Joint("chest", "hips", {0, 0.35f, 0});
+  m.SetBone(chest);
+  m.Box(At(0, 1.38f, 0), {0.42f, 0.5f, 0.24f});
+  int head = m.Joint("head", "chest", {0, 0.38f, 0});
+  m.SetBone(head);
+  m.Sphere(Xf{{1, 1.15f, 1}, {0, 0, 0}, {0, 1.78f, 0}}, 0.13f, 6, 10);
+  for (int s = -1; s <= 1; s += 2) {
+    std::string side = s < 0 ? "r" : "l";
+    int arm = m.Joint("arm_" + side, "chest", {s * 0.27f, 0.2f, 0});
+    m.SetBone(arm);
+    m.Box(At(s * 0.3f, 1.3f, 0), {0.11f, 0.6f, 0.11f});
+    int leg = m.Joint("leg_" + side, "hips", {s * 0.11f, -0.1f, 0});
+    m.SetBone(leg);
+    m.Box(At(s * 0.11f, 0.45f, 0), {0.15f, 0.9f, 0.15f});
   }
+  m.Save(path);
 }
 
 // --- the extra aircraft ---------------------------------------------------------------------------

@@ -3,9 +3,13 @@
 // and the extra aircraft's parts.
 #pragma once
 
+#include <string>
+
 namespace content {
 void MakeFixedModels();
 void MakeHelicopters();
 void MakeRopeAndPeople();
 void MakePlane();
+// A person model with the actors' skeleton; its texture (a file next to the model) is the clothes.
+void PersonModel(const std::string& path, const std::string& texture);
 }
