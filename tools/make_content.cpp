@@ -14,6 +14,7 @@
 #include "content/definitions.h"
 #include "content/films.h"
 #include "content/fonts.h"
+#include "content/hangar.h"
 #include "content/islands.h"
 #include "content/models.h"
 #include "content/sounds.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   content::MakeIslands(false);
   content::MakeBuildings();
   content::MakeActors();
+  content::MakeHangar();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   printf("make_content: %d files, %.2f MB in %.2f s\n", content::TotalFiles(), content::TotalBytes() / 1048576.0, seconds);
   return content::Failed() ? 1 : 0;

@@ -151,6 +151,10 @@ TEST_F(ContentTest, BuildingAndTreeModelsLoadWithTheirKeys) {
     EXPECT_GE(m_model[i].num_groups, 2) << "tree " << i;  // bark and foliage
   }
   EXPECT_EQ(b_model[1].num_lods, 1);  // houses are drawn as a box from afar
+  // The hangar hall, its fittings (desk, cases, shelves, then the monitor, TV and tablet screens)
+  // and its shadow caster.
+  for (int i = 100; i <= 102; i++) EXPECT_GT(b_model[i].GetNumTriangles(), 0u) << "hangar model " << i;
+  EXPECT_EQ(b_model[101].num_groups, 6);
   for (int k = 0; k < 27; k++) EXPECT_GT(g_actor_source[k].GetNumTriangles(), 0u) << "actor kind " << k;
   // The house's chimney smokes; the crate is a movable box; the mast blinks; the start pad is lit.
   EXPECT_GE(g_building_data[1].smoke_joint, 0);

@@ -416,6 +416,8 @@ void WriteModelLists() {
   for (int k = 0; k < 4; ++k) global += "#m_model " + std::to_string(6 + k) + " models/trees/tree" + std::to_string(k) + ".ms3d\n";
   for (int i = 1; i < kBuildingSlots; ++i) global += "#b_model " + std::to_string(i) + " models/buildings/" + kFiles[i] + ".ms3d\n";
   global += "#SetLOD 0\n";
+  // The hangar scene: the hall, its fittings and the hall's shadow caster.
+  global += "#b_model 100 models/hangar/hall.ms3d\n#b_model 101 models/hangar/fittings.ms3d\n#b_model 102 models/hangar/hall_shadow.ms3d\n";
   WriteFile("data/model_global.txt", global.data(), global.size());
 }
 

@@ -249,6 +249,7 @@ void WriteBinaries(const Island& is) {
   }
   SavePng(d + "shots.png", strip);
   SaveDds("gfx/logo/w" + std::to_string(is.map) + ".dds", ViewOf(is, 512, 256, 0), false);
+  if (is.map == 1) SavePng("gfx/menu/profilebackground.png", ViewOf(is, 1024, 512, 0));
   WriteBuildings(is);
 }
 

@@ -464,24 +464,7 @@ void MakeFixedModels() {
       h.Save(std::string("models/clock/") + hands[i] + ".ms3d");
     }
   }
-  struct Item {
-    const char* file;
-    V3 size;
-    const char* screen;
-  } items[6] = {{"monitor", {1.6f, 1.0f, 0.15f}, "../../gfx/meters/map.png"},
-                {"tablet", {0.8f, 1.1f, 0.06f}, "../../gfx/whitepattern.png"},
-                {"tv", {1.8f, 1.1f, 0.12f}, "../../gfx/heliback.png"},
-                {"stats", {1.2f, 1.2f, 0.08f}, "../../gfx/statsback.dds"},
-                {"exit", {0.9f, 1.9f, 0.1f}, "../../gfx/gui/c.png"},
-                {"freeflight", {1.2f, 0.8f, 0.5f}, "../../gfx/flight.png"}};
-  for (const Item& it : items) {
-    Mesh m;
-    m.Group("case", m.Material(Mat("case", "../vehicles/skins/metal.png", 0.4f, 0.4f, 0.42f)));
-    m.Box(At(0, 0, 0), it.size);
-    m.Group("screen", m.Material(Mat("screen", it.screen, 1, 1, 1)));
-    m.Quad(At(0, 0, it.size.z / 2 + 0.01f), it.size.x * 0.88f, it.size.y * 0.85f);
-    m.Save(std::string("models/menuitems/") + it.file + ".ms3d");
-  }
+  // The hangar's item outline models are made with the hall (hangar.cpp).
   {
     Mesh m;
     MeshMaterial mat = Mat("marker", "../gfx/empty.png", 1, 0.75f, 0.1f);

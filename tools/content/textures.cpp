@@ -477,7 +477,7 @@ void MakeTextures() {
   Png("gfx/searchlightnoise_NRM.png", NormalMap(Height(64, 89, 8), 2));
 
   // --- menu, hangar and statistics pieces
-  Png("gfx/menu/profilebackground.png", Picture(512, 256, 90, "", ""));
+  // The menu's background picture is a view of the first island (islands_files.cpp).
   Png("gfx/menu/undiscov.png", Icon(64, C(0.3f, 0.3f, 0.3f), [](Image& i, float s) {
         i.Text("?", 32 * s, 44 * s, static_cast<int>(32 * s), kWhite, "DejaVuSans-Bold.ttf", true);
       }));
@@ -532,9 +532,23 @@ void MakeTextures() {
 
   // --- map icons and markers
   Png("gfx/maps/mapicons.png", [] {
-    Image m(256, 256, kClear);
-    Rgba colours[4] = {C(1, 0.3f, 0.2f), C(0.2f, 0.8f, 0.3f), C(0.3f, 0.5f, 1), C(1, 0.8f, 0.2f)};
-    for (int i = 0; i < 16; ++i) m.Disc(32 + (i % 4) * 64.0f, 32 + (i / 4) * 64.0f, 22, colours[i % 4]);
+    // One row of four map-description icons: fire station, town, harbour, hospital.
+    Image m(256, 64, kClear);
+    const Rgba back[4] = {C(0.85f, 0.25f, 0.1f), C(0.25f, 0.6f, 0.25f), C(0.2f, 0.4f, 0.85f), C(0.95f, 0.95f, 0.95f)};
+    for (int i = 0; i < 4; ++i) {
+      float cx = 32 + i * 64.0f;
+      m.Disc(cx, 32, 26, back[i]);
+      m.Ring(cx, 32, 26, 3, kWhite);
+    }
+    m.Text("F", 32, 44, 30, kWhite, "DejaVuSans-Bold.ttf", true);
+    m.Rect(84, 30, 108, 46, kWhite);
+    m.Line(80, 32, 96, 18, 4, kWhite);
+    m.Line(96, 18, 112, 32, 4, kWhite);
+    m.Line(160, 16, 160, 46, 4, kWhite);
+    m.Line(148, 22, 172, 22, 4, kWhite);
+    m.Ring(160, 38, 10, 3, kWhite);
+    m.Rect(218, 20, 230, 44, C(0.85f, 0.1f, 0.1f));
+    m.Rect(212, 26, 236, 38, C(0.85f, 0.1f, 0.1f));
     return m;
   }());
   Png("gfx/maps/mapiconsmissions.png", [] {
