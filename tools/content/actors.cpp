@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buildings.h"
 #include "image.h"
 #include "islands.h"
 #include "mesh.h"
@@ -18,16 +19,6 @@
 namespace content {
 
 namespace {
-
-MeshMaterial Mat(const std::string& name, const std::string& texture, float r = 0.85f, float g = 0.85f, float b = 0.85f) {
-  MeshMaterial m;
-  m.name = name;
-  m.texture = texture;
-  m.diffuse[0] = r;
-  m.diffuse[1] = g;
-  m.diffuse[2] = b;
-  return m;
-}
 
 // Hull of length l, beam b, freeboard f above the waterline (y 0) and draught d below it; the
 // bow points along +z.
@@ -295,10 +286,20 @@ void WriteActorTexts() {
     // The map lists: the ships every map's missions may place (slots 0..2).
     char path[48];
     snprintf(path, sizeof path, "gfx/maps/map%02d/model.txt", map);
-    std::string list = "map " + std::to_string(map) + " model list: the ships of the map\n#SetLOD 0\n";
+    const Island is = BuildIsland(map);
+    std::string list = "map " + std::to_string(map) + " model list: the ships of the map and the workstation\n#SetLOD 0\n";
     for (int s = 0; s < 3; ++s) list += "#s_model " + std::to_string(s) + " " + kShips[s] + "\n";
+    // The workstation, the pilot's way back to the menu in free flight: in the middle of the
+    // base's first hangar.
+    for (const Placed& b : is.buildings)
+      if (b.slot == kHangar) {
+        char line[96];
+        snprintf(line, sizeof line, "#workstation %.1f %.1f %.1f 2.0\n", b.x, is.Ground(b.x, b.z) + 1.0f, b.z);
+        list += line;
+        break;
+      }
     WriteFile(path, list.data(), list.size());
-    WritePrograms(BuildIsland(map));
+    WritePrograms(is);
   }
 }
 

@@ -20,14 +20,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 const char* const kTex = "models/buildings/tex/";
 
-MeshMaterial Mat(const std::string& name, const std::string& texture, float r = 0.85f, float g = 0.85f, float b = 0.85f) {
-  MeshMaterial m;
-  m.name = name;
-  m.texture = texture.empty() ? "" : "tex/" + texture + ".png";
-  m.diffuse[0] = r;
-  m.diffuse[1] = g;
-  m.diffuse[2] = b;
-  return m;
+// A material whose texture is one of the buildings' shared pictures (by name, in tex/).
+MeshMaterial TexMat(const std::string& name, const std::string& texture, float r = 0.85f, float g = 0.85f, float b = 0.85f) {
+  return Mat(name, texture.empty() ? "" : "tex/" + texture + ".png", r, g, b);
 }
 
 // Gable roof over a w (x) by d (z) footprint with its eaves at y and the ridge along x.
@@ -140,12 +135,12 @@ void Textures() {
 // A house: plastered box, gable roof, a chimney with its smoke joint.
 void House(const char* file, float w, float d, float hgt, const char* wall, const char* roof, bool chimney) {
   Mesh m;
-  m.Group("walls", m.Material(Mat("walls", wall)));
+  m.Group("walls", m.Material(TexMat("walls", wall)));
   m.Box(At(0, hgt / 2, 0), {w, hgt, d});
-  m.Group("roof", m.Material(Mat("roof", roof)));
+  m.Group("roof", m.Material(TexMat("roof", roof)));
   Roof(m, 0, 0, w, d, hgt, d * 0.45f);
   if (chimney) {
-    m.Group("chimney", m.Material(Mat("chimney", "concrete", 0.6f, 0.5f, 0.45f)));
+    m.Group("chimney", m.Material(TexMat("chimney", "concrete", 0.6f, 0.5f, 0.45f)));
     m.Box(At(w * 0.3f, hgt + d * 0.4f, d * 0.15f), {0.8f, d * 0.6f, 0.8f});
     m.Joint("#smoke", "", {w * 0.3f, hgt + d * 0.72f, d * 0.15f}, "2");
   }
@@ -156,7 +151,7 @@ void House(const char* file, float w, float d, float hgt, const char* wall, cons
 // from 50 units on.
 void Lod(const char* file, V3 size, const char* wall) {
   Mesh m;
-  m.Group("walls", m.Material(Mat("walls", wall)));
+  m.Group("walls", m.Material(TexMat("walls", wall)));
   m.Box(At(0, size.y / 2, 0), size);
   m.Save(std::string("models/buildings/") + file + "_lod0.ms3d");
 }
@@ -173,18 +168,18 @@ void Buildings() {
   Lod("church", {8, 11, 16}, "wall_house");
   {
     Mesh m;  // apartment block: flat roof with a rim
-    m.Group("walls", m.Material(Mat("walls", "wall_block")));
+    m.Group("walls", m.Material(TexMat("walls", "wall_block")));
     m.Box(At(0, 7, 0), {14, 14, 10}, 2);
-    m.Group("roof", m.Material(Mat("roof", "concrete")));
+    m.Group("roof", m.Material(TexMat("roof", "concrete")));
     m.Box(At(0, 14.2f, 0), {14.4f, 0.4f, 10.4f});
     m.Save("models/buildings/block.ms3d");
   }
   {
     Mesh m;  // hospital: two wings, the red cross on the walls, a rooftop light
-    m.Group("walls", m.Material(Mat("walls", "wall_hospital")));
+    m.Group("walls", m.Material(TexMat("walls", "wall_hospital")));
     m.Box(At(0, 6, 0), {24, 12, 12}, 1);
     m.Box(At(-8, 4, 10), {8, 8, 10}, 1);
-    m.Group("roof", m.Material(Mat("roof", "concrete")));
+    m.Group("roof", m.Material(TexMat("roof", "concrete")));
     m.Box(At(0, 12.2f, 0), {24.4f, 0.4f, 12.4f});
     m.Box(At(-8, 8.2f, 10), {8.4f, 0.4f, 10.4f});
     m.Joint("light", "", {0, 13, 0}, "#flare_group2_num0");
@@ -192,7 +187,7 @@ void Buildings() {
   }
   {
     Mesh m;  // hospital helipad: raised square with green edge lights
-    m.Group("pad", m.Material(Mat("pad", "pad_hospital", 1, 1, 1)));
+    m.Group("pad", m.Material(TexMat("pad", "pad_hospital", 1, 1, 1)));
     m.Box(At(0, 0.25f, 0), {16, 0.5f, 16});
     for (int k = 0; k < 4; ++k) {
       float a = k * kPi / 2 + kPi / 4;
@@ -204,10 +199,10 @@ void Buildings() {
   }
   {
     Mesh m;  // fire station: wide red hall with doors and a hose tower
-    m.Group("walls", m.Material(Mat("walls", "wall_fire")));
+    m.Group("walls", m.Material(TexMat("walls", "wall_fire")));
     m.Box(At(0, 4, 0), {18, 8, 12});
     m.Box(At(10.5f, 7, 3), {3, 14, 3});
-    m.Group("roof", m.Material(Mat("roof", "roof_slate")));
+    m.Group("roof", m.Material(TexMat("roof", "roof_slate")));
     Roof(m, 0, 0, 18, 12, 8, 3);
     m.Box(At(10.5f, 14.2f, 3), {3.4f, 0.4f, 3.4f});
     m.Joint("beacon", "", {10.5f, 14.8f, 3}, "#flare_group4_num0");
@@ -215,11 +210,11 @@ void Buildings() {
   }
   {
     Mesh m;  // lighthouse: striped tapering tower, lantern room, a wide white light
-    m.Group("tower", m.Material(Mat("tower", "stripes_red", 1, 1, 1)));
+    m.Group("tower", m.Material(TexMat("tower", "stripes_red", 1, 1, 1)));
     m.Cylinder(At(0, 10, 0), 3.2f, 2.2f, 20, 16, true, 2);
-    m.Group("lantern", m.Material(Mat("lantern", "glass", 1, 1, 1)));
+    m.Group("lantern", m.Material(TexMat("lantern", "glass", 1, 1, 1)));
     m.Cylinder(At(0, 21.5f, 0), 1.8f, 1.8f, 3, 12);
-    m.Group("cap", m.Material(Mat("cap", "roof_slate")));
+    m.Group("cap", m.Material(TexMat("cap", "roof_slate")));
     m.Cylinder(At(0, 23.6f, 0), 2.4f, 0.3f, 1.2f, 12);
     m.Box(At(3, 1.5f, 0), {3, 3, 3});
     m.Joint("light", "", {0, 21.5f, 0}, "#flare_group7_num0");
@@ -227,7 +222,7 @@ void Buildings() {
   }
   {
     Mesh m;  // hangar: corrugated arch over a concrete floor, open at the front (+z)
-    m.Group("shell", m.Material(Mat("shell", "metal")));
+    m.Group("shell", m.Material(TexMat("shell", "metal")));
     const int seg = 12;
     const float r = 11, len = 24;
     for (int i = 0; i < seg; ++i) {
@@ -237,13 +232,13 @@ void Buildings() {
       m.Polygon({p0, p1, q1, q0}, {0, 0, 0}, 4);
       m.Polygon({{0, 0, -len / 2}, p0, p1}, {0, 2, 0});  // back wall
     }
-    m.Group("floor", m.Material(Mat("floor", "concrete")));
+    m.Group("floor", m.Material(TexMat("floor", "concrete")));
     m.Box(At(0, 0.1f, 0), {2 * r, 0.2f, len});
     m.Save("models/buildings/hangar.ms3d");
   }
   {
     Mesh m;  // start pad with yellow corner lights
-    m.Group("pad", m.Material(Mat("pad", "pad", 1, 1, 1)));
+    m.Group("pad", m.Material(TexMat("pad", "pad", 1, 1, 1)));
     m.Box(At(0, 0.15f, 0), {22, 0.3f, 22});
     for (int k = 0; k < 4; ++k) {
       float a = k * kPi / 2 + kPi / 4;
@@ -254,17 +249,17 @@ void Buildings() {
   }
   {
     Mesh m;  // fuel tank: white cylinder on a base
-    m.Group("tank", m.Material(Mat("tank", "white")));
+    m.Group("tank", m.Material(TexMat("tank", "white")));
     m.Cylinder(At(0, 4, 0), 3.5f, 3.5f, 7, 16);
-    m.Group("base", m.Material(Mat("base", "concrete")));
+    m.Group("base", m.Material(TexMat("base", "concrete")));
     m.Box(At(0, 0.25f, 0), {8, 0.5f, 8});
     m.Save("models/buildings/fueltank.ms3d");
   }
   {
     Mesh m;  // antenna mast: striped lattice stand-in, red blinking lights along it
-    m.Group("mast", m.Material(Mat("mast", "stripes_red", 1, 1, 1)));
+    m.Group("mast", m.Material(TexMat("mast", "stripes_red", 1, 1, 1)));
     m.Cylinder(At(0, 15, 0), 0.6f, 0.25f, 30, 6, true, 1);
-    m.Group("base", m.Material(Mat("base", "concrete")));
+    m.Group("base", m.Material(TexMat("base", "concrete")));
     m.Box(At(0, 0.5f, 0), {3, 1, 3});
     m.Joint("top", "", {0, 30.3f, 0}, "#flare_group0_num0");
     m.Joint("middle", "", {0, 15, 0.6f}, "#flare_group0_num1");
@@ -272,7 +267,7 @@ void Buildings() {
   }
   {
     Mesh m;  // pier: plank deck on piles, its deck just above the sea
-    m.Group("deck", m.Material(Mat("deck", "wood")));
+    m.Group("deck", m.Material(TexMat("deck", "wood")));
     m.Box(At(0, 1.6f, 0), {4, 0.4f, 30}, 4);
     for (int k = 0; k < 6; ++k)
       for (int s = -1; s <= 1; s += 2) m.Cylinder(At(s * 1.7f, -1.5f, -13.5f + k * 5.4f), 0.25f, 0.25f, 6, 6);
@@ -280,9 +275,9 @@ void Buildings() {
   }
   {
     Mesh m;  // warehouse
-    m.Group("walls", m.Material(Mat("walls", "metal", 0.7f, 0.65f, 0.5f)));
+    m.Group("walls", m.Material(TexMat("walls", "metal", 0.7f, 0.65f, 0.5f)));
     m.Box(At(0, 4, 0), {20, 8, 12}, 2);
-    m.Group("roof", m.Material(Mat("roof", "roof_slate")));
+    m.Group("roof", m.Material(TexMat("roof", "roof_slate")));
     Roof(m, 0, 0, 20, 12, 8, 2);
     m.Save("models/buildings/warehouse.ms3d");
   }
@@ -296,45 +291,45 @@ void Buildings() {
   for (const Prop& p : props) {
     Mesh m;
     m.SetComment(p.comment);
-    m.Group("box", m.Material(Mat("box", p.tex)));
+    m.Group("box", m.Material(TexMat("box", p.tex)));
     m.Box(At(0, p.size.y / 2, 0), p.size);
     m.Save(std::string("models/buildings/") + p.file + ".ms3d");
   }
   {
     Mesh m;
     m.SetComment("#mass 20 #collision CYLINDER #strength 25");
-    m.Group("barrel", m.Material(Mat("barrel", "barrel")));
+    m.Group("barrel", m.Material(TexMat("barrel", "barrel")));
     m.Cylinder(At(0, 0.45f, 0), 0.3f, 0.3f, 0.9f, 12);
     m.Save("models/buildings/barrel.ms3d");
   }
   {
     Mesh m;  // water bucket: open cone on a short strap
     m.SetComment("#mass 30 #collision CYLINDER #strength 40");
-    m.Group("bucket", m.Material(Mat("bucket", "bucket")));
+    m.Group("bucket", m.Material(TexMat("bucket", "bucket")));
     m.Cylinder(At(0, 0.6f, 0), 0.5f, 0.8f, 1.2f, 12, false);
     m.Disc(At(0, 0.01f, 0), 0.5f, 12);
-    m.Group("strap", m.Material(Mat("strap", "", 0.1f, 0.1f, 0.1f)));
+    m.Group("strap", m.Material(TexMat("strap", "", 0.1f, 0.1f, 0.1f)));
     m.Box(At(0, 1.6f, 0), {0.05f, 0.8f, 0.05f});
     m.Joint("hook", "", {0, 2.0f, 0}, "");
     m.Save("models/buildings/bucket.ms3d");
   }
   {
     Mesh m;  // control tower with a glass cab and a beacon
-    m.Group("walls", m.Material(Mat("walls", "wall_block")));
+    m.Group("walls", m.Material(TexMat("walls", "wall_block")));
     m.Box(At(0, 5, 0), {5, 10, 5});
-    m.Group("cab", m.Material(Mat("cab", "glass", 1, 1, 1)));
+    m.Group("cab", m.Material(TexMat("cab", "glass", 1, 1, 1)));
     m.Box(At(0, 11.5f, 0), {6, 3, 6});
-    m.Group("roof", m.Material(Mat("roof", "concrete")));
+    m.Group("roof", m.Material(TexMat("roof", "concrete")));
     m.Box(At(0, 13.2f, 0), {6.6f, 0.4f, 6.6f});
     m.Joint("beacon", "", {0, 13.8f, 0}, "#flare_group0_num0");
     m.Save("models/buildings/tower.ms3d");
   }
   {
     Mesh m;  // church with a steeple
-    m.Group("walls", m.Material(Mat("walls", "wall_house")));
+    m.Group("walls", m.Material(TexMat("walls", "wall_house")));
     m.Box(At(0, 4, 0), {8, 8, 16});
     m.Box(At(0, 8, -9), {4, 16, 4});
-    m.Group("roof", m.Material(Mat("roof", "roof_slate")));
+    m.Group("roof", m.Material(TexMat("roof", "roof_slate")));
     m.Polygon({{-4.4f, 8, -8.4f}, {-4.4f, 8, 8.4f}, {0, 12, 8.4f}, {0, 12, -8.4f}}, {0, 9, 0}, 2);
     m.Polygon({{4.4f, 8, -8.4f}, {0, 12, -8.4f}, {0, 12, 8.4f}, {4.4f, 8, 8.4f}}, {0, 9, 0}, 2);
     m.Polygon({{-4.4f, 8, 8.4f}, {4.4f, 8, 8.4f}, {0, 12, 8.4f}}, {0, 9, 0});
@@ -380,9 +375,8 @@ void Trees() {
     for (int lod = 0; lod < 2; ++lod) {
       Mesh m;
       int seg = lod ? 5 : 8;
-      MeshMaterial bark = Mat("bark", ""), leaves = Mat("leaves", "");
-      bark.texture = "bark.png";
-      leaves.texture = k < 2 ? "needles.png" : "leaves.png";
+      MeshMaterial bark = Mat("bark", "bark.png", 0.85f, 0.85f, 0.85f);
+      MeshMaterial leaves = Mat("leaves", k < 2 ? "needles.png" : "leaves.png", 0.85f, 0.85f, 0.85f);
       m.Group("bark", m.Material(bark));
       m.Cylinder(At(0, 0.5f, 0), 0.05f, 0.03f, 1.0f, seg, false);
       m.Group("foliage", m.Material(leaves));

@@ -18,16 +18,6 @@ namespace {
 const V3 kEye{-16.2f, 1.3f, 9.4f};
 constexpr float kX0 = -20.5f, kX1 = 22, kZ0 = -16, kZ1 = 16, kTop = 9;
 
-MeshMaterial Mat(const std::string& name, const std::string& texture, float r = 0.85f, float g = 0.85f, float b = 0.85f) {
-  MeshMaterial m;
-  m.name = name;
-  m.texture = texture;
-  m.diffuse[0] = r;
-  m.diffuse[1] = g;
-  m.diffuse[2] = b;
-  return m;
-}
-
 // A w by h panel centred at c, upright and turned to face the player.
 std::vector<V3> Facing(V3 c, float w, float h) {
   float dx = c.x - kEye.x, dz = c.z - kEye.z, len = std::hypot(dx, dz);

@@ -270,6 +270,21 @@ Island BuildIsland(int map) {
   float pad = std::min(60.0f, std::max(8.0f, is.At(int(s.base_x), int(s.base_z))));
   Level(is, s.base_x, s.base_z, 9, 16, pad);
   is.pad_h = pad;
+  std::vector<float> runway;
+  if (map == 6) {
+    // The airfield's runway runs from the pad along the start heading: level, clear of trees,
+    // painted like a road.
+    float rs = std::sin(s.base_r * kPi / 180), rc = std::cos(s.base_r * kPi / 180);
+    for (float t = -2; t <= 50; t += 0.5f) {
+      float x = s.base_x + t * rs, z = s.base_z + t * rc;
+      Level(is, x, z, 2, 5, pad);
+      for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (Inside(int(x) + dx, int(z) + dz)) is.road[Idx(int(x) + dx, int(z) + dz)] = 1;
+      runway.push_back(x * kCell);
+      runway.push_back(z * kCell);
+    }
+  }
   float town_h = std::min(40.0f, std::max(5.0f, is.At(int(s.town_x), int(s.town_z))));
   Level(is, s.town_x, s.town_z, 8, 16, town_h);
   float hx = s.town_x, hz = s.town_z;
@@ -318,6 +333,8 @@ Island BuildIsland(int map) {
   }
   // The pads were eased by the roads too: level them again.
   Level(is, s.base_x, s.base_z, 9, 12, pad);
+  for (size_t i = 0; i + 1 < runway.size(); i += 2) Level(is, runway[i] / kCell, runway[i + 1] / kCell, 2, 3, pad);
+  if (!runway.empty()) is.roads.push_back(runway);
 
   // --- buildings
   float yaw = s.base_r;
@@ -378,6 +395,7 @@ Island BuildIsland(int map) {
       for (const Placed& b : is.buildings)
         if (std::fabs(b.x / kCell - x) < 4 && std::fabs(b.z / kCell - z) < 4) clear = true;
       if (std::hypot(x - s.base_x, z - s.base_z) < 14 || std::hypot(x - s.town_x, z - s.town_z) < 12) clear = true;
+      if (is.road[Idx(x, z)]) clear = true;
       if (!clear) is.forest[Idx(x, z)] = 1;
     }
 

@@ -39,6 +39,18 @@ char* Dup(const std::string& s) {
 }
 }  // namespace
 
+MeshMaterial Mat(const std::string& name, const std::string& texture, float r, float g, float b, float alpha) {
+  MeshMaterial m;
+  m.name = name;
+  m.texture = texture;
+  m.diffuse[0] = r;
+  m.diffuse[1] = g;
+  m.diffuse[2] = b;
+  m.diffuse[3] = alpha;
+  m.transparency = alpha;
+  return m;
+}
+
 V3 Apply(const Xf& xf, V3 p) { return Rot({p.x * xf.scale.x, p.y * xf.scale.y, p.z * xf.scale.z}, xf.rot) + xf.pos; }
 V3 ApplyDir(const Xf& xf, V3 n) {
   // Normals go through the inverse scale so squashed shapes keep correct shading.

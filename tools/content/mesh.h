@@ -38,6 +38,11 @@ struct MeshMaterial {
   float transparency = 1;
 };
 
+// A material with a colour texture (a path relative to the model's folder, or none) and a diffuse
+// colour; alpha below 1 makes it see-through.
+MeshMaterial Mat(const std::string& name, const std::string& texture, float r = 0.8f, float g = 0.8f, float b = 0.8f,
+                 float alpha = 1);
+
 struct MeshJoint {
   std::string name, parent, comment;
   V3 pos{0, 0, 0};  // relative to the parent

@@ -17,19 +17,6 @@ namespace content {
 namespace {
 constexpr float kPi = 3.14159265f;
 
-MeshMaterial Mat(const std::string& name, const std::string& texture, float r = 0.8f, float g = 0.8f, float b = 0.8f,
-                 float alpha = 1) {
-  MeshMaterial m;
-  m.name = name;
-  m.texture = texture;
-  m.diffuse[0] = r;
-  m.diffuse[1] = g;
-  m.diffuse[2] = b;
-  m.diffuse[3] = alpha;
-  m.transparency = alpha;
-  return m;
-}
-
 // --- helicopter table -------------------------------------------------------------------------
 
 const HeliType kTypes[kHeliTypes] = {
