@@ -156,6 +156,10 @@ TEST_F(ContentTest, BuildingAndTreeModelsLoadWithTheirKeys) {
   for (int i = 100; i <= 102; i++) EXPECT_GT(b_model[i].GetNumTriangles(), 0u) << "hangar model " << i;
   EXPECT_EQ(b_model[101].num_groups, 6);
   for (int k = 0; k < 27; k++) EXPECT_GT(g_actor_source[k].GetNumTriangles(), 0u) << "actor kind " << k;
+  for (int n = 0; n < 26; n++) {
+    EXPECT_GT(g_actor_animation_source[n].total_frames, 1) << "animation " << n;
+    EXPECT_EQ(g_actor_animation_source[n].num_joints, g_actor_source[4].num_joints) << "animation " << n;
+  }
   // The house's chimney smokes; the crate is a movable box; the mast blinks; the start pad is lit.
   EXPECT_GE(g_building_data[1].smoke_joint, 0);
   EXPECT_EQ(g_building_data[1].smoke_type, 2);

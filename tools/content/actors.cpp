@@ -278,6 +278,7 @@ void WritePrograms(const Island& is) {
 void MakeActors() {
   Ships();
   Actors();
+  MakeAnimations();
 }
 
 void WriteActorTexts() {
@@ -306,6 +307,7 @@ void WriteActorTexts() {
 std::string ActorModelLines() {
   std::string lines = "#s_actor 0 models/people/rescuer.ms3d\n";
   for (int k = 1; k < 27; ++k) lines += "#s_actor " + std::to_string(k) + " " + ActorPath(k) + "\n";
+  for (int n = 0; n < 26; ++n) lines += "#s_animation " + std::to_string(n) + " " + AnimationPath(n) + "\n";
   return lines;
 }
 

@@ -8,6 +8,6 @@ namespace content {
 void MakeActors();
 // The committed texts: ship control definitions, the maps' model lists and walker programs.
 void WriteActorTexts();
-// The "#s_actor" lines of the global model list.
+// The "#s_actor" and "#s_animation" lines of the global model list.
 std::string ActorModelLines();
 }  // namespace content

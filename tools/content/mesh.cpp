@@ -1,6 +1,7 @@
 // Primitive meshing and the MS3D hand-over (the engine's model record and writer).
 #include "mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -218,6 +219,8 @@ void Mesh::Quad(const Xf& xf, float w, float h, bool two_sided, float u0, float 
   }
 }
 
+void Mesh::RotationKey(int joint, float frame, V3 rot) { keys_.push_back(Key{joint, frame, rot}); }
+
 bool Mesh::Save(const std::string& relative) const {
   if (verts_.size() > 65535 || tris_.size() > 65535) {
     Fail("too many vertices for the model format: " + relative);
@@ -312,8 +315,26 @@ bool Mesh::Save(const std::string& relative) const {
   m.animation_fps = 24;
   m.current_frame = 1;
   m.total_frames = 0;
+  // Key records live here for the write only; the model never owns them.
+  std::vector<ms3d_JointKeyFrame_t> records(joints_.size());
+  std::vector<std::vector<ms3d_JointKey_t>> rot_keys(joints_.size()), pos_keys(joints_.size());
+  for (const Key& k : keys_) {
+    if (k.joint < 0 || k.joint >= static_cast<int>(joints_.size())) continue;
+    rot_keys[k.joint].push_back(ms3d_JointKey_t{k.frame, {k.rot.x, k.rot.y, k.rot.z}});
+    m.total_frames = std::max(m.total_frames, static_cast<int32_t>(std::ceil(k.frame)));
+  }
+  for (size_t i = 0; i < joints_.size(); ++i) {
+    if (rot_keys[i].empty()) continue;
+    pos_keys[i].push_back(ms3d_JointKey_t{rot_keys[i].front().time, {0, 0, 0}});
+    pos_keys[i].push_back(ms3d_JointKey_t{rot_keys[i].back().time, {0, 0, 0}});
+    records[i] = ms3d_JointKeyFrame_t{nullptr, rot_keys[i].data(), pos_keys[i].data(),
+                                      static_cast<uint16_t>(rot_keys[i].size()), static_cast<uint16_t>(pos_keys[i].size())};
+    m.joints[i].keyframes = &records[i];
+  }
   std::string tmp = TempPath(relative);
-  if (!m.Save(tmp.c_str())) {
+  bool saved = m.Save(tmp.c_str());
+  for (size_t i = 0; i < joints_.size(); ++i) m.joints[i].keyframes = nullptr;
+  if (!saved) {
     Fail("model write " + relative);
     return false;
   }

@@ -56,6 +56,9 @@ class Mesh {
   int Group(const std::string& name, int material, const std::string& comment = "");
   int Joint(const std::string& name, const std::string& parent, V3 pos, const std::string& comment = "");
   void SetComment(const std::string& c) { comment_ = c; }
+  // Animation: a rotation key (radians, relative to the joint's rest rotation) of a joint at a
+  // frame (from 1); the model's length in frames is the last key's frame.
+  void RotationKey(int joint, float frame, V3 rot);
   // Vertices added from now on move with this joint (-1 none).
   void SetBone(int joint) { bone_ = joint; }
 
@@ -104,6 +107,12 @@ class Mesh {
   std::vector<GroupR> groups_;
   std::vector<MeshMaterial> mats_;
   std::vector<MeshJoint> joints_;
+  struct Key {
+    int joint;
+    float frame;
+    V3 rot;
+  };
+  std::vector<Key> keys_;
   std::string comment_;
   int bone_ = -1;
   int group_ = -1;

@@ -493,8 +493,9 @@ void MakeRopeAndPeople() {
   PersonModel("models/people/rescuer.ms3d", "rescuer.png");
 }
 
-void PersonModel(const std::string& path, const std::string& texture) {
-  // A person with a skeleton (hips, chest, head, arms, legs) so the actor code can pose him.
+namespace {
+// A person with a skeleton: joints hips 0, chest 1, head 2, arm_r 3, leg_r 4, arm_l 5, leg_l 6.
+Mesh PersonMesh(const std::string& texture) {
   Mesh m;
   m.Group("body", m.Material(Mat("suit", texture, 0.9f, 0.9f, 0.9f)));
   int hips = m.Joint("hips", "", {0, 1.0f, 0});
@@ -515,7 +516,45 @@ void PersonModel(const std::string& path, const std::string& texture) {
     m.SetBone(leg);
     m.Box(At(s * 0.11f, 0.45f, 0), {0.15f, 0.9f, 0.15f});
   }
-  m.Save(path);
+  return m;
+}
+}  // namespace
+
+void PersonModel(const std::string& path, const std::string& texture) { PersonMesh(texture).Save(path); }
+
+std::string AnimationPath(int n) {
+  char path[48];
+  snprintf(path, sizeof path, "models/people/anim/anim%02d.ms3d", n);
+  return path;
+}
+
+void MakeAnimations() {
+  // Per animation: leg swing, arm swing, arm raise (radians), crouch (hips down), cycle in frames.
+  struct Motion {
+    float legs, arms, raise, crouch, period;
+  };
+  static const Motion kMotions[26] = {
+      {0, 0.05f, 0, 0, 48},     {0.05f, 0.5f, 2.6f, 0, 24}, {0.45f, 0.4f, 0, 0, 24},   {0.8f, 0.8f, 0, 0, 16},
+      {0.1f, 0.1f, 2.8f, 0, 48}, {0, 0.2f, 1.2f, 0.3f, 32},  {0.3f, 1.5f, 0, 0, 24},    {0, 0.4f, 1.0f, 0, 24},
+      {0, 0.05f, 0.3f, 0.6f, 48}, {0.2f, 0.2f, 0.3f, 0.3f, 32}, {0.05f, 0.6f, 2.4f, 0, 20}, {0, 0.2f, 2.8f, 0, 24},
+      {0, 0.08f, 0.1f, 0, 60},  {0, 0.05f, 1.8f, 0.5f, 48}, {0, 0.05f, 2.0f, 0, 48},   {0, 0.3f, 1.5f, 0.2f, 32},
+      {0.35f, 0.3f, 0, 0, 28},  {0.45f, 0.2f, 0, 0, 24},    {0.3f, 0.1f, 0, 0.1f, 32}, {0.3f, 0.1f, 0, 0.1f, 28},
+      {0.7f, 0.7f, 0, 0, 18},   {0.8f, 0.5f, 0, 0, 16},     {0, 0.05f, 0.4f, 0.5f, 48}, {0.05f, 0.4f, 2.8f, 0, 24},
+      {0, 0.1f, 2.0f, 0, 24},   {0, 0.05f, 0, 0, 24}};
+  for (int n = 0; n < 26; ++n) {
+    const Motion& mo = kMotions[n];
+    Mesh m = PersonMesh("");
+    for (int k = 0; k <= 4; ++k) {
+      float frame = 1 + mo.period * k / 4, w = std::sin(2 * kPi * k / 4);
+      m.RotationKey(0, frame, {0, 0, 0});
+      m.RotationKey(1, frame, {mo.crouch * 0.5f, 0, 0});
+      m.RotationKey(3, frame, {-mo.arms * w - mo.raise, 0, 0});
+      m.RotationKey(5, frame, {mo.arms * w - mo.raise, 0, 0});
+      m.RotationKey(4, frame, {mo.legs * w - mo.crouch, 0, 0});
+      m.RotationKey(6, frame, {-mo.legs * w - mo.crouch, 0, 0});
+    }
+    m.Save(AnimationPath(n));
+  }
 }
 
 // --- the extra aircraft ---------------------------------------------------------------------------
