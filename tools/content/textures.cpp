@@ -79,6 +79,18 @@ Image Height(int size, uint32_t seed, int cells) { return Noise(size, seed, cell
 
 Image Flat(int size, Rgba c) { return Image(size, size, c); }
 
+// Grass tufts for the grass decal: blades rising from the bottom edge on a clear ground.
+Image GrassBlades(int size, uint32_t seed, Rgba base) {
+  Image img(size, size, C(base.r, base.g, base.b, 0));
+  Rng rng(seed);
+  for (int i = 0; i < size; ++i) {
+    float x = rng.Range(0, static_cast<float>(size)), h = rng.Range(0.35f, 0.95f) * size, lean = rng.Range(-0.25f, 0.25f) * size;
+    Rgba c = Mix(Mix(base, kBlack, 0.25f), Mix(base, kWhite, 0.2f), rng.Unit());
+    img.Line(x, static_cast<float>(size), x + lean, size - h, rng.Range(1.0f, 2.5f), c);
+  }
+  return img;
+}
+
 Image Sky(int w, int h, Rgba top, Rgba horizon, uint32_t seed, float cloud) {
   Image img(w, h);
   for (int y = 0; y < h; ++y)
@@ -607,7 +619,7 @@ void MakeTextures() {
     SaveDds(d + "terrain/dirt.dds", Noise(128, seed + 3, 8, C(0.35f, 0.27f, 0.18f), C(0.5f, 0.4f, 0.28f)), false);
     SaveDds(d + "terrain/dirt_NRM.dds", NormalMap(Height(128, seed + 3, 8), 3), false);
     SaveDds(d + "terrain/ground.dds", Noise(128, seed + 4, 8, C(0.3f, 0.3f, 0.25f), C(0.45f, 0.42f, 0.35f)), false);
-    SaveDds(d + "vegetation/bush.dds", Noise(64, seed + 5, 4, C(0.15f, 0.3f, 0.1f, 0), C(0.25f, 0.45f, 0.15f, 1)), true);
+    SaveDds(d + "vegetation/bush.dds", GrassBlades(128, seed + 5, g), true);
     SaveDds(d + "detail_NRM.dds", NormalMap(Height(128, seed + 7, 16), 2), false);
     SavePng(d + "detail_NRM_NRM.png", NormalMap(Height(64, seed + 8, 8), 2));
   }
