@@ -2,14 +2,20 @@
 // music, films) into the game's data folders, deterministically and in a few seconds. The build
 // runs it; text content (definitions, lists, texts) is kept in the repository.
 // Usage: make_content [root folder] [--definitions]
+// (--definitions rewrites the committed text files made from generated data: helicopter
+// definitions and the maps' start values, marker lists, sightseeing points and loading tips)
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "content/actors.h"
+#include "content/buildings.h"
 #include "content/definitions.h"
 #include "content/films.h"
 #include "content/fonts.h"
+#include "content/hangar.h"
+#include "content/islands.h"
 #include "content/models.h"
 #include "content/sounds.h"
 #include "content/textures.h"
@@ -27,6 +33,9 @@ int main(int argc, char** argv) {
   if (definitions) {
     // Rewrites the helicopter definition text files from the type table (a developer step).
     content::WriteHelicopterDefinitions();
+    content::MakeIslands(true);
+    content::WriteModelLists();
+    content::WriteActorTexts();
     return content::Failed() ? 1 : 0;
   }
   content::MakeTextures();
@@ -38,6 +47,10 @@ int main(int argc, char** argv) {
   content::MakeSounds();
   content::MakeMusic();
   content::MakeFilms();
+  content::MakeIslands(false);
+  content::MakeBuildings();
+  content::MakeActors();
+  content::MakeHangar();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   printf("make_content: %d files, %.2f MB in %.2f s\n", content::TotalFiles(), content::TotalBytes() / 1048576.0, seconds);
   return content::Failed() ? 1 : 0;

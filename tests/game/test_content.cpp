@@ -12,6 +12,7 @@
 #include "PlayerInput.h"
 #include "TAV_PhysicControl.h"
 #include "TAV_PhysicRagdoll.h"
+#include "buildings.h"
 #include "dlc.h"
 #include "font.h"
 #include "gl_env.h"
@@ -141,6 +142,45 @@ TEST_F(ContentTest, StartUpAssetsLoadWithoutMissingFiles) {
   devmode = false;
 }
 
+TEST_F(ContentTest, BuildingAndTreeModelsLoadWithTheirKeys) {
+  ASSERT_TRUE(TAV_LoadModelList("data/model_global.txt", true));
+  for (int i = 1; i <= 19; i++) EXPECT_GT(b_model[i].GetNumTriangles(), 0u) << "building model " << i;
+  for (int i = 6; i <= 9; i++) {
+    EXPECT_GT(m_model[i].GetNumTriangles(), 0u) << "tree " << i;
+    EXPECT_EQ(m_model[i].num_lods, 1) << "tree " << i;
+    EXPECT_GE(m_model[i].num_groups, 2) << "tree " << i;  // bark and foliage
+  }
+  EXPECT_EQ(b_model[1].num_lods, 1);  // houses are drawn as a box from afar
+  // The hangar hall, its fittings (desk, cases, shelves, then the monitor, TV and tablet screens)
+  // and its shadow caster.
+  for (int i = 100; i <= 102; i++) EXPECT_GT(b_model[i].GetNumTriangles(), 0u) << "hangar model " << i;
+  EXPECT_EQ(b_model[101].num_groups, 6);
+  for (int k = 0; k < 27; k++) EXPECT_GT(g_actor_source[k].GetNumTriangles(), 0u) << "actor kind " << k;
+  for (int n = 0; n < 26; n++) {
+    EXPECT_GT(g_actor_animation_source[n].total_frames, 1) << "animation " << n;
+    EXPECT_EQ(g_actor_animation_source[n].num_joints, g_actor_source[4].num_joints) << "animation " << n;
+  }
+  // The house's chimney smokes; the crate is a movable box; the mast blinks; the start pad is lit.
+  EXPECT_GE(g_building_data[1].smoke_joint, 0);
+  EXPECT_EQ(g_building_data[1].smoke_type, 2);
+  EXPECT_FLOAT_EQ(g_building_data[14].mass, 40);
+  EXPECT_EQ(g_building_data[14].collision, 0);
+  EXPECT_FLOAT_EQ(g_building_data[14].strength, 30);
+  EXPECT_FLOAT_EQ(g_building_data[3].mass, 0);
+  auto lights = [](TAV_Ms3d_model& m, const char* key) {
+    int n = 0;
+    for (int j = 0; j < m.num_joints; j++) {
+      const char* c = m.GetJointComment(j);
+      if (c && strstr(c, key)) n++;
+    }
+    return n;
+  };
+  EXPECT_EQ(lights(b_model[11], "#flare_group0_num"), 2);
+  EXPECT_EQ(lights(b_model[9], "#flare_group3_num"), 4);
+  EXPECT_EQ(BadLogLines(), "");
+  for (int i = 0; i < MAX_MODELS; i++) b_model[i].Unload(0);
+}
+
 class HeliContentTest : public ContentTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HeliContentTest, TypeLoadsWithItsJointsAndParts) {
@@ -200,7 +240,7 @@ TEST_F(ContentTest, ListsTipsFilmsAndDefinitions) {
 
   for (int map = 1; map <= 6; map++) {
     LoadLoadingText(map);
-    EXPECT_EQ(ileloadtext, 4) << "map " << map;
+    EXPECT_EQ(ileloadtext, 5) << "map " << map;  // four tips and the closing line
     EXPECT_NE(shotstexture, 0u) << "map " << map;
     LoadingTerrainTextures(map);
     for (GLuint t : {grasstexture, terrainnormaltexture, rocktexture, rocknormaltexture, sandtexture, roadmaptexture,
@@ -219,6 +259,14 @@ TEST_F(ContentTest, ListsTipsFilmsAndDefinitions) {
     AVPlayerClose(&player);
   }
 
+  for (const char* folder : {"models/ships/fishing", "models/ships/ferry", "models/ships/yacht"}) {
+    TAV_Ms3d_model ship;
+    EXPECT_TRUE(ship.Load((std::string(folder) + "/ship.ms3d").c_str(), false)) << folder;
+    EXPECT_GT(ship.GetNumTriangles(), 0u) << folder;
+    ship.Unload(0);
+    TAV_PhysicControlDefinition d;
+    EXPECT_TRUE(d.Load((std::string(folder) + "/ship_phy.ini").c_str())) << folder;
+  }
   for (const char* path : {"models/player_phy.ini", "models/dlc/plane01/plane_phy.ini"}) {
     TAV_PhysicControlDefinition d;
     EXPECT_TRUE(d.Load(path)) << path;

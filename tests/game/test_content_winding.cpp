@@ -12,7 +12,9 @@ namespace {
 
 TEST(ContentWinding, OuterFacesWindClockwise) {
   const char* models[] = {"models/vehicles/vehicle00/vehicle.ms3d", "models/vehicles/vehicle00/vehicle_add3.ms3d",
-                          "models/vehicles/vehicle03/vehicle.ms3d", "models/vehicles/vehicle06/vehicle_add1.ms3d"};
+                          "models/vehicles/vehicle03/vehicle.ms3d", "models/vehicles/vehicle06/vehicle_add1.ms3d",
+                          "models/buildings/house.ms3d",            "models/buildings/church.ms3d",
+                          "models/ships/ferry/ship.ms3d",           "models/people/car.ms3d"};
   for (const char* path : models) {
     TAV_Ms3d_model m;
     ASSERT_TRUE(m.BaseLoad(path, false)) << path;

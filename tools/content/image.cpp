@@ -13,6 +13,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 #define STB_DXT_IMPLEMENTATION
 #define STB_DXT_STATIC
 #include <stb/stb_dxt.h>
@@ -187,6 +188,62 @@ bool SavePng(const std::string& relative, const Image& img) {
     Fail("png encode " + relative);
     return false;
   }
+  return WriteFile(relative, file);
+}
+
+namespace {
+void PutBE(std::vector<uint8_t>& v, uint32_t x) {
+  for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+
+void Chunk(std::vector<uint8_t>& file, const char* type, const std::vector<uint8_t>& data) {
+  PutBE(file, static_cast<uint32_t>(data.size()));
+  size_t at = file.size();
+  file.insert(file.end(), type, type + 4);
+  file.insert(file.end(), data.begin(), data.end());
+  PutBE(file, static_cast<uint32_t>(crc32(0, file.data() + at, static_cast<uInt>(file.size() - at))));
+}
+}  // namespace
+
+bool SavePngRgb(const std::string& relative, int w, int h, const std::function<void(int, uint8_t*)>& row) {
+  if (w <= 0 || h <= 0) {
+    Fail("png size " + relative);
+    return false;
+  }
+  z_stream zs{};
+  if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
+    Fail("deflate " + relative);
+    return false;
+  }
+  std::vector<uint8_t> line(static_cast<size_t>(w) * 3 + 1), packed, chunk(1 << 16);
+  int rc = Z_OK;
+  for (int y = 0; y <= h && rc == Z_OK; ++y) {
+    if (y < h) {
+      line[0] = 0;  // no filter
+      row(y, line.data() + 1);
+      zs.next_in = line.data();
+      zs.avail_in = static_cast<uInt>(line.size());
+    }
+    do {
+      zs.next_out = chunk.data();
+      zs.avail_out = static_cast<uInt>(chunk.size());
+      rc = deflate(&zs, y < h ? Z_NO_FLUSH : Z_FINISH);
+      packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - zs.avail_out));
+    } while (zs.avail_out == 0 && rc == Z_OK);
+  }
+  deflateEnd(&zs);
+  if (rc != Z_STREAM_END) {
+    Fail("deflate " + relative);
+    return false;
+  }
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr;
+  PutBE(ihdr, static_cast<uint32_t>(w));
+  PutBE(ihdr, static_cast<uint32_t>(h));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter set, no interlace
+  Chunk(file, "IHDR", ihdr);
+  Chunk(file, "IDAT", packed);
+  Chunk(file, "IEND", {});
   return WriteFile(relative, file);
 }
 

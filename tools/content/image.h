@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ class Image {
 Image NormalMap(const Image& height, float strength);
 
 bool SavePng(const std::string& relative, const Image& img);
+// 24-bit RGB PNG for the large map images, its rows (top first) filled one at a time by row(y,
+// bytes) and deflated as they come: run-length deflate keeps a mostly black 4096 x 4096 road map
+// fast to write and small, and no whole picture is held in memory.
+bool SavePngRgb(const std::string& relative, int w, int h, const std::function<void(int, uint8_t*)>& row);
 // DXT1 when the picture needs no alpha, else DXT5; full mip chain down to 1 x 1.
 bool SaveDds(const std::string& relative, const Image& img, bool alpha);
 

@@ -1,6 +1,7 @@
 // Primitive meshing and the MS3D hand-over (the engine's model record and writer).
 #include "mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -38,6 +39,18 @@ char* Dup(const std::string& s) {
   return p;
 }
 }  // namespace
+
+MeshMaterial Mat(const std::string& name, const std::string& texture, float r, float g, float b, float alpha) {
+  MeshMaterial m;
+  m.name = name;
+  m.texture = texture;
+  m.diffuse[0] = r;
+  m.diffuse[1] = g;
+  m.diffuse[2] = b;
+  m.diffuse[3] = alpha;
+  m.transparency = alpha;
+  return m;
+}
 
 V3 Apply(const Xf& xf, V3 p) { return Rot({p.x * xf.scale.x, p.y * xf.scale.y, p.z * xf.scale.z}, xf.rot) + xf.pos; }
 V3 ApplyDir(const Xf& xf, V3 n) {
@@ -98,6 +111,18 @@ void Mesh::AddTri(V3 a, V3 b, V3 c, V3 na, V3 nb, V3 nc, float ua, float va, flo
 void Mesh::Tri(V3 a, V3 b, V3 c, float ua, float va, float ub, float vb, float uc, float vc) {
   V3 n = Norm(Cross(b - a, c - a));
   AddTri(a, b, c, n, n, n, ua, va, ub, vb, uc, vc);
+}
+
+void Mesh::Polygon(const std::vector<V3>& p, V3 inside, float uv) {
+  V3 n = {0, 0, 0};
+  for (size_t i = 1; i + 1 < p.size(); ++i) n = n + Cross(p[i] - p[0], p[i + 1] - p[0]);
+  V3 c = p[0] - inside;
+  bool flip = n.x * c.x + n.y * c.y + n.z * c.z < 0;
+  static const float us[4] = {0, 1, 1, 0}, vs[4] = {1, 1, 0, 0};
+  for (size_t i = 1; i + 1 < p.size(); ++i) {
+    size_t j = flip ? i + 1 : i, k = flip ? i : i + 1;
+    Tri(p[0], p[j], p[k], us[0] * uv, vs[0] * uv, us[j % 4] * uv, vs[j % 4] * uv, us[k % 4] * uv, vs[k % 4] * uv);
+  }
 }
 
 void Mesh::Box(const Xf& xf, V3 size, float uv) {
@@ -194,6 +219,8 @@ void Mesh::Quad(const Xf& xf, float w, float h, bool two_sided, float u0, float 
   }
 }
 
+void Mesh::RotationKey(int joint, float frame, V3 rot) { keys_.push_back(Key{joint, frame, rot}); }
+
 bool Mesh::Save(const std::string& relative) const {
   if (verts_.size() > 65535 || tris_.size() > 65535) {
     Fail("too many vertices for the model format: " + relative);
@@ -288,8 +315,26 @@ bool Mesh::Save(const std::string& relative) const {
   m.animation_fps = 24;
   m.current_frame = 1;
   m.total_frames = 0;
+  // Key records live here for the write only; the model never owns them.
+  std::vector<ms3d_JointKeyFrame_t> records(joints_.size());
+  std::vector<std::vector<ms3d_JointKey_t>> rot_keys(joints_.size()), pos_keys(joints_.size());
+  for (const Key& k : keys_) {
+    if (k.joint < 0 || k.joint >= static_cast<int>(joints_.size())) continue;
+    rot_keys[k.joint].push_back(ms3d_JointKey_t{k.frame, {k.rot.x, k.rot.y, k.rot.z}});
+    m.total_frames = std::max(m.total_frames, static_cast<int32_t>(std::ceil(k.frame)));
+  }
+  for (size_t i = 0; i < joints_.size(); ++i) {
+    if (rot_keys[i].empty()) continue;
+    pos_keys[i].push_back(ms3d_JointKey_t{rot_keys[i].front().time, {0, 0, 0}});
+    pos_keys[i].push_back(ms3d_JointKey_t{rot_keys[i].back().time, {0, 0, 0}});
+    records[i] = ms3d_JointKeyFrame_t{nullptr, rot_keys[i].data(), pos_keys[i].data(),
+                                      static_cast<uint16_t>(rot_keys[i].size()), static_cast<uint16_t>(pos_keys[i].size())};
+    m.joints[i].keyframes = &records[i];
+  }
   std::string tmp = TempPath(relative);
-  if (!m.Save(tmp.c_str())) {
+  bool saved = m.Save(tmp.c_str());
+  for (size_t i = 0; i < joints_.size(); ++i) m.joints[i].keyframes = nullptr;
+  if (!saved) {
     Fail("model write " + relative);
     return false;
   }

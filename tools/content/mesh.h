@@ -38,6 +38,11 @@ struct MeshMaterial {
   float transparency = 1;
 };
 
+// A material with a colour texture (a path relative to the model's folder, or none) and a diffuse
+// colour; alpha below 1 makes it see-through.
+MeshMaterial Mat(const std::string& name, const std::string& texture, float r = 0.8f, float g = 0.8f, float b = 0.8f,
+                 float alpha = 1);
+
 struct MeshJoint {
   std::string name, parent, comment;
   V3 pos{0, 0, 0};  // relative to the parent
@@ -51,6 +56,9 @@ class Mesh {
   int Group(const std::string& name, int material, const std::string& comment = "");
   int Joint(const std::string& name, const std::string& parent, V3 pos, const std::string& comment = "");
   void SetComment(const std::string& c) { comment_ = c; }
+  // Animation: a rotation key (radians, relative to the joint's rest rotation) of a joint at a
+  // frame (from 1); the model's length in frames is the last key's frame.
+  void RotationKey(int joint, float frame, V3 rot);
   // Vertices added from now on move with this joint (-1 none).
   void SetBone(int joint) { bone_ = joint; }
 
@@ -63,6 +71,8 @@ class Mesh {
   void Disc(const Xf& xf, float r, int segments, bool two_sided = true);
   // Flat quad in the local x-y plane facing +z (both sides when two_sided).
   void Quad(const Xf& xf, float w, float h, bool two_sided = false, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+  // Flat polygon in model space facing away from the point inside (a fan from the first corner).
+  void Polygon(const std::vector<V3>& p, V3 inside, float uv_scale = 1);
   // Raw triangle in model space with per-corner texture coordinates.
   void Tri(V3 a, V3 b, V3 c, float ua, float va, float ub, float vb, float uc, float vc);
 
@@ -97,6 +107,12 @@ class Mesh {
   std::vector<GroupR> groups_;
   std::vector<MeshMaterial> mats_;
   std::vector<MeshJoint> joints_;
+  struct Key {
+    int joint;
+    float frame;
+    V3 rot;
+  };
+  std::vector<Key> keys_;
   std::string comment_;
   int bone_ = -1;
   int group_ = -1;

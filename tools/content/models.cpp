@@ -17,19 +17,6 @@ namespace content {
 namespace {
 constexpr float kPi = 3.14159265f;
 
-MeshMaterial Mat(const std::string& name, const std::string& texture, float r = 0.8f, float g = 0.8f, float b = 0.8f,
-                 float alpha = 1) {
-  MeshMaterial m;
-  m.name = name;
-  m.texture = texture;
-  m.diffuse[0] = r;
-  m.diffuse[1] = g;
-  m.diffuse[2] = b;
-  m.diffuse[3] = alpha;
-  m.transparency = alpha;
-  return m;
-}
-
 // --- helicopter table -------------------------------------------------------------------------
 
 const HeliType kTypes[kHeliTypes] = {
@@ -464,24 +451,7 @@ void MakeFixedModels() {
       h.Save(std::string("models/clock/") + hands[i] + ".ms3d");
     }
   }
-  struct Item {
-    const char* file;
-    V3 size;
-    const char* screen;
-  } items[6] = {{"monitor", {1.6f, 1.0f, 0.15f}, "../../gfx/meters/map.png"},
-                {"tablet", {0.8f, 1.1f, 0.06f}, "../../gfx/whitepattern.png"},
-                {"tv", {1.8f, 1.1f, 0.12f}, "../../gfx/heliback.png"},
-                {"stats", {1.2f, 1.2f, 0.08f}, "../../gfx/statsback.dds"},
-                {"exit", {0.9f, 1.9f, 0.1f}, "../../gfx/gui/c.png"},
-                {"freeflight", {1.2f, 0.8f, 0.5f}, "../../gfx/flight.png"}};
-  for (const Item& it : items) {
-    Mesh m;
-    m.Group("case", m.Material(Mat("case", "../vehicles/skins/metal.png", 0.4f, 0.4f, 0.42f)));
-    m.Box(At(0, 0, 0), it.size);
-    m.Group("screen", m.Material(Mat("screen", it.screen, 1, 1, 1)));
-    m.Quad(At(0, 0, it.size.z / 2 + 0.01f), it.size.x * 0.88f, it.size.y * 0.85f);
-    m.Save(std::string("models/menuitems/") + it.file + ".ms3d");
-  }
+  // The hangar's item outline models are made with the hall (hangar.cpp).
   {
     Mesh m;
     MeshMaterial mat = Mat("marker", "../gfx/empty.png", 1, 0.75f, 0.1f);
@@ -516,32 +486,74 @@ void MakeRopeAndPeople() {
     }
     m.Save("models/rope2/rope.ms3d");
   }
-  {
-    // A rescuer in a flight suit, with a skeleton so the actor code can pose him.
-    Mesh m;
-    Image suit(64, 64, C(0.9f, 0.45f, 0.1f));
-    suit.Rect(0, 40, 64, 48, C(0.9f, 0.9f, 0.9f));
-    SavePng("models/people/rescuer.png", suit);
-    m.Group("body", m.Material(Mat("suit", "rescuer.png", 0.9f, 0.9f, 0.9f)));
-    int hips = m.Joint("hips", "", {0, 1.0f, 0});
-    m.SetBone(hips);
-    m.Box(At(0, 1.0f, 0), {0.36f, 0.22f, 0.2f});
-    int chest = m.Joint("chest", "hips", {0, 0.35f, 0});
-    m.SetBone(chest);
-    m.Box(At(0, 1.38f, 0), {0.42f, 0.5f, 0.24f});
-    int head = m.Joint("head", "chest", {0, 0.38f, 0});
-    m.SetBone(head);
-    m.Sphere(Xf{{1, 1.15f, 1}, {0, 0, 0}, {0, 1.78f, 0}}, 0.13f, 6, 10);
-    for (int s = -1; s <= 1; s += 2) {
-      std::string side = s < 0 ? "r" : "l";
-      int arm = m.Joint("arm_" + side, "chest", {s * 0.27f, 0.2f, 0});
-      m.SetBone(arm);
-      m.Box(At(s * 0.3f, 1.3f, 0), {0.11f, 0.6f, 0.11f});
-      int leg = m.Joint("leg_" + side, "hips", {s * 0.11f, -0.1f, 0});
-      m.SetBone(leg);
-      m.Box(At(s * 0.11f, 0.45f, 0), {0.15f, 0.9f, 0.15f});
+  // A rescuer in a flight suit.
+  Image suit(64, 64, C(0.9f, 0.45f, 0.1f));
+  suit.Rect(0, 40, 64, 48, C(0.9f, 0.9f, 0.9f));
+  SavePng("models/people/rescuer.png", suit);
+  PersonModel("models/people/rescuer.ms3d", "rescuer.png");
+}
+
+namespace {
+// A person with a skeleton: joints hips 0, chest 1, head 2, arm_r 3, leg_r 4, arm_l 5, leg_l 6.
+Mesh PersonMesh(const std::string& texture) {
+  Mesh m;
+  m.Group("body", m.Material(Mat("suit", texture, 0.9f, 0.9f, 0.9f)));
+  int hips = m.Joint("hips", "", {0, 1.0f, 0});
+  m.SetBone(hips);
+  m.Box(At(0, 1.0f, 0), {0.36f, 0.22f, 0.2f});
+  int chest = m.Joint("chest", "hips", {0, 0.35f, 0});
+  m.SetBone(chest);
+  m.Box(At(0, 1.38f, 0), {0.42f, 0.5f, 0.24f});
+  int head = m.Joint("head", "chest", {0, 0.38f, 0});
+  m.SetBone(head);
+  m.Sphere(Xf{{1, 1.15f, 1}, {0, 0, 0}, {0, 1.78f, 0}}, 0.13f, 6, 10);
+  for (int s = -1; s <= 1; s += 2) {
+    std::string side = s < 0 ? "r" : "l";
+    int arm = m.Joint("arm_" + side, "chest", {s * 0.27f, 0.2f, 0});
+    m.SetBone(arm);
+    m.Box(At(s * 0.3f, 1.3f, 0), {0.11f, 0.6f, 0.11f});
+    int leg = m.Joint("leg_" + side, "hips", {s * 0.11f, -0.1f, 0});
+    m.SetBone(leg);
+    m.Box(At(s * 0.11f, 0.45f, 0), {0.15f, 0.9f, 0.15f});
+  }
+  return m;
+}
+}  // namespace
+
+void PersonModel(const std::string& path, const std::string& texture) { PersonMesh(texture).Save(path); }
+
+std::string AnimationPath(int n) {
+  char path[48];
+  snprintf(path, sizeof path, "models/people/anim/anim%02d.ms3d", n);
+  return path;
+}
+
+void MakeAnimations() {
+  // Per animation: leg swing, arm swing, arm raise (radians), crouch (hips down), cycle in frames.
+  struct Motion {
+    float legs, arms, raise, crouch, period;
+  };
+  static const Motion kMotions[26] = {
+      {0, 0.05f, 0, 0, 48},     {0.05f, 0.5f, 2.6f, 0, 24}, {0.45f, 0.4f, 0, 0, 24},   {0.8f, 0.8f, 0, 0, 16},
+      {0.1f, 0.1f, 2.8f, 0, 48}, {0, 0.2f, 1.2f, 0.3f, 32},  {0.3f, 1.5f, 0, 0, 24},    {0, 0.4f, 1.0f, 0, 24},
+      {0, 0.05f, 0.3f, 0.6f, 48}, {0.2f, 0.2f, 0.3f, 0.3f, 32}, {0.05f, 0.6f, 2.4f, 0, 20}, {0, 0.2f, 2.8f, 0, 24},
+      {0, 0.08f, 0.1f, 0, 60},  {0, 0.05f, 1.8f, 0.5f, 48}, {0, 0.05f, 2.0f, 0, 48},   {0, 0.3f, 1.5f, 0.2f, 32},
+      {0.35f, 0.3f, 0, 0, 28},  {0.45f, 0.2f, 0, 0, 24},    {0.3f, 0.1f, 0, 0.1f, 32}, {0.3f, 0.1f, 0, 0.1f, 28},
+      {0.7f, 0.7f, 0, 0, 18},   {0.8f, 0.5f, 0, 0, 16},     {0, 0.05f, 0.4f, 0.5f, 48}, {0.05f, 0.4f, 2.8f, 0, 24},
+      {0, 0.1f, 2.0f, 0, 24},   {0, 0.05f, 0, 0, 24}};
+  for (int n = 0; n < 26; ++n) {
+    const Motion& mo = kMotions[n];
+    Mesh m = PersonMesh("");
+    for (int k = 0; k <= 4; ++k) {
+      float frame = 1 + mo.period * k / 4, w = std::sin(2 * kPi * k / 4);
+      m.RotationKey(0, frame, {0, 0, 0});
+      m.RotationKey(1, frame, {mo.crouch * 0.5f, 0, 0});
+      m.RotationKey(3, frame, {-mo.arms * w - mo.raise, 0, 0});
+      m.RotationKey(5, frame, {mo.arms * w - mo.raise, 0, 0});
+      m.RotationKey(4, frame, {mo.legs * w - mo.crouch, 0, 0});
+      m.RotationKey(6, frame, {-mo.legs * w - mo.crouch, 0, 0});
     }
-    m.Save("models/people/rescuer.ms3d");
+    m.Save(AnimationPath(n));
   }
 }
 

@@ -79,6 +79,18 @@ Image Height(int size, uint32_t seed, int cells) { return Noise(size, seed, cell
 
 Image Flat(int size, Rgba c) { return Image(size, size, c); }
 
+// Grass tufts for the grass decal: blades rising from the bottom edge on a clear ground.
+Image GrassBlades(int size, uint32_t seed, Rgba base) {
+  Image img(size, size, C(base.r, base.g, base.b, 0));
+  Rng rng(seed);
+  for (int i = 0; i < size; ++i) {
+    float x = rng.Range(0, static_cast<float>(size)), h = rng.Range(0.35f, 0.95f) * size, lean = rng.Range(-0.25f, 0.25f) * size;
+    Rgba c = Mix(Mix(base, kBlack, 0.25f), Mix(base, kWhite, 0.2f), rng.Unit());
+    img.Line(x, static_cast<float>(size), x + lean, size - h, rng.Range(1.0f, 2.5f), c);
+  }
+  return img;
+}
+
 Image Sky(int w, int h, Rgba top, Rgba horizon, uint32_t seed, float cloud) {
   Image img(w, h);
   for (int y = 0; y < h; ++y)
@@ -164,8 +176,7 @@ void MakeTextures() {
     }
     Png("gfx/logo/loadingtab.png", s);
   }
-  for (int n = 1; n <= 6; ++n)
-    SaveDds("gfx/logo/w" + std::to_string(n) + ".dds", Picture(512, 256, 20 + n, "", "Rotor Vigil"), false);
+  // The loading pictures gfx/logo/w<map>.dds are views of the islands (islands_files.cpp).
 
   // --- slots 5-9
   Png("gfx/menu/button.png", Button(C(0.15f, 0.3f, 0.5f), nullptr));
@@ -478,7 +489,7 @@ void MakeTextures() {
   Png("gfx/searchlightnoise_NRM.png", NormalMap(Height(64, 89, 8), 2));
 
   // --- menu, hangar and statistics pieces
-  Png("gfx/menu/profilebackground.png", Picture(512, 256, 90, "", ""));
+  // The menu's background picture is a view of the first island (islands_files.cpp).
   Png("gfx/menu/undiscov.png", Icon(64, C(0.3f, 0.3f, 0.3f), [](Image& i, float s) {
         i.Text("?", 32 * s, 44 * s, static_cast<int>(32 * s), kWhite, "DejaVuSans-Bold.ttf", true);
       }));
@@ -533,9 +544,23 @@ void MakeTextures() {
 
   // --- map icons and markers
   Png("gfx/maps/mapicons.png", [] {
-    Image m(256, 256, kClear);
-    Rgba colours[4] = {C(1, 0.3f, 0.2f), C(0.2f, 0.8f, 0.3f), C(0.3f, 0.5f, 1), C(1, 0.8f, 0.2f)};
-    for (int i = 0; i < 16; ++i) m.Disc(32 + (i % 4) * 64.0f, 32 + (i / 4) * 64.0f, 22, colours[i % 4]);
+    // One row of four map-description icons: fire station, town, harbour, hospital.
+    Image m(256, 64, kClear);
+    const Rgba back[4] = {C(0.85f, 0.25f, 0.1f), C(0.25f, 0.6f, 0.25f), C(0.2f, 0.4f, 0.85f), C(0.95f, 0.95f, 0.95f)};
+    for (int i = 0; i < 4; ++i) {
+      float cx = 32 + i * 64.0f;
+      m.Disc(cx, 32, 26, back[i]);
+      m.Ring(cx, 32, 26, 3, kWhite);
+    }
+    m.Text("F", 32, 44, 30, kWhite, "DejaVuSans-Bold.ttf", true);
+    m.Rect(84, 30, 108, 46, kWhite);
+    m.Line(80, 32, 96, 18, 4, kWhite);
+    m.Line(96, 18, 112, 32, 4, kWhite);
+    m.Line(160, 16, 160, 46, 4, kWhite);
+    m.Line(148, 22, 172, 22, 4, kWhite);
+    m.Ring(160, 38, 10, 3, kWhite);
+    m.Rect(218, 20, 230, 44, C(0.85f, 0.1f, 0.1f));
+    m.Rect(212, 26, 236, 38, C(0.85f, 0.1f, 0.1f));
     return m;
   }());
   Png("gfx/maps/mapiconsmissions.png", [] {
@@ -574,20 +599,10 @@ void MakeTextures() {
     return t;
   }());
 
-  // --- the loading screen's strip of eight screenshots per map, one per tip
-  for (int map = 1; map <= 6; ++map) {
-    Image strip(512, 64);
-    for (int k = 0; k < 8; ++k) {
-      Image shot = Picture(64, 64, 600 + map * 10 + k, "", "");
-      for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) strip.At(k * 64 + x, y) = shot.At(x, y);
-    }
-    char path[48];
-    snprintf(path, sizeof path, "gfx/maps/map%02d/shots.png", map);
-    Png(path, strip);
-  }
+  // The loading screen's screenshot strips are views of the islands (islands_files.cpp).
 
-  // --- per-map terrain textures (the loading of a level reads them; the maps differ in colour)
+  // --- per-map terrain textures (the loading of a level reads them; the maps differ in colour);
+  // the road, normal and overview pictures come from the islands (islands_files.cpp)
   const Rgba grass[6] = {C(0.3f, 0.5f, 0.2f), C(0.35f, 0.5f, 0.25f), C(0.3f, 0.42f, 0.25f),
                          C(0.45f, 0.5f, 0.2f), C(0.25f, 0.45f, 0.2f), C(0.5f, 0.5f, 0.3f)};
   for (int map = 1; map <= 6; ++map) {
@@ -604,19 +619,9 @@ void MakeTextures() {
     SaveDds(d + "terrain/dirt.dds", Noise(128, seed + 3, 8, C(0.35f, 0.27f, 0.18f), C(0.5f, 0.4f, 0.28f)), false);
     SaveDds(d + "terrain/dirt_NRM.dds", NormalMap(Height(128, seed + 3, 8), 3), false);
     SaveDds(d + "terrain/ground.dds", Noise(128, seed + 4, 8, C(0.3f, 0.3f, 0.25f), C(0.45f, 0.42f, 0.35f)), false);
-    SaveDds(d + "vegetation/bush.dds", Noise(64, seed + 5, 4, C(0.15f, 0.3f, 0.1f, 0), C(0.25f, 0.45f, 0.15f, 1)), true);
-    SaveDds(d + "vegetation/trees.dds", Noise(64, seed + 6, 4, C(0.1f, 0.25f, 0.1f, 0), C(0.2f, 0.4f, 0.15f, 1)), true);
-    Image roads(128, 128, kBlack);
-    roads.Line(0, 30.0f + map * 5, 128, 90.0f - map * 4, 2, C(1, 0, 0));
-    roads.Line(45.0f + map * 6, 0, 60, 128, 2, C(1, 0, 0));
-    SaveDds(d + "roadmap.dds", roads, false);
-    SaveDds(d + "roadmap_low.dds", roads, false);
+    SaveDds(d + "vegetation/bush.dds", GrassBlades(128, seed + 5, g), true);
     SaveDds(d + "detail_NRM.dds", NormalMap(Height(128, seed + 7, 16), 2), false);
     SavePng(d + "detail_NRM_NRM.png", NormalMap(Height(64, seed + 8, 8), 2));
-    SavePng(d + "heightmap_NRM_NRM.png", NormalMap(Height(64, seed + 9, 4), 6));
-    Image elev = Noise(128, seed + 9, 4, C(0.1f, 0.3f, 0.5f), C(0.6f, 0.55f, 0.4f));
-    elev.Border(2, kWhite);
-    SavePng(d + "elev.png", elev);
   }
 
   // --- frame pieces and mission-kind icons
