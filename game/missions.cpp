@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "loading.h"
+#include "profiles.h"
 #include "sounds.h"
+#include "startup.h"
 #include "tav_sound_openal.h"
 
 TAV_Actor g_actor[50];
@@ -185,3 +187,17 @@ void TAV_CalculateWind(float strength) {
 }
 
 void UpdateParticleWater() {}
+
+// ---- mission build (stand-ins until the mission file reader lands: the level start and the
+// hangar monitor call these by their final names)
+
+void TAV_MissionBuild() {}
+void TAV_MissionPartFree() {}
+void InitSightseeingFile() {}
+void SetupHangarMissionData(int map, int mission) {
+  if (map >= 1) level = map;
+  if (mission >= 1 && mission <= PROFILE_MISSIONS_PER_MAP) g_mission.mission_number = mission;
+}
+// The loaded mission's cloud and rain amounts mapped into lo..hi (no mission weather yet: lo).
+float MissionGetClouds(float lo, float) { return lo; }
+float MissionGetRain(float lo, float) { return lo; }

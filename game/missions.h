@@ -226,3 +226,13 @@ extern uint32_t g_terrain_fire_time_step;         // ms between fire steps
 extern const uint32_t g_terrain_fire_default_time_step;  // 120000 ms
 // Clears the burning flag of the 498 x 498 fire cells and g_terrain_fire.
 void PoleFireClear();
+
+// ---- mission build and hangar set-up
+void TAV_MissionBuild();
+void TAV_MissionPartFree();
+void InitSightseeingFile();
+// Loads mission `mission` of map `map` (-1: the current map) for the hangar monitor.
+void SetupHangarMissionData(int map, int mission);
+// The mission's cloud and rain amounts mapped into lo..hi.
+float MissionGetClouds(float lo, float hi);
+float MissionGetRain(float lo, float hi);
