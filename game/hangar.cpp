@@ -205,6 +205,7 @@ int ShowHangar() {
   TAV_CascadedShadowAssignRender(RenderHangarModel);
   SaveStats(activeprofile);
   glDisable(GL_DEPTH_TEST);
+  MenuOrtho();
   SetupHangarMissionData(level, g_mission.mission_number < 1 ? 1 : g_mission.mission_number);
   glEnable(GL_DEPTH_TEST);
   const float start[5] = {-16.2f, 1.3f, 9.4f, 46.7f, 26.1f};
@@ -280,11 +281,7 @@ int ShowHangar() {
 
     // Labels.
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, scwidth, 0, scheight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    MenuOrtho();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     UseFont(font_mini, 2);

@@ -35,14 +35,6 @@ namespace {
 float W() { return static_cast<float>(scwidth); }
 float H() { return static_cast<float>(scheight); }
 
-void Ortho(float nearz = -1, float farz = 1) {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, nearz, farz);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
-
 void CopyWindowTo(GLuint& tex) {
   if (!tex) {
     glGenTextures(1, &tex);
@@ -138,7 +130,7 @@ bool DrawMonitorBackground(bool interactive) {
     const int mission = g_mission.mission_number < 1 ? 1 : g_mission.mission_number;
     undiscov = !HeliAvailable(level, mission, numheli);
 
-    Ortho(-100, 100);
+    MenuOrtho();
     glDisable(GL_DEPTH_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
@@ -201,7 +193,7 @@ bool DrawMonitorBackground(bool interactive) {
       glColor4f(1, 1, 1, 1);
       RenderHangarModel(0);
       glPopMatrix();
-      Ortho();
+      MenuOrtho();
       glDisable(GL_DEPTH_TEST);
       glEnable(GL_BLEND);
       if (undiscov) {
@@ -286,7 +278,7 @@ void DrawWeatherTable(bool bright, bool first_background) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
-  Ortho();
+  MenuOrtho();
   glClear(GL_COLOR_BUFFER_BIT);
   glColor4f(1, 1, 1, 1);
   DrawBQuad(static_cast<int>(loadingTexture), 0, 1, 0, 1, 0, W(), 0, H());
@@ -325,7 +317,7 @@ void DrawWeather() {
     DrawWeatherTable(clock, true);
     const bool icon = in.mx > 0.14f * W() && in.mx < 0.44f * W() && in.my > 0.39f * H() && in.my < 0.59f * H();
     const bool close = in.mx > 0.464f * W() && in.mx < 0.514f * W() && in.my > 0.898f * H() && in.my < 0.968f * H();
-    Ortho();
+    MenuOrtho();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
@@ -359,7 +351,7 @@ void DrawStatsTable() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
-  Ortho();
+  MenuOrtho();
   glClear(GL_COLOR_BUFFER_BIT);
   glColor4f(1, 1, 1, 1);
   DrawBQuad(static_cast<int>(gTexture[118]), 0, 1, 0, 1, 0, W(), 0, H());
@@ -395,7 +387,7 @@ void DrawStats() {
     MenuPollInput(in);
     DrawStatsTable();
     const bool close = in.mx > 0.91f * W() && in.mx < 0.955f * W() && in.my > 0.88f * H() && in.my < 0.94f * H();
-    Ortho();
+    MenuOrtho();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glColor4f(1, 1, 1, 1);

@@ -16,6 +16,7 @@
 #include "init.h"
 #include "loading.h"
 #include "menu.h"
+#include "menu_screen.h"
 #include "missions.h"
 #include "physic.h"
 #include "physic_update.h"
@@ -73,11 +74,7 @@ void StartMusic() {
 
 void ScreenSetup() {
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  MenuOrtho();
 }
 
 void Log(const char* line) { AddToLog(line); }

@@ -47,13 +47,17 @@ constexpr int kPausedSounds[] = {22, 23, 3, 17, 12, 2, 18, 13, 19, 0, 1, 4, 29};
 float W() { return static_cast<float>(scwidth); }
 float H() { return static_cast<float>(scheight); }
 
-void Ortho() {
+}  // namespace
+
+void MenuOrtho() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, scwidth, 0, scheight, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
+
+namespace {
 
 void Perspective(float nearz, float farz) {
   glMatrixMode(GL_PROJECTION);
@@ -117,7 +121,7 @@ void MenuRowsBegin() {
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  Ortho();
+  MenuOrtho();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_ALPHA_TEST);
@@ -169,7 +173,7 @@ void PrintFooter() {
 }
 
 void MenuCursor(int mx, int my, int texture) {
-  Ortho();
+  MenuOrtho();
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glColor4f(1, 1, 1, 1);
@@ -180,7 +184,7 @@ void MenuCursor(int mx, int my, int texture) {
 void MenuCompose(bool profileScreen, int mx, int my) {
   if (mFBO) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glViewport(0, 0, scwidth, scheight);
-  Ortho();
+  MenuOrtho();
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
@@ -216,7 +220,7 @@ void MenuCompose(bool profileScreen, int mx, int my) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
   }
-  Ortho();
+  MenuOrtho();
   if (!profileScreen && activeprofile >= 0 && activeprofile < 10) {
     UseFont(font_script, 1);
     glColor4f(1, 1, 1, 1);

@@ -17,6 +17,8 @@ extern bool powrotzmisji_falsemenu;  // go straight to the hangar when the menu 
 // A menu text line by id without its line feed (a few calls may be held at once).
 const char* MenuText(int id);
 void MenuFrameTime();
+// The 2-D projection of the screen (0..scwidth x 0..scheight, y up).
+void MenuOrtho();
 void MenuSwing();
 void MenuSwingRestart();
 void MenuRowsBegin();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "loading.h"
+#include "map.h"
 #include "profiles.h"
 #include "sounds.h"
 #include "startup.h"
@@ -197,6 +198,7 @@ void InitSightseeingFile() {}
 void SetupHangarMissionData(int map, int mission) {
   if (map >= 1) level = map;
   if (mission >= 1 && mission <= PROFILE_MISSIONS_PER_MAP) g_mission.mission_number = mission;
+  RenderMapToTexture();
 }
 // The loaded mission's cloud and rain amounts mapped into lo..hi (no mission weather yet: lo).
 float MissionGetClouds(float lo, float) { return lo; }
