@@ -17,7 +17,6 @@
 #include "hangar.h"
 #include "hud.h"
 #include "init.h"
-#include "keys.h"
 #include "loading.h"
 #include "menu.h"
 #include "menu_input.h"
@@ -546,13 +545,10 @@ bool ShowMenu(bool inGame) {
             LoadLoadingText(level);
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
           }
-          KeysResetLatches();
+          // The hotkeys' Esc latch stays set, so the Esc that resumed does not reopen the menu.
           return false;
         case MENU_ACT_HANGAR:
-          if (GoToHangar()) {
-            KeysResetLatches();
-            return false;
-          }
+          if (GoToHangar()) return false;
           pause = false;
           MenuSwingRestart();
           MenuInputHoldButtons();

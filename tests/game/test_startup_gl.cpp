@@ -234,8 +234,9 @@ TEST(RealProgram, ScriptedFlightQuitsCleanly) {
 
 // The player's road on a fresh machine, driven by the menu script: the profile screen creates and
 // chooses a profile, the options page lowers the sound volume, the hangar's TV changes the
-// weather, the monitor picks an allowed helicopter and starts mission 1, the pause menu goes back
-// to the hangar, free flight starts from its sign, and the pause menu quits.
+// weather, the monitor picks an allowed helicopter and starts mission 1, the pause menu resumes the
+// flight and then goes back to the hangar, free flight starts from its sign, and the pause menu
+// quits.
 TEST(RealProgram, MenuRoadReachesAMissionAndFreeFlightAndQuitsThroughThePauseMenu) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
   std::string program = ProgramPath();
@@ -247,7 +248,8 @@ TEST(RealProgram, MenuRoadReachesAMissionAndFreeFlightAndQuitsThroughThePauseMen
       "row 3,enter,"                                              // hangar
       "look 0,enter,mouse 0.3 0.5,rclick,mouse 0.49 0.93,click,"  // TV: next weather, close
       "look 1,enter,mouse 0.32 0.225,click,mouse 0.91 0.43,click,mouse 0.32 0.835,click,"  // monitor
-      "fly 60,row 3,enter,"                                       // pause menu: hangar
+      "fly 60,row 2,enter,fly 20,"                                // pause menu: resume, pause again
+      "row 3,enter,"                                              // pause menu: hangar
       "look 4,enter,fly 30,row 15,enter";                         // free flight, pause menu: quit
   std::string cmd = "env -u ROTORVIGIL_SCRIPT_FRAMES XDG_DATA_HOME=" + home + " CI=1 ROTORVIGIL_MENU_SCRIPT='" + script + "' " + program +
                     " devmode >/dev/null 2>&1";
@@ -273,6 +275,11 @@ TEST(RealProgram, MenuRoadReachesAMissionAndFreeFlightAndQuitsThroughThePauseMen
   EXPECT_LT(chosen, hangar);
   EXPECT_LT(hangar, mission);
   EXPECT_LT(pause, second);
+  // The start menu and three pause menus: the Esc that resumed did not open it again.
+  size_t menus = 0;
+  for (size_t at = log.find("menu page selected"); at != std::string::npos; at = log.find("menu page selected", at + 1))
+    menus++;
+  EXPECT_EQ(menus, 4u);
   EXPECT_NE(log.find("loaded vehicle 1 1"), std::string::npos) << "the mission did not fly type 1";
   EXPECT_EQ(tavtest::ReadText(home + "TUVO/0/profile.txt"), "Pilot\n");
   // The options survive the restart: the sound volume was stepped down from 0.7.
