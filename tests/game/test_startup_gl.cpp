@@ -232,8 +232,8 @@ TEST(RealProgram, ScriptedFlightQuitsCleanly) {
   EXPECT_TRUE(TAV_ExistFile((home + "TUVO/0/acz.bin").c_str()));
 }
 
-// The player's road on a fresh machine, driven by the menu script: the profile screen creates and
-// chooses a profile, the options page lowers the sound volume, the hangar's TV changes the
+// The player's road on a fresh machine, driven by the menu script: the profile screen creates two
+// profiles, deletes one and chooses the other, the options page lowers the sound volume, the hangar's TV changes the
 // weather, the monitor picks an allowed helicopter and starts mission 1, the pause menu resumes the
 // flight and then goes back to the hangar, free flight starts from its sign, and the pause menu
 // quits.
@@ -243,7 +243,9 @@ TEST(RealProgram, MenuRoadReachesAMissionAndFreeFlightAndQuitsThroughThePauseMen
   if (program.empty()) GTEST_SKIP() << "the game program is not built";
   std::string home = tavtest::MakeTempSubdir("road");
   const char* script =
-      "row 2,enter,type Pilot,enter,enter,"                       // profile screen
+      "row 2,enter,type Pilot,enter,"                             // profile screen: create,
+      "row 3,enter,type Temp,enter,row 3 0.9,click,row 3 0.97,click,"  // create and delete another,
+      "row 2,enter,"                                              // choose the first
       "row 4,enter,row 0 0.9,left,esc,"                           // options: sound one step down
       "row 3,enter,"                                              // hangar
       "look 0,enter,mouse 0.3 0.5,rclick,mouse 0.49 0.93,click,"  // TV: next weather, close
@@ -282,6 +284,8 @@ TEST(RealProgram, MenuRoadReachesAMissionAndFreeFlightAndQuitsThroughThePauseMen
   EXPECT_EQ(menus, 4u);
   EXPECT_NE(log.find("loaded vehicle 1 1"), std::string::npos) << "the mission did not fly type 1";
   EXPECT_EQ(tavtest::ReadText(home + "TUVO/0/profile.txt"), "Pilot\n");
+  EXPECT_NE(log.find("Profile created 4"), std::string::npos);
+  EXPECT_EQ(tavtest::ReadText(home + "TUVO/1/profile.txt"), "") << "the deleted profile keeps its name";
   // The options survive the restart: the sound volume was stepped down from 0.7.
   std::vector<uint8_t> ini = tavtest::ReadFile(home + "TUVO/ini.gam");
   ASSERT_EQ(ini.size(), static_cast<size_t>(OPTIONS_FILE_SIZE));
