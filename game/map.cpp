@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "calculates.h"
+#include "font.h"
 #include "init.h"
 #include "loading.h"
 #include "menu.h"
@@ -21,6 +23,8 @@ bool g_map = false;
 int g_bdata[BDATA_X][BDATA_Y];
 int g_bdata_flag[BDATA_X][BDATA_Y];
 bool g_bdata_remove_duplicate = true;
+static int s_active_target = 0;      // the far target shown bright
+static float s_active_step = 0;      // time towards the next one
 
 namespace {
 
@@ -91,6 +95,14 @@ bool FindEmptyBData(int cx, int cy, int kind) {
   g_bdata[bi][bj] = kind;
   return true;
 }
+
+void MapFarDirection(float R, float S, float X, float Y, float aspect, float& d, float& f) {
+  const float dx = (R - X) / aspect, dy = S - Y;
+  d = sqrtf(dx * dx + dy * dy);
+  f = fast_atan2f(dx, dy) * 57.29578f + 180.0f;
+}
+
+bool MapFarShown(float d, bool search_point) { return (search_point ? 2 * d : d) > 52.5f; }
 
 void MapDistanceText(float d, char* out, int size) {
   if (d > 1000.0f)
@@ -200,9 +212,67 @@ void RenderMap() {
   glScalef(1 / aspect, 1, 1);
   DrawBQuad(static_cast<int>(gt_map_arrow), 0, 1, 1, 0, -10, 10, -hm, hm);
   glPopMatrix();
-  glPopMatrix();
   glDisable(GL_SCISSOR_TEST);
+
+  // Far markers at the rim for what lies outside the map, with their distances.
+  struct Far {
+    float x, z, alpha, size;
+  };
+  Far far[MISSION_MAX_TARGETS + 1];
+  int nfar = 0;
+  bool search = false;
+  const float I = 10 + 10 * p, J = (10 / aspect) * (1 + p);
+  if (g_mission_in_progress && g_mission.part_index >= 0 && g_mission.part_index < MISSION_MAX_PARTS) {
+    const game_missions_part_t& part = g_mission.part[g_mission.part_index];
+    if (part.search_point) {
+      search = true;
+      far[nfar++] = {part.search_point_x, part.search_point_z, 1, 1};
+    } else {
+      int undone = 0;
+      for (int t = 0; t < part.target_max && t < MISSION_MAX_TARGETS; t++)
+        if (!part.target[t].done) undone++;
+      s_active_step += 0.01f * g_rt;
+      if (s_active_step > 1) {
+        s_active_step = 0;
+        s_active_target++;
+      }
+      if (s_active_target >= undone) s_active_target = 0;
+      int place = 0;
+      for (int t = 0; t < part.target_max && t < MISSION_MAX_TARGETS; t++) {
+        if (part.target[t].done) continue;
+        far[nfar++] = {part.target[t].target_point[0], part.target[t].target_point[2],
+                       place == s_active_target ? 1.0f : 0.2f, 1};
+        place++;
+      }
+    }
+  } else {
+    far[nfar++] = {g_workstation[0], g_workstation[2], 1, 0.5f};
+  }
+  float dirs[MISSION_MAX_TARGETS + 1];
+  bool shown[MISSION_MAX_TARGETS + 1];
+  for (int i = 0; i < nfar; i++) {
+    float d = 0;
+    MapFarDirection(mx, my, WorldToMapX(far[i].x), WorldToMapY(far[i].z), aspect, d, dirs[i]);
+    shown[i] = MapFarShown(d, search);
+    if (!shown[i]) continue;
+    const float fr = dirs[i] * 0.017453292f;
+    const float fx = mx + sinf(fr) * (85 / k) * 1.325f, fy = my + cosf(fr) * 42.5f * 1.325f;
+    const float hi = I * far[i].size, hj = J * far[i].size;
+    glColor4f(1, 0, 0, far[i].alpha);
+    DrawBQuad(static_cast<int>(gt_map_target), 0, 1, 0, 1, fx - hi, fx + hi, fy - hj, fy + hj);
+  }
+  glPopMatrix();
   glColor4f(1, 1, 1, 1);
   DrawBQuad(static_cast<int>(gTexture[106]), 0, 1, 0, 1, cx - 105, cx + 105, cy + 105, cy - 105);
+  for (int i = 0; i < nfar; i++) {
+    if (!shown[i]) continue;
+    const float dx = far[i].x - vehicle[0].posit[0], dz = far[i].z - vehicle[0].posit[2];
+    char label[32];
+    MapDistanceText(sqrtf(dx * dx + dz * dz), label, sizeof label);
+    const float g = (dirs[i] - cam.yaw) * 0.017453292f;
+    glColor4f(1, 1, 1, far[i].alpha);
+    glPrint2d(static_cast<int>(cx + 110 * sinf(g)), static_cast<int>(cy + 110 * cosf(g)), label, 0, 0.37f);
+  }
+  glColor4f(1, 1, 1, 1);
   glClearColor(0, 0, 0, 1);
 }

@@ -21,5 +21,10 @@ void ResetBData();
 bool FindEmptyBData(int cx, int cy, int kind);
 // Paints the map of the mission area with its markers into gt_hangar_map.
 void RenderMapToTexture();
+// Distance d (minimap pixels, x undone by the aspect) and direction f (degrees, 0 up) from the
+// aircraft's point (R, S) towards a marker's point (X, Y); a far marker shows for d above 52.5,
+// a search point's for 2 d above it.
+void MapFarDirection(float R, float S, float X, float Y, float aspect, float& d, float& f);
+bool MapFarShown(float d, bool search_point);
 // " %.3f km" above 1000 world units, else " %03.0f m".
 void MapDistanceText(float d, char* out, int size);

@@ -3,6 +3,8 @@
 // minimap's distance labels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "map.h"
 #include "startup.h"
 
@@ -61,6 +63,20 @@ TEST(MapLabels, DistanceTexts) {
     MapDistanceText(c.d, out, sizeof out);
     EXPECT_STREQ(out, c.want);
   }
+}
+
+TEST(MapLabels, FarMarkersPointAtTheirTargets) {
+  float d, f;
+  MapFarDirection(100, 100, 100, 160, 1.0f, d, f);  // 60 pixels straight up
+  EXPECT_FLOAT_EQ(d, 60);
+  EXPECT_NEAR(std::fmod(f, 360.0f), 0, 0.5f);  // straight up, 360 degrees
+  EXPECT_TRUE(MapFarShown(d, false));
+  MapFarDirection(100, 100, 100, 130, 1.0f, d, f);  // 30 pixels: only a search point shows
+  EXPECT_FALSE(MapFarShown(d, false));
+  EXPECT_TRUE(MapFarShown(d, true));
+  MapFarDirection(100, 100, 160, 100, 2.0f, d, f);  // to the right, aspect undone
+  EXPECT_FLOAT_EQ(d, 30);
+  EXPECT_NEAR(f, 90, 0.5f);
 }
 
 }  // namespace
