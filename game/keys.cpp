@@ -19,6 +19,7 @@
 #include "init.h"
 #include "loading.h"
 #include "menu.h"
+#include "menu_input.h"
 #include "missions.h"
 #include "physic_pilot.h"
 #include "physic_update.h"
@@ -278,7 +279,7 @@ void CheckInput() {
   if (devmode) DeveloperKeys();
   if (editmode) EditorKeys();
 
-  if (Held(VK_ESCAPE)) {
+  if (Held(VK_ESCAPE) || MenuScriptFlightEsc()) {
     if (!but_esc) {
       but_esc = true;
       editor.placing = false;

@@ -1,5 +1,30 @@
-// The map or minimap overlay of the flight screen.
+// The in-flight minimap and the hangar map texture: the world-to-screen rule, the marker grid that
+// keeps the hangar map's icons apart, the distance labels. Leans on the mission records, the
+// minimap picture and the menu framebuffer.
 #pragma once
 
-extern bool g_map;  // the full map is shown (minimap otherwise)
+extern bool g_map;  // the minimap is shown
 void RenderMap();
+
+// The map's 12,500 world units across the whole screen.
+float WorldToMapX(float x);
+float WorldToMapY(float z);
+
+// Marker grid of the hangar map: 29 x 17 cells of 45.454544 pixels; -1 free, else a marker kind.
+constexpr int BDATA_X = 29, BDATA_Y = 17;
+extern int g_bdata[BDATA_X][BDATA_Y];
+extern int g_bdata_flag[BDATA_X][BDATA_Y];
+extern bool g_bdata_remove_duplicate;
+void ResetBData();
+// Places a marker of `kind` in the free cell nearest to (cx, cy); a cell outside the grid (larger
+// screens) is clamped to its edge. True when placed.
+bool FindEmptyBData(int cx, int cy, int kind);
+// Paints the map of the mission area with its markers into gt_hangar_map.
+void RenderMapToTexture();
+// Distance d (minimap pixels, x undone by the aspect) and direction f (degrees, 0 up) from the
+// aircraft's point (R, S) towards a marker's point (X, Y); a far marker shows for d above 52.5,
+// a search point's for 2 d above it.
+void MapFarDirection(float R, float S, float X, float Y, float aspect, float& d, float& f);
+bool MapFarShown(float d, bool search_point);
+// " %.3f km" above 1000 world units, else " %03.0f m".
+void MapDistanceText(float d, char* out, int size);

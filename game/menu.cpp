@@ -1,5 +1,5 @@
 // Front-end state the shell reads: option globals, the localized text table, the display-mode
-// list, the credits table, the menu framebuffer and the flight state set by the menu and the
+// list, the menu framebuffer and the flight state set by the menu and the
 // hangar (the options and language files are in menu_options.cpp, the text files in
 // menu_text.cpp). Leans on OpenGL; no rendering of its own, so modules that read an option link
 // cheaply.
@@ -47,10 +47,7 @@ bool done = false;
 bool misjaczynie = false;
 GLuint texturemenu = 0;
 
-static GLuint s_menu_fbo = 0;
-
-// The credits screen is not part of this build; the table stays empty.
-void CheckAuthors() {}
+GLuint mFBO = 0;
 
 void InitMenuFBO() {
   if (!GLEW_EXT_framebuffer_object) return;
@@ -62,16 +59,16 @@ void InitMenuFBO() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, scwidth, scheight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glGenFramebuffersEXT(1, &s_menu_fbo);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, s_menu_fbo);
+  glGenFramebuffersEXT(1, &mFBO);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mFBO);
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texturemenu, 0);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void KillMenuFBO() {
-  if (s_menu_fbo) glDeleteFramebuffersEXT(1, &s_menu_fbo);
-  s_menu_fbo = 0;
+  if (mFBO) glDeleteFramebuffersEXT(1, &mFBO);
+  mFBO = 0;
   if (texturemenu) glDeleteTextures(1, &texturemenu);
   texturemenu = 0;
 }

@@ -1,7 +1,8 @@
 // The front end as the shell sees it: option globals, the localized text table, the display-mode
 // list, the flight state set by the menu and the hangar, and the blocking menu and profile loops.
 // The globals live in menu.cpp, the options and language files in menu_options.cpp, the text files
-// in menu_text.cpp (all light, no rendering); the loops in hangar.cpp.
+// in menu_text.cpp (all light, no rendering); the screens in menu_screen.cpp, the level start in
+// menu_level.cpp, the hangar in hangar.cpp.
 #pragma once
 
 #include <GL/glew.h>
@@ -75,6 +76,7 @@ extern int remtutorialtext;  // last shown tutorial step (-1 none)
 extern bool done;            // leave the program
 extern bool misjaczynie;     // a mission level is loading
 extern GLuint texturemenu;   // menu framebuffer colour texture
+extern GLuint mFBO;          // menu framebuffer (0 without framebuffer objects)
 
 // ---- Start-up services ----
 void LoadOptions();
@@ -99,3 +101,37 @@ void TutorialDataZero();
 // Starts a level of map `map` with helicopter type `heli` (free flight when `freeFlight`): the level
 // start the menu runs after the hangar.
 void StartLevel(int map, int heli, bool freeFlight);
+
+// ---- Level start (menu_level.cpp) ----
+// The level start after the hangar: kind 1 the chosen mission, 3 free flight (type 8).
+void LevelStart(int kind);
+// Its long steps, in a table so a test can record their order.
+struct LevelStartOps {
+  void (*frame)();  // one loading-screen frame
+  void (*screen)();  // the 2-D projection of the loading screen
+  void (*map_data)(int map);
+  void (*terrain_textures)(int map);
+  void (*model_list)(const char* path, bool global);
+  void (*vehicle_data)(int slot, int type, bool place);
+  void (*vehicle_model)(int type, bool reload, int slot);
+  void (*sight_file)();
+  void (*sight_profile)(int slot);
+  void (*editor_model)();
+  void (*free_level)();
+  void (*generate)(int map);
+  void (*reset)();
+  void (*fade_picture)();  // the last loading picture becomes the fade-in's texture
+  void (*sounds)();        // engine, ambient, waves and rain restart silent
+  void (*mission_build)();
+  void (*fly_by)();
+  void (*lector)(int map, int mission);
+  void (*music)();
+  void (*log)(const char* line);
+};
+extern LevelStartOps g_level_start;
+extern bool first_load;      // the next level start reloads the map's models
+extern int menu_open_level;  // the map shown when the menu opened
+extern float pogodapos;      // free-flight weather code 0..7
+extern int remlastheli;      // helicopter type last flown or loaded
+// Overcast and rain of a free-flight weather code (7 and unknown codes: clear).
+void FreeFlightWeather(int code, float& overcast, float& rain);

@@ -11,6 +11,7 @@
 #include "clouds.h"
 #include "init.h"
 #include "loading.h"
+#include "map.h"
 #include "missions_internal.h"
 #include "physic.h"
 #include "physic_rope.h"
@@ -273,6 +274,7 @@ void TAV_MissionPartFree() {
 }
 
 bool SetupHangarMissionData(int map, int n) {
+  if (map >= 1) level = map;
   char path[300];
   snprintf(path, sizeof(path), "localization/%s/data/map%02d/mission%d.txt", LocalizationCode(),
            level, n);
@@ -281,7 +283,7 @@ bool SetupHangarMissionData(int map, int n) {
   TAV_MissionPrepare(path);
   g_mission.callback = Mission;
   g_mission.message_timer = 150;
-  (void)map;
   LoadMapData(level);
+  RenderMapToTexture();
   return true;
 }

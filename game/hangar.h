@@ -1,0 +1,66 @@
+// The hangar between the menu and a flight, its briefing monitor, weather and statistics screens,
+// and their logic free of drawing (rank step, free-flight and mission locks, tabs, weather and
+// clock, rating, text-box line breaking) so the tests drive it alone. Scenes in hangar.cpp, the
+// monitor's screens in hangaraddons.cpp, the logic in hangar_logic.cpp.
+#pragma once
+
+#include <GL/glew.h>
+
+// ---- Screens ----
+// 0 back to the menu, 1 start the chosen mission, 3 free flight; the exit sign quits the program.
+int ShowHangar();
+void FreeHangar();
+void RenderHangarModel(int cascade);
+// The briefing monitor: true starts the mission; `interactive` false paints one frame only.
+bool DrawMonitorBackground(bool interactive);
+void CheckMissionWeather();
+void DrawWeatherTable(bool bright, bool first_background);
+void DrawWeather();
+void DrawStatsTable();
+void DrawStats();
+// Labels broken at blanks: 24 characters a line going down from (x, y); the briefing, 55 a line.
+void BoxDialogLabel(float x, float y, const char* text);
+void MailDialogLabel(const char* text);
+
+// ---- State the hangar hands on ----
+extern bool undiscov;          // the chosen type may not fly the chosen mission
+extern float showundiscovtext;  // time left of the "not available" message
+extern int g_weather_num;      // weather choice 0..4
+extern char helinamem[100];
+extern float heliheight, helilength, heliweight, helispeed, helirange, heliceiling;
+extern float mainscale;
+extern GLuint texturetv;
+extern const bool (&heliavail)[6][10][10];  // [map - 1][mission - 1][type]
+extern const int g_weather_summer[6], g_weather_winter[6];
+extern const float g_monitor_heli_scale[9];
+
+// ---- Logic ----
+// The hangar items in the order of their look-at tests.
+enum HangarItem { HANGAR_TV = 0, HANGAR_MONITOR, HANGAR_TABLET, HANGAR_EXIT, HANGAR_FREEFLIGHT,
+                  HANGAR_STATS, HANGAR_ITEMS };
+extern const float g_hangar_item_point[HANGAR_ITEMS][3];
+// The rank after one visit: at most one step up by the reputation table.
+int HangarRankStep(int rank, int reputation);
+// Free flight with type `heli`: developer mode, map 6, or a rank at least the type.
+bool HangarFreeFlightAllowed(bool dev, int map, int rank, int heli);
+// The type may fly the mission (false outside the table).
+bool HeliAvailable(int map, int mission, int heli);
+// The mission after `mission` may be chosen on the monitor.
+bool MonitorNextMissionOpen(int map, int mission, int progress_map, int progress_mission, bool dev);
+// The tab under the mouse (0 mission, 1 helicopter, 2 back, 3 start) or -1; `lengths` are the
+// labels' character counts.
+int MonitorTabHover(int mx, int my, int w, int h, const int lengths[4]);
+// Weather choice after a click (right +1, left -1, wrapping within 0..4) and its icon on the map.
+int WeatherStep(int num, bool right);
+int WeatherIcon(int map, int num);
+// The weather icon of a mission: clouds and rain in 0..2, winter rain shifted, night icon 7.
+int MissionWeatherIcon(float clouds, float rain, bool winter, double sun);
+// The clock of a sun angle: whole hours and minutes.
+void SunClock(double sun, int& hours, int& minutes);
+// The sun angle after holding a button over the clock (left: back, right: forward).
+double SunStep(double sun, float step);
+// Stars 0..3 of the statistics board.
+int StatsRating(int missions, int crashes);
+// Breaks a text at blanks into lines of at most n characters (20 lines of 79 at most); returns
+// the number of lines.
+int BreakDialogLines(const char* text, int n, char lines[20][80]);

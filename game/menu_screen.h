@@ -1,0 +1,65 @@
+// The shared look of the menu-style screens (rows on the menu render target, the tilted panel,
+// swing, cursor, footer, frame-time block) and the menu's sub-pages: options, controller, the
+// three key-binding pages, the language screen and the credits. Screens in menu_screen.cpp, the
+// pages in menu_settings.cpp, language and credits in menu_language.cpp.
+#pragma once
+
+#include <cstddef>
+
+#include "menu_page.h"
+
+extern float menux, logox, namex;  // swing-in of the panel, the logo and the profile name
+extern float menustripes;          // scroll phase of the background stripes
+extern float wtextcolor;           // alpha of the options hint
+extern float menufontsize;         // text scale of every row
+extern bool powrotzmisji_falsemenu;  // go straight to the hangar when the menu opens
+
+// A menu text line by id without its line feed (a few calls may be held at once).
+const char* MenuText(int id);
+void MenuFrameTime();
+// The 2-D projection of the screen (0..scwidth x 0..scheight, y up).
+void MenuOrtho();
+void MenuSwing();
+void MenuSwingRestart();
+void MenuRowsBegin();
+void MenuRowBar(int row, float r, float g, float b, float a);
+void MenuRowHighlight(int row);
+void MenuRowBox(int row, int texture, float s0, float s1, float x0, float x1, float r, float g, float b);
+void MenuValueArrows(int row, MenuZone zone, bool hovered);
+void MenuRowText(float y, const char* line);
+void MenuCompose(bool profileScreen, int mx, int my);
+void MenuCursor(int mx, int my, int texture);
+void PrintFooter();
+
+// ---- Sub-pages (menu_settings.cpp) ----
+// Per key page: the capture of a new binding.
+struct MenuKeyCapture {
+  int input_index = -1;
+  bool input_wait = false;
+  bool choose_new_input = false;
+};
+struct MenuSettings {
+  int prev_item = -1;
+  MenuZone prev_zone = MENU_ZONE_OUTSIDE;
+};
+extern MenuKeyCapture g_menu_capture[3];
+// One frame of a sub-page: draws its rows, acts on the input; returns the page to show next.
+int MenuSettingsFrame(int page, const MenuInput& in, MenuSettings& st);
+// The value step of an options-page item (-1 Left, +1 Right); true when a value changed.
+bool OptionsStep(int item, int dir);
+bool ControllerStep(int item, int dir);
+// A row's text of the options or controller page.
+void OptionsRowText(int item, char* out, size_t size);
+void ControllerRowText(int item, char* out, size_t size);
+// Key page: what one frame of input does to the capture; true when it bound or cleared a key.
+// `held` tells that Enter or the left button is still down; `esc` a fresh Esc; `code`, `column`
+// the input read this frame (0 none). Returns the page to go to for Esc without a capture.
+enum KeyCaptureResult { KEY_CAPTURE_NONE = 0, KEY_CAPTURE_BOUND, KEY_CAPTURE_CLEARED, KEY_CAPTURE_LEAVE };
+KeyCaptureResult KeyCaptureStep(MenuKeyCapture& c, bool held, bool esc, int code);
+
+// ---- Language screen and credits (menu_language.cpp) ----
+void ChangeLanguage();
+void ShowAuthors();
+// The language screen's item under the mouse: language i on row i (at most 15), the back row 15
+// as item `languages`; -1 none (also past 774/1280 of the width).
+int LanguageSelect(int mx, int my, int w, int h, int languages);
