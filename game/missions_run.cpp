@@ -178,9 +178,18 @@ void DeliverLogic(game_missions_part_t& p) {
   FinishTarget(p, *found);
 }
 
+// A part that moves on by itself and was the last one ends the mission through the completion.
+void AdvancePartOrEnd() {
+  AdvancePart();
+  if (g_mission.part_index >= g_mission.part_max) {
+    g_mission_in_progress = false;
+    GameFadeRequest(GAME_FADE_ACTION_PASSENGER_TAKE);
+  }
+}
+
 void WaterFillLogic(game_missions_part_t& p) {
   if (g_heli_water_full) {
-    AdvancePart();
+    AdvancePartOrEnd();
     return;
   }
   dVector b;
@@ -192,7 +201,7 @@ void WaterFillLogic(game_missions_part_t& p) {
   if (!g_mission.point_hold) StartHold();
   if (p.point_time != 0 && !Held(p)) return;
   g_heli_water_full = true;
-  AdvancePart();
+  AdvancePartOrEnd();
 }
 
 void ExtinguishLogic() {
@@ -221,11 +230,7 @@ void DropWaterLogic() {
   if (g_physic_target_rope_joint) return;
   dVector b;
   if (!HookedBuildingPosition(&b) || b.y >= 0.0f) return;
-  AdvancePart();
-  if (g_mission.part_index >= g_mission.part_max) {
-    g_mission_in_progress = false;
-    GameFadeRequest(GAME_FADE_ACTION_PASSENGER_TAKE);
-  }
+  AdvancePartOrEnd();
 }
 
 dVector CheckedPosition(const game_missions_part_t& p) {

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "TAV_Physic.h"
 #include "achievement.h"
+#include "buildings.h"
 #include "hud.h"
 #include "loading.h"
 #include "mission_kit.h"
@@ -162,6 +164,65 @@ TEST_F(MissionRun, HookAndDeliverAndDropWater) {
   EXPECT_EQ(p.target[0].done, 1);
   EXPECT_EQ(g_game_fade_action, GAME_FADE_ACTION_PASSENGER_TAKE);
   g_physic_target_rope_joint = nullptr;
+}
+
+// The hooked load is building 0, a box placed at y.
+struct LoadBox {
+  explicit LoadBox(float y) {
+    saved_max = MAXBUILDINGS;
+    MAXBUILDINGS = 1;
+    box = tavtest::MakeBox(world, btVector3(0.5f, 0.5f, 0.5f), 0.0f, tavtest::At(0, y, 0));
+    g_physic_building[0].body = box.get();
+    g_mission_target_index = 0;
+  }
+  ~LoadBox() {
+    g_physic_building[0].body = nullptr;
+    box.reset();
+    MAXBUILDINGS = saved_max;
+  }
+  tavtest::PhysicWorld world;
+  std::unique_ptr<TAV_PhysicRigid> box;
+  int saved_max;
+};
+
+TEST_F(MissionRun, DeliverWaterFillAndDropIntoWaterRunToTheEnd) {
+  tavtest::MissionParts(3);
+  game_missions_part_t& deliver = Part(0, MISSION_PART_DELIVER);
+  deliver.target[0].target_object_index = 0;
+  game_missions_part_t& fill = Part(1, MISSION_PART_WATER_FILL);
+  fill.target[0].target_object_index = 0;
+  game_missions_part_t& drop = Part(2, MISSION_PART_DROP_WATER);
+  drop.target[0].target_object_index = 0;
+  LoadBox load(0.0f);
+  btGeneric6DofConstraint* hooked = reinterpret_cast<btGeneric6DofConstraint*>(&load);  // only tested for null
+  g_physic_target_rope_joint = hooked;
+  Tick(101001);
+  EXPECT_EQ(deliver.target[0].done, 0);  // still on the hook
+  g_physic_target_rope_joint = nullptr;
+  Tick(102002);
+  EXPECT_EQ(deliver.target[0].done, 1);
+  EXPECT_EQ(g_game_fade_action, GAME_FADE_ACTION_PASSENGER_TAKE);
+  GameFadeClear();
+  MissionPartComplette();
+  ASSERT_EQ(g_mission.part_index, 1);
+  // The bucket fills once it is under the sea surface.
+  g_heli_water_full = false;
+  Tick(103003);
+  EXPECT_EQ(g_mission.part_index, 1);
+  TAV_PhysicBodySetMatrix(load.box->body, tavtest::At(0, -2, 0));
+  Tick(104004);
+  EXPECT_TRUE(g_heli_water_full);
+  EXPECT_EQ(g_mission.part_index, 2);
+  g_heli_water_full = false;
+  // Dropped into the water, the last part ends the mission through the completion.
+  g_mission.part_started = 0;
+  Tick(105005);
+  EXPECT_FALSE(g_mission_in_progress);
+  EXPECT_EQ(g_game_fade_action, GAME_FADE_ACTION_PASSENGER_TAKE);
+  MissionPartComplette();
+  EXPECT_EQ(stats[1], 1);
+  MissionPartComplette();
+  EXPECT_EQ(stats[1], 1);
 }
 
 TEST_F(MissionRun, ExtinguishFallsBackWhileFireBurnsAndCountsOnlyACleanRun) {
