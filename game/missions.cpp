@@ -90,7 +90,6 @@ void ObjectUnReplace(game_missions_object_replace_t* r) {
   MissionSetBuildingType(r->building, r->saved_type);
 }
 
-void MissionDebug() {}
 
 // ---- sightseeing
 

@@ -85,7 +85,44 @@ void RenderTargetPoint(dVector p, GLuint tex) {
   glColor4f(1, 1, 1, 1);
 }
 
+// Height measure below the helicopter for the flight model, and the disk on the ground under it.
+void GroundDisk() {
+  btRigidBody* f = g_helicopter.body ? g_helicopter.body->body : nullptr;
+  if (g_player_active || !g_helicopter.up_rotor_joint || g_physic_target_rope_joint || !f || !m_dynamicsWorld) return;
+  const dMatrix m = TAV_PhysicBodyGetMatrix(f);
+  dVector s = m.posit;
+  if (g_physic_rope_alt && g_physic_rope_alt->body) {
+    const dMatrix r = TAV_PhysicBodyGetMatrix(g_physic_rope_alt->body);
+    s = r.posit;
+    s += r.up.Scale(-g_rope_len);
+  } else {
+    s.y -= fabsf(m_model[0].box_min[1]);
+  }
+  // The helicopter's own body is skipped, as a ray cast again past it would.
+  btVector3 point, normal;
+  const bool hit = TAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(s.x, s.y, s.z), btVector3(s.x, s.y - 1000.0f, s.z),
+                                        0x404, f, point, normal) != nullptr;
+  g_landy_len[0] = 1.0f;
+  if (!hit) return;
+  g_landy_len[0] = fminf(1.0f, 0.15f * (s.y - point.y()));
+  if (!Drawable()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glColor4f(0.25f, 1.0f, 0.5f, 0.5f * g_landy_len[0]);
+  glBindTexture(GL_TEXTURE_2D, gt_map_target);
+  glPushMatrix();
+  glTranslatef(point.x(), point.y() + 0.5f, point.z());
+  glRotatef(90.0f, 1, 0, 0);
+  RenderDisk(0.25f * g_rope_zone_size);
+  glPopMatrix();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glColor4f(1, 1, 1, 1);
+}
+
 void RenderCheckpoint() {
+  GroundDisk();
   if (!g_mission_in_progress) {
     RenderTargetPoint(dVector(g_workstation[0], g_workstation[1], g_workstation[2], 1.0f), gt_door);
     if (g_physic_player && g_physic_player->body) {
@@ -147,5 +184,49 @@ void RenderDebugMissionTime() {
     row("G", g_timer - m.mission_start_time);
   if (p->time != 0) row("T", left(p->time, m.part_start_time));
   if (p->point_time != 0 && m.point_hold) row("P", left(p->point_time, m.point_start_time));
+  glColor4f(1, 1, 1, 1);
+}
+
+void MissionDebug() {
+  static bool s_on = false, s_latch = false;
+  if (!g_mission_in_progress || !devmode) return;
+  const bool key = TAV_GetKeyboardState(89);  // Y
+  if (key && !s_latch) s_on = !s_on;
+  s_latch = key;
+  const game_missions_part_t* p = MissionPart(g_mission.part_index);
+  if (!s_on || !p || !Drawable()) return;
+  auto sphere = [](float x, float y, float z, float r, float cr, float cg, float cb) {
+    glColor4f(cr, cg, cb, 0.65f);
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    RenderSphere(r);
+    glPopMatrix();
+  };
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindTexture(GL_TEXTURE_2D, gTexture[21]);
+  for (int i = 0; i < p->target_max && i < MISSION_MAX_TARGETS; i++) {
+    const game_missions_target_t& t = p->target[i];
+    sphere(t.target_point[0], t.target_point[1], t.target_point[2], t.target_point[3], 1, 1, 0.1f);
+    if (t.event_explosion[3] > 0.0f)
+      sphere(t.event_explosion[0], t.event_explosion[1], t.event_explosion[2], t.event_explosion[3], 0.1f, 1, 1);
+  }
+  if (g_physic_player && g_physic_player->body) {
+    const dVector q = TAV_PhysicBodyGetMatrix(g_physic_player->body).posit;
+    sphere(q.x, q.y, q.z, 0.6f, 1, 1, 1);
+  }
+  if (g_helicopter.body && g_helicopter.body->body) {
+    const dVector q = TAV_PhysicBodyGetMatrix(g_helicopter.body->body).posit;
+    sphere(q.x, q.y, q.z, 0.25f * vehicle[0].camera_dist, 1, 1, 1);
+  }
+  if (g_physic_rope_alt && g_physic_rope_alt->body) {
+    const dVector q = TAV_PhysicBodyGetMatrix(g_physic_rope_alt->body).TransformVector(g_joint_position_b);
+    sphere(q.x, q.y, q.z, g_rope_zone_size, 1, 0.2f, 0.2f);
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
   glColor4f(1, 1, 1, 1);
 }

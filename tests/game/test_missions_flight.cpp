@@ -85,6 +85,18 @@ TEST_F(MissionFlight, PickupNeedsTheEngineOffOnTheGround) {
   game_missions_part_t& p = Start(MISSION_PART_PICKUP, 2);
   g_mission.part[1].type = MISSION_PART_ZONE;
   g_mission.part[1].target_max = 0;
+  p.point_time = 3000;
+  p.target_actor_action = 1;
+  // One person 8 units behind the helicopter, facing it.
+  game_missions_actor_t person;
+  person.actor_index = 0;
+  p.target[0].target_actor_assign = &person;
+  p.target[0].target_actor_max = 1;
+  g_mission.actor_max = 1;
+  TAV_Actor& a = g_actor[0];
+  a.in_world = a.visible = 1;
+  a.posit = dVector(kStartX, flighttest::kGround, kStartZ + 8.0f, 1.0f);
+  a.yaw = 180.0f;
   w.Frames(30);
   player.engine_on = 1;
   for (int i = 0; i < 150; i++) {
@@ -96,7 +108,7 @@ TEST_F(MissionFlight, PickupNeedsTheEngineOffOnTheGround) {
   player.engine_on = 0;
   // The test box rests within the collision margin, where the contact scan sees no penetration:
   // the landing is reported as the scan reports a touchdown.
-  for (int i = 0; i < 60 * 4 && g_mission.part_index == 0; i++) {
+  for (int i = 0; i < 60 * 8 && g_mission.part_index == 0; i++) {
     w.Frame();
     g_helicopter.touching = 1;
     UpdateMission();
@@ -104,6 +116,13 @@ TEST_F(MissionFlight, PickupNeedsTheEngineOffOnTheGround) {
   EXPECT_EQ(p.target[0].done, 1);
   EXPECT_EQ(g_mission.part_index, 1);
   EXPECT_EQ(stats[1], 0);  // a part, not the mission
+  // The person walked in to the helicopter's reach and boarded.
+  EXPECT_LT(a.posit.z - kStartZ, 3.0f);
+  EXPECT_FALSE(a.hit);
+  EXPECT_EQ(a.visible, 0);
+  EXPECT_EQ(p.passenger_max, 1);
+  p.target[0].target_actor_assign = nullptr;
+  p.target[0].target_actor_max = 0;
 }
 
 TEST_F(MissionFlight, HittingAPersonFailsTheMission) {

@@ -85,6 +85,25 @@ class MissionRun : public ::testing::Test {
   std::string saved_path_;
 };
 
+// The hooked load is building 0, a box placed at y.
+struct LoadBox {
+  explicit LoadBox(float y) {
+    saved_max = MAXBUILDINGS;
+    MAXBUILDINGS = 1;
+    box = tavtest::MakeBox(world, btVector3(0.5f, 0.5f, 0.5f), 0.0f, tavtest::At(0, y, 0));
+    g_physic_building[0].body = box.get();
+    g_mission_target_index = 0;
+  }
+  ~LoadBox() {
+    g_physic_building[0].body = nullptr;
+    box.reset();
+    MAXBUILDINGS = saved_max;
+  }
+  tavtest::PhysicWorld world;
+  std::unique_ptr<TAV_PhysicRigid> box;
+  int saved_max;
+};
+
 TEST_F(MissionRun, ZoneHoldCompletesOnTheFirstTickAfterTheHold) {
   tavtest::MissionParts(2);
   game_missions_part_t& p = Part(0, MISSION_PART_ZONE_HOLD);
@@ -166,25 +185,6 @@ TEST_F(MissionRun, HookAndDeliverAndDropWater) {
   g_physic_target_rope_joint = nullptr;
 }
 
-// The hooked load is building 0, a box placed at y.
-struct LoadBox {
-  explicit LoadBox(float y) {
-    saved_max = MAXBUILDINGS;
-    MAXBUILDINGS = 1;
-    box = tavtest::MakeBox(world, btVector3(0.5f, 0.5f, 0.5f), 0.0f, tavtest::At(0, y, 0));
-    g_physic_building[0].body = box.get();
-    g_mission_target_index = 0;
-  }
-  ~LoadBox() {
-    g_physic_building[0].body = nullptr;
-    box.reset();
-    MAXBUILDINGS = saved_max;
-  }
-  tavtest::PhysicWorld world;
-  std::unique_ptr<TAV_PhysicRigid> box;
-  int saved_max;
-};
-
 TEST_F(MissionRun, DeliverWaterFillAndDropIntoWaterRunToTheEnd) {
   tavtest::MissionParts(3);
   game_missions_part_t& deliver = Part(0, MISSION_PART_DELIVER);
@@ -223,6 +223,64 @@ TEST_F(MissionRun, DeliverWaterFillAndDropIntoWaterRunToTheEnd) {
   EXPECT_EQ(stats[1], 1);
   MissionPartComplette();
   EXPECT_EQ(stats[1], 1);
+}
+
+TEST_F(MissionRun, HoistRescueCompletesWhenThePersonHoldsTheFullCable) {
+  tavtest::MissionParts(2);
+  game_missions_part_t& p = Part(0, MISSION_PART_ZONE);
+  p.actor = 0;
+  p.point_time = 2000;
+  g_rope_len = 12.0f;
+  g_helicopter.rescue_actor_index = 2;
+  g_helicopter.passenger_index = 0;
+  g_helicopter.hoist_len = 5.0f;  // short
+  Tick(101001);
+  EXPECT_EQ(g_mission.point_hold, 0);  // nobody at the rope yet
+  g_helicopter.actor_at_rope = 1;
+  Tick(102002);
+  EXPECT_EQ(g_mission.point_hold, 0);  // the hold started, but the cable is short: stopped again
+  g_helicopter.hoist_len = 10.0f;
+  Tick(103003);
+  EXPECT_EQ(g_mission.point_hold, 1);
+  Tick(104004);
+  EXPECT_EQ(p.target[0].done, 0);
+  Tick(105005);
+  EXPECT_EQ(p.target[0].done, 1);
+  EXPECT_EQ(g_game_fade_action, GAME_FADE_ACTION_PASSENGER_TAKE);
+}
+
+TEST_F(MissionRun, CarryHoldsTheHookedLoadInTheZone) {
+  tavtest::MissionParts(2);
+  game_missions_part_t& p = Part(0, MISSION_PART_CARRY);
+  p.target[0].target_object_index = 0;
+  p.target[0].target_point[0] = 100.0f;
+  LoadBox load(0.0f);
+  btGeneric6DofConstraint* hooked = reinterpret_cast<btGeneric6DofConstraint*>(&load);  // only tested for null
+  g_physic_target_rope_joint = hooked;
+  Tick(101001);
+  EXPECT_EQ(g_mission.target_index, -1);
+  TAV_PhysicBodySetMatrix(load.box->body, tavtest::At(98, 0, 0));
+  Tick(102002);
+  EXPECT_EQ(p.target[0].done, 1);
+  g_physic_target_rope_joint = nullptr;
+}
+
+TEST_F(MissionRun, LeaversWalkToTheGoToPointAndVanishThere) {
+  TAV_Actor& a = g_actor[0];
+  a.in_world = a.visible = a.released = 1;
+  a.posit = dVector(0, 0, 0, 1);
+  g_actor_target.actor[0] = 0;
+  g_actor_target.actor_max = 1;
+  g_actor_target.point[0] = 10.0f;
+  g_actor_target.point[3] = 1.0f;
+  g_game_fade = 0.0f;
+  int frames = 0;
+  for (; frames < 400 && a.in_world; frames++) MissionActorGoToTarget();
+  EXPECT_FALSE(a.in_world);
+  EXPECT_NEAR(frames, 180, 2);  // 9 units at 0.05 a frame
+  EXPECT_NEAR(a.posit.x, 9.0f, 0.06f);
+  a.released = 0;
+  ActorFree(&a);
 }
 
 TEST_F(MissionRun, ExtinguishFallsBackWhileFireBurnsAndCountsOnlyACleanRun) {
