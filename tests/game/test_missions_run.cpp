@@ -498,4 +498,34 @@ TEST(MissionMarkers, FadeInWithDistanceAndChooseTheirTexture) {
   EXPECT_NEAR(target_msin, 0.01f * sinf(3.0f * 0.017453292f), 1e-6f);
 }
 
+TEST_F(MissionRun, SignalFlareFiresOnlyBetween100And6000Away) {
+  tavtest::MissionParts(1);
+  game_missions_part_t& p = Part(0, MISSION_PART_PICKUP);
+  p.actor = 1;
+  p.target_actor_action = 1;
+  game_missions_actor_t person;
+  person.actor_index = 0;
+  p.target[0].target_actor_assign = &person;
+  p.target[0].target_actor_max = 1;
+  tavtest::PhysicWorld world;
+  std::unique_ptr<TAV_PhysicRigid> heli = tavtest::MakeBox(world, btVector3(1, 1, 1), 0.0f, tavtest::At(0, 50, 0));
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  g_helicopter.body = heli.get();
+  TAV_Actor& a = g_actor[0];
+  const float cases[][2] = {{100.0f, 0}, {101.0f, 1}, {5999.0f, 1}, {6000.0f, 0}};
+  for (const auto& c : cases) {
+    a.in_world = a.visible = a.flare_help = 1;
+    a.flare_active = 0;
+    a.flare_time = 0;
+    a.flare_delay = 100;
+    a.posit = dVector(c[0], 0, 0, 1);
+    MissionActorUpdate();
+    EXPECT_EQ(a.flare_active, c[1]) << c[0];
+  }
+  g_helicopter.body = saved;
+  p.target[0].target_actor_assign = nullptr;
+  p.target[0].target_actor_max = 0;
+  a.in_world = a.visible = a.flare_help = a.flare_active = 0;
+}
+
 }  // namespace
