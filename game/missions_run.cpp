@@ -8,6 +8,7 @@
 #include "TAV_Physic.h"
 #include "achievement.h"
 #include "buildings.h"
+#include "clouds.h"
 #include "collision.h"
 #include "menu.h"
 #include "missions.h"
@@ -17,6 +18,7 @@
 #include "physic_pilot.h"
 #include "physic_rope.h"
 #include "physic_update.h"
+#include "render_stages.h"
 #include "PlayerInput.h"
 #include "sounds.h"
 #include "startup.h"
@@ -352,4 +354,18 @@ void MissionIsActorHeliCollision() {
     hit = true;
   }
   if (hit && !g_mission_failed) MissionFailed();
+}
+
+// The hangar's weather screen reads the mission's weather through these: the file's value, or
+// the live one when the file leaves it unset, mapped into [lo, hi].
+float MissionGetRain(float lo, float hi) {
+  return TAV_ConversionForward(lo, hi, g_mission.rain > -1.0f ? g_mission.rain : raindensity);
+}
+
+float MissionGetClouds(float lo, float hi) {
+  return TAV_ConversionForward(lo, hi, g_mission.clouds > -1.0f ? g_mission.clouds : skyboxchange);
+}
+
+float MissionGetTimeOfDay(float lo, float hi) {
+  return TAV_ConversionForward(lo, hi, g_mission.timeofday > -1.0f ? g_mission.timeofday : 0.0f);
 }

@@ -14,6 +14,12 @@ void MissionFailureText(char* out, size_t size);
 // Set once the running mission's success is booked; the goal test clears it while it runs.
 extern bool g_mission_success_booked;
 
+// The mission's rain, clouds or time of day (the live value, or 0 for the time, when the file
+// leaves it unset) mapped into [lo, hi].
+float MissionGetRain(float lo, float hi);
+float MissionGetClouds(float lo, float hi);
+float MissionGetTimeOfDay(float lo, float hi);
+
 // Voice of the current part, or the mission's success voice; a missing file is logged and silent.
 void PlayLectorForMissionPart(bool success);
 // The people of the current target go back to their default animation.

@@ -24,6 +24,7 @@
 #include "physic_controls.h"
 #include "physic_pilot.h"
 #include "physic_world.h"
+#include "render_stages.h"
 #include "physic_rope.h"
 #include "physic_update.h"
 #include "profiles.h"
@@ -526,6 +527,17 @@ TEST_F(MissionRun, SignalFlareFiresOnlyBetween100And6000Away) {
   p.target[0].target_actor_assign = nullptr;
   p.target[0].target_actor_max = 0;
   a.in_world = a.visible = a.flare_help = a.flare_active = 0;
+}
+
+TEST_F(MissionRun, WeatherOfTheMissionOrTheLiveValueMapped) {
+  raindensity = 0.5f;
+  skyboxchange = 0.25f;
+  g_mission.rain = -1.0f;
+  g_mission.clouds = 1.0f;
+  g_mission.timeofday = -1.0f;
+  EXPECT_FLOAT_EQ(MissionGetRain(0, 10), 5.0f);
+  EXPECT_FLOAT_EQ(MissionGetClouds(2, 4), 4.0f);
+  EXPECT_FLOAT_EQ(MissionGetTimeOfDay(1, 3), 1.0f);
 }
 
 }  // namespace
