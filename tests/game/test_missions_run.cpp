@@ -540,4 +540,38 @@ TEST_F(MissionRun, WeatherOfTheMissionOrTheLiveValueMapped) {
   EXPECT_FLOAT_EQ(MissionGetTimeOfDay(1, 3), 1.0f);
 }
 
+TEST_F(MissionRun, TouchingASwimmerFailsWithoutChangingTheSwim) {
+  tavtest::MissionParts(1);
+  Part(0, MISSION_PART_ZONE);
+  tavtest::PhysicWorld world;
+  std::unique_ptr<TAV_PhysicRigid> heli = tavtest::MakeBox(world, btVector3(1, 1, 1), 0.0f, tavtest::At(0, 0, 0));
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  TAV_Ms3d_model* saved_model = g_helicopter.source_model;
+  TAV_Ms3d_model model;
+  model.radius_origin = 4.0f;  // a helicopter sphere of 1
+  g_helicopter.body = heli.get();
+  g_helicopter.source_model = &model;
+  g_mission.actor_max = 2;
+  TAV_Actor& swimmer = g_actor[0];
+  TAV_Actor& away = g_actor[1];
+  swimmer.in_world = swimmer.visible = 1;
+  swimmer.anim = 6;
+  swimmer.posit = dVector(1.2f, -0.3f, 0, 1);  // within 1 + 0.6 of the centre
+  away.in_world = away.visible = 1;
+  away.posit = dVector(2.0f, -0.3f, 0, 1);
+  g_mission_in_progress = false;
+  MissionIsActorHeliCollision();
+  EXPECT_FALSE(g_mission_failed);
+  g_mission_in_progress = true;
+  MissionIsActorHeliCollision();
+  EXPECT_TRUE(g_mission_failed);
+  EXPECT_EQ(swimmer.hit, 1);
+  EXPECT_EQ(swimmer.anim, 6);
+  EXPECT_EQ(away.hit, 0);
+  g_helicopter.body = saved;
+  g_helicopter.source_model = saved_model;
+  for (TAV_Actor* a : {&swimmer, &away}) a->in_world = a->visible = a->hit = 0;
+  swimmer.anim = -1;
+}
+
 }  // namespace
