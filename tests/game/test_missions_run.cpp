@@ -386,7 +386,10 @@ TEST_F(MissionRun, BoardingIsBoundedAndLeaversNeverOverflowTheGoToList) {
   EXPECT_EQ(g_actor[g_actor_target.actor[0]].released, 1);
   p.target[0].target_actor_assign = nullptr;
   p.target[0].target_actor_max = 0;
-  for (TAV_Actor& a : g_actor) ActorFree(&a);
+  for (TAV_Actor& a : g_actor) {
+    ActorFree(&a);
+    a.released = 0;
+  }
   g_actor_target = t_actor_target();
 }
 
@@ -555,6 +558,7 @@ TEST_F(MissionRun, TouchingASwimmerFailsWithoutChangingTheSwim) {
   TAV_Actor& swimmer = g_actor[0];
   TAV_Actor& away = g_actor[1];
   swimmer.in_world = swimmer.visible = 1;
+  swimmer.released = away.released = 0;
   swimmer.anim = 6;
   swimmer.posit = dVector(1.2f, -0.3f, 0, 1);  // within 1 + 0.6 of the centre
   away.in_world = away.visible = 1;
