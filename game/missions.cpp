@@ -49,25 +49,12 @@ void InitMission() {
   g_mission_failed = false;
 }
 
-void UpdateMission() {}
-int Mission(void*) { return 0; }
-
 void MissionFailed() {
   g_mission_failed = true;
   g_mission.message_timer = 100;
   StopMusicAction();
   PlayMusicFailed();
-}
-
-void MissionIsActorHeliCollision() {}
-
-void MissionPartComplette() {
-  if (g_mission.part_max <= 0) return;
-  if (g_mission.part_index < g_mission.part_max - 1) g_mission.part_index++;
-}
-
-void MissionPartStep() {
-  for (auto& a : g_actor) a.released = 0;
+  czywmisji = false;
 }
 
 void RestartMission() {
@@ -107,17 +94,9 @@ void ObjectUnReplace(game_missions_object_replace_t* r) {
   MissionSetBuildingType(r->building, r->saved_type);
 }
 
-void RenderCheckpoint() {}
-void RenderSightseeingPoints() {}
-void UpdateTargetPointsAnimation() {}
-void RenderMissionProgressTime() {}
-void RenderDebugMissionTime() {}
-void MissionDebug() {}
-void DialogLabel(const char*, float, unsigned) {}
 
 // ---- sightseeing
 
-void CheckSightseeingPointsToPlayerCollision() {}
 
 // ---- wind
 

@@ -21,10 +21,13 @@ class btRigidBody;
 
 #include "missions_actors.h"
 
-// The people a mission part points at.
+#define MISSION_MAX_ACTORS_WALKING 50
+
+// The people walking to a go-to point after leaving the aircraft.
 struct t_actor_target {
+  int32_t actor[MISSION_MAX_ACTORS_WALKING] = {};  // g_actor slots
+  float point[4] = {0, 0, 0, 0};  // x, y, z, radius; y = -1: ground height; radius <= 0: none
   int32_t actor_max = 0;
-  float radius = 0;
 };
 
 extern t_actor_target g_actor_target;
@@ -257,6 +260,7 @@ struct t_sightseeing_point {
   float x = 0, y = 0, z = 0;
   uint8_t visited = 0;
   int32_t visited_count = 0;  // of point 0: the visited points of the map
+  float message_timer = 0;    // of point 0: frame units the found counter still shows
 };
 
 extern t_sightseeing_point sightpoints[10][100];

@@ -12,6 +12,7 @@
 #include "collision.h"
 #include "loading.h"
 #include "missions.h"
+#include "missions_run.h"
 #include "missions_actors_part.h"
 #include "physic.h"
 #include "physic_pilot.h"
@@ -206,6 +207,8 @@ void ActorUpdate(TAV_Actor* a) {
 // The frame driver: the people of the mission parts and the walkers. The boarding and hoist
 // behaviour of mission actors and the hoist figures join it with the mission run-time.
 void ActorUpdate() {
+  MissionActorUpdate();
+  MissionActorGoToTarget();
   for (TAV_Actor& a : g_actor) {
     if (!a.in_world) continue;
     const bool under = ActorHeliUpRotorCollision(a.posit);
@@ -219,6 +222,7 @@ void ActorUpdate() {
     }
     ActorUpdate(&a);
   }
+  HoistFiguresUpdate();
   for (int i = 0; i < g_walker_max && i < WALKER_MAX; i++) ActorWalkerUpdate(&g_walker[i], true);
 }
 

@@ -162,7 +162,7 @@ void ResetLevel() {
   cam.pitch = 10;
   g_rot_y = 10;
   g_actor_target.actor_max = 0;
-  g_actor_target.radius = 0;
+  g_actor_target.point[3] = 0;
 
   // 15. The mission's walkers.
   WalkerLevelMissionInit();

@@ -74,6 +74,7 @@ struct TAV_Helicopter {
   TAV_Actor rescuer;
   TAV_Actor passenger;
   int32_t passenger_index = -1;
+  uint8_t actor_at_rope = 0;       // a hoist person stands at the rope end this frame
   user_joint_flare joint_flare;
   int32_t reflector_joint = -1;
   float spotlight_yaw = 0;

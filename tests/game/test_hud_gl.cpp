@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "dlc.h"
@@ -14,6 +15,7 @@
 #include "physic_world.h"
 #include "profiles.h"
 #include "missions.h"
+#include "missions_run.h"
 #include "terrain.h"
 #include "render.h"
 #include "shaders.h"
@@ -248,4 +250,20 @@ TEST_F(HudGl, PanelDrawsWithAStencilAndGivesTheDepthBack) {
   FreePanelStencil();
   g_helicopter.body = saved;
   hudposition = 0;
+}
+
+TEST_F(HudGl, CrashInFreeFlightShowsTheRestartHintInTheMessageBox) {
+  cinematicmode = false;
+  czyfreefly = true;
+  stats[10] = 1;
+  g_pause = false;
+  g_mission_in_progress = false;
+  btHingeConstraint* saved = g_helicopter.up_rotor_joint;
+  g_helicopter.up_rotor_joint = nullptr;  // the wreck
+  const unsigned before = g_dialog_label.shown;
+  RenderEndingStuff();
+  EXPECT_GT(g_dialog_label.shown, before);
+  EXPECT_NE(strstr(g_dialog_label.wrapped, "ESCAPE"), nullptr);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  g_helicopter.up_rotor_joint = saved;
 }
