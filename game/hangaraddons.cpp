@@ -17,6 +17,7 @@
 #include "menu_input.h"
 #include "menu_screen.h"
 #include "missions.h"
+#include "missions_run.h"
 #include "profiles.h"
 #include "render.h"
 #include "render_stages.h"

@@ -18,6 +18,7 @@
 #include "menu.h"
 #include "menu_screen.h"
 #include "missions.h"
+#include "missions_run.h"
 #include "physic.h"
 #include "physic_update.h"
 #include "profiles.h"

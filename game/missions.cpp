@@ -15,9 +15,7 @@
 #include "map.h"
 #include "menu.h"
 #include "missions_internal.h"
-#include "physic.h"
 #include "physic_rope.h"
-#include "render_stages.h"
 #include "profiles.h"
 #include "sounds.h"
 #include "startup.h"
@@ -136,14 +134,3 @@ void TAV_CalculateWind(float strength) {
   wind.speed = wind_speed * strength;
 }
 
-// Sightseeing points come with the mission run-time; until then a map has none.
-void InitSightseeingFile() {}
-
-// The loaded mission's cloud and rain amounts, or the live weather where the file leaves them
-// unset, mapped into lo..hi.
-float MissionGetClouds(float lo, float hi) {
-  return TAV_ConversionForward(lo, hi, g_mission.clouds < 0.0f ? skyboxchange : g_mission.clouds);
-}
-float MissionGetRain(float lo, float hi) {
-  return TAV_ConversionForward(lo, hi, g_mission.rain < 0.0f ? raindensity : g_mission.rain);
-}

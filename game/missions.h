@@ -305,8 +305,3 @@ extern uint32_t g_heli_water_time;  // g_timer when the release started
 // Clears the burning flag of the 498 x 498 fire cells and g_terrain_fire.
 void PoleFireClear();
 
-// ---- sightseeing and mission weather
-void InitSightseeingFile();
-// The mission's cloud and rain amounts mapped into lo..hi.
-float MissionGetClouds(float lo, float hi);
-float MissionGetRain(float lo, float hi);
