@@ -153,8 +153,8 @@ bool UpdateWaterFire() {
     return true;
   }
   bool out = false;
-  for (const t_flare& f : flare) {
-    if (!f.active || f.kind != kWaterKind) continue;
+  for (const flara_t& f : flara) {
+    if (!f.active || f.type != kWaterKind) continue;
     float ground = GetLandHeight(f.x, f.z);
     if (ground < 0.0f) ground = 0.0f;
     if (!(f.y < ground + 5.0f)) continue;
