@@ -12,6 +12,7 @@
 #include "content/fonts.h"
 #include "content/missions.h"
 #include "content/models.h"
+#include "content/people.h"
 #include "content/sounds.h"
 #include "content/textures.h"
 #include "content/util.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   content::MakeFixedModels();
   content::MakeHelicopters();
   content::MakeRopeAndPeople();
+  content::MakePeople();
   content::MakePlane();
   content::MakeSounds();
   content::MakeMusic();

@@ -194,6 +194,12 @@ void Mesh::Quad(const Xf& xf, float w, float h, bool two_sided, float u0, float 
   }
 }
 
+void Mesh::JointKeys(int joint, const std::vector<MeshKey>& rotation, const std::vector<MeshKey>& position) {
+  if (joint < 0 || joint >= static_cast<int>(joints_.size())) return;
+  joints_[joint].rotation_keys = rotation;
+  joints_[joint].position_keys = position;
+}
+
 bool Mesh::Save(const std::string& relative) const {
   if (verts_.size() > 65535 || tris_.size() > 65535) {
     Fail("too many vertices for the model format: " + relative);
@@ -281,13 +287,26 @@ bool Mesh::Save(const std::string& relative) const {
     j.rotation[2] = joints_[i].rot.z;
     j.comment = Dup(joints_[i].comment);
     j.parent = -1;
+    if (!joints_[i].rotation_keys.empty() || !joints_[i].position_keys.empty()) {
+      auto keys = [](const std::vector<MeshKey>& from) {
+        ms3d_JointKey_t* out = from.empty() ? nullptr : new ms3d_JointKey_t[from.size()];
+        for (size_t k = 0; k < from.size(); ++k) out[k] = {from[k].frame, {from[k].v.x, from[k].v.y, from[k].v.z}};
+        return out;
+      };
+      j.keyframes = new ms3d_JointKeyFrame_t();
+      j.keyframes->rotation_keys = keys(joints_[i].rotation_keys);
+      j.keyframes->position_keys = keys(joints_[i].position_keys);
+      j.keyframes->num_rotation_keys = static_cast<uint16_t>(joints_[i].rotation_keys.size());
+      j.keyframes->num_position_keys = static_cast<uint16_t>(joints_[i].position_keys.size());
+      m.owns_keyframes = 1;
+    }
     comments = comments || !joints_[i].comment.empty();
   }
   m.comment = Dup(comment_);
   m.comment_version = comments ? 1 : 0;
   m.animation_fps = 24;
   m.current_frame = 1;
-  m.total_frames = 0;
+  m.total_frames = total_frames_;
   std::string tmp = TempPath(relative);
   if (!m.Save(tmp.c_str())) {
     Fail("model write " + relative);

@@ -38,10 +38,17 @@ struct MeshMaterial {
   float transparency = 1;
 };
 
+// One key of a joint's motion: the frame and the rotation (radians) or the offset.
+struct MeshKey {
+  float frame;
+  V3 v;
+};
+
 struct MeshJoint {
   std::string name, parent, comment;
   V3 pos{0, 0, 0};  // relative to the parent
   V3 rot{0, 0, 0};  // radians
+  std::vector<MeshKey> rotation_keys, position_keys;
 };
 
 class Mesh {
@@ -51,6 +58,9 @@ class Mesh {
   int Group(const std::string& name, int material, const std::string& comment = "");
   int Joint(const std::string& name, const std::string& parent, V3 pos, const std::string& comment = "");
   void SetComment(const std::string& c) { comment_ = c; }
+  // Keyframed motion of a joint (frames count from 1) and the length of the animation in frames.
+  void JointKeys(int joint, const std::vector<MeshKey>& rotation, const std::vector<MeshKey>& position);
+  void Frames(int total) { total_frames_ = total; }
   // Vertices added from now on move with this joint (-1 none).
   void SetBone(int joint) { bone_ = joint; }
 
@@ -100,6 +110,7 @@ class Mesh {
   std::string comment_;
   int bone_ = -1;
   int group_ = -1;
+  int total_frames_ = 0;
 };
 
 V3 Apply(const Xf& xf, V3 p);
