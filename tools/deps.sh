@@ -13,6 +13,7 @@ PACKAGES=(
   libfltk1.3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   libfreetype-dev fonts-dejavu-core
+  espeak-ng
   xvfb xauth
 )
 

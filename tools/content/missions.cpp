@@ -1,0 +1,382 @@
+// The campaign: nine missions on each of maps 1-5. Map 1 teaches one part kind after another;
+// later maps combine them with time limits, weather, ships and building replacements. The
+// mission files are written from the tables here (a developer step, the files are kept in the
+// repository); the voice-overs are spoken from the same part texts with espeak-ng at build time
+// and encoded to Ogg Vorbis. Leans on the shared writers and the Vorbis encoder.
+#include "missions.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound.h"
+#include "util.h"
+
+namespace content {
+namespace {
+
+// Part kinds of the mission files (the numbers the game reads after "#type").
+enum Kind { kZone = 0, kHold = 1, kPickup = 2, kHook = 3, kDeliver = 4, kFill = 5, kExtinguish = 6, kCarry = 9, kDrop = 10 };
+
+// One part as written: its kind, texts and where its goal lies (offsets from the mission's site).
+struct PartSpec {
+  Kind kind;
+  const char* text;     // message when the part starts, also its voice-over
+  const char* monitor;  // briefing line on the hangar monitor
+  float dx, dz;         // goal offset from the site
+  int people;           // people at the goal (pickup and hoist parts)
+  int hold;             // hold time in seconds
+};
+
+struct MissionSpec {
+  const char* title;
+  const char* end;  // text after the mission ends
+  int reputation;
+  int time;      // whole-mission limit in seconds, 0 none
+  float rain;    // -1 leaves the day to chance
+  float clouds;
+  bool ship;     // a ship lies in the bay
+  bool replace;  // a building is shown damaged until the last part
+  std::vector<PartSpec> parts;
+};
+
+constexpr int kMaps = 5;
+constexpr int kMissions = 9;
+constexpr float kCentre = 6275.0f;  // middle of the 502-cell grid of 25-unit cells
+
+// Person kinds by role (numbers of the actor kinds 0..26).
+constexpr int kRescuer = 0;
+const int kVictims[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+// Animation numbers used by the placed people.
+constexpr int kAnimHelp = 1;
+constexpr int kAnimDown = 8;
+constexpr int kAnimHelpFlare = 11;
+
+PartSpec P(Kind k, const char* text, const char* monitor, float dx, float dz, int people = 0, int hold = 0) {
+  return PartSpec{k, text, monitor, dx, dz, people, hold};
+}
+
+// Map 1: the flight school, one part kind after another.
+std::vector<MissionSpec> Map1() {
+  return {
+      {"First passengers", "The hikers are home. Well flown.", 10, 0, 0, 0, false, false,
+       {P(kPickup, "Land next to the hikers and switch the engine off. They will walk to you.",
+          "Three hikers wait at the meadow. Land close to them with the engine off.", 300, 200, 3),
+        P(kHold, "Fly the hikers back to the landing site and hover over it.", "Bring them back to the base.", 0, 0, 0, 5)}},
+      {"Hold the line", "You held every position. Good control.", 10, 0, -1, -1, false, false,
+       {P(kHold, "Fly to the first marker and hold your position for ten seconds.",
+          "Hold the helicopter steady inside each marker.", 400, 0, 0, 10),
+        P(kHold, "Now the second marker, above the ridge. Hold it.", "Then the marker above the ridge.", 400, 400, 0, 10)}},
+      {"The hoist", "The climber is safe at the hospital.", 15, 0, -1, -1, false, false,
+       {P(kZone, "A climber is stuck on the rocks. Hover over him and lower the rescuer with the hoist.",
+          "A climber is stuck. Use the rescue hoist.", 500, -300, 1),
+        P(kHold, "Take him to the hospital landing pad.", "Fly him to the hospital.", -200, 300, 0, 5)}},
+      {"Hook and deliver", "The crate arrived in one piece.", 15, 0, -1, -1, false, false,
+       {P(kHook, "Hover over the crate and hook it on the cargo rope.", "Hook the supply crate.", 200, -200),
+        P(kDeliver, "Set the crate down on the marked field and release it.", "Deliver it to the village.", 600, 100, 0, 3)}},
+      {"Carry the load", "The load is in place.", 15, 0, -1, -1, false, false,
+       {P(kHook, "Hook the generator at the depot.", "A generator must reach the mast.", -300, 200),
+        P(kCarry, "Carry the generator to the radio mast and hold it there.", "Hold it over the mast site.", -500, 700, 0, 5)}},
+      {"Water from the sea", "The fire is out. The forest is saved.", 20, 0, -1, -1, false, false,
+       {P(kHook, "A fire burns in the woods. Hook the water bucket.", "Forest fire. Hook the bucket.", 100, 100),
+        P(kFill, "Dip the bucket into the sea until it is full.", "Fill it at the sea.", -800, -800, 0, 2),
+        P(kExtinguish, "Drop the water on the fire. Fill again until every flame is out.", "Put out every flame.", 600, 600)}},
+      {"Into the water", "The wreck is gone from the beach.", 15, 0, -1, -1, false, false,
+       {P(kHook, "Hook the old boat wreck on the beach.", "Clear the wreck from the beach.", -400, -200),
+        P(kDrop, "Fly out over the sea and drop the wreck into the water.", "Drop it into the sea.", -900, -600)}},
+      {"Two tasks", "The mountain camp is supplied and the injured man is safe.", 20, 0, -1, 0.5f, false, false,
+       {P(kHook, "Hook the supplies for the mountain camp.", "Supplies for the camp.", 300, -300),
+        P(kDeliver, "Deliver them to the camp and release them.", "Set them down at the camp.", 800, -500, 0, 3),
+        P(kZone, "An injured man lies near the camp. Lower the rescuer.", "Then rescue an injured man.", 900, -400, 1),
+        P(kHold, "Bring him to the hospital.", "Fly him to the hospital.", -200, 300, 0, 5)}},
+      {"Final exam", "You passed the flight school.", 30, 600, -1, -1, false, false,
+       {P(kPickup, "Pick up the examiners at the field.", "Fly the examiners through every task.", 250, 250, 2),
+        P(kHold, "Hold over the marker above the lake.", "Hold over the lake.", -300, 500, 0, 8),
+        P(kHook, "Hook the exam crate.", "Hook the crate.", 0, -400),
+        P(kDeliver, "Deliver the crate to the base.", "Deliver it to the base.", 0, 0, 0, 3)}},
+  };
+}
+
+// Later maps: the same kinds combined, each map with its own places and weather.
+std::vector<MissionSpec> LaterMap(int map) {
+  const float rain = map == 3 ? 0.6f : -1.0f;
+  const float clouds = map == 4 ? 0.8f : -1.0f;
+  return {
+      {"Stranded walkers", "Everyone is back in the valley.", 20, 0, -1, -1, false, false,
+       {P(kPickup, "Walkers are stranded by the river. Land beside them with the engine off.",
+          "Walkers are stranded by the river.", 500, 300, 4),
+        P(kHold, "Take them to the village square.", "Take them to the village.", -300, -200, 0, 5)}},
+      {"Storm rescue", "The sailor is safe.", 25, 480, 0.7f, 0.9f, true, false,
+       {P(kZone, "A sailor fell from the ship. Find him and lower the rescuer.", "A sailor is in the water. Hurry.", -700, -500, 1),
+        P(kHold, "Fly him to the hospital.", "Bring him to the hospital.", 200, 200, 0, 5)}},
+      {"Rebuild the bridge", "The bridge parts are in place.", 25, 0, -1, -1, false, true,
+       {P(kHook, "Hook the first bridge section.", "The storm broke the bridge. Bring new sections.", 300, -500),
+        P(kDeliver, "Set it down at the river crossing.", "Set them at the crossing.", 700, -100, 0, 3)}},
+      {"Fire on the hill", "The hill fire is out.", 30, 600, -1, -1, false, false,
+       {P(kHook, "A fire burns on the hill. Hook the bucket.", "Fire on the hill. Use the bucket.", 0, 300),
+        P(kFill, "Fill the bucket at the sea.", "Fill it at the sea.", -900, 400, 0, 2),
+        P(kExtinguish, "Put out the fire. Come back for more water until it is out.", "Put out every flame.", 500, 700)}},
+      {"Mountain camp", "The camp has its supplies.", 25, 0, rain, clouds, false, false,
+       {P(kHook, "Hook the supply net.", "Supplies for the mountain camp.", -200, 600),
+        P(kCarry, "Carry it up to the camp and hold it over the tents.", "Hold it over the camp.", -600, 1000, 0, 5)}},
+      {"Injured workers", "The workers are in hospital.", 30, 720, rain, clouds, false, true,
+       {P(kZone, "Two workers are hurt at the quarry. Lower the rescuer to the first.", "An accident at the quarry.", 800, 600, 1),
+        P(kHold, "Take him to the hospital.", "Bring the injured to the hospital.", 0, 0, 0, 5),
+        P(kPickup, "Land at the quarry and take the second worker aboard.", "The second worker can walk.", 850, 650, 1),
+        P(kHold, "Back to the hospital.", "Back to the hospital.", 0, 0, 0, 5)}},
+      {"Clear the harbour", "The harbour is clear.", 25, 0, -1, -1, true, false,
+       {P(kHook, "A wreck blocks the harbour. Hook it.", "A wreck blocks the harbour.", -500, -700),
+        P(kDrop, "Drop it into deep water.", "Drop it far out at sea.", -1100, -1100)}},
+      {"Night patrol", "The patrol is done.", 20, 0, -1, -1, false, false,
+       {P(kHold, "Hold over the lighthouse.", "Patrol the coast.", -800, 0, 0, 8),
+        P(kHold, "Now over the north cape.", "Then the north cape.", -400, 900, 0, 8),
+        P(kHold, "And over the harbour.", "And the harbour.", -600, -600, 0, 8)}},
+      {"The big day", "Every task is done. The island thanks you.", 40, 900, rain, clouds, true, true,
+       {P(kPickup, "Pick up the doctors at the field.", "A long day: doctors, a rescue and a fire.", 300, -300, 2),
+        P(kHold, "Fly the doctors to the village.", "Fly the doctors to the village.", 600, 400, 0, 5),
+        P(kZone, "A tourist fell on the cliff. Lower the rescuer.", "Rescue a tourist on the cliff.", -300, 800, 1),
+        P(kHold, "Take the tourist to the hospital.", "To the hospital.", 0, 0, 0, 5)}},
+  };
+}
+
+// Where a mission takes place: spread over the map so the missions do not share one spot.
+void Site(int map, int mission, float* x, float* z) {
+  Rng rng(static_cast<uint32_t>(map * 131 + mission * 7 + 11));
+  *x = kCentre + rng.Range(-600.0f, 600.0f);
+  *z = kCentre + rng.Range(-600.0f, 600.0f);
+}
+
+void Line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Line(std::string& out, const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  out += buffer;
+  out += '\n';
+}
+
+// A person for the goal of a part: kinds differ from mission to mission.
+int Victim(int map, int mission, int k) {
+  const int n = static_cast<int>(sizeof kVictims / sizeof kVictims[0]);
+  return kVictims[(map * 5 + mission * 3 + k) % n];
+}
+
+std::string MissionText(int map, int mission, const MissionSpec& m) {
+  std::string out;
+  float sx, sz;
+  Site(map, mission, &sx, &sz);
+  Line(out, "#reputation %d", m.reputation);
+  if (m.time) Line(out, "#mission_time %d", m.time);
+  if (m.rain >= 0.0f) Line(out, "#rain %.2f", static_cast<double>(m.rain));
+  if (m.clouds >= 0.0f) Line(out, "#clouds %.2f", static_cast<double>(m.clouds));
+  Line(out, "#mission_text_end \"%s\"", m.end);
+  // Every hooked load is a mission object, made before the parts refer to it.
+  int objects = 0;
+  for (const PartSpec& p : m.parts)
+    if (p.kind == kHook) ++objects;
+  bool fire = false;
+  for (const PartSpec& p : m.parts)
+    if (p.kind == kExtinguish) fire = true;
+  if (objects) {
+    Line(out, "#object_max %d", objects);
+    int o = 0;
+    for (const PartSpec& p : m.parts)
+      if (p.kind == kHook) {
+        Line(out, "#object_create %d #b_model %d %.1f -1 %.1f %d 0 0", o, fire ? 1 : 0, static_cast<double>(sx + p.dx),
+             static_cast<double>(sz + p.dz), (o * 40) % 360);
+        ++o;
+      }
+  }
+  if (fire) {
+    for (const PartSpec& p : m.parts)
+      if (p.kind == kExtinguish) {
+        const int cx = static_cast<int>((sx + p.dx) / 25.0f), cz = static_cast<int>((sz + p.dz) / 25.0f);
+        Line(out, "#force_pole_fire_max 3");
+        Line(out, "#force_pole_fire 0 %d %d", cx, cz);
+        Line(out, "#force_pole_fire 1 %d %d", cx + 1, cz);
+        Line(out, "#force_pole_fire 2 %d %d", cx, cz + 1);
+      }
+  }
+  if (m.replace) {
+    Line(out, "#object_replace_max 1");
+    Line(out, "#object_replace 0 %d 1", mission);
+  }
+  if (m.ship) Line(out, "#ship_create 0 0 %.1f 0 %.1f %d 0 0 0 0 0 CONVEXHULL", static_cast<double>(sx - 1500.0f),
+                   static_cast<double>(sz - 1500.0f), mission * 30);
+  Line(out, "#part_max %d", static_cast<int>(m.parts.size()));
+  int hooked = -1, slot = 0;
+  for (size_t i = 0; i < m.parts.size(); ++i) {
+    const PartSpec& p = m.parts[i];
+    const double x = sx + p.dx, z = sz + p.dz;
+    Line(out, "#set_part %d", static_cast<int>(i));
+    Line(out, "#type %d", p.kind);
+    Line(out, "#actor 1");
+    Line(out, "#text \"%s\"", p.text);
+    Line(out, "#text_monitor \"%s\"", p.monitor);
+    Line(out, "#text_fail \"%s failed. Try again.\"", m.title);
+    if (p.hold) Line(out, "#point_time %d", p.hold);
+    if (p.kind == kHook) ++hooked;
+    if (i == m.parts.size() - 1 && m.replace) Line(out, "#object_unreplace 0");
+    // People brought aboard earlier leave at a hold after a pickup or a rescue.
+    const bool dropOff = p.kind == kHold && i > 0 && (m.parts[i - 1].kind == kPickup || m.parts[i - 1].kind == kZone);
+    if (p.kind == kPickup) Line(out, "#target_actor_action 1");
+    if (dropOff) Line(out, "#target_actor_action 2");
+    if (p.kind == kZone) {
+      Line(out, "#actor_hero_index %d", kRescuer);
+      Line(out, "#rope_len 20");
+    }
+    if (p.kind == kHook || p.kind == kCarry || p.kind == kDeliver || p.kind == kFill || p.kind == kDrop)
+      Line(out, "#rope_len 14");
+    if (p.kind == kExtinguish) {
+      Line(out, "#target_max 0");
+      continue;
+    }
+    Line(out, "#target_max 1");
+    Line(out, "#target_once 1");
+    Line(out, "#set_target 0");
+    const double radius = p.kind == kDrop ? 400.0 : (p.kind == kFill ? 600.0 : 40.0);
+    Line(out, "#target_point %.1f -1 %.1f %.1f", x, z, radius);
+    if (hooked >= 0 && p.kind >= kHook) Line(out, "#target_object_index %d", hooked);
+    if (dropOff) Line(out, "#actor_target_point %.1f -1 %.1f 10", x + 30.0, z + 30.0);
+    if (p.people > 0) {
+      Line(out, "#target_actor_max %d", p.people);
+      for (int k = 0; k < p.people; ++k) {
+        const int hoist = p.kind == kZone ? 1 : 0;
+        const int animation = hoist ? kAnimDown : (k == 0 ? kAnimHelpFlare : kAnimHelp);
+        Line(out, "#target_actor_assign %d %d %d %d %.1f -1 %.1f 1 %d", k, slot++, Victim(map, mission, k), animation,
+             x + 6.0 * k, z + 4.0 * k, hoist);
+        if (k == 0 && !hoist) Line(out, "#target_actor_flare_help 0 1");
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<MissionSpec> MapMissions(int map) { return map == 1 ? Map1() : LaterMap(map); }
+
+std::string MissionPath(int map, int mission) {
+  char path[96];
+  snprintf(path, sizeof path, "localization/en/data/map%02d/mission%d.txt", map, mission);
+  return path;
+}
+
+}  // namespace
+
+void WriteMissionFiles() {
+  for (int map = 1; map <= kMaps; ++map) {
+    std::vector<MissionSpec> missions = MapMissions(map);
+    for (int m = 1; m <= kMissions; ++m) {
+      std::string text = MissionText(map, m, missions[m - 1]);
+      if (!WriteFile(MissionPath(map, m), text.data(), text.size())) Fail(MissionPath(map, m));
+    }
+  }
+}
+
+std::vector<VoiceLine> MissionVoiceLines() {
+  std::vector<VoiceLine> lines;
+  char path[96];
+  for (int map = 1; map <= kMaps; ++map) {
+    std::vector<MissionSpec> missions = MapMissions(map);
+    for (int m = 1; m <= kMissions; ++m) {
+      const MissionSpec& spec = missions[m - 1];
+      for (size_t k = 0; k < spec.parts.size(); ++k) {
+        snprintf(path, sizeof path, "sfx/voices/missions/map0%d/mission0%d/%d.ogg", map, m, static_cast<int>(k));
+        lines.push_back({path, spec.parts[k].text});
+      }
+      snprintf(path, sizeof path, "sfx/voices/missions/map0%d/mission0%d/success.ogg", map, m);
+      lines.push_back({path, spec.end});
+    }
+  }
+  return lines;
+}
+
+namespace {
+
+// Reads the 16-bit mono WAV espeak-ng writes to its output; false when it is not one.
+bool ParseWav(const std::vector<uint8_t>& b, int* rate, std::vector<float>* samples) {
+  if (b.size() < 44 || memcmp(b.data(), "RIFF", 4) != 0 || memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+  auto u32 = [&](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24; };
+  size_t at = 12;
+  int channels = 0, bits = 0;
+  while (at + 8 <= b.size()) {
+    const uint32_t size = u32(at + 4);
+    if (memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16 && at + 24 <= b.size()) {
+      channels = b[at + 10] | b[at + 11] << 8;
+      *rate = static_cast<int>(u32(at + 12));
+      bits = b[at + 22] | b[at + 23] << 8;
+    } else if (memcmp(b.data() + at, "data", 4) == 0) {
+      if (channels != 1 || bits != 16 || *rate <= 0) return false;
+      // espeak-ng writing to a pipe cannot seek back to fill the size in: read to the end.
+      size_t end = b.size();
+      if (size != 0 && size != 0xFFFFFFFFu && at + 8 + size < end) end = at + 8 + size;
+      for (size_t i = at + 8; i + 1 < end; i += 2)
+        samples->push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8) / 32768.0f);
+      return true;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return false;
+}
+
+// Speaks one text; empty when the synthesiser is missing or fails.
+bool Speak(const std::string& text, Wave* wave) {
+  std::string quoted;
+  for (char c : text)
+    if (c != '"' && c != '\\' && c != '$' && c != '`') quoted += c;
+  const std::string command = "espeak-ng -v en-us -s 160 --stdout \"" + quoted + "\" 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  if (pclose(pipe) != 0) return false;
+  int rate = 0;
+  std::vector<float> in;
+  if (!ParseWav(bytes, &rate, &in) || in.empty()) return false;
+  // Resampled linearly to the generator's rate, with a short silence on both ends.
+  const size_t pad = kRate / 10;
+  const size_t frames = static_cast<size_t>(static_cast<double>(in.size()) * kRate / rate);
+  wave->channels = 1;
+  wave->s.assign(frames + 2 * pad, 0.0f);
+  for (size_t i = 0; i < frames; ++i) {
+    const double at = static_cast<double>(i) * rate / kRate;
+    const size_t j = static_cast<size_t>(at);
+    const float f = static_cast<float>(at - j);
+    const float a = in[j], b = j + 1 < in.size() ? in[j + 1] : a;
+    wave->s[pad + i] = a + (b - a) * f;
+  }
+  Normalize(*wave, 0.8f);
+  return true;
+}
+
+}  // namespace
+
+void MakeVoices() {
+  std::vector<VoiceLine> lines = MissionVoiceLines();
+  // The synthesiser starts once per line; three lines at a time keep the build in seconds.
+  std::vector<Wave> waves(lines.size());
+  std::vector<char> ok(lines.size(), 0);
+  std::atomic<size_t> next{0};
+  auto worker = [&]() {
+    for (size_t i = next++; i < lines.size(); i = next++) ok[i] = Speak(lines[i].text, &waves[i]) ? 1 : 0;
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) threads.emplace_back(worker);
+  for (std::thread& t : threads) t.join();
+  int spoken = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (ok[i] && SaveOgg(lines[i].file, waves[i], 0.1f)) ++spoken;
+  if (spoken < static_cast<int>(lines.size()))
+    fprintf(stderr, "make_content: %d of %d voice-overs spoken (is espeak-ng installed?)\n", spoken,
+            static_cast<int>(lines.size()));
+}
+
+}  // namespace content
