@@ -51,15 +51,6 @@ constexpr float kDeg = 0.017453292f;
 const int kItemLabel[HANGAR_ITEMS] = {57, 30, 45, 47, 48, 49};
 float s_sinmark = 0;
 
-void CopyDataSheet() {
-  snprintf(helinamem, sizeof helinamem, "%s", vehicle[0].name);
-  heliheight = vehicle[0].height;
-  helilength = vehicle[0].length;
-  heliweight = vehicle[0].weight;
-  helispeed = vehicle[0].speed;
-  helirange = vehicle[0].range;
-  heliceiling = vehicle[0].ceiling;
-}
 
 void RenderHelicopter() {
   glPushMatrix();
@@ -172,6 +163,16 @@ int StartFreeFlight() {
 }
 
 }  // namespace
+
+void CopyDataSheet() {
+  snprintf(helinamem, sizeof helinamem, "%s", vehicle[0].name);
+  heliheight = vehicle[0].height;
+  helilength = vehicle[0].length;
+  heliweight = vehicle[0].weight;
+  helispeed = vehicle[0].speed;
+  helirange = vehicle[0].range;
+  heliceiling = vehicle[0].ceiling;
+}
 
 void RenderHangarModel(int) {
   RenderHelicopter();

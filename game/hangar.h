@@ -10,6 +10,8 @@
 // 0 back to the menu, 1 start the chosen mission, 3 free flight; the exit sign quits the program.
 int ShowHangar();
 void FreeHangar();
+// Copies the loaded type's data sheet (name, sizes, weight, speed, range, ceiling) for the monitor.
+void CopyDataSheet();
 void RenderHangarModel(int cascade);
 // The briefing monitor: true starts the mission; `interactive` false paints one frame only.
 bool DrawMonitorBackground(bool interactive);

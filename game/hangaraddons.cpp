@@ -84,13 +84,7 @@ const char* StatsText(int id) {
 void LoadType(int type) {
   LoadVehicleData(0, type, true);
   LoadVehicleModelForMenu(type, true, 0);
-  snprintf(helinamem, sizeof helinamem, "%s", vehicle[0].name);
-  heliheight = vehicle[0].height;
-  helilength = vehicle[0].length;
-  heliweight = vehicle[0].weight;
-  helispeed = vehicle[0].speed;
-  helirange = vehicle[0].range;
-  heliceiling = vehicle[0].ceiling;
+  CopyDataSheet();
 }
 
 bool ArrowHovered(const MenuInput& in, float x) {

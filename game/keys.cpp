@@ -35,6 +35,8 @@ bool g_key_already_binded[32] = {};
 
 namespace {
 
+using ::LatchPress;
+
 constexpr float kDeg = 0.017453292f;
 
 enum {
@@ -64,16 +66,6 @@ bool ActionPressed(int action, bool& latch) {
   }
   if (v == 0.0f) latch = false;
   return false;
-}
-
-bool LatchPress(bool down, bool& latch) {
-  if (!down) {
-    latch = false;
-    return false;
-  }
-  if (latch) return false;
-  latch = true;
-  return true;
 }
 
 bool LatchPress(bool down, uint8_t& latch) {
@@ -223,6 +215,16 @@ void EditorKeys() {
 }
 
 }  // namespace
+
+bool LatchPress(bool down, bool& latch) {
+  if (!down) {
+    latch = false;
+    return false;
+  }
+  if (latch) return false;
+  latch = true;
+  return true;
+}
 
 void KeysResetLatches() {
   latch_prev = latch_next = latch_cockpit = latch_hud = latch_help = false;

@@ -13,3 +13,6 @@ bool CheckInputCameras();
 void CheckInput();
 // Clears every key latch (a fresh start for the hotkeys).
 void KeysResetLatches();
+
+// True once per press: sets the latch when the key goes down, clears it in a frame the key is up.
+bool LatchPress(bool down, bool& latch);

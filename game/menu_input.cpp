@@ -16,6 +16,7 @@
 
 #include "PlayerInput.h"
 #include "init.h"
+#include "keys.h"
 #include "menu.h"
 #include "startup.h"
 #include "tav.h"
@@ -137,26 +138,17 @@ void ScriptInput(MenuInput& in) {
   in.mx = s_mx, in.my = s_my;
 }
 
-bool Edge(bool down, bool& latch) {
-  if (!down) {
-    latch = false;
-    return false;
-  }
-  if (latch) return false;
-  latch = true;
-  return true;
-}
 
 void DeviceInput(MenuInput& in) {
   TAV_GetMouseState(in.mx, in.my);
   in.lheld = TAV_GetMouseButton(0);
   in.rheld = TAV_GetMouseButton(2);
-  in.click = Edge(in.lheld, s_latch_lbutton);
-  in.rclick = Edge(in.rheld, s_latch_rbutton);
-  in.enter = Edge(TAV_GetKeyboardState(0x0D), s_latch_enter);
-  in.esc = Edge(TAV_GetKeyboardState(0x1B), s_latch_esc);
-  in.left = Edge(TAV_GetKeyboardState(0x25), s_latch_left);
-  in.right = Edge(TAV_GetKeyboardState(0x27), s_latch_right);
+  in.click = LatchPress(in.lheld, s_latch_lbutton);
+  in.rclick = LatchPress(in.rheld, s_latch_rbutton);
+  in.enter = LatchPress(TAV_GetKeyboardState(0x0D), s_latch_enter);
+  in.esc = LatchPress(TAV_GetKeyboardState(0x1B), s_latch_esc);
+  in.left = LatchPress(TAV_GetKeyboardState(0x25), s_latch_left);
+  in.right = LatchPress(TAV_GetKeyboardState(0x27), s_latch_right);
   size_t n = 0;
   for (int c = 0; c < 256 && n + 1 < sizeof in.typed; c++)
     if (TAV_GetKeyboardAscii(c)) in.typed[n++] = static_cast<char>(c);
