@@ -16,13 +16,11 @@
 #include "menu.h"
 #include "render.h"
 #include "render_stages.h"
+#include "shaders.h"
 #include "startup.h"
 #include "terrain.h"
 #include "vehicles.h"
 
-// Binders of the terrain and water programs (the program table defines them).
-void useTerrain(float shadowPower);
-void useWater(float* light, float alpha);
 // The program the effect binders bind while they stand in: it discards every fragment.
 unsigned int EffectStandInProgram() __attribute__((weak));
 
@@ -120,71 +118,7 @@ void BindUnit(int unit, GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-// ---- Stand-in programs until the program table brings the real terrain and water programs ----
-
-// A program of the two sources; 0 (fixed pipeline) without GLSL or when it does not build.
-GLuint LinkStandIn(const char* vertex, const char* fragment) {
-  if (!glCreateShader || !glCreateProgram) return 0;
-  const GLuint program = glCreateProgram();
-  const char* const sources[2] = {vertex, fragment};
-  const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-  for (int i = 0; i < 2; i++) {
-    const GLuint shader = glCreateShader(kinds[i]);
-    glShaderSource(shader, 1, &sources[i], nullptr);
-    glCompileShader(shader);
-    glAttachShader(program, shader);
-    glDeleteShader(shader);  // goes with the program
-  }
-  glLinkProgram(program);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
-  glDeleteProgram(program);
-  AddToLog("terrain stand-in program not built");
-  return 0;
-}
-
-// Height and normal shading: sand at the shore, grass, rock on steep slopes, snow up high.
-const char* const kTerrainVert =
-    "varying vec3 n; varying float h;\n"
-    "void main() {\n"
-    "  vec4 p = vec4(gl_Vertex.xyz, 1.0);\n"
-    "  n = gl_Normal; h = p.y;\n"
-    "  gl_ClipVertex = gl_ModelViewMatrix * p;\n"
-    "  gl_Position = gl_ModelViewProjectionMatrix * p;\n"
-    "}\n";
-const char* const kTerrainFrag =
-    "varying vec3 n; varying float h;\n"
-    "void main() {\n"
-    "  vec3 N = normalize(n);\n"
-    "  float light = 0.45 + 0.55 * max(dot(N, normalize(vec3(0.4, 1.0, 0.3))), 0.0);\n"
-    "  vec3 c = mix(vec3(0.30, 0.48, 0.20), vec3(0.45, 0.42, 0.38), smoothstep(0.85, 0.7, N.y));\n"
-    "  c = mix(vec3(0.76, 0.70, 0.50), c, smoothstep(1.0, 3.0, h));\n"
-    "  c = mix(c, vec3(0.92), smoothstep(350.0, 500.0, h));\n"
-    "  gl_FragColor = vec4(c * light, 1.0);\n"
-    "}\n";
-const char* const kWaterVert =
-    "void main() { gl_ClipVertex = gl_ModelViewMatrix * gl_Vertex;\n"
-    "  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n";
-const char* const kWaterFrag = "void main() { gl_FragColor = vec4(0.13, 0.29, 0.42, 1.0); }\n";
-
-GLuint s_terrain_standin = 0, s_water_standin = 0;
-bool s_standins_tried = false;
-
-void BindStandIn(const GLuint& program) {
-  if (!s_standins_tried) {
-    s_standins_tried = true;
-    s_terrain_standin = LinkStandIn(kTerrainVert, kTerrainFrag);
-    s_water_standin = LinkStandIn(kWaterVert, kWaterFrag);
-  }
-  if (glUseProgram) glUseProgram(program);
-}
-
 }  // namespace
-
-// Stand-in binders: replaced by the program table's binders of the same names when they exist.
-__attribute__((weak)) void useTerrain(float) { BindStandIn(s_terrain_standin); }
-__attribute__((weak)) void useWater(float*, float) { BindStandIn(s_water_standin); }
 
 void GenTerrainData() {
   GLuint* const buffers[] = {&vbo_vertex,  &vbo_normal,  &vbo_lowvertex, &vbo_lownormal,
@@ -202,10 +136,6 @@ void KillTerrainData() {
     *b = 0;
   }
   maxvbo = lowmaxvbo = foammaxvbo = wmaxvbo = 0;
-  if (s_terrain_standin) glDeleteProgram(s_terrain_standin);
-  if (s_water_standin) glDeleteProgram(s_water_standin);
-  s_terrain_standin = s_water_standin = 0;
-  s_standins_tried = false;
 }
 
 void UpdateTerrain() {

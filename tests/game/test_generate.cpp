@@ -38,11 +38,13 @@ TEST_F(GenerateTest, NoWorldNoLevel) {
 TEST_F(GenerateTest, GroundCameraAndPilotAtTheStart) {
   tavtest::TerrainGrid grid;
   ASSERT_TRUE(InitPhysic());
+  // The source tree holds the generated islands: the level is read from an empty scratch folder.
+  tavtest::TerrainFolder folder("generate_flat");
   LoadMapData(1);
   snprintf(console[3].text, sizeof(console[3].text), "old");
   GenerateLevel(1);
   ASSERT_NE(g_physic_terrain, nullptr);
-  // No height map in the test's folder: flat ground at sea level, and its body there.
+  // No height map there: flat ground at sea level, and its body there.
   btVector3 point, normal;
   btRigidBody* hit = TAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(6000, 100, 6000),
                                           btVector3(6000, -100, 6000), point, normal);

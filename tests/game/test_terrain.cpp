@@ -285,8 +285,12 @@ TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {
   glEnable(GL_DEPTH_TEST);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // No programs are built here: the binders bind none and both draw in the current colour.
+  glColor3ub(30, 70, 110);
   DrawWater(1.0f);
+  glColor3ub(70, 120, 50);
   DrawTerrain();
+  glColor3ub(255, 255, 255);
   unsigned char hill[4], sea[4];
   glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, hill);
   glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sea);
