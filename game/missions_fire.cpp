@@ -153,7 +153,9 @@ bool UpdateWaterFire() {
     return true;
   }
   bool out = false;
-  for (const flara_t& f : flara) {
+  // The frame's particle list: drops added since it was made wait for the next one.
+  for (int i = 0; i < ileflar; i++) {
+    const flara_t& f = flara[drawmaxflares[i]];
     if (!f.active || f.type != kWaterKind) continue;
     float ground = GetLandHeight(f.x, f.z);
     if (ground < 0.0f) ground = 0.0f;

@@ -39,11 +39,13 @@ int LiveParticles() {
 
 namespace {
 
-// The terrain grid and tree table of one test, restored afterwards.
+// The terrain grid and tree table of one test, restored afterwards. The ground lies flat at the
+// height the game answers while it has no grid.
 class Grid {
  public:
   Grid() : cells_(POLE_SIZE * POLE_SIZE), rows_(POLE_SIZE) {
     for (int i = 0; i < POLE_SIZE; i++) rows_[i] = &cells_[i * POLE_SIZE];
+    for (pole_cell_t& c : cells_) c.height = TERRAIN_FLAT_HEIGHT;
     saved_pole_ = pole;
     pole = rows_.data();
     saved_tree_ = tree;
@@ -763,6 +765,7 @@ TEST_F(Fire, WaterPutsOutTheBlockAndRestartsTheInterval) {
   // Too high above the ground: no effect.
   AddFlare(7, 10 * 25 + 5, TERRAIN_FLAT_HEIGHT + 20, 10 * 25 + 5, 1, 100, 0, 0, 0, 0, 0);
   g_timer += 200;
+  UpdateFlares();
   EXPECT_TRUE(UpdateWaterFire());
   EXPECT_EQ(GetPoleFireMax(), 3);
   flara[0].y = TERRAIN_FLAT_HEIGHT + 1;
@@ -785,11 +788,15 @@ TEST_F(Fire, WaterOutsideTheMapIsIgnored) {
   Light(499, 499);
   const float cases[][2] = {{-30, 5}, {5, -30}, {12550, 5}, {5, 12600}, {3e30f, 5}, {5, -3e30f}};
   for (const auto& c : cases) AddFlare(7, c[0], TERRAIN_FLAT_HEIGHT + 1, c[1], 1, 100, 0, 0, 0, 0, 0);
+  UpdateFlares();
   g_timer += 200;
   EXPECT_TRUE(UpdateWaterFire());
   EXPECT_EQ(GetPoleFireMax(), 1);  // cell 499 lies outside the counted 498 x 498
   // Just below zero still truncates into cell 0.
   AddFlare(7, -20, TERRAIN_FLAT_HEIGHT + 1, -20, 1, 100, 0, 0, 0, 0, 0);
+  UpdateWaterFire();
+  EXPECT_TRUE(pole[0][0].burning);  // the drop waits for the next frame's particle list
+  UpdateFlares();
   UpdateWaterFire();
   EXPECT_FALSE(pole[0][0].burning);
 }
