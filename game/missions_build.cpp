@@ -53,6 +53,7 @@ void AddMissionBuilding(const game_missions_object_t& o) {
   g_physic_building[b].mass = 0.0f;
   g_physic_building[b].collision = -1;
   g_physic_building[b].body = nullptr;
+  SetBuildingPlace(b);
   CreateBuildingBody(b, o.model);
   MAXBUILDINGS++;
   s_added_buildings++;
