@@ -8,17 +8,20 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "TAV_Physic.h"
+#include "flares.h"
 #include "init.h"
 #include "physic.h"
 #include "render.h"
 #include "shaders.h"
 #include "startup.h"
 #include "terrain.h"
+#include "tav_sys.h"
 #include "textfile.h"
 
 building_t building[MAX_BUILDINGS];
@@ -224,7 +227,32 @@ bool RemoveBuildingAt(int index) {
 }
 
 void UpdateModels() {}
-void UpdateBuildings() {}
+void UpdateBuildings() {
+  if (!pole) return;
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    building_t& b = building[i];
+    if (b.cell_x < 0 || b.cell_x >= POLE_SIZE || b.cell_z < 0 || b.cell_z >= POLE_SIZE) continue;
+    if (!pole[b.cell_x][b.cell_z].near) continue;  // far buildings keep their last distance
+    const TAV_PhysicRigid* rigid = g_physic_building[i].body;
+    const btRigidBody* body = rigid ? rigid->body : nullptr;
+    const TAV_BuildingData& data = g_building_data[b.type];
+    dVector smoke;
+    if (body && data.smoke_joint >= 0 &&
+        TAV_PhysicBodyGetJointPosition(const_cast<btRigidBody*>(body), data.smoke_joint, smoke)) {
+      const int r1 = TAV_Rand(), r2 = TAV_Rand(), r3 = TAV_Rand(), r4 = TAV_Rand();
+      AddFlare(data.smoke_type, smoke.x, smoke.y, smoke.z, (r4 % 100) * 0.0065f + 0.65f,
+               static_cast<float>(r3 % 50 + 150), static_cast<float>(r2 % 360), -90.0f,
+               (r1 % 10) * 0.0025f + 0.035f, 1.0f, 1.0f);
+    }
+    float x = b.x, z = b.z;
+    if (body && data.mass > 0.0f) {
+      const btVector3& p = body->getWorldTransform().getOrigin();
+      x = p.x();
+      z = p.z();
+    }
+    b.camera_distance = std::sqrt((x - cam.x) * (x - cam.x) + (z - cam.z) * (z - cam.z));
+  }
+}
 
 namespace {
 void DrawAll(bool geometryOnly) {

@@ -80,7 +80,8 @@ bool RemoveBuildingAt(int index);
 // The editor's remove: the building selected in g_building_index.
 void RemoveBuilding();
 void UpdateModels();
-// The buildings' periodic refresh (every 0.2 s from the frame loop); nothing to do on flat ground.
+// The buildings' periodic refresh (every 0.2 s from the frame loop): chimney smoke and camera
+// distances of the buildings on near cells.
 void UpdateBuildings();
 void DrawBuildings(float shadowPower);
 void DrawBuildingsSimple(float mirror);

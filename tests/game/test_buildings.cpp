@@ -13,6 +13,7 @@
 #include "buildings.h"
 #include "gui.h"
 #include "physic.h"
+#include "render.h"
 #include "physic_world.h"
 #include "startup.h"
 #include "terrain.h"
@@ -274,6 +275,14 @@ TEST_F(BuildingBodies, LevelStepPlacesAndLevels) {
   ASSERT_NE(del, std::string::npos);
   ASSERT_NE(on, std::string::npos);
   EXPECT_LT(del, on);
+  // Distances refresh on near cells only; a dynamic building measures from its body.
+  cam.x = 2500;
+  cam.z = 2400;
+  pole[100][100].near = 1;
+  building[0].camera_distance = 77.0f;
+  UpdateBuildings();
+  EXPECT_EQ(building[0].camera_distance, 77.0f);
+  EXPECT_NEAR(building[1].camera_distance, 100.0f, 0.5f);
   // A second generation deletes the old bodies first.
   PlaceMapBuildings(4);
   EXPECT_EQ(MAXBUILDINGS, 2);
