@@ -1,18 +1,199 @@
-// Map buildings: the instance and model tables, adding and removing instances, and the drawing
-// passes through the building-model wrappers. Building bodies and the bdgs.ini file come with
-// the building loader; until then added buildings are static and have no body. Leans on the
-// render module's model wrappers and OpenGL.
+// Map buildings: the instance and model tables, the placement file bdgs.ini, the buildings' bodies
+// (static or dynamic by the model's mass), adding and removing instances, and the drawing passes
+// through the building-model wrappers. Leans on the physics layer, the terrain grid, the file
+// helpers and the render module's model wrappers.
 #include "buildings.h"
 
 #include <GL/glew.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "TAV_Physic.h"
+#include "flares.h"
+#include "init.h"
+#include "physic.h"
 #include "render.h"
 #include "shaders.h"
+#include "startup.h"
+#include "terrain.h"
+#include "tav_sys.h"
+#include "textfile.h"
 
 building_t building[MAX_BUILDINGS];
 int MAXBUILDINGS = 0;
 physic_building_t g_physic_building[MAX_BUILDINGS];
 TAV_BuildingData g_building_data[MAX_BUILDING_MODELS];
+int32_t g_building_joint_render_list_index[MAX_BUILDINGS];
+int32_t g_building_joint_render_list_max = 0;
+
+namespace {
+
+// bdgs.ini: an int32 count, then per building an int32 model slot and 16 floats of matrix.
+constexpr size_t kRecordBytes = 4 + 16 * sizeof(float);
+static_assert(sizeof(dMatrix) == 16 * sizeof(float), "placement matrices are 16 floats");
+// Collision code of a model that gives none: the triangle mesh.
+constexpr int kDefaultCollision = 6;
+
+}  // namespace
+
+void BuildingFilePath(int map, char* out, size_t size) {
+  snprintf(out, size, "gfx/maps/map%02d/bdgs.ini", map);
+}
+
+bool ReadBuildingFile(const char* path) {
+  MAXBUILDINGS = 0;
+  std::vector<unsigned char> bytes;
+  const size_t limit = 4 + kRecordBytes * MAX_BUILDINGS;
+  bool cut = false;
+  if (!ReadFileBounded(path, bytes, limit + 1, &cut)) return false;
+  int32_t count = 0;
+  if (bytes.size() < 4) {
+    AddToLog("bdgs.ini refused: no building count");
+    return false;
+  }
+  memcpy(&count, bytes.data(), 4);
+  if (count < 0 || count > MAX_BUILDINGS) {
+    AddToLog("bdgs.ini refused: building count", static_cast<int>(count));
+    return false;
+  }
+  if (bytes.size() < 4 + kRecordBytes * static_cast<size_t>(count)) {
+    AddToLog("bdgs.ini refused: short file, buildings", static_cast<int>(count));
+    return false;
+  }
+  for (int i = 0; i < count; i++) {
+    int32_t type = 0;
+    memcpy(&type, bytes.data() + 4 + kRecordBytes * i, 4);
+    if (type < 0 || type >= MAX_BUILDING_MODELS) {
+      AddToLog("bdgs.ini refused: model slot", static_cast<int>(type));
+      return false;
+    }
+  }
+  for (int i = 0; i < count; i++) {
+    const unsigned char* rec = bytes.data() + 4 + kRecordBytes * i;
+    memcpy(&building[i].type, rec, 4);
+    memcpy(&g_physic_building[i].matrix[0][0], rec + 4, sizeof(dMatrix));
+    building[i].matrix = g_physic_building[i].matrix;
+  }
+  MAXBUILDINGS = count;
+  return count > 0;
+}
+
+bool WriteBuildingFile(const char* path) {
+  const int count = std::clamp(MAXBUILDINGS, 0, MAX_BUILDINGS);
+  std::vector<unsigned char> bytes(4 + kRecordBytes * count);
+  const int32_t n = count;
+  memcpy(bytes.data(), &n, 4);
+  for (int i = 0; i < count; i++) {
+    unsigned char* rec = bytes.data() + 4 + kRecordBytes * i;
+    dMatrix m = g_physic_building[i].matrix;
+    const TAV_PhysicRigid* body = g_physic_building[i].body;
+    if (body && body->body) m = TAV_PhysicBodyGetMatrix(body->body);
+    memcpy(rec, &building[i].type, 4);
+    memcpy(rec + 4, &m[0][0], sizeof(dMatrix));
+  }
+  if (WriteFileReplacing(path, bytes.data(), bytes.size())) return true;
+  AddToLog("no bdgs.ini");
+  return false;
+}
+
+void SetBuildingPlace(int i) {
+  building_t& b = building[i];
+  const dVector& p = g_physic_building[i].matrix.posit;
+  b.used = 1;
+  b.x = std::clamp(p.x, 50.0f, 12450.0f);
+  b.y = p.y < 0.0f ? 0.0f : p.y;
+  b.z = std::clamp(p.z, 50.0f, 12450.0f);
+  b.cell_x = static_cast<int32_t>(b.x / POLE_CELL);
+  b.cell_z = static_cast<int32_t>(b.z / POLE_CELL);
+}
+
+void CreateBuildingBody(int i, int type) {
+  physic_building_t& pb = g_physic_building[i];
+  delete pb.body;
+  pb.body = nullptr;
+  if (!m_dynamicsWorld || type < 0 || type >= MAX_BUILDING_MODELS) return;
+  const TAV_BuildingData& data = g_building_data[type];
+  // A model without its own values keeps the record's old ones and gets a static mesh body.
+  float mass = 0.0f;
+  if (data.mass > 0.0f) {
+    mass = data.mass;
+    pb.mass = mass;
+  }
+  int code = kDefaultCollision;
+  if (data.collision >= 0) {
+    code = data.collision;
+    pb.collision = code;
+  }
+  pb.body = new TAV_PhysicRigid(m_dynamicsWorld, &b_model[type], mass, code, pb.matrix);
+  if (!pb.body->body) return;
+  pb.body->body->setLinearVelocity(btVector3(0, 0, 0));
+  pb.body->body->setAngularVelocity(btVector3(0, 0, 0));
+  auto* user = static_cast<tav_physic_user_data*>(pb.body->body->getUserPointer());
+  if (user) user->debug_kind = 0;
+}
+
+void RebuildBuildingJointList() {
+  g_building_joint_render_list_max = 0;
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    const int t = building[i].type;
+    if (t >= 0 && t < MAX_BUILDING_MODELS && g_building_data[t].joint_flare.count > 0)
+      g_building_joint_render_list_index[g_building_joint_render_list_max++] = i;
+  }
+}
+
+namespace {
+
+// Flattens the ground of the 3 x 3 cells around a building to its own cell's height; the map's
+// rim and the lowlands (10 and below) are left alone.
+void LevelGroundUnder(const building_t& b) {
+  if (!pole || b.cell_x < 0 || b.cell_x >= POLE_SIZE || b.cell_z < 0 || b.cell_z >= POLE_SIZE)
+    return;
+  const float h = pole[b.cell_x][b.cell_z].height;
+  for (int r = b.cell_x - 1; r <= b.cell_x + 1; r++)
+    for (int c = b.cell_z - 1; c <= b.cell_z + 1; c++)
+      if (r >= 3 && r <= 498 && c >= 3 && c <= 498 && pole[r][c].height > 10.0f)
+        pole[r][c].height = h;
+  pole[b.cell_x][b.cell_z].building = 1;
+}
+
+}  // namespace
+
+void PlaceMapBuildings(int map) {
+  char path[64];
+  BuildingFilePath(map, path, sizeof(path));
+  ReadBuildingFile(path);
+  if (devmode) {
+    bool used[MAX_BUILDING_MODELS] = {};
+    for (int i = 0; i < MAXBUILDINGS; i++) used[building[i].type] = true;
+    for (int t = 0; t < MAX_BUILDING_MODELS; t++) {
+      if (!used[t]) continue;
+      char line[32];
+      snprintf(line, sizeof(line), "%s %d", " ", t);
+      AddToLog(line);
+    }
+  }
+  AddToLog("deleting previous physics buildings");
+  for (physic_building_t& pb : g_physic_building) {
+    delete pb.body;
+    pb.body = nullptr;
+  }
+  AddToLog("buildings on level: ", MAXBUILDINGS);
+  g_building_joint_render_list_max = 0;
+  for (int i = 0; i < MAXBUILDINGS; i++) {
+    const int type = building[i].type;
+    if (devmode) AddToLog("adding physics for building: ", type);
+    SetBuildingPlace(i);
+    LevelGroundUnder(building[i]);
+    if (g_building_data[type].joint_flare.count > 0)
+      g_building_joint_render_list_index[g_building_joint_render_list_max++] = i;
+    CreateBuildingBody(i, type);
+  }
+}
 
 bool AddBuildingAt(int model, const dMatrix& placement) {
   if (model < 0 || model >= MAX_BUILDING_MODELS || MAXBUILDINGS >= MAX_BUILDINGS) return false;
@@ -23,22 +204,55 @@ bool AddBuildingAt(int model, const dMatrix& placement) {
   g_physic_building[MAXBUILDINGS].collision = -1;
   g_physic_building[MAXBUILDINGS].matrix = placement;
   g_physic_building[MAXBUILDINGS].body = nullptr;
+  SetBuildingPlace(MAXBUILDINGS);
+  const building_t& b = building[MAXBUILDINGS];
+  if (pole) pole[b.cell_x][b.cell_z].building = 1;
+  CreateBuildingBody(MAXBUILDINGS, model);
   MAXBUILDINGS++;
   return true;
 }
 
 bool RemoveBuildingAt(int index) {
-  if (index < 0 || index >= MAXBUILDINGS) return false;
+  if (index < 0 || index >= MAXBUILDINGS || MAXBUILDINGS <= 0) return false;
+  delete g_physic_building[index].body;
+  g_physic_building[index].body = nullptr;
   for (int i = index; i + 1 < MAXBUILDINGS; i++) {
     building[i] = building[i + 1];
     g_physic_building[i] = g_physic_building[i + 1];
+    g_physic_building[i + 1].body = nullptr;
   }
+  building[MAXBUILDINGS - 1].used = 0;
   MAXBUILDINGS--;
   return true;
 }
 
 void UpdateModels() {}
-void UpdateBuildings() {}
+void UpdateBuildings() {
+  if (!pole) return;
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    building_t& b = building[i];
+    if (b.cell_x < 0 || b.cell_x >= POLE_SIZE || b.cell_z < 0 || b.cell_z >= POLE_SIZE) continue;
+    if (!pole[b.cell_x][b.cell_z].near) continue;  // far buildings keep their last distance
+    const TAV_PhysicRigid* rigid = g_physic_building[i].body;
+    const btRigidBody* body = rigid ? rigid->body : nullptr;
+    const TAV_BuildingData& data = g_building_data[b.type];
+    dVector smoke;
+    if (body && data.smoke_joint >= 0 &&
+        TAV_PhysicBodyGetJointPosition(const_cast<btRigidBody*>(body), data.smoke_joint, smoke)) {
+      const int r1 = TAV_Rand(), r2 = TAV_Rand(), r3 = TAV_Rand(), r4 = TAV_Rand();
+      AddFlare(data.smoke_type, smoke.x, smoke.y, smoke.z, (r4 % 100) * 0.0065f + 0.65f,
+               static_cast<float>(r3 % 50 + 150), static_cast<float>(r2 % 360), -90.0f,
+               (r1 % 10) * 0.0025f + 0.035f, 1.0f, 1.0f);
+    }
+    float x = b.x, z = b.z;
+    if (body && data.mass > 0.0f) {
+      const btVector3& p = body->getWorldTransform().getOrigin();
+      x = p.x();
+      z = p.z();
+    }
+    b.camera_distance = std::sqrt((x - cam.x) * (x - cam.x) + (z - cam.z) * (z - cam.z));
+  }
+}
 
 namespace {
 void DrawAll(bool geometryOnly) {

@@ -4,6 +4,7 @@
 // model slots, the physics layer's body type and the joint-light list record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dMatrix.h"
@@ -18,6 +19,9 @@ struct building_t {
   int32_t type;    // model type: index into b_model and g_building_data
   dMatrix matrix;  // placement
   uint8_t used;    // the slot holds a building
+  float x, y, z;   // world position, x and z clamped into the map, y not below 0
+  int32_t cell_x, cell_z;  // pole row and cell under the building
+  float camera_distance;   // ground distance from the camera
 };
 struct physic_building_t {
   float mass;               // above 0 for dynamic buildings
@@ -41,6 +45,30 @@ extern building_t building[MAX_BUILDINGS];
 extern int MAXBUILDINGS;  // buildings in use
 extern physic_building_t g_physic_building[MAX_BUILDINGS];
 extern TAV_BuildingData g_building_data[MAX_BUILDING_MODELS];
+// Buildings whose model carries joint lights.
+extern int32_t g_building_joint_render_list_index[MAX_BUILDINGS];
+extern int32_t g_building_joint_render_list_max;
+
+// Reads a placement file into the building table (types and start matrices, MAXBUILDINGS). A
+// missing file leaves no buildings silently; a file with a count out of 0..MAX_BUILDINGS, a model
+// slot out of range or fewer bytes than its count needs is refused with a log line and leaves no
+// buildings. True when buildings were read.
+bool ReadBuildingFile(const char* path);
+// Writes the table to a placement file, each building at its body's current matrix (the start
+// matrix when it has no body). The old file stays whole when writing fails ("no bdgs.ini" logged).
+bool WriteBuildingFile(const char* path);
+// "gfx/maps/mapNN/bdgs.ini" of the given map.
+void BuildingFilePath(int map, char* out, size_t size);
+// Level generation's building step: reads the map's placement file, deletes every old building
+// body, levels the ground under each building and gives each its body.
+void PlaceMapBuildings(int map);
+// Record i's position and cells from its start matrix (x, z clamped into the map, y not below 0).
+void SetBuildingPlace(int i);
+// A new body for building i of model type at its start matrix, replacing the old one: static when
+// the model's mass is 0, dynamic above.
+void CreateBuildingBody(int i, int type);
+// Rebuilds the joint-light list from all buildings.
+void RebuildBuildingJointList();
 
 // Appends a building of model type model at the given placement; false when the table is full or
 // the type is out of range.
@@ -52,7 +80,8 @@ bool RemoveBuildingAt(int index);
 // The editor's remove: the building selected in g_building_index.
 void RemoveBuilding();
 void UpdateModels();
-// The buildings' periodic refresh (every 0.2 s from the frame loop); nothing to do on flat ground.
+// The buildings' periodic refresh (every 0.2 s from the frame loop): chimney smoke and camera
+// distances of the buildings on near cells.
 void UpdateBuildings();
 void DrawBuildings(float shadowPower);
 void DrawBuildingsSimple(float mirror);

@@ -1,13 +1,32 @@
 // The building editor's add and remove: the placement matrix and the selection come from the
-// developer panel. Leans on the building table and the panel's editor record.
+// developer panel; every change rewrites the map's bdgs.ini. Leans on the building table and the
+// panel's editor record.
 #include "buildings.h"
 #include "gui.h"
 #include "init.h"
+#include "startup.h"
+
+namespace {
+
+void SaveLevelBuildings() {
+  char path[64];
+  BuildingFilePath(level, path, sizeof(path));
+  WriteBuildingFile(path);
+}
+
+}  // namespace
 
 void AddBuilding(int model) {
-  if (!AddBuildingAt(model, editor.matrix)) AddToLog("building not added, model", model);
+  if (!AddBuildingAt(model, editor.matrix)) {
+    AddToLog("building not added, model", model);
+    return;
+  }
+  SaveLevelBuildings();
 }
 
 void RemoveBuilding() {
-  if (RemoveBuildingAt(g_building_index)) g_building_index = -1;
+  if (!RemoveBuildingAt(g_building_index)) return;
+  g_building_index = -1;
+  SaveLevelBuildings();
+  RebuildBuildingJointList();
 }

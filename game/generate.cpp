@@ -1,9 +1,10 @@
 // Level generation: the terrain grid from the map's files (heights, smoothing, cell normals, the
-// forest, road and normal images), the terrain collision body, trees and grass, the terrain
-// meshes, the camera at the start, the flown aircraft built and settled there, the rope and the
-// pilot beside it, an empty console and two frames of forced vegetation refresh. Leans on the
-// terrain module, the physics world, the helicopter and aeroplane records, the rope, pilot, HUD
-// and map modules, and the loading screen.
+// forest, road and normal images), then the level populated in a fixed order: the map buildings
+// with their bodies, the terrain collision body, trees and grass, clouds and rain, the camera at
+// the start, the terrain meshes and birds, the flown aircraft, the rope and the pilot beside it,
+// the world settled, the ships cleared, the cockpit panel texture, the walkers, and two frames of
+// forced vegetation refresh. Leans on the terrain, building, cloud, bird, ship and walker
+// modules, the physics world, the helicopter and aeroplane records, the HUD and the loading screen.
 #include "generate.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -14,6 +15,9 @@
 #include "TAV_Physic.h"
 #include "TAV_PhysicControl.h"
 #include "airplane.h"
+#include "birds.h"
+#include "buildings.h"
+#include "clouds.h"
 #include "dlc.h"
 #include "flares.h"
 #include "generate_terrain.h"
@@ -29,6 +33,7 @@
 #include "physic_rope.h"
 #include "physic_update.h"
 #include "render.h"
+#include "render_stages.h"
 #include "startup.h"
 #include "terrain.h"
 #include "tav_sys.h"
@@ -81,7 +86,23 @@ void GenDesc(const char* caption) {
 
 namespace {
 
-void MakeAircraft() {
+// Step 13: the rain sheets scattered over and around the map.
+void PlaceRain() {
+  for (rain_t& r : rain) {
+    const int r1 = TAV_Rand(), r2 = TAV_Rand(), r3 = TAV_Rand(), r4 = TAV_Rand();
+    r.x = ((r1 % 800 - 150) + (r3 % 3000) * 0.02f - 30.0f) * 25.0f;
+    r.z = ((r2 % 800 - 150) + (r4 % 3000) * 0.02f - 30.0f) * 25.0f;
+    r.spare = (TAV_Rand() % 100) * 0.01f;
+  }
+}
+
+// Step 14: camera, aircraft record and controls at the map start.
+void StartPlacement() {
+  cam.x = mapstartgx;
+  cam.z = mapstartgz;
+  cam.y = GetLandHeight(cam.x, cam.z) + 50.0f;
+  cam.yaw = mapstartgr;
+  cam.pitch = 10.0f;
   vehicle[0].heading = mapstartr;
   vehicle[0].pitch = 0.0f;
   vehicle[0].yaw = 0.0f;
@@ -90,39 +111,74 @@ void MakeAircraft() {
     vehicle[0].posit[0] = mapstartx;
     vehicle[0].posit[2] = mapstartz;
   }
-  const float x = vehicle[0].posit[0], z = vehicle[0].posit[2];
-  vehicle[0].posit[1] = GetLandHeight(x, z) + 6.0f;
+  vehicle[0].posit[1] = GetLandHeight(vehicle[0].posit[0], vehicle[0].posit[2]) + 6.0f;
   player = t_player{};
   player.collective = -100.0f;
   player.control_scale = 1.0f;
+}
+
+// Step 16: the flown aircraft's bodies.
+void MakeAircraft() {
   HelicopterDelete();
   TAV_FreePlaneObject(&g_plane_object);
   if (g_heli_dlc.active) {
+    AddToLog("airplane");
     TAV_ResetPlaneObject(&g_plane_object);
+    AddToLog("created");
     return;
   }
+  AddToLog("helicopter");
+  const float x = vehicle[0].posit[0], z = vehicle[0].posit[2];
   const float bottom = m_model[0].box_min[1] < 0.0f ? -m_model[0].box_min[1] : m_model[0].box_min[1];
   HelicopterCreate(&m_model[0], x, GetLandHeight(x, z) + bottom + 0.4f, z, vehicle[0].heading,
                    vehicle[0].mass);
+  AddToLog("created");
   HelicopterDifficult(true);
   if (g_helicopter.control) {
     g_helicopter.control->EnableAngularLimitRight(true);
     g_helicopter.control->SetAngularLimitRight(-45.0f, 45.0f);
   }
   AssignJointFlare(&g_helicopter.joint_flare, g_helicopter.source_model);
+  AddToLog("set flares done");
 }
 
+void LookAtStart() {
+  cam.yaw = mapstartgr;
+  cam.pitch = 10.0f;
+  g_rot_x = mapstartgr;
+  g_rot_y = 10.0f;
+}
+
+// Steps 17 and 18: the rope and the pilot beside the aircraft.
 void MakePilot() {
   RopeFree();
   RopeInit();
+  AddToLog("rope created");
   PlayerFree();
   PlayerInit();
   g_player_default_matrix = GetIdentityMatrix();
   g_player_default_matrix.posit =
       dVector(mapstartgx, GetLandHeight(mapstartgx, mapstartgz) + 0.3f, mapstartgz, 1.0f);
-  g_rot_x = mapstartgr;
-  g_rot_y = 10.0f;
+  xlotu = vehicle[0].posit[0];
+  zlotu = vehicle[0].posit[2];
+  LookAtStart();
   PlayerCreate(g_player_default_matrix, 0.8f, 0.3f, 50.0f);
+  AddToLog("player created");
+}
+
+// One settling step of the world: 0.1 s in one sub-step.
+void SettleWorld() { m_dynamicsWorld->stepSimulation(0.1f, 1, 1.0f / 60.0f); }
+
+// Step 21: the cockpit instrument panel drawn once into its texture at the level's time of day.
+void DrawPanelTexture() {
+  int hours = 0, minutes = 0, seconds = 0;
+  SunToClock(possx, hours, minutes, seconds);
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  DrawCockpitCircles(true, hours, minutes, seconds);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDisable(GL_BLEND);
 }
 
 }  // namespace
@@ -133,6 +189,9 @@ void GenerateLevel(int map) {
     return;
   }
   BuildTerrainGrid(map);
+  Step("adding buildings");
+  PlaceMapBuildings(map);
+  SettleWorld();
   Step("building collision");
   BuildTerrainCollision();
   Step("adding trees");
@@ -141,31 +200,33 @@ void GenerateLevel(int map) {
   ResetFlares();
   PlaceGrass();
   FreeMapTables();
+  Step("adding clouds");
+  GenerateClouds();
+  PlaceRain();
   Step("thinking");
-  cam.x = mapstartgx;
-  cam.z = mapstartgz;
-  cam.y = GetLandHeight(cam.x, cam.z) + 50.0f;
-  cam.yaw = mapstartgr;
-  cam.pitch = 10.0f;
+  StartPlacement();
   Step("update");
   UpdateLowTerrain();
   UpdateTerrain();
+  AddBirds();
   UpdateFoam();
   Step("building physics");
   MakeAircraft();
   MakePilot();
-  AddToLog("player created");
   if (devmode) GenDesc("trees collisions");
   ClearTreesAtStart();
-  // One settling step, then the aircraft back at its start at rest.
-  m_dynamicsWorld->stepSimulation(0.1f, 1, 1.0f / 60.0f);
+  AddToLog("trees collisions created");
+  SettleWorld();
   if (!g_heli_dlc.active) HelicopterReset();
+  ShipDelete();
+  g_ships_num = 0;
   ingame_help = false;
+  timerlotu = 0;
   g_map = false;
   for (t_console_line& line : console) line.text[0] = 0;
   console[0].value = 0.0f;
-  cam.yaw = mapstartgr;
-  cam.pitch = 10.0f;
+  LookAtStart();
+  DrawPanelTexture();
   WalkerLevelInit();
   WalkerLevelBuildingsInit();
   g_walker_level_max = g_walker_max;

@@ -1,8 +1,7 @@
-// Level generation: builds a level of a map (ground body, the flown aircraft settled at the start,
-// the rope and the pilot on foot, cleared console and forced vegetation refresh) and the caption
-// of the current step shown on the loading screen in developer mode. For now the ground is the
-// flat plain of the terrain module; the level generator of the renderer fills this in. Leans on
-// the physics world, the helicopter and aeroplane records, the rope and pilot modules.
+// Level generation: builds and populates a level of a map (terrain, buildings, vegetation, clouds,
+// the flown aircraft settled at the start, the rope and the pilot on foot, walkers) and the
+// caption of the current step shown on the loading screen in developer mode. Leans on the
+// physics world and the modules it populates.
 #pragma once
 
 extern char gendesc[100];

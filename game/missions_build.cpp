@@ -25,36 +25,11 @@ bool g_mission_in_progress_zone = false;
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
-constexpr int kTriangleMesh = 6;
 
 // The buildings the build appended: from s_first_building on, s_added_buildings of them. A mission
 // only loaded (the hangar's briefing) adds none, so freeing it takes no map building away.
 int s_first_building = 0;
 int s_added_buildings = 0;
-
-// A new body for building i of the given type at its start matrix, replacing the old one.
-void RebuildBuildingBody(int i, int type) {
-  physic_building_t& pb = g_physic_building[i];
-  delete pb.body;
-  pb.body = nullptr;
-  const TAV_BuildingData& data = g_building_data[type];
-  float mass = 0.0f;
-  if (data.mass > 0.0f) {
-    mass = data.mass;
-    pb.mass = mass;
-  }
-  int code = kTriangleMesh;
-  if (data.collision >= 0) {
-    code = data.collision;
-    pb.collision = code;
-  }
-  pb.body = new TAV_PhysicRigid(m_dynamicsWorld, &b_model[type], mass, code, pb.matrix);
-  if (!pb.body->body) return;
-  pb.body->body->setLinearVelocity(btVector3(0, 0, 0));
-  pb.body->body->setAngularVelocity(btVector3(0, 0, 0));
-  auto* user = static_cast<tav_physic_user_data*>(pb.body->body->getUserPointer());
-  if (user) user->debug_kind = 0;
-}
 
 bool BuildingIndexValid(int b) { return b >= 0 && b < MAXBUILDINGS && b < MAX_BUILDINGS; }
 bool BuildingTypeValid(int t) { return t >= 0 && t < MAX_BUILDING_MODELS; }
@@ -78,7 +53,8 @@ void AddMissionBuilding(const game_missions_object_t& o) {
   g_physic_building[b].mass = 0.0f;
   g_physic_building[b].collision = -1;
   g_physic_building[b].body = nullptr;
-  RebuildBuildingBody(b, o.model);
+  SetBuildingPlace(b);
+  CreateBuildingBody(b, o.model);
   MAXBUILDINGS++;
   s_added_buildings++;
 }
@@ -185,7 +161,7 @@ void MissionForceFires() {
 void MissionSetBuildingType(int b, int type) {
   if (!BuildingIndexValid(b) || !BuildingTypeValid(type)) return;
   building[b].type = type;
-  RebuildBuildingBody(b, type);
+  CreateBuildingBody(b, type);
 }
 
 void ObjectReplace(game_missions_object_replace_t* r) {

@@ -1,15 +1,20 @@
 // Level generation without map files (flat ground at sea level): the ground body, the aircraft and pilot at the map start,
-// and the refusal without a physics world.
+// the population steps in their order with their log lines (helicopter or extra aircraft), and the
+// refusal without a physics world.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
 
 #include <string>
+#include <vector>
 
 #include "TAV_Physic.h"
+#include "dlc.h"
 #include "generate.h"
 #include "gl_env.h"
 #include "hud.h"
+#include "missions.h"
+#include "physic_update.h"
 #include "physic.h"
 #include "physic_pilot.h"
 #include "profiles.h"
@@ -36,6 +41,7 @@ TEST_F(GenerateTest, NoWorldNoLevel) {
 }
 
 TEST_F(GenerateTest, GroundCameraAndPilotAtTheStart) {
+  tavtest::TerrainFolder folder("gen_flat");  // no map files
   tavtest::TerrainGrid grid;
   ASSERT_TRUE(InitPhysic());
   // The source tree holds the generated islands: the level is read from an empty scratch folder.
@@ -59,6 +65,47 @@ TEST_F(GenerateTest, GroundCameraAndPilotAtTheStart) {
   FreeLevel();
   EXPECT_EQ(g_physic_terrain, nullptr);
   FreePhysic();
+}
+
+// The log lines of one generation, each found after the one before.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+    at = found + line.size();
+  }
+}
+
+TEST_F(GenerateTest, PopulationStepsInOrder) {
+  for (bool extra : {false, true}) {
+    SCOPED_TRACE(extra ? "extra aircraft" : "helicopter");
+    tavtest::TerrainFolder folder(extra ? "gen_order_extra" : "gen_order");
+    tavtest::TerrainGrid grid;
+    ASSERT_TRUE(InitPhysic());
+    LoadMapData(1);
+    g_heli_dlc.active = extra;
+    GenerateLevel(1);
+    const std::string log = folder.Log();
+    std::vector<std::string> lines = {"adding buildings", "deleting previous physics buildings",
+                                      "buildings on level: ", "building collision",
+                                      "adding trees", "adding trees = ", "adding clouds",
+                                      "thinking", "update", "building physics"};
+    if (extra) {
+      lines.insert(lines.end(), {"airplane", "created"});
+    } else {
+      lines.insert(lines.end(), {"helicopter", "created", "set flares done"});
+    }
+    lines.insert(lines.end(), {"rope created", "player created", "trees collisions created",
+                               "generate completed"});
+    ExpectInOrder(log, lines);
+    EXPECT_EQ(log.find("helicopter") == std::string::npos, extra);
+    EXPECT_EQ(g_ships_num, 0);
+    EXPECT_EQ(g_rot_y, 10.0f);
+    FreeLevel();
+    FreePhysic();
+  }
+  g_heli_dlc.active = false;
 }
 
 }  // namespace
