@@ -41,11 +41,10 @@ TEST_F(GenerateTest, NoWorldNoLevel) {
 }
 
 TEST_F(GenerateTest, GroundCameraAndPilotAtTheStart) {
-  tavtest::TerrainFolder folder("gen_flat");  // no map files
-  tavtest::TerrainGrid grid;
-  ASSERT_TRUE(InitPhysic());
   // The source tree holds the generated islands: the level is read from an empty scratch folder.
   tavtest::TerrainFolder folder("generate_flat");
+  tavtest::TerrainGrid grid;
+  ASSERT_TRUE(InitPhysic());
   LoadMapData(1);
   snprintf(console[3].text, sizeof(console[3].text), "old");
   GenerateLevel(1);
