@@ -132,7 +132,7 @@ TEST(RealProgram, MenuRoadReachesAMissionAndFreeFlightAndQuitsThroughThePauseMen
   EXPECT_EQ(log.find("menu script ended"), std::string::npos);
   const size_t created = log.find("Profile created 5");
   const size_t chosen = log.find("selected profile");
-  const size_t hangar = log.find("hangar");
+  const size_t hangar = log.find("\nhangar\n");  // the line, not a shader's file name
   const size_t mission = log.find("go to game");
   const size_t pause = log.find("menu page selected", mission);
   const size_t second = mission == std::string::npos ? mission : log.find("go to game", mission + 1);
