@@ -163,8 +163,9 @@ bool DrawMonitorBackground(bool interactive) {
       glColor4f(0.7f, 0.83f, 0.23f, 0.8f);
       PrintCentred(0.655f * W(), 0.29f * H(), title, 0.6f);
       glColor4f(1, 1, 1, 0.3f);
-      const game_missions_part_t& part = g_mission.part[0];
-      const char* brief = part.text_monitor ? part.text_monitor : part.text;
+      // Before the chosen mission is loaded it has no parts yet: the monitor shows no brief.
+      const game_missions_part_t* part = g_mission.part;
+      const char* brief = !part ? nullptr : part->text_monitor ? part->text_monitor : part->text;
       if (brief) MailDialogLabel(brief);
       const bool has_prev = mission > 1;
       const bool has_next = MonitorNextMissionOpen(level, mission, stats[8], stats[9], devmode);
