@@ -83,8 +83,10 @@ TEST_F(ContentTest, LanguageTableHoldsEnglish) {
   LoadLocal();
   LoadIngameText();
   LoadTutorialText();
-  EXPECT_STREQ(text[0].menu, "New game\n");
-  EXPECT_STREQ(text[0].value, "Off\n");
+  EXPECT_STREQ(text[0].menu, "Resume\n");  // the pause menu's first row
+  EXPECT_STREQ(text[53].menu, "Empty slot\n");  // a free profile slot
+  EXPECT_STREQ(text[0].value, "On\n");
+  EXPECT_STREQ(text[1].value, "Off\n");
   EXPECT_STREQ(text[0].key, "Collective up\n");
   EXPECT_STREQ(text[15].ingame, "Searchlight on\n");
   EXPECT_STRNE(text[0].tutorial, "");
