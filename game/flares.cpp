@@ -171,11 +171,9 @@ void UpdateFlaresVBO() {
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }
 
-void DrawFlaresVBO() {
-  if (fmaxvbo < 1 || !vbo_fvertex) return;
-  glDepthMask(GL_FALSE);
-  glShadeModel(GL_FLAT);
-  useFlares();
+// The sprite programs turn their quads to the camera by the texture matrix of unit 5; unit 1
+// holds the scene depth for soft edges, unit 0 the sprite picture.
+void BindBillboardUnits(GLuint picture) {
   glActiveTextureARB(GL_TEXTURE5_ARB);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
@@ -185,7 +183,15 @@ void DrawFlaresVBO() {
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glBindTexture(GL_TEXTURE_2D, texturez);
   glActiveTextureARB(GL_TEXTURE0_ARB);
-  glBindTexture(GL_TEXTURE_2D, gTexture[44]);
+  glBindTexture(GL_TEXTURE_2D, picture);
+}
+
+void DrawFlaresVBO() {
+  if (fmaxvbo < 1 || !vbo_fvertex) return;
+  glDepthMask(GL_FALSE);
+  glShadeModel(GL_FLAT);
+  useFlares();
+  BindBillboardUnits(gTexture[44]);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);

@@ -49,3 +49,7 @@ void UpdateFlaresVBO();
 void DrawFlaresVBO();
 // One camera-facing quad at (x, y, z); the caller binds texture and blending.
 void DrawFlare(float x, float y, float z, float size, float angle);
+
+// Sets the camera-facing texture matrix of unit 5, the depth picture on unit 1 and `picture` on
+// unit 0, as the sprite programs read them.
+void BindBillboardUnits(unsigned int picture);

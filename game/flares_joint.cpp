@@ -133,9 +133,7 @@ void RenderFlares(user_joint_flare* list, TAV_Ms3d_model* model, const dMatrix& 
 }
 
 void UploadArray(GLuint vbo, const float* data, int floats) {
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, floats * sizeof(float), nullptr, GL_STREAM_DRAW);
-  glBufferData(GL_ARRAY_BUFFER, floats * sizeof(float), data, GL_STREAM_DRAW);
+  StreamArrayBuffer(vbo, data, static_cast<size_t>(floats) * sizeof(float), GL_STREAM_DRAW);
 }
 
 }  // namespace
@@ -248,16 +246,7 @@ void DrawSimpleJointFlareEnd() {
   glShadeModel(GL_FLAT);
   glDisable(GL_DEPTH_TEST);
   useSingleFlare();
-  glActiveTexture(GL_TEXTURE5);
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glRotatef(cam.pitch, 1, 0, 0);
-  glRotatef(cam.yaw, 0, 1, 0);
-  glMatrixMode(GL_MODELVIEW);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, texturez);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, gTexture[132]);
+  BindBillboardUnits(gTexture[132]);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
