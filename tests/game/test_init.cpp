@@ -79,7 +79,9 @@ TEST_F(LogTest, FatalLineOnceWhenTheErrorStreamIsTheLog) {
     fflush(stderr);
     dup2(saved, fileno(stderr));
     EXPECT_EQ(Log(), c.log) << c.target;
-    if (c.target == side) EXPECT_EQ(tavtest::ReadText(side), c.other);
+    if (c.target == side) {
+      EXPECT_EQ(tavtest::ReadText(side), c.other);
+    }
   }
   close(saved);
 }

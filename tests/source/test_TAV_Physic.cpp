@@ -207,7 +207,9 @@ TEST(PhysicShapes, CompoundOfMarkedGroupsIsAnEmptyCompoundWithABody) {
     for (int i = 0; i < 10; i++) world.Step(1.0f / 60.0f);
     const float y = r.body->getWorldTransform().getOrigin().y();
     EXPECT_TRUE(std::isfinite(y));
-    if (mass > 0) EXPECT_LT(y, 10.0f);
+    if (mass > 0) {
+      EXPECT_LT(y, 10.0f);
+    }
   }
   allMarked.Unload(1);
 }

@@ -301,7 +301,9 @@ TEST_F(PhysicControlTest, LongPushDragStopsButNeverReverses) {
     // The push acts for 0.5 s (a world step with no sub-steps, forces as Update left them).
     world_.Step(0.5f);
     EXPECT_NEAR(body_->getLinearVelocity().x(), c.linear, 1e-3f);
-    if (c.angular >= 0) EXPECT_NEAR(body_->getAngularVelocity().y(), c.angular, 1e-3f);
+    if (c.angular >= 0) {
+      EXPECT_NEAR(body_->getAngularVelocity().y(), c.angular, 1e-3f);
+    }
     world_.world()->clearForces();
   }
   TAV_PhysicControl::SetPushTime(0.0f);
