@@ -226,6 +226,13 @@ bool RemoveBuildingAt(int index) {
   return true;
 }
 
+int LodForDistance(float distance, int lods) {
+  if (lods < 1 || !(distance >= 0.0f)) return -1;
+  const float steps = distance / 50.0f;
+  const int step = steps >= static_cast<float>(lods) ? lods : static_cast<int>(steps);
+  return step - 1;
+}
+
 void UpdateModels() {}
 void UpdateBuildings() {
   if (!pole) return;

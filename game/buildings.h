@@ -80,6 +80,9 @@ bool RemoveBuildingAt(int index);
 // The editor's remove: the building selected in g_building_index.
 void RemoveBuilding();
 void UpdateModels();
+// Level-of-detail model for a ground distance with lods models: one step every 50 units, -1 the
+// full model.
+int LodForDistance(float distance, int lods);
 // The buildings' periodic refresh (every 0.2 s from the frame loop): chimney smoke and camera
 // distances of the buildings on near cells.
 void UpdateBuildings();
