@@ -20,6 +20,7 @@
 #include "physic.h"
 #include "physic_world.h"
 #include "render.h"
+#include "shaders.h"
 #include "tav_frustum.h"
 #include "terrain_fixture.h"
 #include "test_util.h"
@@ -228,24 +229,32 @@ class ShipDraw : public tavtest::GlTest {
 };
 
 TEST_F(ShipDraw, EveryPassLeavesTheFrameState) {
-  tavtest::PerspectiveView(60, 1, 2000);
-  g_Frustum.UpdateFrustum();
   cam.x = cam.y = cam.z = 0;
-  // In view 100 units ahead.
-  ShipCreate(&g_ship[0], 0, -1, -100, 0, 0, -1, dVector(0, 0, 0, 0));
+  ShipCreate(&g_ship[0], 0, -1, -100, 0, 0, -1, dVector(0, 0, 0, 0));  // 100 ahead
   g_ships_num = 1;
-  const float passes[5][3] = {{1, 0, 0}, {0, 0, 1}, {0, 0.4f, 0}, {0, 0, 0}, {0, 0, 0}};
-  for (const auto& p : passes) {
-    ShipRender(p[0], p[1], p[2]);
+  // Without programs (a failed build) and with the game's own.
+  for (bool programs : {false, true}) {
+    SCOPED_TRACE(programs ? "programs" : "no programs");
+    if (programs) {
+      LoadShaders();
+      ASSERT_NE(fx_model, 0u);
+    }
+    tavtest::PerspectiveView(60, 1, 2000);
+    g_Frustum.UpdateFrustum();
+    const float passes[5][3] = {{1, 0, 0}, {0, 0, 1}, {0, 0.4f, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (const auto& p : passes) {
+      ShipRender(p[0], p[1], p[2]);
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    ShipRenderNormal();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint unit = 0, program = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(unit, GL_TEXTURE0);
+    EXPECT_EQ(program, 0);
   }
-  ShipRenderNormal();
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  GLint unit = 0, program = -1;
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-  EXPECT_EQ(unit, GL_TEXTURE0);
-  EXPECT_EQ(program, 0);
+  RemoveShaders();
 }
 
 }  // namespace
