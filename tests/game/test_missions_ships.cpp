@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +17,14 @@
 #include "TAV_PhysicControl.h"
 #include "buildings.h"
 #include "gl_env.h"
+#include "loading.h"
 #include "missions.h"
 #include "physic.h"
 #include "physic_world.h"
 #include "render.h"
 #include "shaders.h"
 #include "tav_frustum.h"
+#include "tav_gl.h"
 #include "terrain_fixture.h"
 #include "test_util.h"
 
@@ -255,6 +258,40 @@ TEST_F(ShipDraw, EveryPassLeavesTheFrameState) {
     EXPECT_EQ(program, 0);
   }
   RemoveShaders();
+}
+
+// The generated maps' model lists name ship folders that load whole through the list's own line
+// reader: a model with triangles and its textures, and a control definition.
+TEST_F(ShipDraw, GeneratedShipFoldersLoad) {
+  TAV_InitTextureManager();
+  int loaded = 0;
+  for (int map = 1; map <= 6; map++) {
+    char path[48];
+    snprintf(path, sizeof(path), "gfx/maps/map%02d/model.txt", map);
+    const std::string text = tavtest::ReadText(path);
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (line.rfind("#s_model", 0) != 0) continue;
+      SCOPED_TRACE(line);
+      int slot = -1;
+      ASSERT_EQ(sscanf(line.c_str(), "#s_model %d", &slot), 1);
+      TAV_LoadModel(&line[0], static_cast<int>(line.size()), false);
+      ASSERT_GE(slot, 0);
+      ASSERT_LT(slot, 20);
+      EXPECT_GT(g_ship[slot].model.GetNumTriangles(), 0u);
+      EXPECT_GT(g_ship[slot].model.num_materials, 0);
+      EXPECT_NE(g_ship[slot].model.materials[0].texture_id, 0u);
+      EXPECT_NE(g_ship[slot].definition, nullptr);
+      loaded++;
+    }
+  }
+  ShipDeleteData();
+  TAV_FreeTextureManager();
+  if (loaded == 0) GTEST_SKIP() << "content not generated";
 }
 
 }  // namespace
