@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "TAV_Ms3d_model_anim.h"
 #include "TAV_Physic.h"
 #include "buildings.h"
 #include "gl_env.h"
 #include "gui.h"
+#include "loading.h"
+#include "ms3d_rig.h"
 #include "physic.h"
 #include "render.h"
 #include "physic_world.h"
@@ -395,6 +398,44 @@ TEST_F(BuildingDraw, RangeAndViewDecide) {
     EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
   }
   RemoveShaders();
+}
+
+unsigned g_fake_now = 0;
+unsigned FakeClock() { return g_fake_now; }
+
+// A joint moving along x from 0 to 20 over frames 0..20 at 24 frames a second.
+void Animate(TAV_Ms3d_model& m) {
+  tavtest::BuildSkeleton(
+      m, {tavtest::JointSpec{"a", "", {0, 0, 0}, {0, 0, 0}, {}, {{0, 0, 0, 0}, {20, 20, 0, 0}}}},
+      20, 24);
+  m.StartAnimation(0, 0, 20);
+}
+
+TEST(Buildings, AnimatedModelsPlayWithTheirLods) {
+  g_fake_now = 100000;
+  tav_ms3d::SetAnimationClock(FakeClock);
+  const int saved_last = g_last_buildind_index;
+  TAV_Ms3d_model& mill = b_model[12];
+  Animate(mill);
+  ASSERT_TRUE(mill.InitLods(2));
+  Animate(mill.lods[0]);
+  Animate(mill.lods[1]);
+  Animate(b_model[14]);  // beyond the loaded slots
+  g_building_data[12].anim_speed = 0.5f;
+  g_last_buildind_index = 13;
+  g_fake_now += 240;
+  UpdateModels();
+  EXPECT_FLOAT_EQ(mill.GetCurrentFrame(), 5.0f);
+  EXPECT_FLOAT_EQ(mill.lods[0].GetCurrentFrame(), 5.0f);
+  EXPECT_FLOAT_EQ(mill.lods[1].GetCurrentFrame(), 5.0f);
+  EXPECT_GT(mill.joints[0].matrix_global[0][3], 0.0f);
+  EXPECT_FLOAT_EQ(mill.lods[1].joints[0].matrix_global[0][3], mill.joints[0].matrix_global[0][3]);
+  EXPECT_FLOAT_EQ(b_model[14].GetCurrentFrame(), 0.0f);
+  g_last_buildind_index = saved_last;
+  g_building_data[12] = TAV_BuildingData{};
+  mill.Unload(0);
+  b_model[14].Unload(0);
+  tav_ms3d::SetAnimationClock(nullptr);
 }
 
 TEST(Buildings, TransposeForThePrograms) {
