@@ -16,6 +16,7 @@
 #include "missions.h"
 #include "physic_update.h"
 #include "physic.h"
+#include "physic_controls.h"
 #include "physic_pilot.h"
 #include "profiles.h"
 #include "render.h"
@@ -140,6 +141,8 @@ TEST_F(GenerateTest, PopulationStepsInOrder) {
     EXPECT_LE(g_world_steps[1].log_at, at.back());
     EXPECT_EQ(g_ships_num, 0);
     EXPECT_EQ(g_rot_y, 10.0f);
+    // The helicopter reset ran for either aircraft: the collective of the start is released.
+    EXPECT_EQ(player.collective, 0.0f);
     FreeLevel();
     FreePhysic();
   }
