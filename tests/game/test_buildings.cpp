@@ -352,6 +352,7 @@ class BuildingDraw : public tavtest::GlTest {
     tavtest::GlTest::SetUp();
     if (IsSkipped()) return;
     const float lo[3] = {-2, 0, -2}, hi[3] = {2, 3, 2};
+    TAV_Ms3d_Init(true);  // buffer objects, as the game draws
     ASSERT_TRUE(tavtest::LoadModel(b_model[8], tavtest::BoxModel(lo, hi), "dhouse.ms3d"));
     g_building_data[8] = TAV_BuildingData{};
     MAXBUILDINGS = 0;
@@ -360,6 +361,7 @@ class BuildingDraw : public tavtest::GlTest {
     if (IsSkipped()) return;
     MAXBUILDINGS = 0;
     b_model[8].Unload(0);
+    TAV_Ms3d_Init(false);
   }
 };
 
@@ -380,10 +382,17 @@ TEST_F(BuildingDraw, RangeAndViewDecide) {
       ASSERT_NE(fx_building, 0u);
     }
     tavtest::PerspectiveView(60, 1, 5000);
-    glTranslatef(-1000, 0, -1000);  // the eye at (1000, 0, 1000) looking down -z
+    glTranslatef(-1000, -1.5f, -1000);  // the eye at (1000, 1.5, 1000) looking down -z
     g_Frustum.UpdateFrustum();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     DrawBuildings(0.4f);
     EXPECT_EQ(allbuildingcount, 2);
+    // The program places the model: the nearer house fills the middle of the view.
+    if (programs) {
+      EXPECT_LT(tavtest::CentreDepth(), 1.0f);
+    }
     DrawBuildingsSimple(1.0f);
     EXPECT_EQ(allbuildingcount, 1);
     DrawBuildingsNormal();

@@ -220,11 +220,13 @@ class ShipDraw : public tavtest::GlTest {
     m_dynamicsWorld = world_.world();
     ShipInit();
     const float lo[3] = {-2, 0, -5}, hi[3] = {2, 2, 5};
+    TAV_Ms3d_Init(true);  // buffer objects, as the game draws
     ASSERT_TRUE(tavtest::LoadModel(g_ship[0].model, tavtest::BoxModel(lo, hi), "dship.ms3d"));
   }
   void TearDown() override {
     if (IsSkipped()) return;
     ShipDeleteData();
+    TAV_Ms3d_Init(false);
     m_dynamicsWorld = saved_world_;
   }
   tavtest::PhysicWorld world_;
@@ -244,10 +246,18 @@ TEST_F(ShipDraw, EveryPassLeavesTheFrameState) {
     }
     tavtest::PerspectiveView(60, 1, 2000);
     g_Frustum.UpdateFrustum();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     const float passes[5][3] = {{1, 0, 0}, {0, 0, 1}, {0, 0.4f, 0}, {0, 0, 0}, {0, 0, 0}};
     for (const auto& p : passes) {
+      glClear(GL_DEPTH_BUFFER_BIT);
       ShipRender(p[0], p[1], p[2]);
       EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+      // The program places the hull in the middle of the view (the mirrored pass keeps only
+      // what lies above the sea, the refraction pass what lies below: both see some of it).
+      if (programs) {
+        EXPECT_LT(tavtest::CentreDepth(), 1.0f);
+      }
     }
     ShipRenderNormal();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -125,4 +125,10 @@ void PerspectiveView(double fovy, double zNear, double zFar) {
   glLoadIdentity();
 }
 
+float CentreDepth() {
+  float depth = 1.0f;
+  glReadPixels(kGlWindowWidth / 2, kGlWindowHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  return depth;
+}
+
 }  // namespace tavtest
