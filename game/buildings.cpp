@@ -1,7 +1,8 @@
 // Map buildings: the instance and model tables, the placement file bdgs.ini, the buildings' bodies
-// (static or dynamic by the model's mass), adding and removing instances, and the drawing passes
-// through the building-model wrappers. Leans on the physics layer, the terrain grid, the file
-// helpers and the render module's model wrappers.
+// (static or dynamic by the model's mass), adding, removing and re-seating instances, the animated
+// building models, and the drawing passes, each with its range, view and level-of-detail rules and
+// its program. Leans on the physics layer, the terrain grid, the file helpers, the shader binders
+// and the render module's model wrappers.
 #include "buildings.h"
 
 #include <GL/glew.h>
@@ -25,6 +26,7 @@
 #include "terrain.h"
 #include "tav_sys.h"
 #include "textfile.h"
+#include "vehicles.h"
 
 building_t building[MAX_BUILDINGS];
 int MAXBUILDINGS = 0;
@@ -239,6 +241,10 @@ bool RemoveBuildingAt(int index) {
   return true;
 }
 
+GLuint ModelFirstUnit4Texture(const TAV_Ms3d_model& model) {
+  return model.num_materials > 0 && model.materials ? model.materials[0].texture_unit4_id : 0;
+}
+
 int LodForDistance(float distance, int lods) {
   if (lods < 1 || !(distance >= 0.0f)) return -1;
   const float steps = distance / 50.0f;
@@ -317,26 +323,17 @@ bool VisibleBuilding(int i, float range, bool bodyOnly, Visible& out) {
     return false;
   const TAV_PhysicRigid* body = g_physic_building[i].body;
   if (bodyOnly && (!body || !body->body)) return false;
-  out.matrix = body && body->body ? TAV_PhysicBodyGetMatrix(body->body) : g_physic_building[i].matrix;
+  out.matrix =
+      body && body->body ? TAV_PhysicBodyGetMatrix(body->body) : g_physic_building[i].matrix;
   if (!isFrustum(&model, out.matrix)) return false;
   out.lod = LodForDistance(b.camera_distance, model.GetNumLods());
   return true;
 }
 
-GLuint Material0(const TAV_Ms3d_model& model, bool unit4) {
-  if (model.num_materials == 0 || !model.materials) return 0;
-  return unit4 ? model.materials[0].texture_unit4_id : model.materials[0].texture_id;
-}
-
-void BindUnit(int unit, GLuint texture) {
-  glActiveTexture(GL_TEXTURE0 + unit);
-  glBindTexture(GL_TEXTURE_2D, texture);
-}
-
 // Material 0's "#TextureUnit4" texture on unit 1 (when asked) and its colour texture on unit 0.
 void BindBuildingTextures(int type, bool unit4) {
-  if (unit4) BindUnit(1, Material0(b_model[type], true));
-  BindUnit(0, Material0(b_model[type], false));
+  if (unit4) BindTextureUnit(1, ModelFirstUnit4Texture(b_model[type]));
+  BindTextureUnit(0, ModelFirstTexture(b_model[type]));
 }
 
 // The GL matrix stack carries the placement (programs that read the fixed-function transform).
@@ -361,11 +358,11 @@ void DrawBuildings(float shadowPower) {
   allbuildingcount = 0;
   glPolygonOffset(-3.0f, -3.0f);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  BindUnit(8, GFXDETAILS < 1 ? gTexture[93] : reflections);
-  BindUnit(7, gTexture[136]);
-  BindUnit(5, gTexture[129]);
-  BindUnit(3, gTexture[104]);
-  BindUnit(2, gTexture[35]);
+  BindTextureUnit(8, GFXDETAILS < 1 ? gTexture[93] : reflections);
+  BindTextureUnit(7, gTexture[136]);
+  BindTextureUnit(5, gTexture[129]);
+  BindTextureUnit(3, gTexture[104]);
+  BindTextureUnit(2, gTexture[35]);
   dMatrix local = GetIdentityMatrix();
   useBuilding(&local.front.x, shadowPower, false);
   for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {

@@ -1,8 +1,10 @@
 // Map buildings: the per-map building instances with their bodies, the per-model building data
-// filled by the model lists, the building drawing passes and the editor's add and remove. Draws
-// go through the building-model wrappers; the building renderer fills the passes. Leans on the
+// filled by the model lists, the animated building models, the building drawing passes with their
+// range and level-of-detail rules, and the editor's add, remove and re-seating. Leans on the
 // model slots, the physics layer's body type and the joint-light list record.
 #pragma once
+
+#include <GL/glew.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +85,8 @@ void UpdateModels();
 // Level-of-detail model for a ground distance with lods models: one step every 50 units, -1 the
 // full model.
 int LodForDistance(float distance, int lods);
+// The "#TextureUnit4" texture of the model's first material, 0 without one.
+GLuint ModelFirstUnit4Texture(const TAV_Ms3d_model& model);
 // The buildings' periodic refresh (every 0.2 s from the frame loop): chimney smoke and camera
 // distances of the buildings on near cells.
 void UpdateBuildings();

@@ -20,6 +20,7 @@
 #include "render.h"
 #include "shaders.h"
 #include "tav_sys.h"
+#include "vehicles.h"
 
 TAV_Ship g_ship[20];
 int g_ships_num = 0;
@@ -57,20 +58,11 @@ bool ShipMatrix(const TAV_Ship& s, dMatrix& m) {
 // The geometry to draw at the ship's distance from the camera; null when out of view.
 TAV_Ms3d_model* ShipGeometry(TAV_Ship& s, const dMatrix& m) {
   if (!isFrustum(&s.model, m)) return nullptr;
-  const dVector c = m.TransformVector(dVector(s.model.center[0], s.model.center[1], s.model.center[2], 1.0f));
+  const dVector c =
+      m.TransformVector(dVector(s.model.center[0], s.model.center[1], s.model.center[2], 1.0f));
   const int lod = LodForDistance(CheckDistance(c.x, c.z, cam.x, cam.z), s.model.GetNumLods());
   TAV_Ms3d_model* geometry = lod >= 0 ? s.model.GetLod(lod) : &s.model;
   return geometry ? geometry : &s.model;
-}
-
-GLuint MaterialTexture(const TAV_Ship& s, bool unit4) {
-  if (s.model.num_materials == 0 || !s.model.materials) return 0;
-  return unit4 ? s.model.materials[0].texture_unit4_id : s.model.materials[0].texture_id;
-}
-
-void BindUnit(int unit, GLuint texture) {
-  glActiveTexture(GL_TEXTURE0 + unit);
-  glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 }  // namespace
@@ -131,7 +123,7 @@ void ShipCreate(TAV_Ship* ship, float x, float y, float z, float yaw, float mass
                 dVector attitude) {
   if (!ship || ship->model.GetNumTriangles() == 0 || !m_dynamicsWorld) return;
   // One body per slot: a second placement of the slot takes it over.
-  if (ship->body) AddToLog("ship placed twice, slot", static_cast<int>(ship - g_ship));
+  if (ship->body) AddToLog("ship slot placed twice: the later placement holds it");
   FreeShipBody(*ship);
   dMatrix m = GetIdentityMatrix();
   m.posit = dVector(x, y, z, 1.0f);
@@ -182,10 +174,10 @@ void ShipRender(TAV_Ship* ship, float mirror, float shadow, float refr) {
   if (!ship || !ShipMatrix(*ship, m)) return;
   TAV_Ms3d_model* geometry = ShipGeometry(*ship, m);
   if (!geometry) return;
-  BindUnit(3, gTexture[35]);
-  BindUnit(2, gTexture[35]);
-  BindUnit(1, MaterialTexture(*ship, true));
-  BindUnit(0, MaterialTexture(*ship, false));
+  BindTextureUnit(3, gTexture[35]);
+  BindTextureUnit(2, gTexture[35]);
+  BindTextureUnit(1, ModelFirstUnit4Texture(ship->model));
+  BindTextureUnit(0, ModelFirstTexture(ship->model));
   // The model program places the model itself ("modelview"): the GL matrix stays as it is.
   useModel(&m.front.x, mirror, shadow, 0.0f, refr);
   geometry->RenderGeometry();
@@ -198,7 +190,7 @@ void ShipRenderNormal(TAV_Ship* ship) {
   if (!ship || !ShipMatrix(*ship, m)) return;
   TAV_Ms3d_model* geometry = ShipGeometry(*ship, m);
   if (!geometry) return;
-  BindUnit(1, MaterialTexture(*ship, true));
+  BindTextureUnit(1, ModelFirstUnit4Texture(ship->model));
   glActiveTexture(GL_TEXTURE0);
   useNormal();
   glPushMatrix();
