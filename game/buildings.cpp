@@ -399,27 +399,30 @@ void DrawBuildingsSimple(float roty) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void DrawBuildingsNormal() {
-  useBNormal();
+namespace {
+
+// A pass whose program takes the placement from the GL matrix stack.
+void DrawStackPass(bool bodyOnly, bool unit4) {
   for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
     Visible v;
-    if (!VisibleBuilding(i, 20.0f, false, v)) continue;
-    BindBuildingTextures(building[i].type, true);
+    if (!VisibleBuilding(i, 20.0f, bodyOnly, v)) continue;
+    BindBuildingTextures(building[i].type, unit4);
     DrawOnStack(building[i].type, v.lod, v.matrix);
   }
   glUseProgram(0);
   glActiveTexture(GL_TEXTURE0);
 }
 
+}  // namespace
+
+void DrawBuildingsNormal() {
+  useBNormal();
+  DrawStackPass(false, true);
+}
+
 void DrawBuildingsSSAO() {
   useNormalDepthAlpha();
-  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
-    Visible v;
-    if (!VisibleBuilding(i, 20.0f, true, v)) continue;
-    BindBuildingTextures(building[i].type, false);
-    DrawOnStack(building[i].type, v.lod, v.matrix);
-  }
-  glUseProgram(0);
+  DrawStackPass(true, false);
 }
 
 void DrawBuildingsBlack() {

@@ -398,12 +398,7 @@ TEST_F(BuildingDraw, RangeAndViewDecide) {
     DrawBuildingsNormal();
     DrawBuildingsSSAO();
     DrawBuildingsBlack();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GLint unit = 0, program = -1;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(unit, GL_TEXTURE0);
-    EXPECT_EQ(program, 0);
+    tavtest::ExpectPassStateRestored();
     EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
   }
   RemoveShaders();

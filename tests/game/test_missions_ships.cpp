@@ -260,12 +260,7 @@ TEST_F(ShipDraw, EveryPassLeavesTheFrameState) {
       }
     }
     ShipRenderNormal();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GLint unit = 0, program = -1;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(unit, GL_TEXTURE0);
-    EXPECT_EQ(program, 0);
+    tavtest::ExpectPassStateRestored();
   }
   RemoveShaders();
 }

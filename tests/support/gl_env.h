@@ -36,6 +36,8 @@ class GlTest : public ::testing::Test {
 void PerspectiveView(double fovy, double zNear, double zFar);
 // The depth buffer's value at the middle of the shared window (1 where nothing was drawn).
 float CentreDepth();
+// What a drawing pass hands back to the frame: no GL error, texture unit 0 active, no program.
+void ExpectPassStateRestored();
 
 }  // namespace tavtest
 
