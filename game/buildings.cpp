@@ -1,7 +1,8 @@
 // Map buildings: the instance and model tables, the placement file bdgs.ini, the buildings' bodies
-// (static or dynamic by the model's mass), adding and removing instances, and the drawing passes
-// through the building-model wrappers. Leans on the physics layer, the terrain grid, the file
-// helpers and the render module's model wrappers.
+// (static or dynamic by the model's mass), adding, removing and re-seating instances, the animated
+// building models, and the drawing passes, each with its range, view and level-of-detail rules and
+// its program. Leans on the physics layer, the terrain grid, the file helpers, the shader binders
+// and the render module's model wrappers.
 #include "buildings.h"
 
 #include <GL/glew.h>
@@ -16,6 +17,8 @@
 #include "TAV_Physic.h"
 #include "flares.h"
 #include "init.h"
+#include "loading.h"
+#include "menu.h"
 #include "physic.h"
 #include "render.h"
 #include "shaders.h"
@@ -23,6 +26,7 @@
 #include "terrain.h"
 #include "tav_sys.h"
 #include "textfile.h"
+#include "vehicles.h"
 
 building_t building[MAX_BUILDINGS];
 int MAXBUILDINGS = 0;
@@ -72,6 +76,15 @@ bool ReadBuildingFile(const char* path) {
       AddToLog("bdgs.ini refused: model slot", static_cast<int>(type));
       return false;
     }
+    // A body at an infinite or undefined place would poison the physics world.
+    float m[16];
+    memcpy(m, bytes.data() + 4 + kRecordBytes * i + 4, sizeof(m));
+    for (float v : m) {
+      if (!std::isfinite(v)) {
+        AddToLog("bdgs.ini refused: matrix not finite, building", i);
+        return false;
+      }
+    }
   }
   for (int i = 0; i < count; i++) {
     const unsigned char* rec = bytes.data() + 4 + kRecordBytes * i;
@@ -110,6 +123,8 @@ void SetBuildingPlace(int i) {
   b.z = std::clamp(p.z, 50.0f, 12450.0f);
   b.cell_x = static_cast<int32_t>(b.x / POLE_CELL);
   b.cell_z = static_cast<int32_t>(b.z / POLE_CELL);
+  // Until the first refresh of its cell, the distance from where the camera is now.
+  b.camera_distance = std::sqrt((b.x - cam.x) * (b.x - cam.x) + (b.z - cam.z) * (b.z - cam.z));
 }
 
 void CreateBuildingBody(int i, int type) {
@@ -226,7 +241,34 @@ bool RemoveBuildingAt(int index) {
   return true;
 }
 
-void UpdateModels() {}
+GLuint ModelFirstUnit4Texture(const TAV_Ms3d_model& model) {
+  return model.num_materials > 0 && model.materials ? model.materials[0].texture_unit4_id : 0;
+}
+
+int LodForDistance(float distance, int lods) {
+  if (lods < 1 || !(distance >= 0.0f)) return -1;
+  const float steps = distance / 50.0f;
+  const int step = steps >= static_cast<float>(lods) ? lods : static_cast<int>(steps);
+  return step - 1;
+}
+
+void UpdateModels() {
+  const int last = std::clamp(g_last_buildind_index, 0, MAX_BUILDING_MODELS);
+  for (int i = 0; i < last; i++) {
+    TAV_Ms3d_model& model = b_model[i];
+    if (!model.IsAnimation()) continue;
+    model.UpdateAnimation(g_building_data[i].anim_speed);
+    model.UpdateAnimationData();
+    // The coarser models move with the full one, frame for frame.
+    for (int k = 0; k < model.GetNumLods(); k++) {
+      TAV_Ms3d_model* lod = model.GetLod(k);
+      if (!lod || !lod->IsAnimation()) continue;
+      lod->SetFrame(model.GetCurrentFrame());
+      lod->UpdateAnimationData();
+    }
+  }
+}
+
 void UpdateBuildings() {
   if (!pole) return;
   for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
@@ -254,22 +296,196 @@ void UpdateBuildings() {
   }
 }
 
-namespace {
-void DrawAll(bool geometryOnly) {
-  for (int i = 0; i < MAXBUILDINGS; i++) {
-    glPushMatrix();
-    glMultMatrixf(&building[i].matrix[0][0]);
-    if (geometryOnly) {
-      RenderBuildingGeometry(building[i].type, -1);
-    } else {
-      RenderBuilding(building[i].type, -1);
-    }
-    glPopMatrix();
-  }
+int allbuildingcount = 0;
+float returnmodelviewb[16];
+
+float FastInvert4bd(const float* m) {
+  for (int r = 0; r < 4; r++)
+    for (int c = 0; c < 4; c++) returnmodelviewb[c * 4 + r] = m[r * 4 + c];
+  return returnmodelviewb[15];
 }
+
+namespace {
+
+// A building a pass draws: its placement now and the geometry level for its distance.
+struct Visible {
+  dMatrix matrix;
+  int lod;
+};
+
+// Building i when it lies within range factor times its model's reach and in view; bodyOnly
+// passes skip buildings without a body.
+bool VisibleBuilding(int i, float range, bool bodyOnly, Visible& out) {
+  const building_t& b = building[i];
+  if (b.type < 0 || b.type >= MAX_BUILDING_MODELS) return false;
+  TAV_Ms3d_model& model = b_model[b.type];
+  if (model.GetNumTriangles() == 0 || !(model.radius_origin * range > b.camera_distance))
+    return false;
+  const TAV_PhysicRigid* body = g_physic_building[i].body;
+  if (bodyOnly && (!body || !body->body)) return false;
+  out.matrix =
+      body && body->body ? TAV_PhysicBodyGetMatrix(body->body) : g_physic_building[i].matrix;
+  if (!isFrustum(&model, out.matrix)) return false;
+  out.lod = LodForDistance(b.camera_distance, model.GetNumLods());
+  return true;
+}
+
+// Material 0's "#TextureUnit4" texture on unit 1 (when asked) and its colour texture on unit 0.
+void BindBuildingTextures(int type, bool unit4) {
+  if (unit4) BindTextureUnit(1, ModelFirstUnit4Texture(b_model[type]));
+  BindTextureUnit(0, ModelFirstTexture(b_model[type]));
+}
+
+// The GL matrix stack carries the placement (programs that read the fixed-function transform).
+void DrawOnStack(int type, int lod, const dMatrix& m) {
+  glPushMatrix();
+  glMultMatrixf(&m.front.x);
+  RenderBuildingGeometry(type, lod);
+  glPopMatrix();
+}
+
+// Per-building uniforms of the pass's program (none while the program is missing).
+void SetPlacement(GLuint program, int location, const dMatrix& m, int alphaLocation,
+                  bool alphaZero) {
+  if (!program) return;
+  glUniformMatrix4fv(location, 1, GL_TRUE, &m.front.x);
+  glUniform1f(alphaLocation, alphaZero ? 1.0f : 0.0f);
+}
+
 }  // namespace
 
-void DrawBuildings(float) { DrawAll(false); }
-void DrawBuildingsSimple(float) { DrawAll(false); }
-void DrawBuildingsBlack() { DrawAll(true); }
-void DrawBuildingsSSAO() { DrawAll(true); }
+void DrawBuildings(float shadowPower) {
+  allbuildingcount = 0;
+  glPolygonOffset(-3.0f, -3.0f);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  BindTextureUnit(8, GFXDETAILS < 1 ? gTexture[93] : reflections);
+  BindTextureUnit(7, gTexture[136]);
+  BindTextureUnit(5, gTexture[129]);
+  BindTextureUnit(3, gTexture[104]);
+  BindTextureUnit(2, gTexture[35]);
+  dMatrix local = GetIdentityMatrix();
+  useBuilding(&local.front.x, shadowPower, false);
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    Visible v;
+    if (!VisibleBuilding(i, 75.0f, false, v)) continue;
+    const int type = building[i].type;
+    BindBuildingTextures(type, true);
+    SetPlacement(fx_building, g_shader_Building_modelview, v.matrix,
+                 g_shader_Building_alphazero, g_building_data[type].alpha_zero);
+    RenderBuildingGeometry(type, v.lod);
+    allbuildingcount++;
+  }
+  glUseProgram(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(0.0f, 0.0f);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void DrawBuildingsSimple(float roty) {
+  allbuildingcount = 0;
+  useSBuilding(roty);
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    Visible v;
+    if (!VisibleBuilding(i, 20.0f, false, v)) continue;
+    const int type = building[i].type;
+    BindBuildingTextures(type, true);
+    SetPlacement(fx_sbuilding, g_shader_sBuilding_modelview, v.matrix,
+                 g_shader_sBuilding_alphazero, g_building_data[type].alpha_zero);
+    // Reflections need no detail: always the coarsest model.
+    RenderBuildingGeometry(type, b_model[type].GetNumLods() - 1);
+    allbuildingcount++;
+  }
+  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+namespace {
+
+// A pass whose program takes the placement from the GL matrix stack.
+void DrawStackPass(bool bodyOnly, bool unit4) {
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    Visible v;
+    if (!VisibleBuilding(i, 20.0f, bodyOnly, v)) continue;
+    BindBuildingTextures(building[i].type, unit4);
+    DrawOnStack(building[i].type, v.lod, v.matrix);
+  }
+  glUseProgram(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace
+
+void DrawBuildingsNormal() {
+  useBNormal();
+  DrawStackPass(false, true);
+}
+
+void DrawBuildingsSSAO() {
+  useNormalDepthAlpha();
+  DrawStackPass(true, false);
+}
+
+void DrawBuildingsBlack() {
+  if (!fx_bbuilding) return;
+  glUseProgram(fx_bbuilding);
+  const GLint modelview = glGetUniformLocation(fx_bbuilding, "modelview");
+  const GLint alphazero = glGetUniformLocation(fx_bbuilding, "alphazero");
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    if (building[i].camera_distance >= 450.0f) continue;
+    Visible v;
+    if (!VisibleBuilding(i, 20.0f, true, v)) continue;
+    const int type = building[i].type;
+    BindBuildingTextures(type, false);
+    SetPlacement(fx_bbuilding, modelview, v.matrix, alphazero, g_building_data[type].alpha_zero);
+    RenderBuildingGeometry(type, v.lod);
+  }
+  glUseProgram(0);
+}
+
+namespace {
+
+// Puts building i's body at height y (its other placement values kept).
+void SeatBuilding(int i, float y) {
+  btRigidBody* body = g_physic_building[i].body ? g_physic_building[i].body->body : nullptr;
+  if (!body) return;
+  dMatrix m = TAV_PhysicBodyGetMatrix(body);
+  m.posit.y = y < 0.0f ? 0.0f : y;
+  TAV_PhysicBodySetMatrix(body, m);
+}
+
+// How far a dynamic model's lowest point lies below its origin (static models sit on theirs).
+float GroundOffset(int i) {
+  const int type = building[i].type;
+  if (type < 0 || type >= MAX_BUILDING_MODELS || !(g_building_data[type].mass > 0.0f)) return 0.0f;
+  return b_model[type].box_min[1];
+}
+
+bool InTable(int i) { return i >= 0 && i < MAXBUILDINGS && i < MAX_BUILDINGS; }
+
+}  // namespace
+
+void BuildingToRayCast(int i) {
+  if (!InTable(i) || !m_dynamicsWorld) return;
+  btRigidBody* body = g_physic_building[i].body ? g_physic_building[i].body->body : nullptr;
+  if (!body) return;
+  const dVector p = TAV_PhysicBodyGetMatrix(body).posit;
+  btVector3 point, normal;
+  if (!TAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(p.x, p.y + 1.0f, p.z),
+                            btVector3(p.x, p.y - 1000.0f, p.z),
+                            COLLISION_MASK_RAY_IGNORE_NO_RESPONSE, body, point, normal))
+    return;
+  SeatBuilding(i, point.y() - GroundOffset(i));
+}
+
+void BuildingToRayCast() {
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) BuildingToRayCast(i);
+}
+
+void BuildingToLand(int i) {
+  if (!InTable(i)) return;
+  SeatBuilding(i, GetLandHeight(building[i].x, building[i].z) - GroundOffset(i));
+}
+
+void BuildingToLand() {
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) BuildingToLand(i);
+}

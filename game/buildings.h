@@ -1,8 +1,10 @@
 // Map buildings: the per-map building instances with their bodies, the per-model building data
-// filled by the model lists, the building drawing passes and the editor's add and remove. Draws
-// go through the building-model wrappers; the building renderer fills the passes. Leans on the
+// filled by the model lists, the animated building models, the building drawing passes with their
+// range and level-of-detail rules, and the editor's add, remove and re-seating. Leans on the
 // model slots, the physics layer's body type and the joint-light list record.
 #pragma once
+
+#include <GL/glew.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -80,10 +82,35 @@ bool RemoveBuildingAt(int index);
 // The editor's remove: the building selected in g_building_index.
 void RemoveBuilding();
 void UpdateModels();
+// Level-of-detail model for a ground distance with lods models: one step every 50 units, -1 the
+// full model.
+int LodForDistance(float distance, int lods);
+// The "#TextureUnit4" texture of the model's first material, 0 without one.
+GLuint ModelFirstUnit4Texture(const TAV_Ms3d_model& model);
 // The buildings' periodic refresh (every 0.2 s from the frame loop): chimney smoke and camera
 // distances of the buildings on near cells.
 void UpdateBuildings();
+// The draw passes. A building is drawn when its camera distance is within its model's reach
+// times the pass's range and its model lies in view, at the level of detail of its distance.
+// Main pass (counts allbuildingcount).
 void DrawBuildings(float shadowPower);
-void DrawBuildingsSimple(float mirror);
+// Water reflection and refraction (roty -1 or 1): always the coarsest model.
+void DrawBuildingsSimple(float roty);
+// Black silhouettes (god-ray occlusion, shadow casters): bodies nearer than 450 units.
 void DrawBuildingsBlack();
+// Normals and depth for the ambient occlusion.
 void DrawBuildingsSSAO();
+// Normals for the deferred lights.
+void DrawBuildingsNormal();
+extern int allbuildingcount;  // buildings drawn by the last main or reflection pass
+extern float returnmodelviewb[16];
+// The transpose of m into returnmodelviewb; returns its last element.
+float FastInvert4bd(const float* m);
+
+// The editor's re-seating of bodies (records and bdgs.ini unchanged until the next save): every
+// building, or building i (nothing outside the table), set down on what a ray finds below it, or
+// on the terrain height at its record's place; never below 0.
+void BuildingToRayCast();
+void BuildingToRayCast(int i);
+void BuildingToLand();
+void BuildingToLand(int i);

@@ -217,7 +217,8 @@ void GenerateLevel(int map) {
   ClearTreesAtStart();
   AddToLog("trees collisions created");
   SettleWorld();
-  if (!g_heli_dlc.active) HelicopterReset();
+  // With the extra aircraft (no helicopter body) the reset only clears the flight state.
+  HelicopterReset();
   ShipDelete();
   g_ships_num = 0;
   ingame_help = false;

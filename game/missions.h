@@ -43,6 +43,8 @@ struct TAV_Ship {
   float last_speed = 0;
   float target_height = 0;  // height target of the floating control
   float sink_rate = 0;
+  float mass = 0;           // the slot's own mass, used when a placement gives 0
+  int32_t collision = 6;    // the slot's own shape code, used when a placement gives one below 0
   TAV_PhysicRigid* body = nullptr;
   TAV_PhysicControl* control = nullptr;
   TAV_PhysicControlDefinition* definition = nullptr;
@@ -53,14 +55,26 @@ extern TAV_Ship g_ship[20];
 extern int g_ships_num;
 
 void ShipInit();
-// Loads "ship.ms3d" and "ship_phy.ini" of folder into slot 0..19; false on a bad slot or file.
+// Loads "ship.ms3d" and "ship_phy.ini" of folder into slot 0..19 (a slot above 19 is 19),
+// freeing the body, model and definition the slot held; false on a bad slot or a missing model.
 bool ShipLoadData(int slot, const char* folder, bool lod);
-// A body for one mission placement of ship (yaw and attitude in degrees).
+// A new control definition for the slot read from path (the old one freed).
+bool ShipLoadDefinition(int slot, const char* path);
+// A body for one mission placement of ship (yaw and attitude in degrees): no body for a model
+// without triangles; mass 0 and a collision below 0 take the slot's own; no gravity.
 void ShipCreate(TAV_Ship* ship, float x, float y, float z, float yaw, float mass, int collision,
                 dVector attitude);
+// Every ship with a body back at its start matrix, still, state 0.
+void ShipReset();
 // Deletes the ships' bodies and controls; models and definitions stay.
 void ShipDelete();
-void ShipRender(float a, float b, float c);
+// Draws every ship with a body, or one, with the model program (culled, level of detail).
+void ShipRender(float mirror, float shadow, float refr);
+void ShipRender(TAV_Ship* ship, float mirror, float shadow, float refr);
+// The same into the deferred lights' normal buffer.
+void ShipRenderNormal();
+void ShipRenderNormal(TAV_Ship* ship);
+// Bodies, controls, models and definitions of all slots; ship count 0.
 void ShipDeleteData();
 
 // ---- the mission

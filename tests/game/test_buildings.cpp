@@ -5,17 +5,24 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "TAV_Ms3d_model_anim.h"
 #include "TAV_Physic.h"
 #include "buildings.h"
+#include "gl_env.h"
 #include "gui.h"
+#include "loading.h"
+#include "ms3d_rig.h"
 #include "physic.h"
 #include "render.h"
 #include "physic_world.h"
+#include "shaders.h"
 #include "startup.h"
+#include "tav_frustum.h"
 #include "terrain.h"
 #include "terrain_fixture.h"
 #include "test_util.h"
@@ -168,6 +175,9 @@ TEST(Buildings, MalformedFilesAreRefused) {
       {"slot -1", Bdgs(1, {{-1, 100, 0, 100}}), "bdgs.ini refused: model slot"},
       {"short file", Bdgs(3, {{1, 100, 0, 100}, {2, 200, 0, 200}}), "bdgs.ini refused: short file"},
       {"cut record", cut, "bdgs.ini refused: short file"},
+      {"undefined x", Bdgs(2, {{1, 100, 0, 100}, {2, NAN, 0, 200}}),
+       "bdgs.ini refused: matrix not finite, building 1"},
+      {"infinite y", Bdgs(1, {{1, 100, INFINITY, 100}}), "bdgs.ini refused: matrix not finite"},
   };
   int n = 0;
   for (const BadFile& c : cases) {
@@ -210,13 +220,18 @@ class BuildingBodies : public ::testing::Test {
     g_building_data[9] = TAV_BuildingData{};
     g_building_data[9].mass = 40.0f;
     g_building_data[9].collision = TAV_PHYSIC_BOX;
+    // A dynamic crate whose lowest point lies 1 below its origin.
+    const float low[3] = {-2, -1, -2};
+    ASSERT_TRUE(tavtest::LoadModel(b_model[10], tavtest::BoxModel(low, hi), "sunk.ms3d"));
+    g_building_data[10] = g_building_data[9];
     ClearBuildings();
   }
   void TearDown() override {
     ClearBuildings();
     b_model[8].Unload(0);
     b_model[9].Unload(0);
-    g_building_data[8] = g_building_data[9] = TAV_BuildingData{};
+    b_model[10].Unload(0);
+    g_building_data[8] = g_building_data[9] = g_building_data[10] = TAV_BuildingData{};
     m_dynamicsWorld = nullptr;
   }
   tavtest::PhysicWorld world_;
@@ -243,6 +258,45 @@ TEST_F(BuildingBodies, StaticOrDynamicByMass) {
   EXPECT_TRUE(RemoveBuildingAt(0));
   EXPECT_EQ(g_physic_building[0].body, moved);
   EXPECT_EQ(g_physic_building[1].body, nullptr);
+}
+
+float BodyY(int i) { return TAV_PhysicBodyGetMatrix(g_physic_building[i].body->body).posit.y; }
+
+TEST_F(BuildingBodies, SeatedOnWhatLiesBelow) {
+  // Ground: a static slab with its top at y = 5 under x and z 350..450.
+  auto slab = tavtest::MakeBox(world_.world(), btVector3(50, 1, 50), 0, tavtest::At(400, 4, 400));
+  ASSERT_TRUE(AddBuildingAt(10, tavtest::At(400, 30, 400)));  // dynamic, offset -1
+  ASSERT_TRUE(AddBuildingAt(8, tavtest::At(420, 30, 420)));   // static, sits on its origin
+  ASSERT_TRUE(AddBuildingAt(9, tavtest::At(5000, 30, 5000)));  // nothing below
+  BuildingToRayCast(-1);
+  BuildingToRayCast(MAXBUILDINGS);
+  EXPECT_FLOAT_EQ(BodyY(0), 30.0f);
+  BuildingToRayCast(0);
+  EXPECT_NEAR(BodyY(0), 6.0f, 1e-3);  // the ray passed through its own body
+  EXPECT_FLOAT_EQ(BodyY(1), 30.0f);
+  BuildingToRayCast();
+  EXPECT_NEAR(BodyY(1), 5.0f, 1e-3);
+  EXPECT_FLOAT_EQ(BodyY(2), 30.0f);
+  // The records keep their placement until the next save.
+  EXPECT_FLOAT_EQ(g_physic_building[0].matrix.posit.y, 30.0f);
+  ClearBuildings();
+}
+
+TEST_F(BuildingBodies, SeatedOnTheLand) {
+  tavtest::TerrainGrid grid;
+  for (int r = 0; r < POLE_SIZE; r++)
+    for (int c = 0; c < POLE_SIZE; c++) pole[r][c].height = r < 100 ? 12.0f : -20.0f;
+  ASSERT_TRUE(AddBuildingAt(10, tavtest::At(1000, 30, 1000)));
+  ASSERT_TRUE(AddBuildingAt(8, tavtest::At(1000, 30, 1200)));
+  ASSERT_TRUE(AddBuildingAt(8, tavtest::At(5000, 30, 5000)));  // over the sea
+  BuildingToLand(-1);
+  BuildingToLand(MAXBUILDINGS);
+  EXPECT_FLOAT_EQ(BodyY(0), 30.0f);
+  BuildingToLand();
+  EXPECT_NEAR(BodyY(0), 13.0f, 1e-3);
+  EXPECT_NEAR(BodyY(1), 12.0f, 1e-3);
+  EXPECT_FLOAT_EQ(BodyY(2), 0.0f);  // never below the sea
+  ClearBuildings();
 }
 
 TEST_F(BuildingBodies, LevelStepPlacesAndLevels) {
@@ -286,6 +340,115 @@ TEST_F(BuildingBodies, LevelStepPlacesAndLevels) {
   // A second generation deletes the old bodies first.
   PlaceMapBuildings(4);
   EXPECT_EQ(MAXBUILDINGS, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class BuildingDraw : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    if (IsSkipped()) return;
+    const float lo[3] = {-2, 0, -2}, hi[3] = {2, 3, 2};
+    TAV_Ms3d_Init(true);  // buffer objects, as the game draws
+    ASSERT_TRUE(tavtest::LoadModel(b_model[8], tavtest::BoxModel(lo, hi), "dhouse.ms3d"));
+    g_building_data[8] = TAV_BuildingData{};
+    MAXBUILDINGS = 0;
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    MAXBUILDINGS = 0;
+    b_model[8].Unload(0);
+    TAV_Ms3d_Init(false);
+  }
+};
+
+// Range (the model's reach, about 4.1 units, times 75 in the main pass and 20 in the others) and
+// the view decide what is drawn.
+TEST_F(BuildingDraw, RangeAndViewDecide) {
+  cam.x = 1000;
+  cam.z = 1000;
+  ASSERT_TRUE(AddBuildingAt(8, tavtest::At(1000, 0, 900)));   // 100 ahead: main pass only
+  ASSERT_TRUE(AddBuildingAt(8, tavtest::At(1000, 0, 940)));   // 60 ahead: every pass
+  ASSERT_TRUE(AddBuildingAt(8, tavtest::At(1000, 0, 600)));   // 400 ahead: out of range
+  ASSERT_TRUE(AddBuildingAt(8, tavtest::At(1000, 0, 1060)));  // behind the eye
+  // Without programs (a failed build) and with the game's own.
+  for (bool programs : {false, true}) {
+    SCOPED_TRACE(programs ? "programs" : "no programs");
+    if (programs) {
+      LoadShaders();
+      ASSERT_NE(fx_building, 0u);
+    }
+    tavtest::PerspectiveView(60, 1, 5000);
+    glTranslatef(-1000, -1.5f, -1000);  // the eye at (1000, 1.5, 1000) looking down -z
+    g_Frustum.UpdateFrustum();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawBuildings(0.4f);
+    EXPECT_EQ(allbuildingcount, 2);
+    // The program places the model: the nearer house fills the middle of the view.
+    if (programs) {
+      EXPECT_LT(tavtest::CentreDepth(), 1.0f);
+    }
+    DrawBuildingsSimple(1.0f);
+    EXPECT_EQ(allbuildingcount, 1);
+    DrawBuildingsNormal();
+    DrawBuildingsSSAO();
+    DrawBuildingsBlack();
+    tavtest::ExpectPassStateRestored();
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+  }
+  RemoveShaders();
+}
+
+unsigned g_fake_now = 0;
+unsigned FakeClock() { return g_fake_now; }
+
+// A joint moving along x from 0 to 20 over frames 0..20 at 24 frames a second.
+void Animate(TAV_Ms3d_model& m) {
+  tavtest::BuildSkeleton(
+      m, {tavtest::JointSpec{"a", "", {0, 0, 0}, {0, 0, 0}, {}, {{0, 0, 0, 0}, {20, 20, 0, 0}}}},
+      20, 24);
+  m.StartAnimation(0, 0, 20);
+}
+
+TEST(Buildings, AnimatedModelsPlayWithTheirLods) {
+  g_fake_now = 100000;
+  tav_ms3d::SetAnimationClock(FakeClock);
+  const int saved_last = g_last_buildind_index;
+  TAV_Ms3d_model& mill = b_model[12];
+  Animate(mill);
+  ASSERT_TRUE(mill.InitLods(2));
+  Animate(mill.lods[0]);
+  Animate(mill.lods[1]);
+  Animate(b_model[14]);  // beyond the loaded slots
+  g_building_data[12].anim_speed = 0.5f;
+  g_last_buildind_index = 13;
+  g_fake_now += 240;
+  UpdateModels();
+  EXPECT_FLOAT_EQ(mill.GetCurrentFrame(), 5.0f);
+  EXPECT_FLOAT_EQ(mill.lods[0].GetCurrentFrame(), 5.0f);
+  EXPECT_FLOAT_EQ(mill.lods[1].GetCurrentFrame(), 5.0f);
+  EXPECT_GT(mill.joints[0].matrix_global[0][3], 0.0f);
+  EXPECT_FLOAT_EQ(mill.lods[1].joints[0].matrix_global[0][3], mill.joints[0].matrix_global[0][3]);
+  EXPECT_FLOAT_EQ(b_model[14].GetCurrentFrame(), 0.0f);
+  g_last_buildind_index = saved_last;
+  g_building_data[12] = TAV_BuildingData{};
+  mill.Unload(0);
+  b_model[14].Unload(0);
+  tav_ms3d::SetAnimationClock(nullptr);
+}
+
+TEST(Buildings, TransposeForThePrograms) {
+  float m[16];
+  for (int i = 0; i < 16; i++) m[i] = static_cast<float>(i);
+  EXPECT_EQ(FastInvert4bd(m), 15.0f);
+  EXPECT_EQ(returnmodelviewb[1], 4.0f);
+  EXPECT_EQ(returnmodelviewb[4], 1.0f);
+  EXPECT_EQ(returnmodelviewb[14], 11.0f);
 }
 
 }  // namespace

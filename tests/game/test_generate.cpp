@@ -1,6 +1,6 @@
 // Level generation without map files (flat ground at sea level): the ground body, the aircraft and pilot at the map start,
-// the population steps in their order with their log lines (helicopter or extra aircraft), and the
-// refusal without a physics world.
+// the population steps in their order with their log lines and the world's two settling steps
+// between them (helicopter or extra aircraft), and the refusal without a physics world.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -16,6 +16,7 @@
 #include "missions.h"
 #include "physic_update.h"
 #include "physic.h"
+#include "physic_controls.h"
 #include "physic_pilot.h"
 #include "profiles.h"
 #include "render.h"
@@ -66,14 +67,32 @@ TEST_F(GenerateTest, GroundCameraAndPilotAtTheStart) {
   FreePhysic();
 }
 
-// The log lines of one generation, each found after the one before.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+// The log lines of one generation, each found after the one before; returns where each starts.
+std::vector<size_t> ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  std::vector<size_t> found_at;
   size_t at = 0;
   for (const std::string& line : lines) {
     const size_t found = log.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+    EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line;
+    if (found == std::string::npos) break;
+    found_at.push_back(found);
     at = found + line.size();
   }
+  return found_at;
+}
+
+// The recording layer: every internal step of the physics world, with its length and how much
+// of the log had been written when it ran (the log is written line by line, so the size places
+// the step between two log lines).
+struct WorldStep {
+  size_t log_at;
+  float dt;
+};
+std::vector<WorldStep> g_world_steps;
+const tavtest::TerrainFolder* g_step_log = nullptr;
+
+void RecordStep(btDynamicsWorld*, btScalar dt) {
+  g_world_steps.push_back({g_step_log ? g_step_log->Log().size() : 0, static_cast<float>(dt)});
 }
 
 TEST_F(GenerateTest, PopulationStepsInOrder) {
@@ -84,7 +103,12 @@ TEST_F(GenerateTest, PopulationStepsInOrder) {
     ASSERT_TRUE(InitPhysic());
     LoadMapData(1);
     g_heli_dlc.active = extra;
+    g_world_steps.clear();
+    g_step_log = &folder;
+    m_dynamicsWorld->setInternalTickCallback(RecordStep);
     GenerateLevel(1);
+    m_dynamicsWorld->setInternalTickCallback(nullptr);
+    g_step_log = nullptr;
     const std::string log = folder.Log();
     std::vector<std::string> lines = {"adding buildings", "deleting previous physics buildings",
                                       "buildings on level: ", "building collision",
@@ -97,10 +121,28 @@ TEST_F(GenerateTest, PopulationStepsInOrder) {
     }
     lines.insert(lines.end(), {"rope created", "player created", "trees collisions created",
                                "generate completed"});
-    ExpectInOrder(log, lines);
+    const std::vector<size_t> at = ExpectInOrder(log, lines);
+    ASSERT_EQ(at.size(), lines.size());
     EXPECT_EQ(log.find("helicopter") == std::string::npos, extra);
+    // No helicopter bodies and no helicopter lights with the extra aircraft.
+    EXPECT_EQ(g_helicopter.body == nullptr, extra);
+    if (extra) {
+      EXPECT_EQ(g_helicopter.joint_flare.count, 0);
+    }
+    // Two settling steps of one 1/60 s sub-step each: after the building bodies, before the
+    // caption of the terrain collision; and after the pilot's start is cleared of trees, before
+    // the level is declared complete.
+    ASSERT_EQ(g_world_steps.size(), 2u);
+    for (const WorldStep& step : g_world_steps) EXPECT_NEAR(step.dt, 1.0f / 60.0f, 1e-6);
+    EXPECT_GT(g_world_steps[0].log_at, at[2]);
+    EXPECT_LE(g_world_steps[0].log_at, at[3]);
+    const size_t trees_done = at[lines.size() - 2];
+    EXPECT_GT(g_world_steps[1].log_at, trees_done);
+    EXPECT_LE(g_world_steps[1].log_at, at.back());
     EXPECT_EQ(g_ships_num, 0);
     EXPECT_EQ(g_rot_y, 10.0f);
+    // The helicopter reset ran for either aircraft: the collective of the start is released.
+    EXPECT_EQ(player.collective, 0.0f);
     FreeLevel();
     FreePhysic();
   }

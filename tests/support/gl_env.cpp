@@ -125,4 +125,19 @@ void PerspectiveView(double fovy, double zNear, double zFar) {
   glLoadIdentity();
 }
 
+void ExpectPassStateRestored() {
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLint unit = 0, program = -1;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  EXPECT_EQ(unit, GL_TEXTURE0);
+  EXPECT_EQ(program, 0);
+}
+
+float CentreDepth() {
+  float depth = 1.0f;
+  glReadPixels(kGlWindowWidth / 2, kGlWindowHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  return depth;
+}
+
 }  // namespace tavtest

@@ -34,6 +34,10 @@ class GlTest : public ::testing::Test {
 // The whole shared window as viewport, a square perspective of fovy degrees and an identity
 // modelview: the eye at the origin looking down -z.
 void PerspectiveView(double fovy, double zNear, double zFar);
+// The depth buffer's value at the middle of the shared window (1 where nothing was drawn).
+float CentreDepth();
+// What a drawing pass hands back to the frame: no GL error, texture unit 0 active, no program.
+void ExpectPassStateRestored();
 
 }  // namespace tavtest
 
