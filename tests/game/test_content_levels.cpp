@@ -4,7 +4,8 @@
 // built on that level with nothing logged as wrong, each goal where its kind needs it (landings,
 // loads and markers on open dry land away from trees, water to fill from and to drop into at
 // sea), and the helicopter types the hangar allows named in the briefing and able to lift the
-// loads. Runs from the source folder, where the build writes the content.
+// loads; a pickup and a zone-hold mission of map 1 run to success on their level. Runs from the
+// source folder, where the build writes the content.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,8 @@
 #include "loading.h"
 #include "missions.h"
 #include "missions_actors.h"
+#include "missions_run.h"
+#include "physic_update_links.h"
 #include "physic.h"
 #include "profiles.h"
 #include "startup.h"
@@ -28,6 +31,7 @@
 #include "tav_gl.h"
 #include "terrain.h"
 #include "terrain_fixture.h"
+#include "test_flight_fixture.h"
 #include "test_util.h"
 #include "trees.h"
 #include "vehicles.h"
@@ -88,7 +92,7 @@ std::string FirstLine(const std::string& path) {
   return t.substr(0, t.find_first_of("\r\n"));
 }
 
-class ContentLevel : public tavtest::GlTest, public ::testing::WithParamInterface<int> {
+class ContentLevelBase : public tavtest::GlTest {
  protected:
   void SetUp() override {
     tavtest::GlTest::SetUp();
@@ -129,6 +133,8 @@ class ContentLevel : public tavtest::GlTest, public ::testing::WithParamInterfac
   std::string log_;
   tavtest::TerrainGrid grid_;
 };
+
+class ContentLevel : public ContentLevelBase, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ContentLevel, GeneratesAndBuildsEveryMission) {
   const int map = GetParam();
@@ -260,5 +266,88 @@ TEST_P(ContentLevel, GeneratesAndBuildsEveryMission) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ContentLevel, ::testing::Range(1, 7));
+
+// Missions of map 1 run through the game's update, the mission logic after each frame as the
+// last render stage runs it: the helicopter is set down in each goal in turn (for a pickup with
+// the engine off), the people walk in and leave, the fades complete the parts and the success
+// is booked.
+class ContentMissionRun : public ContentLevelBase {
+ protected:
+  void Frame() {
+    g_timer += 17;
+    UpdateGame();
+    UpdateMission();
+  }
+  // The helicopter resting on the ground at the middle of the current part's first target.
+  void SetDownAtGoal() {
+    const game_missions_target_t& t = g_mission.part[g_mission.part_index].target[0];
+    const float x = t.target_point[0], z = t.target_point[2];
+    const float bottom = std::fabs(m_model[0].box_min[1]);
+    HelicopterDelete();
+    HelicopterCreate(&m_model[0], x, GetLandHeight(x, z) + bottom + 0.4f, z, vehicle[0].heading, vehicle[0].mass);
+    HelicopterReset();
+  }
+  // Runs mission m of map 1 to its end; the frames it took, or -1 when it never ended.
+  int Run(int m) {
+    char path[96];
+    snprintf(path, sizeof path, "localization/en/data/map01/mission%d.txt", m);
+    g_mission.mission_number = m;
+    if (!TAV_MissionPrepare(path)) return -1;
+    g_mission.callback = Mission;
+    g_mission.message_timer = 150;
+    TAV_MissionBuild();
+    g_mission.last_tick = g_timer;
+    g_mission_success_booked = false;
+    czywmisji = true;
+    int placed = -1;
+    for (int frame = 0; frame < 60 * 90; frame++) {
+      if (!g_mission_in_progress || g_mission_failed) return g_mission_failed ? -1 : frame;
+      if (g_mission.part_index != placed && g_mission.part_index < g_mission.part_max) {
+        placed = g_mission.part_index;
+        SetDownAtGoal();
+        player.engine_on = g_mission.part[placed].type == MISSION_PART_PICKUP ? 0 : 1;
+      }
+      if (player.engine_on == 0) g_helicopter.touching = 1;  // at rest on the ground
+      Frame();
+    }
+    return -1;
+  }
+};
+
+TEST_F(ContentMissionRun, PickupAndZoneHoldMissionsSucceed) {
+  Generate(1, 1);
+  ResetLevel();
+  FlightPilotSetOnFoot(false);  // the pilot is aboard
+  FlightPilotDelete();
+  flighttest::ScriptedInput input;
+  g_rt = 1.0f;
+  granica_fps = fps = 60.0f;
+  g_timer = 1000;
+  g_pause = false;
+  czyfreefly = false;
+  stats[10] = 1;  // tutorial done
+  GameFadeClear();
+  for (int i = 0; i < 11; i++) stats[i] = 0;
+  const struct {
+    int mission;
+    int kind;  // the part kind the mission teaches
+  } kRuns[] = {{1, MISSION_PART_PICKUP}, {2, MISSION_PART_ZONE_HOLD}};
+  int done = 0;
+  for (const auto& r : kRuns) {
+    SCOPED_TRACE("mission " + std::to_string(r.mission));
+    const int frames = Run(r.mission);
+    EXPECT_GE(frames, 0);
+    EXPECT_FALSE(g_mission_failed);
+    bool taught = false;
+    for (int p = 0; p < g_mission.part_max; p++) taught = taught || g_mission.part[p].type == r.kind;
+    EXPECT_TRUE(taught);
+    if (r.kind == MISSION_PART_PICKUP) {
+      EXPECT_EQ(g_mission.part[0].passenger_max, g_mission.part[0].target[0].target_actor_max);  // all boarded
+    }
+    for (int i = 0; i < 120; i++) Frame();  // the last fade books the success
+    EXPECT_EQ(stats[1], ++done);
+  }
+  EXPECT_EQ(BadLines(Log()), "");
+}
 
 }  // namespace
