@@ -23,6 +23,7 @@
 #include "missions.h"
 #include "missions_actors.h"
 #include "missions_run.h"
+#include "physic_rope_internal.h"
 #include "physic_update_links.h"
 #include "physic.h"
 #include "profiles.h"
@@ -207,6 +208,7 @@ TEST_P(ContentLevel, GeneratesAndBuildsEveryMission) {
       EXPECT_NEAR(building[b].matrix.posit.y, GetLandHeight(x, z), 1.0f) << "object " << o;
       EXPECT_GT(NearestTree(x, z), 40.0f) << "object " << o;
       EXPECT_GT(NearestBuilding(x, z, map_buildings), 20.0f) << "object " << o;
+      EXPECT_TRUE(RopeLoadUsable(b)) << "object " << o << " has no hook point";
     }
     if (g_mission.force_pole_fire_max > 0) {
       EXPECT_TRUE(g_terrain_fire);

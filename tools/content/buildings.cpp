@@ -306,6 +306,7 @@ void Buildings() {
     m.SetComment(p.comment);
     m.Group("box", m.Material(TexMat("box", p.tex)));
     m.Box(At(0, p.size.y / 2, 0), p.size);
+    m.Joint("hook", "", {0, p.size.y + 0.1f, 0}, "");  // where the cargo rope takes it
     m.Save(std::string("models/buildings/") + p.file + ".ms3d");
   }
   {
@@ -313,6 +314,7 @@ void Buildings() {
     m.SetComment("#mass 20 #collision CYLINDER #strength 25");
     m.Group("barrel", m.Material(TexMat("barrel", "barrel")));
     m.Cylinder(At(0, 0.45f, 0), 0.3f, 0.3f, 0.9f, 12);
+    m.Joint("hook", "", {0, 1.0f, 0}, "");
     m.Save("models/buildings/barrel.ms3d");
   }
   {
