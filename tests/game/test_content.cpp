@@ -146,7 +146,7 @@ TEST_F(ContentTest, StartUpAssetsLoadWithoutMissingFiles) {
 
 TEST_F(ContentTest, BuildingAndTreeModelsLoadWithTheirKeys) {
   ASSERT_TRUE(TAV_LoadModelList("data/model_global.txt", true));
-  for (int i = 1; i <= 19; i++) EXPECT_GT(b_model[i].GetNumTriangles(), 0u) << "building model " << i;
+  for (int i = 1; i <= 20; i++) EXPECT_GT(b_model[i].GetNumTriangles(), 0u) << "building model " << i;
   for (int i = 6; i <= 9; i++) {
     EXPECT_GT(m_model[i].GetNumTriangles(), 0u) << "tree " << i;
     EXPECT_EQ(m_model[i].num_lods, 1) << "tree " << i;

@@ -159,6 +159,19 @@ void Lod(const char* file, V3 size, const char* wall) {
 void Buildings() {
   House("house", 8, 6, 4.5f, "wall_house", "roof_tiles", true);
   House("house_large", 12, 8, 6.5f, "wall_yellow", "roof_tiles", true);
+  {
+    Mesh m;  // the house after a storm: broken walls, the roof fallen in, a fire still smoking
+    m.Group("walls", m.Material(TexMat("walls", "wall_house")));
+    m.Box(At(0, 1.1f, 0), {8, 2.2f, 6});
+    m.Box(At(-2.6f, 3.0f, -2.8f), {2.8f, 1.6f, 0.4f});
+    m.Box(At(3.8f, 2.6f, 1.0f), {0.4f, 0.8f, 4.0f});
+    m.Group("roof", m.Material(TexMat("roof", "roof_tiles")));
+    m.Box(At(0.6f, 2.5f, 0.4f), {6.0f, 0.5f, 4.2f});
+    m.Box(At(-1.8f, 0.4f, 3.8f), {2.2f, 0.8f, 1.4f});
+    m.Box(At(2.4f, 0.3f, -3.6f), {1.6f, 0.6f, 1.2f});
+    m.Joint("#smoke", "", {0.5f, 3.0f, 0.3f}, "2");
+    m.Save("models/buildings/house_ruin.ms3d");
+  }
   Lod("house", {8, 6.5f, 6}, "wall_house");
   Lod("house_large", {12, 9, 8}, "wall_yellow");
   Lod("block", {14, 14.4f, 10}, "wall_block");
@@ -293,6 +306,7 @@ void Buildings() {
     m.SetComment(p.comment);
     m.Group("box", m.Material(TexMat("box", p.tex)));
     m.Box(At(0, p.size.y / 2, 0), p.size);
+    m.Joint("hook", "", {0, p.size.y + 0.1f, 0}, "");  // where the cargo rope takes it
     m.Save(std::string("models/buildings/") + p.file + ".ms3d");
   }
   {
@@ -300,6 +314,7 @@ void Buildings() {
     m.SetComment("#mass 20 #collision CYLINDER #strength 25");
     m.Group("barrel", m.Material(TexMat("barrel", "barrel")));
     m.Cylinder(At(0, 0.45f, 0), 0.3f, 0.3f, 0.9f, 12);
+    m.Joint("hook", "", {0, 1.0f, 0}, "");
     m.Save("models/buildings/barrel.ms3d");
   }
   {
@@ -404,7 +419,7 @@ void WriteModelLists() {
   static const char* const kFiles[kBuildingSlots] = {
       nullptr,       "house",   "house_large", "block",     "hospital",  "helipad", "firestation",
       "lighthouse",  "hangar",  "startpad",    "fueltank",  "mast",      "pier",    "warehouse",
-      "crate",       "barrel",  "container",   "bucket",    "tower",     "church"};
+      "crate",       "barrel",  "container",   "bucket",    "tower",     "church",  "house_ruin"};
   // Level-of-detail files are looked for while the trees and buildings load.
   std::string global = "#SetLOD 0\n" + ActorModelLines() + "#SetLOD 1\n";
   for (int k = 0; k < 4; ++k) global += "#m_model " + std::to_string(6 + k) + " models/trees/tree" + std::to_string(k) + ".ms3d\n";

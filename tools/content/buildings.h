@@ -26,7 +26,8 @@ enum BuildingSlot {
   kBucket = 17,
   kTower = 18,
   kChurch = 19,
-  kBuildingSlots = 20
+  kHouseRuin = 20,  // a house in ruins, which missions show in place of a town house
+  kBuildingSlots = 21
 };
 
 void MakeBuildings();

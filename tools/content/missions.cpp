@@ -5,7 +5,10 @@
 // and encoded to Ogg Vorbis. Leans on the shared writers and the Vorbis encoder.
 #include "missions.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "../../game/hangar.h"
+#include "buildings.h"
+#include "helicopters.h"
+#include "islands.h"
 #include "sound.h"
 #include "util.h"
 
@@ -23,14 +30,19 @@ namespace {
 // Part kinds of the mission files (the numbers the game reads after "#type").
 enum Kind { kZone = 0, kHold = 1, kPickup = 2, kHook = 3, kDeliver = 4, kFill = 5, kExtinguish = 6, kCarry = 9, kDrop = 10 };
 
-// One part as written: its kind, texts and where its goal lies (offsets from the mission's site).
+// Where a part's goal lies: near the mission's site (offset dx, dz), at one of the island's
+// landmarks, or on the sea near the site.
+enum Where { kNear, kBase, kTown, kHarbour, kHospital, kLighthouse, kSeaNear };
+
+// One part as written: its kind, texts and where its goal lies.
 struct PartSpec {
   Kind kind;
   const char* text;     // message when the part starts, also its voice-over
   const char* monitor;  // briefing line on the hangar monitor
-  float dx, dz;         // goal offset from the site
+  float dx, dz;         // goal offset from the site (kNear, kSeaNear)
   int people;           // people at the goal (pickup and hoist parts)
   int hold;             // hold time in seconds
+  Where where;
 };
 
 struct MissionSpec {
@@ -41,24 +53,29 @@ struct MissionSpec {
   float rain;    // -1 leaves the day to chance
   float clouds;
   bool ship;     // a ship lies in the bay
-  bool replace;  // a building is shown damaged until the last part
+  bool replace;  // a house of the town lies in ruins until the last part
   std::vector<PartSpec> parts;
 };
 
 constexpr int kMaps = 5;
 constexpr int kMissions = 9;
-constexpr float kCentre = 6275.0f;  // middle of the 502-cell grid of 25-unit cells
 
-// Person kinds by role (numbers of the actor kinds 0..26).
+// Person kinds by role (numbers of the actor kinds 0..26; 20 and up are vehicles).
 constexpr int kRescuer = 0;
-const int kVictims[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+const int kVictims[] = {4, 5, 6, 7, 8, 9, 14, 16, 17, 4, 7, 8};
+const int kWinterVictims[] = {15, 18, 19};
 // Animation numbers used by the placed people.
 constexpr int kAnimHelp = 1;
+constexpr int kAnimSwim = 6;
 constexpr int kAnimDown = 8;
 constexpr int kAnimHelpFlare = 11;
 
 PartSpec P(Kind k, const char* text, const char* monitor, float dx, float dz, int people = 0, int hold = 0) {
-  return PartSpec{k, text, monitor, dx, dz, people, hold};
+  return PartSpec{k, text, monitor, dx, dz, people, hold, kNear};
+}
+// A goal at a landmark of the island.
+PartSpec At(Where w, Kind k, const char* text, const char* monitor, int hold) {
+  return PartSpec{k, text, monitor, 0, 0, 0, hold, w};
 }
 
 // Map 1: the flight school, one part kind after another.
@@ -67,7 +84,7 @@ std::vector<MissionSpec> Map1() {
       {"First passengers", "The hikers are home. Well flown.", 10, 0, 0, 0, false, false,
        {P(kPickup, "Land next to the hikers and switch the engine off. They will walk to you.",
           "Three hikers wait at the meadow. Land close to them with the engine off.", 300, 200, 3),
-        P(kHold, "Fly the hikers back to the landing site and hover over it.", "Bring them back to the base.", 0, 0, 0, 5)}},
+        At(kBase, kHold, "Fly the hikers back to the landing site and hover over it.", "Bring them back to the base.", 5)}},
       {"Hold the line", "You held every position. Good control.", 10, 0, -1, -1, false, false,
        {P(kHold, "Fly to the first marker and hold your position for ten seconds.",
           "Hold the helicopter steady inside each marker.", 400, 0, 0, 10),
@@ -75,10 +92,10 @@ std::vector<MissionSpec> Map1() {
       {"The hoist", "The climber is safe at the hospital.", 15, 0, -1, -1, false, false,
        {P(kZone, "A climber is stuck on the rocks. Hover over him and lower the rescuer with the hoist.",
           "A climber is stuck. Use the rescue hoist.", 500, -300, 1),
-        P(kHold, "Take him to the hospital landing pad.", "Fly him to the hospital.", -200, 300, 0, 5)}},
+        At(kHospital, kHold, "Take him to the hospital landing pad.", "Fly him to the hospital.", 5)}},
       {"Hook and deliver", "The crate arrived in one piece.", 15, 0, -1, -1, false, false,
        {P(kHook, "Hover over the crate and hook it on the cargo rope.", "Hook the supply crate.", 200, -200),
-        P(kDeliver, "Set the crate down on the marked field and release it.", "Deliver it to the village.", 600, 100, 0, 3)}},
+        At(kTown, kDeliver, "Set the crate down on the marked field and release it.", "Deliver it to the village.", 3)}},
       {"Carry the load", "The load is in place.", 15, 0, -1, -1, false, false,
        {P(kHook, "Hook the generator at the depot.", "A generator must reach the mast.", -300, 200),
         P(kCarry, "Carry the generator to the radio mast and hold it there.", "Hold it over the mast site.", -500, 700, 0, 5)}},
@@ -93,12 +110,12 @@ std::vector<MissionSpec> Map1() {
        {P(kHook, "Hook the supplies for the mountain camp.", "Supplies for the camp.", 300, -300),
         P(kDeliver, "Deliver them to the camp and release them.", "Set them down at the camp.", 800, -500, 0, 3),
         P(kZone, "An injured man lies near the camp. Lower the rescuer.", "Then rescue an injured man.", 900, -400, 1),
-        P(kHold, "Bring him to the hospital.", "Fly him to the hospital.", -200, 300, 0, 5)}},
+        At(kHospital, kHold, "Bring him to the hospital.", "Fly him to the hospital.", 5)}},
       {"Final exam", "You passed the flight school.", 30, 600, -1, -1, false, false,
        {P(kPickup, "Pick up the examiners at the field.", "Fly the examiners through every task.", 250, 250, 2),
         P(kHold, "Hold over the marker above the lake.", "Hold over the lake.", -300, 500, 0, 8),
         P(kHook, "Hook the exam crate.", "Hook the crate.", 0, -400),
-        P(kDeliver, "Deliver the crate to the base.", "Deliver it to the base.", 0, 0, 0, 3)}},
+        At(kBase, kDeliver, "Deliver the crate to the base.", "Deliver it to the base.", 3)}},
   };
 }
 
@@ -106,14 +123,16 @@ std::vector<MissionSpec> Map1() {
 std::vector<MissionSpec> LaterMap(int map) {
   const float rain = map == 3 ? 0.6f : -1.0f;
   const float clouds = map == 4 ? 0.8f : -1.0f;
+  PartSpec sailor = P(kZone, "A sailor fell from the ship. Find him and lower the rescuer.", "A sailor is in the water. Hurry.",
+                      -700, -500, 1);
+  sailor.where = kSeaNear;
   return {
       {"Stranded walkers", "Everyone is back in the valley.", 20, 0, -1, -1, false, false,
        {P(kPickup, "Walkers are stranded by the river. Land beside them with the engine off.",
           "Walkers are stranded by the river.", 500, 300, 4),
-        P(kHold, "Take them to the village square.", "Take them to the village.", -300, -200, 0, 5)}},
+        At(kTown, kHold, "Take them to the village square.", "Take them to the village.", 5)}},
       {"Storm rescue", "The sailor is safe.", 25, 480, 0.7f, 0.9f, true, false,
-       {P(kZone, "A sailor fell from the ship. Find him and lower the rescuer.", "A sailor is in the water. Hurry.", -700, -500, 1),
-        P(kHold, "Fly him to the hospital.", "Bring him to the hospital.", 200, 200, 0, 5)}},
+       {sailor, At(kHospital, kHold, "Fly him to the hospital.", "Bring him to the hospital.", 5)}},
       {"Rebuild the bridge", "The bridge parts are in place.", 25, 0, -1, -1, false, true,
        {P(kHook, "Hook the first bridge section.", "The storm broke the bridge. Bring new sections.", 300, -500),
         P(kDeliver, "Set it down at the river crossing.", "Set them at the crossing.", 700, -100, 0, 3)}},
@@ -126,29 +145,129 @@ std::vector<MissionSpec> LaterMap(int map) {
         P(kCarry, "Carry it up to the camp and hold it over the tents.", "Hold it over the camp.", -600, 1000, 0, 5)}},
       {"Injured workers", "The workers are in hospital.", 30, 720, rain, clouds, false, true,
        {P(kZone, "Two workers are hurt at the quarry. Lower the rescuer to the first.", "An accident at the quarry.", 800, 600, 1),
-        P(kHold, "Take him to the hospital.", "Bring the injured to the hospital.", 0, 0, 0, 5),
+        At(kHospital, kHold, "Take him to the hospital.", "Bring the injured to the hospital.", 5),
         P(kPickup, "Land at the quarry and take the second worker aboard.", "The second worker can walk.", 850, 650, 1),
-        P(kHold, "Back to the hospital.", "Back to the hospital.", 0, 0, 0, 5)}},
+        At(kHospital, kHold, "Back to the hospital.", "Back to the hospital.", 5)}},
       {"Clear the harbour", "The harbour is clear.", 25, 0, -1, -1, true, false,
        {P(kHook, "A wreck blocks the harbour. Hook it.", "A wreck blocks the harbour.", -500, -700),
         P(kDrop, "Drop it into deep water.", "Drop it far out at sea.", -1100, -1100)}},
       {"Night patrol", "The patrol is done.", 20, 0, -1, -1, false, false,
-       {P(kHold, "Hold over the lighthouse.", "Patrol the coast.", -800, 0, 0, 8),
+       {At(kLighthouse, kHold, "Hold over the lighthouse.", "Patrol the coast.", 8),
         P(kHold, "Now over the north cape.", "Then the north cape.", -400, 900, 0, 8),
-        P(kHold, "And over the harbour.", "And the harbour.", -600, -600, 0, 8)}},
+        At(kHarbour, kHold, "And over the harbour.", "And the harbour.", 8)}},
       {"The big day", "Every task is done. The island thanks you.", 40, 900, rain, clouds, true, true,
        {P(kPickup, "Pick up the doctors at the field.", "A long day: doctors, a rescue and a fire.", 300, -300, 2),
-        P(kHold, "Fly the doctors to the village.", "Fly the doctors to the village.", 600, 400, 0, 5),
+        At(kTown, kHold, "Fly the doctors to the village.", "Fly the doctors to the village.", 5),
         P(kZone, "A tourist fell on the cliff. Lower the rescuer.", "Rescue a tourist on the cliff.", -300, 800, 1),
-        P(kHold, "Take the tourist to the hospital.", "To the hospital.", 0, 0, 0, 5)}},
+        At(kHospital, kHold, "Take the tourist to the hospital.", "To the hospital.", 5)}},
   };
 }
 
-// Where a mission takes place: spread over the map so the missions do not share one spot.
-void Site(int map, int mission, float* x, float* z) {
+// The island as the game will see it: heights averaged over each cell's neighbours in place, row
+// by row (the level generation smooths them so), with the forest, roads and buildings of the map. Goals are looked
+// for on it cell by cell, spiralling out from where the campaign table wants them.
+class Ground {
+ public:
+  explicit Ground(int map) : is_(BuildIsland(map)), s_(is_.h) {
+    for (int z = 1; z <= 497; ++z)
+      for (int x = 1; x <= 497; ++x) {
+        float sum = 0;
+        for (int a = -1; a <= 1; ++a)
+          for (int b = -1; b <= 1; ++b) sum += s_[(z + b) * kGrid + x + a];
+        s_[z * kGrid + x] = sum / 9.0f;
+      }
+    // The middle of the land: sites spread around it.
+    double sx = 0, sz = 0, n = 0;
+    for (int z = 0; z < kGrid; ++z)
+      for (int x = 0; x < kGrid; ++x)
+        if (is_.h[z * kGrid + x] > 5) sx += x, sz += z, n += 1;
+    mid_x_ = static_cast<float>(sx / n);
+    mid_z_ = static_cast<float>(sz / n);
+  }
+  const Island& island() const { return is_; }
+  float mid_x() const { return mid_x_; }
+  float mid_z() const { return mid_z_; }
+  float S(int x, int z) const {
+    x = std::min(kGrid - 1, std::max(0, x));
+    z = std::min(kGrid - 1, std::max(0, z));
+    return s_[z * kGrid + x];
+  }
+  // Dry land around cell (x, z) within r cells, no steeper than slope (height range), with no
+  // forest, road or building near.
+  bool Land(int x, int z, int r, float slope, float clear) const {
+    if (x < 45 || z < 45 || x > 455 || z > 455) return false;
+    float lo = 1e9f, hi = -1e9f;
+    for (int b = z - r; b <= z + r; ++b)
+      for (int a = x - r; a <= x + r; ++a) {
+        lo = std::min(lo, S(a, b));
+        hi = std::max(hi, S(a, b));
+      }
+    if (lo < 3.0f || hi - lo > slope) return false;
+    for (int b = z - r - 3; b <= z + r + 3; ++b)
+      for (int a = x - r - 3; a <= x + r + 3; ++a)
+        if (is_.forest[b * kGrid + a]) return false;
+    for (int b = z - r - 1; b <= z + r + 1; ++b)
+      for (int a = x - r - 1; a <= x + r + 1; ++a)
+        if (is_.road[b * kGrid + a]) return false;
+    for (const Placed& p : is_.buildings)
+      if (std::hypot(p.x - x * kCell, p.z - z * kCell) < clear) return false;
+    return true;
+  }
+  // Sea at least depth deep within r cells of (x, z).
+  bool Sea(int x, int z, int r, float depth) const {
+    if (x < 30 || z < 30 || x > 470 || z > 470) return false;
+    for (int b = z - r; b <= z + r; ++b)
+      for (int a = x - r; a <= x + r; ++a)
+        if (S(a, b) > -depth) return false;
+    return true;
+  }
+  // Cell (x, z) is forest and so are its +x and +z neighbours: a fire there can spread.
+  bool Woods(int x, int z) const {
+    if (x < 45 || z < 45 || x > 455 || z > 455) return false;
+    return is_.forest[z * kGrid + x] && is_.forest[z * kGrid + x + 1] && is_.forest[(z + 1) * kGrid + x];
+  }
+  // The cell nearest to world point (wx, wz) that passes ok, as a world point on the grid; false
+  // when none lies within 120 cells.
+  template <typename Ok>
+  bool Find(float wx, float wz, Ok ok, float* ox, float* oz) const {
+    const int cx = static_cast<int>(std::lround(wx / kCell)), cz = static_cast<int>(std::lround(wz / kCell));
+    for (int r = 0; r <= 120; ++r)
+      for (int b = cz - r; b <= cz + r; ++b)
+        for (int a = cx - r; a <= cx + r; ++a) {
+          if (std::max(std::abs(a - cx), std::abs(b - cz)) != r || !ok(a, b)) continue;
+          *ox = a * kCell;
+          *oz = b * kCell;
+          return true;
+        }
+    return false;
+  }
+  // Where a landmark of the island lies (the hospital's goal is its helipad).
+  void Landmark(Where w, float* x, float* z) const {
+    int place = w == kBase ? 0 : w == kTown ? 1 : w == kHarbour ? 2 : w == kLighthouse ? 5 : 3;
+    *x = is_.places[place].x;
+    *z = is_.places[place].z;
+    if (w == kHospital)
+      for (const Placed& p : is_.buildings)
+        if (p.slot == kHelipad) *x = p.x, *z = p.z;
+  }
+  // A building of the town the campaign may show in ruins: the first house.
+  int TownHouse() const {
+    for (size_t i = 0; i < is_.buildings.size(); ++i)
+      if (is_.buildings[i].slot == kHouse) return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  Island is_;
+  std::vector<float> s_;
+  float mid_x_ = 0, mid_z_ = 0;
+};
+
+// Where a mission takes place: spread around the middle of the land, on open ground.
+void Site(const Ground& g, int map, int mission, float* x, float* z) {
   Rng rng(static_cast<uint32_t>(map * 131 + mission * 7 + 11));
-  *x = kCentre + rng.Range(-600.0f, 600.0f);
-  *z = kCentre + rng.Range(-600.0f, 600.0f);
+  const float wx = (g.mid_x() + rng.Range(-45.0f, 45.0f)) * kCell, wz = (g.mid_z() + rng.Range(-45.0f, 45.0f)) * kCell;
+  if (!g.Find(wx, wz, [&](int a, int b) { return g.Land(a, b, 2, 6.0f, 40.0f); }, x, z)) Fail("no site on the island");
 }
 
 void Line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -162,64 +281,103 @@ void Line(std::string& out, const char* format, ...) {
   out += '\n';
 }
 
-// A person for the goal of a part: kinds differ from mission to mission.
+// A person for the goal of a part: kinds differ from mission to mission; the wintry mountains
+// have people in winter clothes.
 int Victim(int map, int mission, int k) {
+  if (map == 3) return kWinterVictims[(mission + k) % 3];
   const int n = static_cast<int>(sizeof kVictims / sizeof kVictims[0]);
   return kVictims[(map * 5 + mission * 3 + k) % n];
 }
 
-std::string MissionText(int map, int mission, const MissionSpec& m) {
+// The names of the helicopter types the hangar lets fly the mission, for the briefing.
+std::string AllowedTypes(int map, int mission) {
+  std::string names;
+  for (int t = 0; t < kHeliTypes; ++t)
+    if (HeliAvailable(map, mission, t)) names += std::string(names.empty() ? "" : ", ") + Heli(t).name;
+  return names;
+}
+
+// Finds a goal cell or reports that the island has none.
+template <typename Ok>
+void Place(const Ground& g, float wx, float wz, Ok ok, float* x, float* z, const char* what) {
+  if (!g.Find(wx, wz, ok, x, z)) {
+    Fail(std::string("no place on the island for ") + what);
+    *x = wx;
+    *z = wz;
+  }
+}
+
+std::string MissionText(const Ground& g, int map, int mission, const MissionSpec& m) {
   std::string out;
   float sx, sz;
-  Site(map, mission, &sx, &sz);
+  Site(g, map, mission, &sx, &sz);
+  auto land = [&](int r, float slope, float clear) { return [&g, r, slope, clear](int a, int b) { return g.Land(a, b, r, slope, clear); }; };
+  auto sea = [&](int r, float depth) { return [&g, r, depth](int a, int b) { return g.Sea(a, b, r, depth); }; };
   Line(out, "#reputation %d", m.reputation);
   if (m.time) Line(out, "#mission_time %d", m.time);
   if (m.rain >= 0.0f) Line(out, "#rain %.2f", static_cast<double>(m.rain));
   if (m.clouds >= 0.0f) Line(out, "#clouds %.2f", static_cast<double>(m.clouds));
   Line(out, "#mission_text_end \"%s\"", m.end);
-  // Every hooked load is a mission object, made before the parts refer to it.
-  int objects = 0;
-  for (const PartSpec& p : m.parts)
-    if (p.kind == kHook) ++objects;
-  bool fire = false;
-  for (const PartSpec& p : m.parts)
-    if (p.kind == kExtinguish) fire = true;
-  if (objects) {
-    Line(out, "#object_max %d", objects);
+  // Every hooked load is a mission object, made before the parts refer to it: the bucket where
+  // water is fetched next, else a crate light enough for every type the mission allows. It
+  // stands on open level ground, a little above it so that it settles.
+  std::vector<float> hook_x, hook_z;
+  for (size_t i = 0; i < m.parts.size(); ++i)
+    if (m.parts[i].kind == kHook) {
+      float x, z;
+      Place(g, sx + m.parts[i].dx, sz + m.parts[i].dz, land(1, 3.0f, 30.0f), &x, &z, "a load");
+      hook_x.push_back(x);
+      hook_z.push_back(z);
+    }
+  if (!hook_x.empty()) {
+    Line(out, "#object_max %d", static_cast<int>(hook_x.size()));
     int o = 0;
-    for (const PartSpec& p : m.parts)
-      if (p.kind == kHook) {
-        Line(out, "#object_create %d #b_model %d %.1f -1 %.1f %d 0 0", o, fire ? 1 : 0, static_cast<double>(sx + p.dx),
-             static_cast<double>(sz + p.dz), (o * 40) % 360);
+    for (size_t i = 0; i < m.parts.size(); ++i)
+      if (m.parts[i].kind == kHook) {
+        const bool bucket = i + 1 < m.parts.size() && m.parts[i + 1].kind == kFill;
+        const float y = g.S(static_cast<int>(std::lround(hook_x[o] / kCell)), static_cast<int>(std::lround(hook_z[o] / kCell)));
+        Line(out, "#object_create %d #b_model %d %.1f %.1f %.1f %d 0 0", o, bucket ? kBucket : kCrate,
+             static_cast<double>(hook_x[o]), static_cast<double>(y + 0.3f), static_cast<double>(hook_z[o]), (o * 40) % 360);
         ++o;
       }
   }
-  if (fire) {
-    for (const PartSpec& p : m.parts)
-      if (p.kind == kExtinguish) {
-        const int cx = static_cast<int>((sx + p.dx) / 25.0f), cz = static_cast<int>((sz + p.dz) / 25.0f);
-        Line(out, "#force_pole_fire_max 3");
-        Line(out, "#force_pole_fire 0 %d %d", cx, cz);
-        Line(out, "#force_pole_fire 1 %d %d", cx + 1, cz);
-        Line(out, "#force_pole_fire 2 %d %d", cx, cz + 1);
-      }
-  }
+  // Fires start in the woods: three cells of forest, so that the fire can spread.
+  float fire_x = sx, fire_z = sz;
+  for (const PartSpec& p : m.parts)
+    if (p.kind == kExtinguish) {
+      Place(g, sx + p.dx, sz + p.dz, [&g](int a, int b) { return g.Woods(a, b); }, &fire_x, &fire_z, "a fire");
+      const int cx = static_cast<int>(std::lround(fire_x / kCell)), cz = static_cast<int>(std::lround(fire_z / kCell));
+      Line(out, "#force_pole_fire_max 3");
+      Line(out, "#force_pole_fire 0 %d %d", cx, cz);
+      Line(out, "#force_pole_fire 1 %d %d", cx + 1, cz);
+      Line(out, "#force_pole_fire 2 %d %d", cx, cz + 1);
+    }
   if (m.replace) {
     Line(out, "#object_replace_max 1");
-    Line(out, "#object_replace 0 %d 1", mission);
+    Line(out, "#object_replace 0 %d %d", g.TownHouse(), kHouseRuin);
   }
-  if (m.ship) Line(out, "#ship_create 0 0 %.1f 0 %.1f %d 0 0 0 0 0 CONVEXHULL", static_cast<double>(sx - 1500.0f),
-                   static_cast<double>(sz - 1500.0f), mission * 30);
+  // A ship in deep water off the site: the fishing boat, the ferry in the harbour mission, the
+  // yacht on the big day.
+  float ship_x = sx, ship_z = sz;
+  if (m.ship) {
+    const int slot = mission == 2 ? 0 : mission == 7 ? 1 : 2;
+    Place(g, sx - 1500.0f, sz - 1500.0f, sea(6, 10.0f), &ship_x, &ship_z, "a ship");
+    Line(out, "#ship_create 0 %d %.1f 0 %.1f %d 0 0 0 0 0 CONVEXHULL", slot, static_cast<double>(ship_x),
+         static_cast<double>(ship_z), mission * 30);
+  }
   Line(out, "#part_max %d", static_cast<int>(m.parts.size()));
   int hooked = -1, slot = 0;
+  const std::string types = AllowedTypes(map, mission);
   for (size_t i = 0; i < m.parts.size(); ++i) {
     const PartSpec& p = m.parts[i];
-    const double x = sx + p.dx, z = sz + p.dz;
     Line(out, "#set_part %d", static_cast<int>(i));
     Line(out, "#type %d", p.kind);
     Line(out, "#actor 1");
     Line(out, "#text \"%s\"", p.text);
-    Line(out, "#text_monitor \"%s\"", p.monitor);
+    if (i == 0 && !types.empty())
+      Line(out, "#text_monitor \"%s Helicopters: %s.\"", p.monitor, types.c_str());
+    else
+      Line(out, "#text_monitor \"%s\"", p.monitor);
     Line(out, "#text_fail \"%s failed. Try again.\"", m.title);
     if (p.hold) Line(out, "#point_time %d", p.hold);
     if (p.kind == kHook) ++hooked;
@@ -238,20 +396,51 @@ std::string MissionText(int map, int mission, const MissionSpec& m) {
       Line(out, "#target_max 0");
       continue;
     }
+    // The goal: on the sea for water, the ship's sailor in the water next to it, a landmark, or
+    // open ground near the site (level for landings and loads, rougher for a hoist rescue).
+    float x = sx + p.dx, z = sz + p.dz, y = -1.0f, radius = 40.0f;
+    if (p.kind == kHook) {
+      x = hook_x[hooked];
+      z = hook_z[hooked];
+    } else if (p.kind == kFill) {
+      Place(g, fire_x, fire_z, sea(2, 4.0f), &x, &z, "water to fill from");
+      y = 0.0f;
+      radius = 150.0f;
+    } else if (p.kind == kDrop) {
+      Place(g, hook_x[hooked], hook_z[hooked], sea(6, 12.0f), &x, &z, "deep water");
+      y = 0.0f;
+      radius = 300.0f;
+    } else if (p.where == kSeaNear) {
+      Place(g, ship_x + 80.0f, ship_z, sea(2, 3.0f), &x, &z, "a sailor");
+      y = 0.0f;
+    } else if (p.where != kNear) {
+      g.Landmark(p.where, &x, &z);
+    } else if (p.kind == kPickup || p.kind == kDeliver || p.kind == kCarry) {
+      Place(g, x, z, land(2, 3.0f, 50.0f), &x, &z, "a landing field");
+    } else {
+      Place(g, x, z, land(1, p.kind == kZone ? 12.0f : 10.0f, 30.0f), &x, &z, "a marker");
+    }
     Line(out, "#target_max 1");
     Line(out, "#target_once 1");
     Line(out, "#set_target 0");
-    const double radius = p.kind == kDrop ? 400.0 : (p.kind == kFill ? 600.0 : 40.0);
-    Line(out, "#target_point %.1f -1 %.1f %.1f", x, z, radius);
+    Line(out, "#target_point %.1f %.0f %.1f %.1f", static_cast<double>(x), static_cast<double>(y), static_cast<double>(z),
+         static_cast<double>(radius));
     if (hooked >= 0 && p.kind >= kHook) Line(out, "#target_object_index %d", hooked);
-    if (dropOff) Line(out, "#actor_target_point %.1f -1 %.1f 10", x + 30.0, z + 30.0);
+    if (dropOff) {
+      float ax, az;
+      Place(g, x + 30.0f, z + 30.0f, land(0, 3.0f, 12.0f), &ax, &az, "a place to walk to");
+      Line(out, "#actor_target_point %.1f -1 %.1f 10", static_cast<double>(ax), static_cast<double>(az));
+    }
     if (p.people > 0) {
       Line(out, "#target_actor_max %d", p.people);
       for (int k = 0; k < p.people; ++k) {
+        // A rescue waits at the middle of the zone (in the water: swimming, at the surface); people
+        // to be picked up wait at its edge, clear of the landing helicopter.
         const int hoist = p.kind == kZone ? 1 : 0;
-        const int animation = hoist ? kAnimDown : (k == 0 ? kAnimHelpFlare : kAnimHelp);
-        Line(out, "#target_actor_assign %d %d %d %d %.1f -1 %.1f 1 %d", k, slot++, Victim(map, mission, k), animation,
-             x + 6.0 * k, z + 4.0 * k, hoist);
+        const int animation = hoist ? (y == 0.0f ? kAnimSwim : kAnimDown) : (k == 0 ? kAnimHelpFlare : kAnimHelp);
+        const double px = hoist ? x : x + 18.0 + 5.0 * k, pz = hoist ? z : z + 10.0;
+        Line(out, "#target_actor_assign %d %d %d %d %.1f %.0f %.1f 1 %d", k, slot++, Victim(map, mission, k), animation, px,
+             static_cast<double>(y), pz, hoist);
         if (k == 0 && !hoist) Line(out, "#target_actor_flare_help 0 1");
       }
     }
@@ -272,8 +461,9 @@ std::string MissionPath(int map, int mission) {
 void WriteMissionFiles() {
   for (int map = 1; map <= kMaps; ++map) {
     std::vector<MissionSpec> missions = MapMissions(map);
+    const Ground ground(map);
     for (int m = 1; m <= kMissions; ++m) {
-      std::string text = MissionText(map, m, missions[m - 1]);
+      std::string text = MissionText(ground, map, m, missions[m - 1]);
       if (!WriteFile(MissionPath(map, m), text.data(), text.size())) Fail(MissionPath(map, m));
     }
   }
