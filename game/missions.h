@@ -247,6 +247,7 @@ void MissionPartStep();
 void RestartMission();
 void ObjectUnReplace(game_missions_object_replace_t* r);
 void RenderCheckpoint();
+void RenderCheckpoint(float radius);  // door markers, then the workstation or the open targets
 void RenderSightseeingPoints();
 void UpdateTargetPointsAnimation();
 void RenderMissionProgressTime();
