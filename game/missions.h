@@ -241,7 +241,7 @@ bool SetupHangarMissionData(int map, int n);
 void InitMission();
 void UpdateMission();
 void MissionFailed();
-void MissionIsActorHeliCollision();
+bool MissionIsActorHeliCollision();  // fails the mission when the helicopter hits a person
 void MissionPartComplette();
 void MissionPartStep();
 void RestartMission();

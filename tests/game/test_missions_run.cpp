@@ -223,9 +223,10 @@ TEST_F(MissionRun, DeliverWaterFillAndDropIntoWaterRunToTheEnd) {
   Tick(105005);
   EXPECT_FALSE(g_mission_in_progress);
   EXPECT_EQ(g_game_fade_action, GAME_FADE_ACTION_PASSENGER_TAKE);
-  MissionPartComplette();
+  // At full darkness the fade finds no part left and books the success, once.
+  GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
   EXPECT_EQ(stats[1], 1);
-  MissionPartComplette();
+  GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
   EXPECT_EQ(stats[1], 1);
 }
 
@@ -571,10 +572,10 @@ TEST_F(MissionRun, TouchingASwimmerFailsWithoutChangingTheSwim) {
   away.in_world = away.visible = 1;
   away.posit = dVector(2.0f, -0.3f, 0, 1);
   g_mission_in_progress = false;
-  MissionIsActorHeliCollision();
+  EXPECT_FALSE(MissionIsActorHeliCollision());
   EXPECT_FALSE(g_mission_failed);
   g_mission_in_progress = true;
-  MissionIsActorHeliCollision();
+  EXPECT_TRUE(MissionIsActorHeliCollision());
   EXPECT_TRUE(g_mission_failed);
   EXPECT_EQ(swimmer.hit, 1);
   EXPECT_EQ(swimmer.anim, 6);
