@@ -255,12 +255,13 @@ bool SetupHangarMissionData(int map, int n);
 void InitMission();
 void UpdateMission();
 void MissionFailed();
-void MissionIsActorHeliCollision();
+bool MissionIsActorHeliCollision();  // fails the mission when the helicopter hits a person
 void MissionPartComplette();
 void MissionPartStep();
 void RestartMission();
 void ObjectUnReplace(game_missions_object_replace_t* r);
 void RenderCheckpoint();
+void RenderCheckpoint(float radius);  // door markers, then the workstation or the open targets
 void RenderSightseeingPoints();
 void UpdateTargetPointsAnimation();
 void RenderMissionProgressTime();

@@ -176,6 +176,7 @@ void BookSuccess() {
     level = stats[8];
     stats[9] = 1;
     m.mission_number = 1;
+    first_load = true;  // the next level start loads the new map
   }
   SaveStats(activeprofile);
   czywmisji = false;

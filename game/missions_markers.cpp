@@ -192,6 +192,71 @@ void DialogLabel(const char* text, float timer, unsigned flags) {
   DrawBox(d.wrapped, d.lines, longest, timer);
 }
 
+int DialogLabelIdWrap(const char* text, char* out, size_t size) {
+  if (!out || size == 0) return 0;
+  out[0] = 0;
+  if (!text) return 0;
+  constexpr size_t kWidth = 30;
+  size_t used = 0;
+  int lines = 0;
+  const char* rest = text;
+  while (*rest) {
+    const size_t left = strlen(rest);
+    size_t cut = left <= kWidth ? left : kWidth;
+    if (left > kWidth) {
+      while (cut > 0 && rest[cut] != ' ') cut--;
+      if (rest[cut] != ' ') cut = left;  // one word longer than the line: kept whole
+    }
+    PutLine(rest, rest + cut, out, size, &used, &lines);
+    rest += cut;
+    if (*rest == ' ') rest++;
+  }
+  return lines;
+}
+
+void DialogLabel(int id, float timer, int mode) {
+  if (id < 0 || id >= 1000 || mode != 1 || !TAV_WIN_HGLRC1) return;
+  char wrapped[512];
+  const int n = DialogLabelIdWrap(text[id].ingame, wrapped, sizeof wrapped);
+  if (n == 0) return;
+  const float alpha = timer < 100.0f ? 0.05f * timer : 1.0f;
+  const float column = scwidth * 31 * 0.00065f * 0.5f, r = 0.025f * scheight;
+  const float top = 0.8f * scheight;
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, scwidth, 0, scheight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, alpha);
+  const float half = 0.5f * column * 31.0f;
+  FrameQuad(gTexture[65], 0.5f * scwidth - half, 0.5f * scwidth + half, top - r * (n + 0.5f), top + r);
+  const char* line = wrapped;
+  for (int j = 0; j < n && *line; j++) {
+    const char* end = strchr(line, '\n');
+    if (!end) end = line + strlen(line);
+    char one[kLineMax];
+    const size_t len = static_cast<size_t>(end - line) < sizeof one ? static_cast<size_t>(end - line) : sizeof one - 1;
+    memcpy(one, line, len);
+    one[len] = 0;
+    glPrint(static_cast<int>(lroundf(0.5f * scwidth - 0.5f * column * len)), static_cast<int>(lroundf(top - r * j)), one,
+            1, 0.5f);
+    line = *end ? end + 1 : end;
+  }
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
 // ---- sightseeing
 
 void ReadSightseeingArgs(char* line, int length) {

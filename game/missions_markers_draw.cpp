@@ -1,21 +1,29 @@
-// Billboard markers of a mission (target zones, the workstation door, sightseeing points), their
-// pulsing animation, the hold-timer bar and the developer clocks. Which marker a target shows
-// and how far it fades in are kept apart from the drawing, so they hold without a window.
-// Leans on the mission record, the camera, the pilot and helicopter bodies and the textures.
+// Billboard markers of a mission (target zones, aircraft doors, the workstation door and its use
+// action, sightseeing points), their pulsing animation, the hold-timer bar and the developer
+// clocks. Which marker a target shows, where the door markers stand and how far they fade in are
+// kept apart from the drawing, so they hold without a window. Leans on the mission record, the
+// camera, the pilot, helicopter and extra-aircraft bodies, the action map, the menu and the textures.
 #include <cmath>
 #include <cstdio>
 
+#include "PlayerInput.h"
 #include "TAV_Physic.h"
+#include "TAV_PhysicRagdoll.h"
+#include "airplane.h"
 #include "buildings.h"
 #include "collision.h"
 #include "font.h"
+#include "dlc.h"
 #include "hud.h"
 #include "loading.h"
+#include "menu.h"
+#include "menu_screen.h"
 #include "missions.h"
 #include "missions_run.h"
 #include "physic.h"
 #include "physic_pilot.h"
 #include "physic_rope.h"
+#include "physic_rope_internal.h"
 #include "render.h"
 #include "startup.h"
 #include "tav.h"
@@ -38,7 +46,80 @@ dVector MarkerReference() {
   return dVector(cam.x, cam.y, cam.z, 1.0f);
 }
 
+// A camera-facing quad of size s at p with the given opacity, depth writing off while it draws.
+void Billboard(const dVector& p, float s, float alpha, GLuint tex) {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, alpha);
+  glDepthMask(GL_FALSE);
+  glPushMatrix();
+  glTranslatef(p.x, p.y, p.z);
+  glRotatef(-cam.yaw, 0, 1, 0);
+  glRotatef(-cam.pitch, 1, 0, 0);
+  glScalef(s, s, s);
+  DrawBQuad3d(static_cast<int>(tex), 1, 0, 1, 0, 1, -1, -1, 1, 0, 0);
+  glPopMatrix();
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_ALPHA_TEST);
+  glColor4f(1, 1, 1, 1);
+}
+
+void RenderDoors(btRigidBody* craft, int door0, int door1, GLuint tex) {
+  if (!Drawable()) return;
+  const int joints[2] = {door0, door1};
+  dVector at[2];
+  float alpha[2];
+  const int n = MissionDoorMarkers(craft, joints, at, alpha);
+  for (int i = 0; i < n; i++) Billboard(at[i], 0.2f + target_msin, alpha[i], tex);
+}
+
+bool s_use_latch = false;  // the use action was down at the workstation's last test
+
 }  // namespace
+
+int MissionDoorMarkers(btRigidBody* craft, const int joints[2], dVector at[2], float alpha[2]) {
+  if (!g_player_active || !g_physic_player || !g_physic_player->body || !craft) return 0;
+  const dVector pilot = TAV_PhysicBodyGetMatrix(g_physic_player->body).posit;
+  int n = 0;
+  for (int k = 0; k < 2; k++) {
+    dVector d;
+    if (joints[k] < 0 || !TAV_PhysicBodyGetJointPosition(craft, joints[k], d)) continue;
+    float t = TAV_GetDist(d, pilot) / 5.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    at[n] = d;
+    alpha[n] = fmaxf(0.0f, t - 0.25f) * 0.75f;
+    n++;
+  }
+  return n;
+}
+
+void RenderTargetHeliDoor(GLuint tex) {
+  RenderDoors(g_helicopter.body ? g_helicopter.body->body : nullptr, g_helicopter.door0_joint,
+              g_helicopter.door1_joint, tex);
+}
+
+void RenderTargetAirplaneDoor(GLuint tex) {
+  RenderDoors(g_plane_object.body ? g_plane_object.body->body : nullptr, g_plane_object.door0_joint,
+              g_plane_object.door1_joint, tex);
+}
+
+bool MissionWorkstationUse() {
+  if (!g_physic_player || !g_physic_player->body) return false;
+  const dVector p = TAV_PhysicBodyGetMatrix(g_physic_player->body).posit;
+  g_mission_in_progress_zone = Radius3dCollisionRadius3d(p.x, p.y, p.z, 5.0f, g_workstation[0], g_workstation[1],
+                                                         g_workstation[2], g_workstation[3]);
+  if (!g_mission_in_progress_zone) return false;
+  const float use = g_player_input ? g_player_input->GetState(ACTION_USE) : 0.0f;
+  if (use <= 0.0f) {
+    s_use_latch = false;
+    return false;
+  }
+  if (s_use_latch) return false;
+  s_use_latch = true;
+  powrotzmisji_falsemenu = true;
+  return true;
+}
 
 float MissionMarkerAlpha(float distance) {
   float t = distance / 10.0f;
@@ -66,23 +147,9 @@ void UpdateTargetPointsAnimation() {
 
 void RenderTargetPoint(dVector p, GLuint tex) {
   if (!Drawable()) return;
-  const float alpha = MissionMarkerAlpha(TAV_GetDist(MarkerReference(), p));
   const float s = 1.0f + target_msin;
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1, 1, 1, alpha);
-  glDepthMask(GL_FALSE);
-  glPushMatrix();
-  glTranslatef(p.x, p.y + 0.5f * s + 1.0f, p.z);
-  glRotatef(-cam.yaw, 0, 1, 0);
-  glRotatef(-cam.pitch, 1, 0, 0);
-  glScalef(s, s, s);
-  DrawBQuad3d(static_cast<int>(tex), 1, 0, 1, 0, 1, -1, -1, 1, 0, 0);
-  glPopMatrix();
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_ALPHA_TEST);
-  glColor4f(1, 1, 1, 1);
+  Billboard(dVector(p.x, p.y + 0.5f * s + 1.0f, p.z, 1.0f), s, MissionMarkerAlpha(TAV_GetDist(MarkerReference(), p)),
+            tex);
 }
 
 // Height measure below the helicopter for the flight model, and the disk on the ground under it.
@@ -121,25 +188,35 @@ void GroundDisk() {
   glColor4f(1, 1, 1, 1);
 }
 
-void RenderCheckpoint() {
-  GroundDisk();
+void RenderCheckpoint(float radius) {
+  (void)radius;
+  if (g_heli_dlc.active)
+    RenderTargetAirplaneDoor(gt_flight);
+  else
+    RenderTargetHeliDoor(gt_flight);
   if (!g_mission_in_progress) {
     RenderTargetPoint(dVector(g_workstation[0], g_workstation[1], g_workstation[2], 1.0f), gt_door);
-    if (g_physic_player && g_physic_player->body) {
-      const dVector p = TAV_PhysicBodyGetMatrix(g_physic_player->body).posit;
-      g_mission_in_progress_zone = Radius3dCollisionRadius3d(p.x, p.y, p.z, 5.0f, g_workstation[0], g_workstation[1],
-                                                             g_workstation[2], g_workstation[3]);
-    }
+    if (MissionWorkstationUse()) ShowMenu(false);
     return;
   }
   game_missions_part_t* p = MissionPart(g_mission.part_index);
-  if (!p || (p->type > 4 && p->type != MISSION_PART_CARRY)) return;
+  if (!p) return;
   for (int i = 0; i < p->target_max && i < MISSION_MAX_TARGETS; i++) {
     const game_missions_target_t& t = p->target[i];
     if (t.done) continue;
     const GLuint tex = MissionTargetMarker(*p, t);
     if (tex) RenderTargetPoint(dVector(t.target_point[0], t.target_point[1], t.target_point[2], 1.0f), tex);
   }
+}
+
+void RenderCheckpoint() {
+  if (!g_mission_in_progress) {
+    RenderCheckpoint(g_workstation[3]);
+  } else if (const game_missions_part_t* p = MissionPart(g_mission.part_index)) {
+    // Water, fire and drop parts show neither door nor target markers.
+    if (p->type <= MISSION_PART_DELIVER || p->type == MISSION_PART_CARRY) RenderCheckpoint(0.0f);
+  }
+  GroundDisk();
 }
 
 void RenderSightseeingPoints() {
@@ -221,9 +298,22 @@ void MissionDebug() {
     const dVector q = TAV_PhysicBodyGetMatrix(g_helicopter.body->body).posit;
     sphere(q.x, q.y, q.z, 0.25f * vehicle[0].camera_dist, 1, 1, 1);
   }
+  if (g_rope.ragdoll && g_rope.ragdoll->GetBoneCount() > 0) {
+    if (btRigidBody* last = g_rope.ragdoll->GetBone(g_rope.ragdoll->GetBoneCount() - 1)) {
+      const dVector q = TAV_PhysicBodyGetMatrix(last).posit;
+      sphere(q.x, q.y, q.z, g_rope_zone_size, 1, 0.2f, 0.2f);
+    }
+  }
   if (g_physic_rope_alt && g_physic_rope_alt->body) {
     const dVector q = TAV_PhysicBodyGetMatrix(g_physic_rope_alt->body).TransformVector(g_joint_position_b);
     sphere(q.x, q.y, q.z, g_rope_zone_size, 1, 0.2f, 0.2f);
+  }
+  // The hook point (joint 0) of every load of the part.
+  for (int i = 0; i < p->target_max && i < MISSION_MAX_TARGETS; i++) {
+    const int b = RopeTargetBuilding(p, i);
+    dVector q;
+    if (b >= 0 && RopeLoadUsable(b) && RopeBuildingBody(b) && TAV_PhysicBodyGetJointPosition(RopeBuildingBody(b), 0, q))
+      sphere(q.x, q.y, q.z, g_rope_zone_size, 1, 0.2f, 0.2f);
   }
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);

@@ -339,10 +339,10 @@ int Mission(void*) {
   return 0;
 }
 
-void MissionIsActorHeliCollision() {
-  if (!g_mission_in_progress) return;
+bool MissionIsActorHeliCollision() {
+  if (!g_mission_in_progress) return false;
   dVector h;
-  if (!RigidPosition(g_helicopter.body, &h)) return;
+  if (!RigidPosition(g_helicopter.body, &h)) return false;
   const float r = g_helicopter.source_model ? 0.25f * g_helicopter.source_model->radius_origin : 0.0f;
   bool hit = false;
   for (int i = 0; i < g_mission.actor_max && i < ACTOR_MAX; i++) {
@@ -354,6 +354,7 @@ void MissionIsActorHeliCollision() {
     hit = true;
   }
   if (hit && !g_mission_failed) MissionFailed();
+  return hit;
 }
 
 // The hangar's weather screen reads the mission's weather through these: the file's value, or

@@ -56,6 +56,20 @@ float MissionMarkerAlpha(float distance);
 GLuint MissionTargetMarker(const game_missions_part_t& p, const game_missions_target_t& t);
 // A camera-facing marker with texture tex above p.
 void RenderTargetPoint(dVector p, GLuint tex);
+// Door markers of the helicopter or of the extra aircraft, shown to the pilot on foot.
+void RenderTargetHeliDoor(GLuint tex);
+void RenderTargetAirplaneDoor(GLuint tex);
+// Where the door markers of craft stand (joints -1 are skipped) and their opacity: nothing within
+// 1.25 of the pilot, 0.5625 from 5 on. The count drawn; 0 unless the pilot is on foot.
+int MissionDoorMarkers(btRigidBody* craft, const int joints[2], dVector at[2], float alpha[2]);
+// The pilot on foot at the workstation door while no mission runs: sets the zone flag and, on a
+// new press of the use action, asks for the way back to the hangar (true: open the menu now).
+bool MissionWorkstationUse();
+// The older message box for text id's in-game line, wrapped at 30 characters; drawn only in
+// mode 1. The game does not call it.
+void DialogLabel(int id, float timer, int mode);
+// Its wrapping: cut at the last blank at or before index 30; returns the number of lines.
+int DialogLabelIdWrap(const char* text, char* out, size_t size);
 
 // Resets the current map's sightseeing points and reads its sights.txt.
 void InitSightseeingFile();

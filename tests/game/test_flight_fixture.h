@@ -48,6 +48,7 @@ constexpr float kMass = 1000.0f;
 constexpr float kGround = TERRAIN_FLAT_HEIGHT;
 constexpr float kStartX = 6250.0f, kStartZ = 6250.0f;
 constexpr float kDoor[3] = {1.5f, 0.2f, 0.5f};
+constexpr float kHoist[3] = {0.8f, -0.9f, 0.0f}, kHook[3] = {0.0f, -0.9f, 0.0f};
 
 // The controller factors: lift at collective 0 balances the weight (the controller's push acts
 // on the first of the frame's two half steps), turns are strong enough to steer.
@@ -341,9 +342,12 @@ void ExpectSameFlightAtEveryFrameRate(MakeSession make, float lowest, float high
 // tuned so collective 0 holds a hover.
 class FlightWorld : public FlightSession {
  public:
-  // With door, the fuselage model carries a joint "#door0" at kDoor (model space).
-  explicit FlightWorld(float x = kStartX, float z = kStartZ, float heading = 0.0f, bool door = false)
-      : FlightSession(x, z, 600.0f) {
+  // With door, the fuselage model carries a joint "#door0" at kDoor (model space). With rope, it
+  // carries the hoist joint (comment "#rope") at kHoist and the cargo hook ("#stuff_rope") at kHook.
+  // ground is the half extent of the flat ground around (x, z); beyond it nothing stops a fall.
+  explicit FlightWorld(float x = kStartX, float z = kStartZ, float heading = 0.0f, bool door = false,
+                       bool rope = false, float ground = 600.0f)
+      : FlightSession(x, z, ground) {
     models_ = 2;
     const float body_lo[3] = {-1.0f, -0.8f, -2.5f}, body_hi[3] = {1.0f, 0.8f, 2.5f};
     const float rotor_lo[3] = {-3.0f, -0.05f, -3.0f}, rotor_hi[3] = {3.0f, 0.05f, 3.0f};
@@ -354,7 +358,20 @@ class FlightWorld : public FlightSession {
       for (int k = 0; k < 3; k++) j.pos[k] = kDoor[k];
       body.joints.push_back(j);
     }
-    tavtest::LoadModel(m_model[0], body, door ? "flight_body_door.ms3d" : "flight_body.ms3d");
+    if (rope) {
+      const char* comments[2] = {"#rope", "#stuff_rope"};
+      const float* at[2] = {kHoist, kHook};
+      for (int k = 0; k < 2; k++) {
+        ms3dtest::Joint j;
+        j.name = k == 0 ? "hoist" : "hook";
+        for (int c = 0; c < 3; c++) j.pos[c] = at[k][c];
+        body.comments = true;
+        body.joint_comments.push_back({static_cast<int>(body.joints.size()), comments[k], {}});
+        body.joints.push_back(j);
+      }
+    }
+    tavtest::LoadModel(m_model[0], body,
+                       rope ? "flight_body_rope.ms3d" : (door ? "flight_body_door.ms3d" : "flight_body.ms3d"));
     tavtest::LoadModel(m_model[1], tavtest::BoxModel(rotor_lo, rotor_hi, "rotor"),
                        "flight_rotor.ms3d");
 

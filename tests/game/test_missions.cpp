@@ -39,41 +39,7 @@ int LiveParticles() {
 
 namespace {
 
-// The terrain grid and tree table of one test, restored afterwards. The ground lies flat at the
-// height the game answers while it has no grid.
-class Grid {
- public:
-  Grid() : cells_(POLE_SIZE * POLE_SIZE), rows_(POLE_SIZE) {
-    for (int i = 0; i < POLE_SIZE; i++) rows_[i] = &cells_[i * POLE_SIZE];
-    for (pole_cell_t& c : cells_) c.height = TERRAIN_FLAT_HEIGHT;
-    saved_pole_ = pole;
-    pole = rows_.data();
-    saved_tree_ = tree;
-    saved_max_ = MAXTREES;
-    tree = Trees().data();
-    MAXTREES = 0;
-  }
-  ~Grid() {
-    pole = saved_pole_;
-    tree = saved_tree_;
-    MAXTREES = saved_max_;
-  }
-  // A forest: every cell flammable.
-  void Forest() {
-    for (auto& c : cells_) c.tree = 1;
-  }
-
- private:
-  static std::vector<tree_t>& Trees() {
-    static std::vector<tree_t> trees(MAX_TREES);
-    return trees;
-  }
-  std::vector<pole_cell_t> cells_;
-  std::vector<pole_cell_t*> rows_;
-  pole_cell_t** saved_pole_;
-  tree_t* saved_tree_;
-  int saved_max_;
-};
+using Grid = tavtest::MissionGrid;
 
 std::string WriteMission(const std::string& name, const std::string& text) {
   std::string path = tavtest::TempDir() + "/" + name;

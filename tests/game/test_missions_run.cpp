@@ -12,11 +12,14 @@
 #include <memory>
 #include <string>
 
+#include "PlayerInput.h"
 #include "TAV_Physic.h"
 #include "achievement.h"
 #include "buildings.h"
 #include "hud.h"
 #include "loading.h"
+#include "menu.h"
+#include "menu_screen.h"
 #include "mission_kit.h"
 #include "missions.h"
 #include "missions_run.h"
@@ -220,9 +223,10 @@ TEST_F(MissionRun, DeliverWaterFillAndDropIntoWaterRunToTheEnd) {
   Tick(105005);
   EXPECT_FALSE(g_mission_in_progress);
   EXPECT_EQ(g_game_fade_action, GAME_FADE_ACTION_PASSENGER_TAKE);
-  MissionPartComplette();
+  // At full darkness the fade finds no part left and books the success, once.
+  GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
   EXPECT_EQ(stats[1], 1);
-  MissionPartComplette();
+  GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
   EXPECT_EQ(stats[1], 1);
 }
 
@@ -319,6 +323,7 @@ TEST_F(MissionRun, CompletionStartsTheNextPartAndBooksTheSuccessOnce) {
   g_mission.reputation = 7;
   stats[8] = 2;  // progress map
   stats[9] = 9;
+  first_load = false;
   MissionPartComplette();
   EXPECT_EQ(g_mission.part_index, 1);
   EXPECT_EQ(g_mission.part_started, 1);
@@ -331,6 +336,7 @@ TEST_F(MissionRun, CompletionStartsTheNextPartAndBooksTheSuccessOnce) {
   EXPECT_EQ(stats[8], 3);
   EXPECT_EQ(level, 3);
   EXPECT_EQ(g_mission.mission_number, 1);
+  EXPECT_TRUE(first_load);  // the next start loads map 3
   EXPECT_FALSE(g_mission_in_progress);
   EXPECT_EQ(g_mission.message_timer, 150.0f);
   MissionPartComplette();  // the fade repeats
@@ -346,7 +352,9 @@ TEST_F(MissionRun, SuccessBeyondTheProgressMapMovesNothing) {
   g_mission.mission_number = 9;
   stats[8] = 4;
   stats[9] = 3;
+  first_load = false;
   MissionPartComplette();
+  EXPECT_FALSE(first_load);
   EXPECT_EQ(stats[8], 4);
   EXPECT_EQ(stats[9], 3);
   EXPECT_EQ(level, 2);
@@ -564,10 +572,10 @@ TEST_F(MissionRun, TouchingASwimmerFailsWithoutChangingTheSwim) {
   away.in_world = away.visible = 1;
   away.posit = dVector(2.0f, -0.3f, 0, 1);
   g_mission_in_progress = false;
-  MissionIsActorHeliCollision();
+  EXPECT_FALSE(MissionIsActorHeliCollision());
   EXPECT_FALSE(g_mission_failed);
   g_mission_in_progress = true;
-  MissionIsActorHeliCollision();
+  EXPECT_TRUE(MissionIsActorHeliCollision());
   EXPECT_TRUE(g_mission_failed);
   EXPECT_EQ(swimmer.hit, 1);
   EXPECT_EQ(swimmer.anim, 6);
@@ -579,3 +587,128 @@ TEST_F(MissionRun, TouchingASwimmerFailsWithoutChangingTheSwim) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fixed box craft with door joints 1 and 2 at (1.5, 0, 0) and (-1.5, 0, 0) (joint 0 is the
+// box's bone), and the pilot's body.
+struct DoorScene {
+  DoorScene() {
+    const float lo[3] = {-1, -0.5f, -2}, hi[3] = {1, 0.5f, 2};
+    ms3dtest::Model m = tavtest::BoxModel(lo, hi, "craft");
+    const char* names[2] = {"#door0", "#door1"};
+    for (int k = 0; k < 2; k++) {
+      ms3dtest::Joint j;
+      j.name = names[k];
+      j.pos[0] = k == 0 ? 1.5f : -1.5f;
+      m.joints.push_back(j);
+    }
+    EXPECT_TRUE(tavtest::LoadModel(model, m, "door_craft.ms3d"));
+    craft.reset(new TAV_PhysicRigid(world.world(), &model, 0.0f, TAV_PHYSIC_BOX, GetIdentityMatrix()));
+    pilot.reset(new TAV_PhysicRigid(world.world(), new btSphereShape(0.5f), 1.0f, GetIdentityMatrix()));
+    g_physic_player = pilot.get();
+    g_player_active = true;
+  }
+  ~DoorScene() {
+    g_physic_player = nullptr;
+    g_player_active = false;
+    pilot.reset();
+    craft.reset();
+    model.Unload(0);
+  }
+  void PilotAt(float x, float y, float z) { TAV_PhysicBodySetMatrix(pilot->body, tavtest::At(x, y, z)); }
+  tavtest::PhysicWorld world;
+  TAV_Ms3d_model model;
+  std::unique_ptr<TAV_PhysicRigid> craft, pilot;
+};
+
+}  // namespace
+
+TEST(MissionMarkers, DoorMarkersStandAtTheDoorsForThePilotOnFoot) {
+  DoorScene s;
+  const int both[2] = {1, 2}, second[2] = {-1, 2};
+  dVector at[2];
+  float alpha[2];
+  struct Case {
+    float x;       // pilot position along x
+    float alpha0;  // opacity of the door at x = 1.5
+  };
+  const Case cases[] = {{1.5f, 0.0f}, {2.75f, 0.0f}, {4.0f, 0.25f * 0.75f}, {6.5f, 0.75f * 0.75f}, {40, 0.5625f}};
+  for (const Case& c : cases) {
+    s.PilotAt(c.x, 0, 0);
+    ASSERT_EQ(MissionDoorMarkers(s.craft->body, both, at, alpha), 2) << c.x;
+    EXPECT_NEAR(at[0].x, 1.5f, 1e-4f);
+    EXPECT_NEAR(at[1].x, -1.5f, 1e-4f);
+    EXPECT_NEAR(alpha[0], c.alpha0, 1e-4f) << c.x;
+  }
+  EXPECT_EQ(MissionDoorMarkers(s.craft->body, second, at, alpha), 1);  // a missing door is skipped
+  EXPECT_NEAR(at[0].x, -1.5f, 1e-4f);
+  g_player_active = false;  // aboard: no door markers
+  EXPECT_EQ(MissionDoorMarkers(s.craft->body, both, at, alpha), 0);
+  g_player_active = true;
+  EXPECT_EQ(MissionDoorMarkers(nullptr, both, at, alpha), 0);
+}
+
+TEST(MissionMarkers, WorkstationUseOpensTheMenuOncePerPressInItsZone) {
+  DoorScene s;
+  float use = 0.0f;
+  static float* s_use = nullptr;
+  s_use = &use;
+  TAV_PlayerInput input(ACTION_COUNT, 1);
+  input.Assign(ACTION_USE, 0, [](TAV_PlayerInputStateData* cell) { cell->value = *s_use; });
+  input.SetIndex(ACTION_USE, 0, 1);
+  input.SetStateEnabled(0, true);
+  TAV_PlayerInput* saved = g_player_input;
+  g_player_input = &input;
+  const float ws[4] = {100, 0, 0, 3};
+  for (int k = 0; k < 4; k++) g_workstation[k] = ws[k];
+  powrotzmisji_falsemenu = false;
+  struct Step {
+    float x, use;
+    bool zone, open;
+  };
+  const Step steps[] = {
+      {50, 1, false, false},   // far away: nothing, whatever the key
+      {93.5f, 0, true, false}, // within 5 + 3: in the zone
+      {93.5f, 1, true, true},  // the press opens the menu
+      {93.5f, 1, true, false}, // held: once
+      {93.5f, 0, true, false},
+      {93.5f, 1, true, true},  // a new press
+      {91.5f, 0, false, false},
+  };
+  for (const Step& st : steps) {
+    s.PilotAt(st.x, 0, 0);
+    use = st.use;
+    powrotzmisji_falsemenu = false;
+    EXPECT_EQ(MissionWorkstationUse(), st.open) << st.x << " " << st.use;
+    EXPECT_EQ(g_mission_in_progress_zone, st.zone) << st.x;
+    EXPECT_EQ(powrotzmisji_falsemenu, st.open);
+  }
+  g_physic_player = nullptr;  // aboard: no test at all
+  EXPECT_FALSE(MissionWorkstationUse());
+  g_player_input = saved;
+  powrotzmisji_falsemenu = false;
+  g_mission_in_progress_zone = false;
+}
+
+TEST(DialogLabel, TheOlderBoxWrapsItsTextAtThirty) {
+  struct Case {
+    const char* in;
+    const char* out;
+    int lines;
+  };
+  const Case cases[] = {
+      {"", "", 0},
+      {"short line", "short line\n", 1},
+      {"exactly thirty characters long", "exactly thirty characters long\n", 1},
+      {"the hoist is paid out, fly slowly over the person", "the hoist is paid out, fly\nslowly over the person\n", 2},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa tail", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa tail\n", 1},
+  };
+  char out[256];
+  for (const Case& c : cases) {
+    EXPECT_EQ(DialogLabelIdWrap(c.in, out, sizeof out), c.lines) << c.in;
+    EXPECT_STREQ(out, c.out);
+  }
+  DialogLabel(-1, 50.0f, 1);  // out-of-range id and no window: nothing happens
+  DialogLabel(5, 50.0f, 1);
+}
