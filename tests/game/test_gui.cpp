@@ -10,6 +10,7 @@
 
 #include "gui.h"
 #include "gui_windows.h"
+#include "keys.h"
 #include "menu.h"
 #include "missions_actors.h"
 #include "profiles.h"
@@ -18,6 +19,8 @@
 #include "test_util.h"
 
 namespace {
+
+const int kF12 = 0x7B;  // the F12 key code
 
 // Types into a box (the toolkit raises the change notification).
 void Type(TAV_GUITextBox& box, const char* text) { box.SetText(text); }
@@ -374,11 +377,17 @@ TEST_F(Gui, PanelOpensSwitchesTabsAndClosesOnTheDisplay) {
   if (!TAV_GUIDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
   MakeProgram(3);
   g_walker_edit = t_walker_edit{0, 1, -1};
-  guimode = true;
-  TAV_GUISetVisible(true);
-  ReBuildProgram();
-  ReBuildProgramPoint();
-  ReBuildAnimData();
+  // F12 in developer mode shows the panel with freshly filled tables.
+  devmode = true;
+  guimode = false;
+  const auto f12 = [] {
+    TAV_global_state[kF12] = 1;
+    CheckInput();
+    TAV_global_state[kF12] = 0;
+    CheckInput();
+  };
+  f12();
+  EXPECT_TRUE(guimode);
   TAV_Event event = {};
   for (int i = 0; i < 5; i++) TAV_GetEvent(event);
   EXPECT_TRUE(TAV_GUIGetVisible());
@@ -399,6 +408,38 @@ TEST_F(Gui, PanelOpensSwitchesTabsAndClosesOnTheDisplay) {
   TAV_GetEvent(event);
   EXPECT_FALSE(TAV_GUIGetVisible());
   EXPECT_FALSE(guimode);
+  // The next F12 shows it again on the page it had; the one after hides it.
+  f12();
+  EXPECT_TRUE(TAV_GUIGetVisible());
+  EXPECT_EQ(tav_editor_tab.GetSelected(), 0);
+  f12();
+  TAV_GetEvent(event);
+  EXPECT_FALSE(TAV_GUIGetVisible());
+  EXPECT_FALSE(guimode);
+  devmode = false;
+}
+
+}  // namespace
+
+namespace {
+
+// Under the X server with someone to answer: the dialog shows and start-up waits until "Ok".
+TEST_F(Gui, LanguageDialogShowsAndWaitsOnTheDisplay) {
+  if (!TAV_GUIDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  snprintf(szPathfolder, sizeof szPathfolder, "%s", tavtest::TempDir().c_str());
+  tavtest::MakeTempSubdir("TUVO");
+  unsetenv("CI");
+  g_gui_select_language_done = false;
+  TAV_GUI_SelectLanguage(true);
+  TAV_Event event = {};
+  for (int i = 0; i < 5; i++) TAV_GetEvent(event);
+  EXPECT_TRUE(tav_gui_form_select_language.GetVisible());
+  EXPECT_FALSE(g_gui_select_language_done);
+  tav_gui_button_lang_ok.Click();
+  TAV_GetEvent(event);
+  EXPECT_TRUE(g_gui_select_language_done);
+  EXPECT_FALSE(tav_gui_form_select_language.GetVisible());
+  setenv("CI", "1", 1);
 }
 
 }  // namespace
