@@ -163,12 +163,13 @@ void TAV_GUIControl::Move(int x, int y, int w, int h) {
 TAV_GUIForm::TAV_GUIForm(const char* caption, int x, int y, int w, int h, TAV_GUIFormStyle style,
                          TAV_GUIForm* parent_form, bool visible, bool centred)
     : caption_(caption ? caption : "") {
-  (void)centred;  // top-level forms are centred whenever they are first shown
+  placed_ = !centred;
   top_level = style == TAV_GUI_FORM_DIALOG;
   if (top_level) {
     int cw = w > kFrameW ? w - kFrameW : w, ch = h > kFrameH ? h - kFrameH : h;
     window = Make<FormWindow>(cw, ch, this);
     window->copy_label(caption_.c_str());
+    if (!centred) window->position(x, y);
     client = Make<Fl_Group>(0, 0, cw, ch);
     client->resizable(nullptr);
     window->add(client);
@@ -200,16 +201,15 @@ void TAV_GUIForm::SetVisible(bool show) {
     TAV_GUIControl::SetVisible(show);
     return;
   }
-  bool was = shown_;
   shown_ = show;
   if (!show) {
     if (window->shown()) window->hide();
     return;
   }
   if (!TAV_GUIDisplay()) return;
-  if (!was || !window->shown()) {
-    window->position((Fl::w() - window->w()) / 2, (Fl::h() - window->h()) / 2);
-  }
+  // Centred the first time; later it comes back where it was left.
+  if (!placed_) window->position((Fl::w() - window->w()) / 2, (Fl::h() - window->h()) / 2);
+  placed_ = true;
   window->show();
 }
 

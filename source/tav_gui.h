@@ -129,6 +129,7 @@ class TAV_GUIForm : public TAV_GUIControl {
  private:
   friend class TAV_GUIMenu;
   bool shown_ = false;
+  bool placed_ = false;  // the window's position is set (centred forms: at the first show)
   std::string caption_;
 };
 
