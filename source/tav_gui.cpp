@@ -46,8 +46,12 @@ int g_display_state = 0;  // 0 not tried, 1 open, -1 none
 
 // Builds a widget outside any group: FLTK adds new widgets to the current group and every group
 // makes itself current.
+// The text size of dialog controls (the toolkit's default is larger).
+const int kTextSize = 12;
+
 template <class T, class... A>
 T* Make(A... args) {
+  FL_NORMAL_SIZE = kTextSize;
   Fl_Group::current(nullptr);
   T* w = new T(args...);
   Fl_Group::current(nullptr);
