@@ -1,13 +1,18 @@
-// The developer panel and the language dialog in their least form: no panel window in this build;
-// the language dialog chooses the first installed language at once and stores it, so a first start
-// runs unattended. Leans on the language table and the language file.
+// The developer panel and the start-up language dialog: their one-time set-up, showing and hiding,
+// and the language dialog's procedure, which picks the language and stores it. The windows are
+// built in gui_windows.cpp; the panel's procedures are in gui_panel.cpp and gui_program.cpp. Leans
+// on the engine's window toolkit, the language table and the language file.
 #include "gui.h"
 
+#include <cstdio>
+
+#include "gui_windows.h"
+#include "init.h"
 #include "menu.h"
 #include "startup.h"
 
 t_editor editor;
-dVector g_walker_edit(0, 0, 0, 1);
+t_walker_edit g_walker_edit;
 dVector g_touch_point(0, 0, 0, 1);
 bool g_editor_copy = false;
 dVector g_editor_pos(0, 0, 0, 1);
@@ -16,23 +21,145 @@ int g_building_index = -1;
 bool g_gui_select_language_done = false;
 bool g_walker_debug = false;
 
+const char* g_actor_name[32] = {
+    "lifeguard", "fireman", "policeman", "doctor", "woman1", "woman2", "woman3", "man1", "man2",
+    "man3", "mechanic", "lifeguard2", "fireman2", "policeman2", "woman1_blood", "woman1_winter",
+    "man1_blood", "man2_blood", "man1_winter", "man2_winter", "transport", "transport_e", "dcar",
+    "veh1", "veh2", "veh3", "veh4", nullptr, nullptr, nullptr, nullptr, nullptr};
+const char* g_animation_name[32] = {
+    "idle", "help", "walk", "run", "rope", "cure", "swim", "work", "down", "down-up", "help2",
+    "help-flare", "idle2", "phone crouch", "phone talk", "rescue2", "walk2", "walk to heli", "walk-b",
+    "walk-b to heli", "run2", "run to heli", "idle_heli", "signal start", "signal stop",
+    "signal done", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+namespace {
+
+const int kActorNames = 27;
+const int kAnimationNames = 26;
+
+void AddColumns(TAV_GUITable& table, const char* const* titles, const int* widths, int count) {
+  for (int i = 0; i < count; i++) {
+    table.AddColumn(titles[i]);
+    table.SetColumnWidth(i, widths[i]);
+  }
+}
+
+// Confirming or closing the dialog: the language is stored and start-up goes on.
+void LanguageChosen() {
+  // A language that lang.ini does not list would name no folder: the first listed one is taken.
+  if (!LanguageIdValid(g_localization_id)) {
+    for (int k = 0; k < 8; k++)
+      if (LanguageIdValid(k)) {
+        AddToLog("language not installed, the first listed language is used:", k);
+        g_localization_id = k;
+        break;
+      }
+  }
+  SaveLanguage();
+  tav_gui_form_select_language.SetVisible(false);
+  g_gui_select_language_done = true;
+}
+
+}  // namespace
+
 void TAV_GUIInit() {
   editor.matrix = GetIdentityMatrix();
   editor.model = 0;
   editor.placing = false;
+
+  tav_editor_form1.SetIcon(tav_editor_icon);
+  tav_gui_form_select_language.SetIcon(tav_editor_icon);
+
+  tav_gui_form_select_language.SetProc(tav_gui_select_language_proc_form);
+  tav_editor_form1.SetProc(tav_editor_proc_form1);
+  tav_editor_form2.SetProc(tav_editor_proc_form2);
+  tav_editor_form3.SetProc(tav_editor_proc_form3);
+  tav_editor_form4.SetProc(tav_editor_proc_form4);
+
+  tav_editor_menu.Attach(tav_editor_form1);
+  tav_editor_menuitem_file.CreateEntry(tav_editor_menu, "&File");
+  tav_editor_menuitem_help.CreateEntry(tav_editor_menu, "&Help");
+  tav_editor_menuitem_load_program_data.CreateCommand(tav_editor_menuitem_file, "Load Program Data");
+  tav_editor_menuitem_save_program_data.CreateCommand(tav_editor_menuitem_file, "Save Program Data");
+  tav_editor_menuitem_file.AddSeparator();
+  tav_editor_menuitem_exit.CreateCommand(tav_editor_menuitem_file, "E&xit");
+  tav_editor_menuitem_about.CreateCommand(tav_editor_menuitem_help, "&About");
+
+  tav_editor_tab_page1.SetForm(tav_editor_form2);
+  tav_editor_statusbar_info.Fit();
+  tav_editor_tab_page1.FitForm();
+  tav_editor_tab_page2.SetForm(tav_editor_form3);
+  tav_editor_tab_page2.FitForm();
+  tav_editor_tab_page3.SetForm(tav_editor_form4);
+  tav_editor_tab_page3.FitForm();
+
+  for (int i = 0; i < kActorNames; i++) tav_editor_combobox_program_actor_index.AddItem(g_actor_name[i]);
+  tav_editor_combobox_program_actor_index.SetSelection(0);
+  for (int i = 0; i < kAnimationNames; i++) {
+    tav_editor_combobox_program_actor_run.AddItem(g_animation_name[i]);
+    tav_editor_combobox_program_actor_walk.AddItem(g_animation_name[i]);
+    tav_editor_combobox_program_anim_index.AddItem(g_animation_name[i]);
+  }
+  tav_editor_combobox_program_actor_run.SetSelection(3);
+  tav_editor_combobox_program_actor_walk.SetSelection(2);
+  tav_editor_combobox_program_anim_index.SetSelection(0);
+
+  static const char* const program_titles[] = {"Num", "Actor", "Points", "Anim Run", "Anim Walk", "Y", "Raycast", "Collision"};
+  static const int program_widths[] = {40, 100, 50, 120, 120, 60, 60, 60};
+  static const char* const point_titles[] = {"Num", "Rad", "Idle", "Reverse", "Animation", "X", "Y", "Z", "Repeat"};
+  static const int point_widths[] = {40, 50, 50, 60, 60, 60, 60, 60, 60};
+  static const char* const step_titles[] = {"Num", "Animation", "Delay", "Loop"};
+  static const int step_widths[] = {40, 120, 60, 40};
+  AddColumns(tav_editor_tableview_program, program_titles, program_widths, 8);
+  AddColumns(tav_editor_tableview_program_point, point_titles, point_widths, 9);
+  AddColumns(tav_editor_tableview_anim_data, step_titles, step_widths, 4);
+
+  TAV_GUITrackBar* const tracks[5] = {&tav_editor_track_test1, &tav_editor_track_test2, &tav_editor_track_test3,
+                                      &tav_editor_track_test4, &tav_editor_track_test5};
+  const int maxima[5] = {100, 100, 100, 1000, 10000};
+  for (int i = 0; i < 5; i++) {
+    tracks[i]->SetRange(0, maxima[i]);
+    tracks[i]->SetPos(0);
+    tracks[i]->SetText("");
+    tracks[i]->RemoveTicks();
+  }
+
+  for (TAV_GUIRadioButton* radio : g_gui_language_radio) radio->SetCheckRadio(false);
+  if (g_localization_id >= 0 && g_localization_id < 8) g_gui_language_radio[g_localization_id]->SetCheckRadio(true);
+  tav_gui_form_select_language.SetVisible(false);
 }
 
 void TAV_GUI_SelectLanguage(bool show) {
+  tav_gui_form_select_language.SetVisible(show);
   if (!show) return;
-  g_localization_id = 0;
-  SaveLanguage();
-  g_gui_select_language_done = true;
+  // Nobody can answer (no display, or an unattended run): the current language is confirmed.
+  if (TAV_GUIUnattended()) {
+    tav_gui_select_language_proc_form(&tav_gui_form_select_language, TAV_GUI_WM_CLOSE, 0, 0);
+    return;
+  }
+  tav_gui_form_select_language.Focus();
 }
 
-void TAV_GUISetVisible(bool) {}
-void ReBuildProgram() {}
-void ReBuildProgramPoint() {}
-void ReBuildAnimData() {}
+long tav_gui_select_language_proc_form(HWND, unsigned message, unsigned wparam, long) {
+  if (message == TAV_GUI_WM_CLOSE) {
+    LanguageChosen();
+    return 0;
+  }
+  if (message != TAV_GUI_WM_COMMAND) return 0;
+  const int id = static_cast<int>(TAV_GUI_LOWORD(wparam));
+  for (int k = 0; k < 8; k++)
+    if (id == g_gui_language_radio[k]->id && g_gui_language_radio[k]->GetCheck()) g_localization_id = k;
+  if (id == tav_gui_button_lang_ok.id) LanguageChosen();
+  return 0;
+}
+
+void TAV_GUISetVisible(bool show) {
+  tav_editor_form1.SetVisible(show);
+  if (show) tav_editor_form1.Focus();
+}
+
+bool TAV_GUIGetVisible() { return tav_editor_form1.GetVisible(); }
+
 void WalkerRenderDebug() {}
 void UpdatePickedBody() {}
 void RenderEditorModel() {}

@@ -21,7 +21,13 @@ struct t_editor {
   float pos_y = 0.0f;
 };
 extern t_editor editor;
-extern dVector g_walker_edit;     // walker point being edited
+// The walker program, point and animation step being edited; -1 in any means none.
+struct t_walker_edit {
+  int32_t program = 0;
+  int32_t point = 0;
+  int32_t anim = 0;
+};
+extern t_walker_edit g_walker_edit;
 extern dVector g_touch_point;     // edit-mode picking result
 extern bool g_editor_copy;        // the editor camera copy is valid
 extern dVector g_editor_pos;      // camera position kept for the editor
@@ -29,13 +35,36 @@ extern float g_editor_rot[2];     // its yaw and pitch
 extern int g_building_index;           // selected building, -1 none
 extern bool g_gui_select_language_done;
 extern bool g_walker_debug;
+extern float g_gui[8];                  // the tuning tab's values
+extern const char* g_actor_name[32];    // person-model names by actor kind
+extern const char* g_animation_name[32];  // animation-set names by animation number
 
 void TAV_GUIInit();
 void TAV_GUI_SelectLanguage(bool show);
 void TAV_GUISetVisible(bool show);
+bool TAV_GUIGetVisible();
+// The panel's program tab: its tables, labels and edit controls, and its edits of the programs.
 void ReBuildProgram();
 void ReBuildProgramPoint();
 void ReBuildAnimData();
+void UpdateProgramName();
+void UpdateProgramPointName();
+void UpdateAnimDataName();
+void TAV_GUI_DefaultProgramPointName();
+void TAV_GUI_DefaultProgramPointAnimName();
+void GUI_UpdateProgram();
+void GUI_UpdateProgramPoint();
+void GUI_UpdateProgramPointAnim();
+void TAV_GUI_UpdateProgramPointPos();
+void TAV_GUI_UpdateProgramPointRad();
+void WalkerAddProgram();
+void WalkerRemoveProgram();
+void AddAnimData();
+void DeleteAnimData();
+// Walker editing in the 3-D view: a point after the selected one at the picked point, and the
+// removal of the selected point (both re-link the ring and refresh the tables).
+int WalkerEditAddPoint();
+void WalkerEditRemovePoint();
 void WalkerRenderDebug();
 void UpdatePickedBody();
 void RenderEditorModel();

@@ -43,7 +43,7 @@ void PhysicEditorDefaults() {
   editor.auto_ground = 1;
   editor.force_ground = 1;
   editor.pos_y = 0;
-  g_walker_edit = dVector(0, 0, 0, 0);
+  g_walker_edit = t_walker_edit{0, 0, 0};
 }
 }  // namespace
 

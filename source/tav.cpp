@@ -1,8 +1,10 @@
 // The engine platform's window layer on SDL2: the one window and its OpenGL compatibility
 // context, the anti-aliased format choice, the event pump that records keyboard and mouse state
 // in the Windows virtual-key code space, message boxes, the display-mode list and gamma ramps.
-// Leans on SDL2 only; game code reaches all of it through the TAV_ functions of tav.h.
+// Leans on SDL2 (and pumps the developer windows' toolkit); game code reaches all of it through
+// the TAV_ functions of tav.h.
 #include "tav.h"
+#include "tav_gui.h"
 
 #include <SDL.h>
 
@@ -836,6 +838,8 @@ void TAV_GetEvent(TAV_Event& event) {
     while (TAV_GetEventFull(event) > 0) {
     }
   }
+  // The developer windows are served by the same pump: no loop or thread of their own.
+  TAV_GUIPump();
   TAV_GetKeyState();
 }
 
