@@ -21,6 +21,7 @@
 #include "shaders.h"
 #include "startup.h"
 #include "tav.h"
+#include "tav_gl.h"
 #include "test_util.h"
 
 namespace {
@@ -159,8 +160,8 @@ TEST_F(PostProcessGl, EachOptionSetLeavesACompleteFrameWithoutGlErrors) {
     ExpectCompleteScreen();
     // The picture keeps its contrast: no grey veil over the blacks, no dimming of the whites
     // (beyond the fly-by's TV look).
-    EXPECT_LT(Brightness(textureframe, 0.2f, 0.5f), 3 * 40);
-    EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), 3 * (o.cinematic ? 150 : 200));
+    EXPECT_LT(Brightness(textureframe, 0.2f, 0.5f), 3 * 20);
+    EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), 3 * (o.cinematic ? 150 : 225));
     for (int s = 0; s < PP_STEP_COUNT; s++) EXPECT_TRUE(PostProcessStepOn(static_cast<PostProcessStep>(s)));
   }
 }
@@ -267,6 +268,36 @@ TEST_F(PostProcessGl, ToneMappingKeepsThePicture) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), Brightness(textureframe, 0.2f, 0.5f) + 300);
   ExpectCompleteScreen();
+}
+
+// The frame loop's light-orb overlay over a frame without point lights leaves it as it was (the
+// orbs picture is bright everywhere in colour; only its alpha holds the orbs); with a light it adds.
+TEST_F(PostProcessGl, LightOrbOverlayAddsNothingWithoutLights) {
+  TAV_InitTextureManager();
+  const GLuint orbs = TAV_LoadTexture("gfx/orbs.png");
+  ASSERT_NE(orbs, 0u);
+  for (float light : {0.0f, 0.5f}) {
+    SCOPED_TRACE(light);
+    Fill(fFBO, blur2, light);  // the light picture
+    DrawScene();
+    const int before = Brightness(textureframe, 0.25f, 0.5f);
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    useOrbsd(0.4f, 0.23f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, blur2);
+    glActiveTexture(GL_TEXTURE0);
+    DrawBQuad(static_cast<int>(orbs), 0, 1, 0, 1, 0, kW, 0, kH);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    if (light > 0)
+      EXPECT_GT(Brightness(textureframe, 0.25f, 0.5f), before + 3 * 50);
+    else
+      EXPECT_EQ(Brightness(textureframe, 0.25f, 0.5f), before);
+  }
+  TAV_RemoveTexture(orbs);
+  TAV_FreeTextureManager();
 }
 
 // A bloom target that cannot be drawn into switches the bloom off with one log line; the other
