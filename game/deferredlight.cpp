@@ -49,7 +49,8 @@ void TAV_Light::Render() {
   glPopMatrix();
 }
 
-// Until the ship and building modules draw their normals, nothing of theirs is lit by normal.
+// Stand-ins until the ship and building modules draw their own normals (weak: their definitions
+// take the place of these); until then ships and buildings keep the normal buffer's clear value.
 __attribute__((weak)) void ShipRenderNormal() {}
 __attribute__((weak)) void DrawBuildingsNormal() {}
 
