@@ -1,12 +1,244 @@
-// Deferred point lights: the table exists; the passes draw nothing yet. The lighting renderer
-// fills these functions.
+// Deferred point lights: the frame's light table and its three passes. The normal pass draws the
+// lit objects' view-space normals into gt_normal; the light pass draws every light in view as a
+// sphere volume that adds its light into gt_deferred_light, rebuilding each pixel's view position
+// from the scene depth; the quad pass adds the light buffer onto the frame. Leans on the
+// deferred-light targets and programs of the shader loader, the screen framebuffer, the camera,
+// the frustum, the small sphere model and the normal passes of ships, people, buildings and the
+// helicopter.
 #include "deferredlight.h"
+
+#include <GL/glu.h>
+
+#include "TAV_Matrix.h"
+#include "init.h"
+#include "loading.h"
+#include "menu.h"
+#include "missions_actors.h"
+#include "physic_update.h"
+#include "render.h"
+#include "render_stages.h"
+#include "shaders.h"
+#include "startup.h"
+#include "tav.h"
+#include "tav_frustum.h"
+#include "vehicles.h"
 
 TAV_Light g_light[MAX_LIGHTS];
 int g_light_max = 0;
 bool g_visible_light = false;
+bool g_deferred_light = true;
 GLuint gt_deferred_light = 0;
+// Three quarters of the default 1024 x 768 screen, whatever the chosen screen size.
+int g_fbo_deferred_light_w = 768;
+int g_fbo_deferred_light_h = 576;
 
-void DeferredLightsRenderNormal() {}
-void DeferredLightsRender() {}
-void DeferredLightsRenderQuad() {}
+TAV_Light::TAV_Light()
+    : on(false), visible(false), radius(1.0f), power(1.0f), color(1, 1, 1, 1),
+      matrix(GetIdentityMatrix()), body(nullptr) {}
+
+TAV_Light::TAV_Light(TAV_PhysicRigid* body_, dVector color_, dMatrix matrix_, float radius_,
+                     float power_, bool on_)
+    : on(on_), visible(false), radius(radius_), power(power_), color(color_), matrix(matrix_),
+      body(body_) {}
+
+void TAV_Light::Render() {
+  glPushMatrix();
+  glMultMatrixf(&matrix[0][0]);
+  glScalef(radius, radius, radius);
+  g_model_defaultsmallsphere.RenderGeometry();
+  glPopMatrix();
+}
+
+// Stand-ins until the ship and building modules draw their own normals (weak: their definitions
+// take the place of these); until then ships and buildings keep the normal buffer's clear value.
+__attribute__((weak)) void ShipRenderNormal() {}
+__attribute__((weak)) void DrawBuildingsNormal() {}
+
+namespace {
+
+// The light program's uniform locations, looked up by ShaderProgramPointLightBeg (the program may
+// be rebuilt at run time).
+GLint s_lcolor = -1, s_power = -1, s_radius = -1;
+
+// The targets last found complete; a rebuilt set is checked again.
+GLuint s_checked_fbo = 0, s_checked_normal = 0, s_checked_light = 0;
+
+bool Active() { return g_deferred_light && g_visible_light && FBO_DEFERRED_FRAME; }
+
+void Attach(GLuint texture) {
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+}
+
+// The light framebuffer with both of its colour buffers, checked once per set of targets. An
+// incomplete one switches the lights off for good with a log line (the frame goes on without them).
+// Expects FBO_DEFERRED_FRAME bound; leaves the normal buffer attached.
+bool TargetsComplete() {
+  if (s_checked_fbo == FBO_DEFERRED_FRAME && s_checked_normal == gt_normal &&
+      s_checked_light == gt_deferred_light)
+    return true;
+  GLenum status = GL_FRAMEBUFFER_UNSUPPORTED_EXT;
+  if (gt_normal && gt_deferred_light) {
+    Attach(gt_deferred_light);
+    status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    Attach(gt_normal);
+    if (status == GL_FRAMEBUFFER_COMPLETE_EXT) status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+  }
+  if (status != GL_FRAMEBUFFER_COMPLETE_EXT) {
+    AddToLog("deferred lights switched off: light framebuffer incomplete, status", static_cast<int>(status));
+    g_deferred_light = false;
+    return false;
+  }
+  s_checked_fbo = FBO_DEFERRED_FRAME;
+  s_checked_normal = gt_normal;
+  s_checked_light = gt_deferred_light;
+  return true;
+}
+
+// Back to the screen framebuffer composing the frame, at window size.
+void BackToScreen() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  if (sFBO) Attach(textureframe);
+  glViewport(0, 0, TAV_WIN_W, TAV_WIN_H);
+}
+
+// The light buffers' viewport with the scene's perspective and the camera's view.
+void LightBufferView() {
+  glViewport(0, 0, g_fbo_deferred_light_w, g_fbo_deferred_light_h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(g_perspective, TAV_WIN_H > 0 ? static_cast<double>(TAV_WIN_W) / TAV_WIN_H : 1.0,
+                 minpersp, maxpersp);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+}  // namespace
+
+void DeferredLightsRenderNormal() {
+  if (!Active()) return;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO_DEFERRED_FRAME);
+  if (!TargetsComplete()) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    BackToScreen();
+    return;
+  }
+  glClearColor(1, 1, 1, 1);
+  Attach(gt_normal);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  LightBufferView();
+  SetCamera();
+  ShipRenderNormal();
+  ActorRenderNormal();
+  DrawBuildingsNormal();
+  DrawVehiclesNormal();
+  LightSetupBack();
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  BackToScreen();
+}
+
+void DeferredLightsRender() {
+  if (!Active()) return;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO_DEFERRED_FRAME);
+  if (!TargetsComplete()) {
+    BackToScreen();
+    return;
+  }
+  Attach(gt_deferred_light);
+  LightBufferView();
+  // Only the colour is cleared: the normal pass's depth stays.
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(1, 1, 1, 1);
+  SetCamera();
+  ShaderProgramPointLightBeg(g_fbo_deferred_light_w, g_fbo_deferred_light_h, gt_normal, texturez);
+  const dMatrix inverse = TAV_MatrixGetProjectionBiasInverse(
+      g_perspective, static_cast<float>(TAV_WIN_W), static_cast<float>(TAV_WIN_H), minpersp, maxpersp);
+  if (fx_deferred_light_point) {
+    const GLint at = glGetUniformLocation(fx_deferred_light_point, "ProjectionBiasInverse");
+    if (at >= 0) glUniformMatrix4fv(at, 1, GL_FALSE, &inverse[0][0]);
+  }
+  // The count is read again after each light.
+  for (int i = 0; i < g_light_max && i < MAX_LIGHTS; i++) {
+    TAV_Light& light = g_light[i];
+    if (!light.visible) continue;
+    // A volume wholly outside the view lights nothing on screen.
+    if (!g_Frustum.SphereInFrustum(light.matrix.posit, light.radius)) {
+      light.visible = false;
+      continue;
+    }
+    useShaderDeferredPointLight(&light);
+    light.Render();
+  }
+  ShaderProgramPointLightEnd();
+  BackToScreen();
+}
+
+void DeferredLightsRenderQuad() {
+  if (!Active()) return;
+  glBlendFunc(GL_SRC_COLOR, GL_ONE);
+  glEnable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, scwidth, 0, scheight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  // Without the program the light buffer is added by the fixed pipeline.
+  if (!graphicsisintel && antialias >= 0)
+    useFinal(static_cast<float>(TAV_WIN_W), static_cast<float>(TAV_WIN_H));
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+  DrawBQuad(static_cast<int>(gt_deferred_light), 0, 1, 0, 1, 0, static_cast<float>(TAV_WIN_W), 0,
+            static_cast<float>(TAV_WIN_H));
+  glUseProgram(0);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glEnable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void ShaderProgramPointLightBeg(int width, int height, unsigned normalTexture, unsigned depthTexture) {
+  const GLuint program = fx_deferred_light_point;
+  glUseProgram(program);
+  s_lcolor = s_power = s_radius = -1;
+  if (program) {
+    glUniform1i(glGetUniformLocation(program, "normalTexture"), 0);
+    glUniform1i(glGetUniformLocation(program, "depthTexture"), 1);
+    glUniform2f(glGetUniformLocation(program, "screen"), static_cast<float>(width),
+                static_cast<float>(height));
+    s_lcolor = glGetUniformLocation(program, "lcolor");
+    s_power = glGetUniformLocation(program, "power");
+    s_radius = glGetUniformLocation(program, "radius");
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, depthTexture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, normalTexture);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  // Each pixel of a volume is lit once, from its far side, so a camera inside a light's sphere
+  // still sees its light.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+}
+
+void useShaderDeferredPointLight(TAV_Light* light) {
+  if (!light) return;
+  if (s_lcolor >= 0) glUniform3f(s_lcolor, light->color.x, light->color.y, light->color.z);
+  if (s_power >= 0) glUniform1f(s_power, light->power);
+  if (s_radius >= 0) glUniform1f(s_radius, light->radius);
+}
+
+void ShaderProgramPointLightEnd() {
+  glCullFace(GL_BACK);
+  glEnable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  glUseProgram(0);
+}

@@ -1,21 +1,64 @@
-// Deferred point lights (up to 1000 a frame): the light table and the normal, light-volume and
-// blend passes. The passes do nothing yet; the lighting renderer fills these functions.
+// Deferred point lights (up to 1000 a frame): the light table that the joint flares refill every
+// frame, and the three passes that light the scene with them: the lit objects' view-space normals
+// into a normal buffer, each light's sphere volume added into a light buffer, and the light buffer
+// added onto the frame.
 #pragma once
 
 #include <GL/glew.h>
 
+#include "dMatrix.h"
+
+class TAV_PhysicRigid;
+
 constexpr int MAX_LIGHTS = 1000;
 
-struct TAV_Light {
-  float x, y, z;
-  float radius;
-  float r, g, b;
-};
-extern TAV_Light g_light[MAX_LIGHTS];
-extern int g_light_max;        // lights collected this frame
-extern bool g_visible_light;   // some light is in view this frame
-extern GLuint gt_deferred_light;  // the lights' colour target
+// One point light of the frame: the posit row of `matrix` is its place.
+class TAV_Light {
+ public:
+  TAV_Light();
+  TAV_Light(TAV_PhysicRigid* body, dVector color, dMatrix matrix, float radius, float power, bool on);
 
+  void SetOnOff(bool value) { on = value; }
+  void SetColor(dVector value) { color = value; }
+  void SetRadius(float value) { radius = value; }
+  void SetPower(float value) { power = value; }
+  void SetMatrix(dMatrix value) { matrix = value; }
+  bool GetOnOff() const { return on; }
+  dVector GetColor() const { return color; }
+  float GetRadius() const { return radius; }
+  float GetPower() const { return power; }
+  dMatrix GetMatrix() const { return matrix; }
+
+  // The light volume: the small sphere model placed by `matrix`, scaled by `radius`.
+  void Render();
+
+  bool on;
+  bool visible;  // drawn this frame; the light pass clears it for a light outside the view
+  float radius;
+  float power;
+  dVector color;
+  dMatrix matrix;
+  TAV_PhysicRigid* body;  // the body the light belongs to, or null (kept, not used here)
+};
+
+extern TAV_Light g_light[MAX_LIGHTS];
+extern int g_light_max;        // slots filled this frame (0..MAX_LIGHTS)
+extern bool g_visible_light;   // some light was added this frame
+extern bool g_deferred_light;  // the passes are on; switched off when their framebuffer fails
+extern GLuint gt_deferred_light;  // the light buffer (the normal buffer gt_normal is the loader's)
+
+// The frame's passes, in this order, after the scene.
 void DeferredLightsRenderNormal();
 void DeferredLightsRender();
 void DeferredLightsRenderQuad();
+
+// The light program: set-up with the buffer size and the normal and depth textures, the uniforms of
+// one light, and tear-down.
+void ShaderProgramPointLightBeg(int width, int height, unsigned normalTexture, unsigned depthTexture);
+void useShaderDeferredPointLight(TAV_Light* light);
+void ShaderProgramPointLightEnd();
+
+// The normal passes of the ships and the buildings (their own modules draw them; until they do,
+// the stand-ins draw nothing).
+void ShipRenderNormal();
+void DrawBuildingsNormal();

@@ -62,18 +62,18 @@ void CollectFlares(user_joint_flare* list, TAV_Ms3d_model* model, const char* pa
   }
 }
 
-// A deferred light of the frame at p; dropped when the table is full. The light record keeps one
-// colour, so the power scales it.
+// A deferred light of the frame at p (no rotation); dropped when the table is full.
 void AddJointLight(const dVector& p, float radius, const float* color, float power) {
   if (g_light_max < 0 || g_light_max >= MAX_LIGHTS) return;
   TAV_Light& l = g_light[g_light_max++];
-  l.x = p.x;
-  l.y = p.y;
-  l.z = p.z;
-  l.radius = radius;
-  l.r = color[0] * power;
-  l.g = color[1] * power;
-  l.b = color[2] * power;
+  l.visible = true;
+  l.SetOnOff(true);
+  l.SetRadius(radius);
+  l.SetColor(dVector(color[0], color[1], color[2], 1.0f));
+  l.SetPower(power);
+  dMatrix m = GetIdentityMatrix();
+  m.posit = dVector(p.x, p.y, p.z, 1.0f);
+  l.SetMatrix(m);
   g_visible_light = true;
 }
 

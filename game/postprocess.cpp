@@ -1,13 +1,325 @@
-// The post-processing chain: every step leaves the frame unchanged for now. The
-// post-processing renderer fills these functions.
+// The post-process chain: screen-space steps over the frame in textureframe, each drawing full-screen
+// quads through its program into a ping-pong texture and back, so that every step leaves its result
+// in textureframe with the screen framebuffer bound. The frame loop calls the steps in a fixed order
+// with an orthographic screen projection. Every step's targets are checked once (again when the
+// screen targets are remade); a step whose framebuffer is incomplete is switched off with a log line.
+// Leans on the screen framebuffers and textures of the start-up, the program binders, the options
+// and the sun, ray and rain values of the frame.
 #include "postprocess.h"
 
-void PP_AA() {}
-void PP_HDR() {}
-void PP_SSAO() {}
-void PP_MaxBloom() {}
-void PP_AfterEffects() {}
-void PP_GodRays() {}
-void PP_MotionBlur() {}
-void PP_MotionBlur2() {}
-void PP_RainGlass() {}
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+#include "init.h"
+#include "loading.h"
+#include "menu.h"
+#include "render.h"
+#include "render_stages.h"
+#include "shaders.h"
+#include "startup.h"
+#include "tav.h"
+
+float avgluminance = 0.5f;
+float hdrbrightness = 0.8f;
+float timer = 0.0f;
+
+namespace {
+
+const char* const kStepName[PP_STEP_COUNT] = {"anti-aliasing", "ambient occlusion", "bloom",
+                                              "after-effects", "god rays", "motion blur",
+                                              "rain on glass", "tone mapping"};
+
+// The targets the last check saw, and its verdict per step.
+struct TargetSet {
+  GLuint screen, small, frame, background, bloom, depth, blur, scratch, rays, rain, ao;
+  bool operator==(const TargetSet& o) const {
+    return screen == o.screen && small == o.small && frame == o.frame && background == o.background &&
+           bloom == o.bloom && depth == o.depth && blur == o.blur && scratch == o.scratch &&
+           rays == o.rays && rain == o.rain && ao == o.ao;
+  }
+};
+TargetSet s_checked = {};
+bool s_have_check = false;
+bool s_step_on[PP_STEP_COUNT] = {};
+
+TargetSet CurrentTargets() {
+  return {sFBO, fFBO, textureframe, backgroundtexture, texturebloom, texturez, blur2, texturerefl,
+          textureblow, rainglasstex, ssao_texture};
+}
+
+void Attach(GLuint texture) {
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+}
+
+// The status of the framebuffer with the texture as its colour; 0 when there is nothing to check.
+GLenum StatusWith(GLuint fbo, GLuint texture) {
+  if (!fbo || !texture) return 0;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  Attach(texture);
+  return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+}
+
+// First failing status of the pairs (GL_FRAMEBUFFER_COMPLETE_EXT when all are complete).
+GLenum FirstFailure(std::initializer_list<std::pair<GLuint, GLuint>> pairs) {
+  for (const auto& p : pairs) {
+    const GLenum status = StatusWith(p.first, p.second);
+    if (status != GL_FRAMEBUFFER_COMPLETE_EXT) return status;
+  }
+  return GL_FRAMEBUFFER_COMPLETE_EXT;
+}
+
+void CheckTargets() {
+  const TargetSet t = CurrentTargets();
+  s_checked = t;
+  s_have_check = true;
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+  const bool fbo = glBindFramebufferEXT && glFramebufferTexture2DEXT && glCheckFramebufferStatusEXT;
+  GLenum status[PP_STEP_COUNT];
+  for (GLenum& s : status) s = 0;
+  if (fbo) {
+    const GLenum base = FirstFailure({{t.screen, t.frame}, {t.screen, t.background}});
+    for (GLenum& s : status) s = base;
+    if (base == GL_FRAMEBUFFER_COMPLETE_EXT) {
+      status[PP_STEP_SSAO] = t.ao ? base : 0;
+      status[PP_STEP_BLOOM] = FirstFailure({{t.small, t.blur}, {t.small, t.scratch}});
+      status[PP_STEP_AFTER_EFFECTS] = FirstFailure({{t.screen, t.bloom}});
+      status[PP_STEP_GOD_RAYS] = t.rays && t.depth ? base : 0;
+      status[PP_STEP_MOTION_BLUR] = t.depth ? base : 0;
+    }
+    if (t.screen && t.frame) {
+      glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t.screen);
+      Attach(t.frame);
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(bound));
+  }
+  // The rain copy reads whatever framebuffer is bound: it needs only its texture.
+  status[PP_STEP_RAIN_GLASS] = t.rain ? GL_FRAMEBUFFER_COMPLETE_EXT : 0;
+  for (int i = 0; i < PP_STEP_COUNT; i++) {
+    s_step_on[i] = status[i] == GL_FRAMEBUFFER_COMPLETE_EXT;
+    if (s_step_on[i]) continue;
+    char line[160];
+    snprintf(line, sizeof line, "post-process: %s switched off, its render target is %s (status 0x%x)",
+             kStepName[i], status[i] ? "incomplete" : "missing", static_cast<unsigned>(status[i]));
+    AddToLog(line);
+  }
+}
+
+bool Ready(PostProcessStep step) {
+  if (!s_have_check || !(s_checked == CurrentTargets())) CheckTargets();
+  return s_step_on[step];
+}
+
+float W() { return static_cast<float>(scwidth); }
+float H() { return static_cast<float>(scheight); }
+
+// The texture (-1: the one bound on unit 0) over the whole screen.
+void Quad(int texture) {
+  glColor4f(1, 1, 1, 1);
+  DrawBQuad(texture, 0, 1, 0, 1, 0, W(), 0, H());
+}
+void Quad(GLuint texture) { Quad(static_cast<int>(texture)); }
+
+// The texture over the small target (the viewport stays at screen size; the rest is clipped).
+void SmallQuad(GLuint texture) {
+  glColor4f(1, 1, 1, 1);
+  DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, 0, static_cast<float>(rozmx), 0,
+            static_cast<float>(rozmy));
+}
+
+void Unit(int unit, GLuint texture) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+// The screen framebuffer composing the frame.
+void BindFrame() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  Attach(textureframe);
+}
+
+// Motion blur into backgroundtexture and back (the projection is already the screen's).
+void MotionBlurPasses() {
+  glEnable(GL_TEXTURE_2D);
+  Attach(backgroundtexture);
+  Unit(1, texturez);
+  Unit(0, textureframe);
+  useMotion();
+  Quad(-1);
+  glUseProgram(0);
+  Attach(textureframe);
+  Quad(backgroundtexture);
+}
+
+bool MotionBlurWanted() { return showmotionblur && !editmode && Ready(PP_STEP_MOTION_BLUR); }
+
+}  // namespace
+
+bool PostProcessStepOn(PostProcessStep step) {
+  return step >= 0 && step < PP_STEP_COUNT && Ready(step);
+}
+
+void PP_AA() {
+  if (antialias < 0 || !Ready(PP_STEP_AA)) return;
+  glEnable(GL_TEXTURE_2D);
+  Attach(backgroundtexture);
+  // useFinal changes nothing on an Intel renderer: the copy is plain there.
+  useFinal(W(), H());
+  Quad(textureframe);
+  glUseProgram(0);
+  Attach(textureframe);
+  if (antialias > 0) {
+    Unit(1, texturez);
+    glActiveTexture(GL_TEXTURE0);
+    useGAA();
+  }
+  Quad(backgroundtexture);
+  if (antialias > 0) glUseProgram(0);
+}
+
+void PP_HDR() {
+  avgluminance = 0.5f;
+  hdrbrightness = 0.8f;
+}
+
+void PP_SSAO() {
+  if (!ssao_enabled || GFXDETAILS <= 1 || !Ready(PP_STEP_SSAO)) return;
+  glEnable(GL_TEXTURE_2D);
+  if (ssao_debug) {
+    Quad(ssao_texture);
+    return;
+  }
+  Attach(backgroundtexture);
+  Unit(1, textureframe);
+  Unit(0, ssao_texture);
+  useCombination();
+  Quad(-1);
+  glUseProgram(0);
+  Attach(textureframe);
+  Quad(backgroundtexture);
+}
+
+void PP_MaxBloom() {
+  if (!showbloom || !Ready(PP_STEP_BLOOM)) return;
+  glEnable(GL_TEXTURE_2D);
+  glViewport(0, 0, scwidth, scheight);
+  // The bright pass into the small target.
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
+  Attach(blur2);
+  Unit(1, texturez);
+  Unit(0, textureframe);
+  useToglow(0.7f);
+  SmallQuad(textureframe);
+  // Two blur rounds, across then down, the second wider.
+  for (float offset : {3.0f, 10.0f}) {
+    Attach(texturerefl);
+    useBlur1(offset, 1.0f);
+    SmallQuad(blur2);
+    Attach(blur2);
+    useBlur2(offset, 1.0f);
+    SmallQuad(texturerefl);
+  }
+  glUseProgram(0);
+  // Added onto the frame, then the lens orbs where the sun shows.
+  BindFrame();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glEnable(GL_ALPHA_TEST);
+  Quad(blur2);
+  Unit(3, gTexture[47]);
+  Unit(2, texturez);
+  Unit(1, gTexture[46]);
+  glActiveTexture(GL_TEXTURE0);
+  useTorbs(sunvis);
+  Quad(blur2);
+  glUseProgram(0);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void PP_AfterEffects() {
+  if (!Ready(PP_STEP_AFTER_EFFECTS)) return;
+  glEnable(GL_TEXTURE_2D);
+  // Only the colour is cleared: the screen framebuffer's depth is the scene depth texture that the
+  // later steps read.
+  if (cinematicmode) {
+    Attach(texturebloom);
+    glClear(GL_COLOR_BUFFER_BIT);
+    useDof();
+    Quad(textureframe);
+    Attach(backgroundtexture);
+    glClear(GL_COLOR_BUFFER_BIT);
+    timer += 0.001f * g_rt;
+    if (timer > 1.3f) timer -= 1.6f;
+    useTv(timer);
+    Quad(texturebloom);
+  } else {
+    Attach(backgroundtexture);
+    useDof();
+    Quad(textureframe);
+  }
+  glUseProgram(0);
+  Attach(textureframe);
+  if (showdof) {
+    Unit(1, texturez);
+    glActiveTexture(GL_TEXTURE0);
+    useBokeh();
+    Quad(backgroundtexture);
+    glUseProgram(0);
+  } else {
+    Quad(backgroundtexture);
+  }
+}
+
+void PP_GodRays() {
+  if (GFXDETAILS <= 1 || raysvis <= 0.0f || !Ready(PP_STEP_GOD_RAYS)) return;
+  glEnable(GL_TEXTURE_2D);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  Unit(1, texturez);
+  Unit(0, textureblow);
+  useAlphaRays(0.4f * raysvis);
+  Quad(-1);
+  glUseProgram(0);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void PP_MotionBlur() {
+  if (!MotionBlurWanted()) return;
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, scwidth, 0, scheight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  MotionBlurPasses();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glEnable(GL_DEPTH_TEST);
+}
+
+void PP_MotionBlur2() {
+  if (!MotionBlurWanted()) return;
+  MotionBlurPasses();
+}
+
+void PP_RainGlass() {
+  if (raindensity <= 0.0f || !Ready(PP_STEP_RAIN_GLASS)) return;
+  glBindTexture(GL_TEXTURE_2D, rainglasstex);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+}
+
+void PP_ToneMapping() {
+  if (!Ready(PP_STEP_TONE_MAPPING)) return;
+  glEnable(GL_TEXTURE_2D);
+  Attach(backgroundtexture);
+  useTone();
+  Quad(textureframe);
+  glUseProgram(0);
+  Attach(textureframe);
+  Quad(backgroundtexture);
+}

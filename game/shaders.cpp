@@ -22,8 +22,6 @@
 TAV_SHADER_PROGRAMS(TAV_DEFINE_PROGRAM)
 #undef TAV_DEFINE_PROGRAM
 
-int g_fbo_deferred_light_w __attribute__((weak)) = 768;
-int g_fbo_deferred_light_h __attribute__((weak)) = 576;
 unsigned int gt_normal = 0;
 unsigned int FBO_DEFERRED_FRAME = 0, FBO_DEFERRED_FRAME_BUFFER = 0;
 

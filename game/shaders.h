@@ -178,11 +178,11 @@ extern dMatrix g_pmatrix;  // the motion-blur matrix of the previous useMotion
 extern float watertimer TAV_OWNED_ELSEWHERE, watertimer2 TAV_OWNED_ELSEWHERE;  // water wave phases
 extern float terrain_tex_scale TAV_OWNED_ELSEWHERE;  // terrain texture scale of the map (1.0)
 extern int treelodalpha1 TAV_OWNED_ELSEWHERE, treelodalpha2 TAV_OWNED_ELSEWHERE;  // 60, 70
-extern float avgluminance TAV_OWNED_ELSEWHERE;  // average scene luminance for tone mapping (0.5)
 
 // Deferred-light targets, made by LoadShaders and freed by RemoveShaders.
-// Size of the deferred-light buffers: 768 x 576.
-extern int g_fbo_deferred_light_w TAV_OWNED_ELSEWHERE, g_fbo_deferred_light_h TAV_OWNED_ELSEWHERE;
+// Size of the deferred-light buffers (the deferred-light module's): 768 x 576.
+extern int g_fbo_deferred_light_w, g_fbo_deferred_light_h;
+extern float avgluminance;  // average scene luminance for tone mapping (the post-process chain's)
 extern unsigned int gt_normal;
 extern unsigned int FBO_DEFERRED_FRAME, FBO_DEFERRED_FRAME_BUFFER;
 

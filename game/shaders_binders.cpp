@@ -36,7 +36,6 @@ float watertimer2 __attribute__((weak)) = 0.0f;
 float terrain_tex_scale __attribute__((weak)) = 1.0f;
 int treelodalpha1 __attribute__((weak)) = 60;
 int treelodalpha2 __attribute__((weak)) = 70;
-float avgluminance __attribute__((weak)) = 0.5f;
 
 namespace {
 

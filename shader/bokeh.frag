@@ -1,4 +1,5 @@
-// Lens blur by depth: the further from the focus, the wider the ring of taps.
+// Lens blur by depth: the scene stays sharp up close and softens toward the distance, where the
+// stored depth crowds toward 1 (the farther, the wider the ring of taps, at most two texels).
 uniform sampler2D btexture;
 uniform sampler2D dtexture;
 uniform vec2 texel;
@@ -8,7 +9,7 @@ uniform float fstop;
 void main() {
   vec2 uv = gl_TexCoord[0].st;
   float z = texture2D(dtexture, uv).r;
-  float r = clamp(abs(z - 0.5) * focalLength / fstop * 8.0, 0.0, 4.0);
+  float r = clamp((z - 0.995) * 100.0 * focalLength / fstop, 0.0, 2.0);
   vec3 c = texture2D(btexture, uv).rgb;
   c += texture2D(btexture, uv + vec2(r, 0.0) * texel).rgb;
   c += texture2D(btexture, uv - vec2(r, 0.0) * texel).rgb;

@@ -1,5 +1,7 @@
-// Lens orbs over the picture: the orbs picture where the sun is visible (depth unit 2 far,
-// the sun picture on unit 3), scaled by their visibility.
+// Lens orbs over the bloom: the orbs picture (its shape in its alpha) where the sun is visible
+// (depth unit 2 far at the centre, the sun picture's alpha on unit 3), scaled by their visibility
+// and lifted where the bloom is bright. Only the orbs are added: the bloom itself is already on
+// the frame.
 uniform sampler2D btexture;
 uniform sampler2D otexture;
 uniform sampler2D ztexture;
@@ -8,7 +10,8 @@ uniform float rvis;
 
 void main() {
   vec2 uv = gl_TexCoord[0].st;
-  float open = step(0.999, texture2D(ztexture, vec2(0.5)).r) * texture2D(ctexture, vec2(0.5)).r;
-  vec3 orbs = texture2D(otexture, uv).rgb * rvis * open;
-  gl_FragColor = vec4(texture2D(btexture, uv).rgb + orbs, 1.0);
+  float open = step(0.999, texture2D(ztexture, vec2(0.5)).r) * texture2D(ctexture, vec2(0.5)).a;
+  vec4 o = texture2D(otexture, uv);
+  float glow = 0.5 + dot(texture2D(btexture, uv).rgb, vec3(0.33));
+  gl_FragColor = vec4(o.rgb * o.a * rvis * open * glow, 1.0);
 }

@@ -185,8 +185,10 @@ TEST_F(JointFlaresGl, OneFlareInViewAddsThreeBillboardsAndALight) {
   DrawSimpleJointFlareEnd();
   EXPECT_EQ(ffmaxvbo, 12);
   ASSERT_EQ(g_light_max, 1);
-  EXPECT_FLOAT_EQ(g_light[0].z, -90);
-  EXPECT_GT(g_light[0].r, 0);
+  EXPECT_FLOAT_EQ(g_light[0].matrix.posit.z, -90);
+  EXPECT_TRUE(g_light[0].visible && g_light[0].on);
+  EXPECT_GT(g_light[0].color.x, 0);
+  EXPECT_GT(g_light[0].power, 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   // Beyond 100 units: billboards but no light; behind the camera: nothing.
@@ -210,7 +212,7 @@ TEST_F(JointFlaresGl, OneFlareInViewAddsThreeBillboardsAndALight) {
     g_light_max = 0;
     JointFlareRender(&brake, &model, at, state);
     ASSERT_EQ(g_light_max, 1);
-    power[state] = g_light[0].r;
+    power[state] = g_light[0].power;
   }
   EXPECT_FLOAT_EQ(power[1], 2 * power[0]);
   DrawSimpleJointFlareBeg();

@@ -1,0 +1,352 @@
+// The post-process chain with a real context (under Xvfb): run in the frame loop's order for each
+// option set it leaves no GL error, the screen framebuffer complete and bound, and a picture that
+// keeps its blacks and whites; the steps' own edge cases; a step whose target is incomplete is
+// switched off with a log line while the rest of the chain still reaches the frame.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gl_env.h"
+#include "init.h"
+#include "menu.h"
+#include "postprocess.h"
+#include "profiles.h"
+#include "render.h"
+#include "render_stages.h"
+#include "screen_targets.h"
+#include "shaders.h"
+#include "startup.h"
+#include "tav.h"
+#include "tav_gl.h"
+#include "test_util.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+std::string LogPath() { return tavtest::TempDir() + "/TUVO/debug.txt"; }
+
+// Red + green + blue of the texture at the fraction (fx, fy) of its size.
+int Brightness(GLuint texture, float fx, float fy) {
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  const size_t at = (static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))) * 4;
+  return rgba[at] + rgba[at + 1] + rgba[at + 2];
+}
+
+// Clears colour attachment 0 of the framebuffer to the grey level g.
+void Fill(GLuint fbo, GLuint texture, float g) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+  glClearColor(g, g, g, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(1, 1, 1, 1);
+}
+
+struct Options {
+  const char* name;
+  int aa;
+  bool bloom, dof, blur, ssao;
+  int details;
+  bool cinematic;
+  float rays, rain;
+  bool ssaoDebug, edit;
+};
+
+void Apply(const Options& o) {
+  antialias = o.aa;
+  showbloom = o.bloom;
+  showdof = o.dof;
+  showmotionblur = o.blur;
+  ssao_enabled = o.ssao;
+  GFXDETAILS = o.details;
+  cinematicmode = o.cinematic;
+  raysvis = o.rays;
+  raindensity = o.rain;
+  ssao_debug = o.ssaoDebug;
+  editmode = o.edit;
+}
+
+const Options kOptionSets[] = {
+    {"lowest", -1, false, false, false, false, 0, false, 0, 0, false, false},
+    {"default", 0, true, false, true, false, 1, false, 0, 0, false, false},
+    {"highest", 8, true, true, true, true, 2, false, 0.5f, 0.5f, false, false},
+    {"fly-by", 8, true, true, false, true, 2, true, 0.5f, 0, false, false},
+    {"edit mode", 0, true, false, true, true, 2, false, 0, 0, false, true},
+};
+
+class PostProcessGl : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+    ASSERT_TRUE(tavtest::MakeScreenTargets(kW, kH));
+    graphicsisintel = false;
+    LoadShaders();
+    // Noon over a clear sky.
+    mnoznik = 0;
+    skyboxchange = 0;
+    ef_con = 1.3f;
+    col_r = col_g = col_b = 1.0f;
+    sunvis = 0;
+    g_rt = 1.0f;
+    Fill(fFBO, ssao_texture, 1.0f);  // nothing occluded
+    Fill(fFBO, textureblow, 0.0f);   // no rays
+    DrawScene();
+  }
+  void TearDown() override {
+    Apply(kOptionSets[1]);
+    RemoveShaders();
+    tavtest::FreeScreenTargets();
+  }
+
+  // Left half black, right half white, over a depth half way into the scene.
+  static void DrawScene() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kW, 0, kH, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(0, 0, 0, 1);
+    glRectf(0, 0, kW / 2.0f, kH);
+    glColor4f(1, 1, 1, 1);
+    glRectf(kW / 2.0f, 0, kW, kH);
+    // The chain runs with the depth test off, as the frame loop leaves it.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+  }
+
+  static void RunChain() { tavtest::RunPostProcessChain(); }
+
+  static void ExpectCompleteScreen() {
+    GLint bound = -1, colour = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), sFBO);
+    glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &colour);
+    EXPECT_EQ(static_cast<GLuint>(colour), textureframe);
+    EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+  }
+};
+
+TEST_F(PostProcessGl, EachOptionSetLeavesACompleteFrameWithoutGlErrors) {
+  for (const Options& o : kOptionSets) {
+    SCOPED_TRACE(o.name);
+    Apply(o);
+    DrawScene();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    PP_MotionBlur();
+    PP_RainGlass();
+    RunChain();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ExpectCompleteScreen();
+    // The picture keeps its contrast: no grey veil over the blacks, no dimming of the whites
+    // (beyond the fly-by's TV look).
+    EXPECT_LT(Brightness(textureframe, 0.2f, 0.5f), 3 * 20);
+    EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), 3 * (o.cinematic ? 150 : 225));
+    for (int s = 0; s < PP_STEP_COUNT; s++) EXPECT_TRUE(PostProcessStepOn(static_cast<PostProcessStep>(s)));
+  }
+}
+
+// Anti-aliasing: -1 leaves the frame untouched; 0 and 8 soften the edge between the halves.
+TEST_F(PostProcessGl, AntiAliasingOffLeavesTheFrameAsItIs) {
+  for (int aa : {-1, 0, 8}) {
+    SCOPED_TRACE(aa);
+    antialias = aa;
+    DrawScene();
+    glBindTexture(GL_TEXTURE_2D, textureframe);
+    const float edge = (kW / 2.0f - 0.5f) / (kW - 1);
+    const int before = Brightness(textureframe, edge, 0.5f);
+    PP_AA();
+    const int after = Brightness(textureframe, edge, 0.5f);
+    if (aa < 0)
+      EXPECT_EQ(after, before);
+    else
+      EXPECT_GT(after, before) << "the black side of the edge takes some of the white";
+  }
+}
+
+// Ambient occlusion and god rays need the highest detail level; bloom needs its option.
+TEST_F(PostProcessGl, StepsFollowTheirOptionsAndDetailLevel) {
+  Fill(fFBO, ssao_texture, 0.5f);     // everything half occluded
+  Fill(fFBO, textureblow, 1.0f);      // rays everywhere
+  const struct {
+    int details;
+    bool ssao;
+    float rays;
+    bool darker, brighter;
+  } cases[] = {
+      {1, true, 0, false, false},   // detail 1: no combine
+      {2, false, 0, false, false},  // option off
+      {2, true, 0, true, false},
+      {1, false, 1, false, false},  // detail 1: no rays
+      {2, false, 1, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.details << " " << c.ssao << " " << c.rays);
+    GFXDETAILS = c.details;
+    ssao_enabled = c.ssao;
+    raysvis = c.rays;
+    DrawScene();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    PP_SSAO();
+    PP_GodRays();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    const int white = Brightness(textureframe, 0.8f, 0.5f), black = Brightness(textureframe, 0.2f, 0.5f);
+    EXPECT_EQ(white < 3 * 250, c.darker) << white;
+    EXPECT_EQ(black > 3 * 10, c.brighter) << black;
+  }
+}
+
+TEST_F(PostProcessGl, BloomBrightensTheDarkSideOfABrightEdgeOnlyWhenOn) {
+  for (bool on : {false, true}) {
+    showbloom = on;
+    DrawScene();
+    const float near = (kW / 2.0f - 4.0f) / (kW - 1);
+    glEnable(GL_BLEND);
+    PP_MaxBloom();
+    glDisable(GL_BLEND);
+    EXPECT_EQ(Brightness(textureframe, near, 0.5f) > 0, on);
+    ExpectCompleteScreen();
+  }
+}
+
+// The fly-by's TV-noise phase runs from -0.3 to 1.3 and jumps back by 1.6.
+TEST_F(PostProcessGl, FlyByNoisePhaseWraps) {
+  cinematicmode = true;
+  showdof = false;
+  timer = 1.2985f;
+  g_rt = 1.0f;
+  PP_AfterEffects();
+  EXPECT_NEAR(timer, 1.2995f, 1e-5);
+  PP_AfterEffects();
+  EXPECT_NEAR(timer, 1.3005f - 1.6f, 1e-5);
+  cinematicmode = false;
+}
+
+// Rain on the glass copies the frame; without rain the copy keeps what it held.
+TEST_F(PostProcessGl, RainGlassCopiesTheFrameOnlyInRain) {
+  Fill(sFBO, rainglasstex, 0.0f);
+  DrawScene();
+  raindensity = 0;
+  PP_RainGlass();
+  EXPECT_EQ(Brightness(rainglasstex, 0.8f, 0.5f), 0);
+  raindensity = 0.3f;
+  PP_RainGlass();
+  EXPECT_EQ(Brightness(rainglasstex, 0.8f, 0.5f), 3 * 255);
+  EXPECT_EQ(Brightness(rainglasstex, 0.2f, 0.5f), 0);
+}
+
+// Tone mapping leaves the frame in textureframe, with a white point above the whites.
+TEST_F(PostProcessGl, ToneMappingKeepsThePicture) {
+  DrawScene();
+  PP_HDR();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  PP_ToneMapping();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), Brightness(textureframe, 0.2f, 0.5f) + 300);
+  ExpectCompleteScreen();
+}
+
+// The frame loop's light-orb overlay over a frame without point lights leaves it as it was (the
+// orbs picture is bright everywhere in colour; only its alpha holds the orbs); with a light it adds.
+TEST_F(PostProcessGl, LightOrbOverlayAddsNothingWithoutLights) {
+  TAV_InitTextureManager();
+  const GLuint orbs = TAV_LoadTexture("gfx/orbs.png");
+  ASSERT_NE(orbs, 0u);
+  for (float light : {0.0f, 0.5f}) {
+    SCOPED_TRACE(light);
+    Fill(fFBO, blur2, light);  // the light picture
+    DrawScene();
+    const int before = Brightness(textureframe, 0.25f, 0.5f);
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    useOrbsd(0.4f, 0.23f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, blur2);
+    glActiveTexture(GL_TEXTURE0);
+    DrawBQuad(static_cast<int>(orbs), 0, 1, 0, 1, 0, kW, 0, kH);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    if (light > 0)
+      EXPECT_GT(Brightness(textureframe, 0.25f, 0.5f), before + 3 * 50);
+    else
+      EXPECT_EQ(Brightness(textureframe, 0.25f, 0.5f), before);
+  }
+  TAV_RemoveTexture(orbs);
+  TAV_FreeTextureManager();
+}
+
+// A bloom target that cannot be drawn into switches the bloom off with one log line; the other
+// steps still run and the frame still reaches the screen framebuffer. A fresh target set is
+// checked again.
+TEST_F(PostProcessGl, AnIncompleteTargetSwitchesItsStepOff) {
+  Apply(kOptionSets[2]);
+  DrawScene();
+  RunChain();  // checked with the good targets
+  remove(LogPath().c_str());
+  GLuint empty = 0;
+  glGenTextures(1, &empty);  // no image: incomplete as a colour attachment
+  glBindTexture(GL_TEXTURE_2D, empty);
+  const GLuint kept = blur2;
+  blur2 = empty;
+  DrawScene();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  RunChain();
+  RunChain();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_FALSE(PostProcessStepOn(PP_STEP_BLOOM));
+  EXPECT_TRUE(PostProcessStepOn(PP_STEP_AA));
+  EXPECT_TRUE(PostProcessStepOn(PP_STEP_AFTER_EFFECTS));
+  ExpectCompleteScreen();
+  EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), 3 * 200);
+  const std::string log = tavtest::ReadText(LogPath());
+  const std::string line = "post-process: bloom switched off";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
+  EXPECT_EQ(log.find("anti-aliasing switched off"), std::string::npos) << log;
+  blur2 = kept;
+  EXPECT_TRUE(PostProcessStepOn(PP_STEP_BLOOM));
+  glDeleteTextures(1, &empty);
+}
+
+// Without a screen framebuffer every step but the rain copy is off and draws nothing.
+TEST_F(PostProcessGl, NoScreenFramebufferSwitchesEveryStepOff) {
+  const GLuint kept = sFBO;
+  sFBO = 0;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  Apply(kOptionSets[2]);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  RunChain();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  for (int s = 0; s < PP_STEP_COUNT; s++)
+    EXPECT_EQ(PostProcessStepOn(static_cast<PostProcessStep>(s)), s == PP_STEP_RAIN_GLASS) << s;
+  sFBO = kept;
+}
+
+}  // namespace
