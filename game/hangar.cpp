@@ -167,6 +167,13 @@ void BindUnit(int unit, GLuint texture) {
   glActiveTexture(GL_TEXTURE0);
 }
 
+// A group drawn alone takes its coordinates on unit 0 (a model pass may leave another unit's
+// coordinate array current).
+void RenderGroupOnUnit0(TAV_Ms3d_model& m, int group) {
+  glClientActiveTexture(GL_TEXTURE0);
+  m.RenderGeometryGroup(group);
+}
+
 // Texture ids of a group's material (0 when the group or material is missing).
 void GroupTextures(TAV_Ms3d_model& m, int group, GLuint& colour, GLuint& unit4) {
   colour = unit4 = 0;
@@ -201,7 +208,7 @@ void RenderHall(float black) {
     GroupTextures(b_model[101], g, colour, unit4);
     BindUnit(1, unit4);
     BindUnit(0, colour);
-    b_model[101].RenderGeometryGroup(g);
+    RenderGroupOnUnit0(b_model[101], g);
   }
   glUseProgram(0);
 }
@@ -222,7 +229,7 @@ void RenderScreens() {
   for (const auto& s : kScreens) {
     if (s.group >= b_model[101].GetNumGroups()) continue;
     BindUnit(0, s.texture);
-    b_model[101].RenderGeometryGroup(s.group);
+    RenderGroupOnUnit0(b_model[101], s.group);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   if (lit) glEnable(GL_LIGHTING);
