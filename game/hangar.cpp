@@ -247,6 +247,7 @@ void Flat(int w, int h) {
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   glUseProgram(0);
   glActiveTexture(GL_TEXTURE0);
+  glClientActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_CULL_FACE);
   glDisable(GL_ALPHA_TEST);
@@ -578,6 +579,13 @@ void RenderHelicopterLit(bool in_hall) {
   glUseProgram(0);
   skyboxchange = overcast;
   glPopMatrix();
+  // The model passes leave texturing off, another unit's coordinates current and their buffer
+  // objects bound; the quads drawn next from client arrays need none of that.
+  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glClientActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
 }
 
 void FreeHangar() {
