@@ -13,6 +13,9 @@ void FreeHangar();
 // Copies the loaded type's data sheet (name, sizes, weight, speed, range, ceiling) for the monitor.
 void CopyDataSheet();
 void RenderHangarModel(int cascade);
+// The chosen helicopter under the menu's helicopter program: in the hall at its place on the
+// floor, else at the current matrix (the monitor's turning model).
+void RenderHelicopterLit(bool in_hall);
 // The briefing monitor: true starts the mission; `interactive` false paints one frame only.
 bool DrawMonitorBackground(bool interactive);
 void CheckMissionWeather();
@@ -31,7 +34,16 @@ extern int g_weather_num;      // weather choice 0..4
 extern char helinamem[100];
 extern float heliheight, helilength, heliweight, helispeed, helirange, heliceiling;
 extern float mainscale;
+extern int ble_4;  // developer tuning counter of the monitor
+// Numeric-pad keys 7/4, 8/5, 9/6 (and 3/2 with `fourth`) step ble1, ble2, ble3 (ble_4) by `step`,
+// once per press.
+void HangarTuningKeys(int step, bool fourth);
 extern GLuint texturetv;
+struct t_actor_walker;
+extern t_actor_walker actor_walker, actor_walker_mechanic;  // the pilot and the mechanic
+// Sets up both walkers' programs and models: the mechanic at the displayed helicopter's door
+// ("#door1" under g_heli_matrix, else the hall's origin), the pilot on his round of five points.
+void HangarWalkersInit();
 extern const bool (&heliavail)[6][10][10];  // [map - 1][mission - 1][type]
 extern const int g_weather_summer[6], g_weather_winter[6];
 extern const float g_monitor_heli_scale[9];

@@ -11,6 +11,7 @@
 
 #include "font.h"
 #include "hangar.h"
+#include "hud.h"
 #include "init.h"
 #include "loading.h"
 #include "menu.h"
@@ -23,6 +24,7 @@
 #include "render_stages.h"
 #include "startup.h"
 #include "tav.h"
+#include "tav_sys.h"
 #include "tav_sound_openal.h"
 #include "terrain.h"
 #include "vehicles.h"
@@ -187,7 +189,7 @@ bool DrawMonitorBackground(bool interactive) {
       const float sc = numheli >= 0 && numheli < 9 ? g_monitor_heli_scale[numheli] : 0.5f;
       glScalef(sc, sc, sc);
       glColor4f(1, 1, 1, 1);
-      RenderHangarModel(0);
+      RenderHelicopterLit(false);
       glPopMatrix();
       MenuOrtho();
       glDisable(GL_DEPTH_TEST);
@@ -266,6 +268,8 @@ bool DrawMonitorBackground(bool interactive) {
       glEnable(GL_DEPTH_TEST);
       return false;
     }
+    HangarTuningKeys(TAV_GetKeyboardState('K') ? 100 : 1, true);
+    TAV_Delay(1);
     TAV_SwapBuffers();
   }
 }
@@ -320,8 +324,18 @@ void DrawWeather() {
     DrawBQuad(static_cast<int>(gTexture[113]), close ? 0.5f : 0, close ? 1 : 0.5f, 0, 1, 0.465f * W(), 0.515f * W(),
               0.03f * H(), 0.1f * H());
     Cursor(in);
+    if (showstats) {
+      char line[96];
+      snprintf(line, sizeof line, "POS: X %.3f  Y %.3f", static_cast<double>(in.mx / W()), static_cast<double>(in.my / H()));
+      Print(0.7f * W(), 0.65f * H(), line, 0.35f);
+      snprintf(line, sizeof line, "FPS: %.1f", static_cast<double>(granica_fps));
+      Print(0.7f * W(), 0.55f * H(), line, 0.3f);
+      snprintf(line, sizeof line, "BLE: %d  %d  %d  %d", ble1, ble2, ble3, ble_4);
+      Print(0.7f * W(), 0.51f * H(), line, 0.3f);
+    }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    TAV_Delay(1);
     TAV_SwapBuffers();
     if ((in.click || in.rclick) && icon) {
       g_weather_num = WeatherStep(g_weather_num, in.rclick);
@@ -392,6 +406,7 @@ void DrawStats() {
     Cursor(in);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    TAV_Delay(1);
     TAV_SwapBuffers();
     if ((in.click && close) || in.esc) return;
   }

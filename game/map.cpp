@@ -1,7 +1,8 @@
-// The in-flight minimap (the map turned with the camera around the aircraft, its markers and
-// frame) and the hangar map texture (the map picture with the mission's markers, kept apart on a
-// coarse grid). Leans on the mission records, the minimap picture, the menu framebuffer and the
-// 2-D quads.
+// The in-flight minimap (the map turned with the camera around the aircraft, cut round by a mask,
+// its markers and frame) and the hangar map texture (the topographic picture with the map
+// description's places and the mission's markers, kept apart on a coarse grid). Leans on the
+// mission records, the terrain's map pictures and description, the physics bodies, the menu and
+// screen framebuffers, the GLSL binders and the 2-D quads.
 #include "map.h"
 
 #include <GL/glew.h>
@@ -9,14 +10,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "TAV_Physic.h"
+#include "airplane.h"
+#include "buildings.h"
 #include "calculates.h"
+#include "dlc.h"
 #include "font.h"
 #include "init.h"
 #include "loading.h"
 #include "menu.h"
 #include "missions.h"
+#include "physic.h"
+#include "physic_pilot.h"
 #include "render.h"
+#include "shaders.h"
 #include "startup.h"
+#include "terrain.h"
 #include "vehicles.h"
 
 bool g_map = false;
@@ -122,20 +131,13 @@ void RenderMapToTexture() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  // The map's picture (the minimap picture until the map module keeps a topographic one).
-  DrawBQuad(static_cast<int>(minimaptex), 0, 1, 1, 0, 0, w, h, 0);
-  ResetBData();
-  for (int p = 0; p < g_mission.part_max && p < MISSION_MAX_PARTS; p++) {
-    const game_missions_part_t& part = g_mission.part[p];
-    if (part.search_point) {
-      MarkWorldPoint(part.search_point_x, part.search_point_z, 16);
-      continue;
-    }
-    for (int t = 0; t < part.target_max && t < MISSION_MAX_TARGETS; t++)
-      MarkWorldPoint(part.target[t].target_point[0], part.target[t].target_point[2], 128);
-  }
+  useAlphamap();
+  DrawBQuad(static_cast<int>(topomap), 0, 1, 1, 0, 0, w, h, 0);
+  glUseProgram(0);
+  PlaceHangarMapMarkers();
   for (int j = 0; j < BDATA_Y; j++)
     for (int i = 0; i < BDATA_X; i++) {
       GLuint tex = 0;
@@ -147,9 +149,101 @@ void RenderMapToTexture() {
       DrawBQuad(static_cast<int>(tex), s0, s0 + 0.25f, 1, 0, kCell * i - half, kCell * i + half, cy + half, cy - half);
     }
   glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texturemenu, 0);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
+
+void PlaceHangarMapMarkers() {
+  const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
+  ResetBData();
+  // The description's places: lists 1, 2, 3, then 0.
+  static const int kList[4][2] = {{1, 1}, {2, 2}, {3, 4}, {0, 8}};
+  for (const auto& l : kList) {
+    const t_mapdesc_list& list = mapdesc[l[0]];
+    const int count = list.count < 0 ? 0 : list.count > MAPDESC_VALUES ? MAPDESC_VALUES : list.count;
+    for (int v = 0; v + 1 < count; v += 2)
+      FindEmptyBData(static_cast<int>(w * list.value[v] / kCell), static_cast<int>(h * list.value[v + 1] / kCell), l[1]);
+  }
+  const int parts = g_mission.part ? (g_mission.part_max < 0 ? 0 : g_mission.part_max) : 0;
+  for (int p = 0; p < parts && p < MISSION_MAX_PARTS; p++) {
+    const game_missions_part_t& part = g_mission.part[p];
+    if (part.search_point) {
+      MarkWorldPoint(part.search_point_x, part.search_point_z, 16);
+      continue;
+    }
+    const int targets = part.target_max < 0 ? 0 : part.target_max > MISSION_MAX_TARGETS ? MISSION_MAX_TARGETS : part.target_max;
+    if (part.type == MISSION_PART_HOOK) {
+      for (int l = 0; l < g_mission.object_max && l < MISSION_MAX_OBJECTS; l++)
+        for (int t = 0; t < targets; t++)
+          if (part.target[t].target_object_index == l)
+            MarkWorldPoint(g_mission.object[l].posit[0], g_mission.object[l].posit[2], 32);
+      continue;
+    }
+    const int kind = part.type == MISSION_PART_DELIVER ? 64 : 128;
+    for (int t = 0; t < targets; t++)
+      MarkWorldPoint(part.target[t].target_point[0], part.target[t].target_point[2], kind);
+  }
+}
+
+namespace {
+
+btRigidBody* BodyOf(TAV_PhysicRigid* r) { return r ? r->body : nullptr; }
+btRigidBody* AircraftBody() { return g_heli_dlc.active ? BodyOf(g_plane_object.body) : BodyOf(g_helicopter.body); }
+
+// A body's ground position; false without a body.
+bool BodyPoint(btRigidBody* b, float& x, float& z) {
+  if (!b) return false;
+  const dMatrix m = TAV_PhysicBodyGetMatrix(b);
+  x = m.posit.x;
+  z = m.posit.z;
+  return true;
+}
+
+// A target's building, when the part type names one and the index is a building in use.
+bool TargetBuilding(const game_missions_part_t& part, const game_missions_target_t& t, float& x, float& z) {
+  const int b = t.target_object_index;
+  if (part.type < MISSION_PART_HOOK || b < 0 || b >= MAXBUILDINGS || b >= MAX_BUILDINGS) return false;
+  if (BodyPoint(BodyOf(g_physic_building[b].body), x, z)) return true;
+  x = building[b].x;
+  z = building[b].z;
+  return true;
+}
+
+const game_missions_part_t* CurrentPart() {
+  if (!g_mission_in_progress || !g_mission.part || g_mission.part_index < 0 ||
+      g_mission.part_index >= g_mission.part_max || g_mission.part_index >= MISSION_MAX_PARTS)
+    return nullptr;
+  return &g_mission.part[g_mission.part_index];
+}
+
+int TargetCount(const game_missions_part_t& part) {
+  return part.target_max < 0 ? 0 : part.target_max > MISSION_MAX_TARGETS ? MISSION_MAX_TARGETS : part.target_max;
+}
+
+void Attach(GLuint texture) {
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+}
+
+void DiskAt(float x, float y) {
+  glPushMatrix();
+  glTranslatef(x, y, 0);
+  RenderDisk(95);
+  glPopMatrix();
+}
+
+// An arrow of the minimap turned by a body's heading.
+void MapArrow(float x, float y, float aspect, float angle, float half_x, float half_y) {
+  glPushMatrix();
+  glTranslatef(x, y, 0);
+  glScalef(aspect, 1, 1);
+  glRotatef(angle, 0, 0, 1);
+  glScalef(1 / aspect, 1, 1);
+  DrawBQuad(static_cast<int>(gt_map_arrow), 0, 1, 1, 0, -half_x, half_x, -half_y, half_y);
+  glPopMatrix();
+}
+
+}  // namespace
 
 void RenderMap() {
   if (!g_map) return;
@@ -165,54 +259,102 @@ void RenderMap() {
   pulse_angle += 0.075f * g_rt;
   if (pulse_angle > 360) pulse_angle -= 360;
   const float p = 0.25f * sinf(pulse_angle), hm = 10 / aspect, k = 2 / aspect;
+  const float I = 10 + 10 * p, J = (10 / aspect) * (1 + p);
   const float cx = w / 2 + manual_x, cy = h / 2 + manual_y;
-  const float mx = WorldToMapX(vehicle[0].posit[0]), my = WorldToMapY(vehicle[0].posit[2]);
+  // The centre: the pilot on foot, else the aircraft flown.
+  float px = vehicle[0].posit[0], pz = vehicle[0].posit[2];
+  BodyPoint(g_player_active ? BodyOf(g_physic_player) : AircraftBody(), px, pz);
+  const float mx = WorldToMapX(px), my = WorldToMapY(pz);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
-  // The round map is kept inside its frame by a scissor box.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<int>(cx - 95), static_cast<int>(cy - 95), 190, 190);
+  // The round cut: a white disk in texturemenu masks the map drawn into textureshadow. Without a
+  // framebuffer the map is kept inside its frame by a scissor box.
+  GLint fbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &fbo);
+  const bool masked = fbo != 0 && texturemenu && textureshadow;
+  if (masked) {
+    glClearColor(0, 0, 0, 1);
+    Attach(texturemenu);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    DiskAt(cx, cy);
+    glEnable(GL_TEXTURE_2D);
+    Attach(textureshadow);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<int>(cx - 95), static_cast<int>(cy - 95), 190, 190);
+  }
   glPushMatrix();
   glTranslatef(cx, cy, 0);
   glRotatef(cam.yaw, 0, 0, 1);
   glTranslatef(-k * mx, -2 * my, 0);
   glScalef(k, 2, 1);
   glColor4f(1, 1, 1, 1);
+  glEnable(GL_ALPHA_TEST);
   DrawBQuad(static_cast<int>(minimaptex), 0, 0, 0, 0, -w, 2 * w, -h, 2 * h);
   DrawBQuad(static_cast<int>(minimaptex), 0, 1, 1, 0, 0, w, h, 0);
-  // Markers: the current part's targets in a mission, else the workstation.
+  DrawBQuad(static_cast<int>(gTexture[125]), 0, 1, 1, 0, 0, w, h, 0);
+  glDisable(GL_ALPHA_TEST);
+  // Markers: the current part's search point or targets in a mission, else the workstation.
   auto marker = [&](float x, float z, float sx, float sy) {
     const float X = WorldToMapX(x), Y = WorldToMapY(z);
     DrawBQuad(static_cast<int>(gt_map_target), 0, 1, 0, 1, X - sx, X + sx, Y - sy, Y + sy);
   };
-  if (g_mission_in_progress && g_mission.part_index >= 0 && g_mission.part_index < MISSION_MAX_PARTS) {
-    const game_missions_part_t& part = g_mission.part[g_mission.part_index];
-    const float I = 10 + 10 * p, J = (10 / aspect) * (1 + p);
-    if (part.search_point) {
+  const game_missions_part_t* part = CurrentPart();
+  if (part) {
+    if (part->search_point) {
       glColor4f(1, 0.5f, 0.1f, 0.3f);
-      marker(part.search_point_x, part.search_point_z, 3 * I, 3 * J);
+      marker(part->search_point_x, part->search_point_z, 3 * I, 3 * J);
     } else {
-      for (int t = 0; t < part.target_max && t < MISSION_MAX_TARGETS; t++) {
-        glColor4f(1, 1, 0.1f, part.target[t].done ? 0.25f : 1.0f);
-        marker(part.target[t].target_point[0], part.target[t].target_point[2], 10, hm);
+      for (int t = 0; t < TargetCount(*part); t++) {
+        const game_missions_target_t& target = part->target[t];
+        glColor4f(1, 1, 0.1f, target.done ? 0.25f : 1.0f);
+        float bx = 0, bz = 0;
+        if (TargetBuilding(*part, target, bx, bz)) marker(bx, bz, 10, hm);
+        if (part->type != MISSION_PART_HOOK) marker(target.target_point[0], target.target_point[2], 10, hm);
       }
     }
-  } else {
+  } else if (!g_mission_in_progress) {
     glColor4f(0.2f, 1, 0.3f, 1);
     marker(g_workstation[0], g_workstation[2], 5, hm / 2);
   }
-  // The aircraft.
-  glColor4f(0.2f, 0.2f, 1.0f, 1);
-  glPushMatrix();
-  glTranslatef(mx, my, 0);
-  glScalef(aspect, 1, 1);
-  glRotatef(vehicle[0].heading, 0, 0, 1);
-  glScalef(1 / aspect, 1, 1);
-  DrawBQuad(static_cast<int>(gt_map_arrow), 0, 1, 1, 0, -10, 10, -hm, hm);
+  // The aircraft's arrow, and the pilot's when he is on foot.
+  float R = mx, S = my;
+  float ax = 0, az = 0;
+  btRigidBody* aircraft = AircraftBody();
+  if (BodyPoint(aircraft, ax, az)) {
+    R = WorldToMapX(ax);
+    S = WorldToMapY(az);
+    glColor4f(0.2f, 0.2f, 1.1f, 1);
+    MapArrow(R, S, aspect, TAV_PhysicBodyGetAngleXYZ(aircraft).x + (g_heli_dlc.active ? 90.0f : 0.0f), 10, hm);
+  }
+  btRigidBody* pilot = BodyOf(g_physic_player);
+  if (g_player_active && BodyPoint(pilot, ax, az)) {
+    R = WorldToMapX(ax);
+    S = WorldToMapY(az);
+    glColor4f(0.1f, 1, 0.1f, 1);
+    MapArrow(R, S, aspect, TAV_PhysicBodyGetAngleXYZ(pilot).x + 180.0f, 8.5f, 0.85f * hm);
+  }
   glPopMatrix();
-  glDisable(GL_SCISSOR_TEST);
+  if (masked) {
+    Attach(textureframe);
+    useAlphaminimap();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texturemenu);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureshadow);
+    glColor4f(1, 1, 1, 1);
+    DiskAt(cx, cy);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
 
   // Far markers at the rim for what lies outside the map, with their distances.
   struct Far {
@@ -221,16 +363,14 @@ void RenderMap() {
   Far far[MISSION_MAX_TARGETS + 1];
   int nfar = 0;
   bool search = false;
-  const float I = 10 + 10 * p, J = (10 / aspect) * (1 + p);
-  if (g_mission_in_progress && g_mission.part_index >= 0 && g_mission.part_index < MISSION_MAX_PARTS) {
-    const game_missions_part_t& part = g_mission.part[g_mission.part_index];
-    if (part.search_point) {
+  if (part) {
+    if (part->search_point) {
       search = true;
-      far[nfar++] = {part.search_point_x, part.search_point_z, 1, 1};
+      far[nfar++] = {part->search_point_x, part->search_point_z, 1, 1};
     } else {
       int undone = 0;
-      for (int t = 0; t < part.target_max && t < MISSION_MAX_TARGETS; t++)
-        if (!part.target[t].done) undone++;
+      for (int t = 0; t < TargetCount(*part); t++)
+        if (!part->target[t].done) undone++;
       s_active_step += 0.01f * g_rt;
       if (s_active_step > 1) {
         s_active_step = 0;
@@ -238,25 +378,32 @@ void RenderMap() {
       }
       if (s_active_target >= undone) s_active_target = 0;
       int place = 0;
-      for (int t = 0; t < part.target_max && t < MISSION_MAX_TARGETS; t++) {
-        if (part.target[t].done) continue;
-        far[nfar++] = {part.target[t].target_point[0], part.target[t].target_point[2],
-                       place == s_active_target ? 1.0f : 0.2f, 1};
+      for (int t = 0; t < TargetCount(*part); t++) {
+        const game_missions_target_t& target = part->target[t];
+        if (target.done) continue;
+        float x = target.target_point[0], z = target.target_point[2];
+        if (part->type == MISSION_PART_HOOK) TargetBuilding(*part, target, x, z);
+        far[nfar++] = {x, z, place == s_active_target ? 1.0f : 0.2f, 1};
         place++;
       }
     }
-  } else {
+  } else if (!g_mission_in_progress) {
     far[nfar++] = {g_workstation[0], g_workstation[2], 1, 0.5f};
   }
   float dirs[MISSION_MAX_TARGETS + 1];
   bool shown[MISSION_MAX_TARGETS + 1];
+  glPushMatrix();
+  glTranslatef(cx, cy, 0);
+  glRotatef(cam.yaw, 0, 0, 1);
+  glTranslatef(-k * mx, -2 * my, 0);
+  glScalef(k, 2, 1);
   for (int i = 0; i < nfar; i++) {
     float d = 0;
-    MapFarDirection(mx, my, WorldToMapX(far[i].x), WorldToMapY(far[i].z), aspect, d, dirs[i]);
+    MapFarDirection(R, S, WorldToMapX(far[i].x), WorldToMapY(far[i].z), aspect, d, dirs[i]);
     shown[i] = MapFarShown(d, search);
     if (!shown[i]) continue;
     const float fr = dirs[i] * 0.017453292f;
-    const float fx = mx + sinf(fr) * (85 / k) * 1.325f, fy = my + cosf(fr) * 42.5f * 1.325f;
+    const float fx = R + sinf(fr) * (85 / k) * 1.325f, fy = S + cosf(fr) * 42.5f * 1.325f;
     const float hi = I * far[i].size, hj = J * far[i].size;
     glColor4f(1, 0, 0, far[i].alpha);
     DrawBQuad(static_cast<int>(gt_map_target), 0, 1, 0, 1, fx - hi, fx + hi, fy - hj, fy + hj);
@@ -266,7 +413,7 @@ void RenderMap() {
   DrawBQuad(static_cast<int>(gTexture[106]), 0, 1, 0, 1, cx - 105, cx + 105, cy + 105, cy - 105);
   for (int i = 0; i < nfar; i++) {
     if (!shown[i]) continue;
-    const float dx = far[i].x - vehicle[0].posit[0], dz = far[i].z - vehicle[0].posit[2];
+    const float dx = far[i].x - px, dz = far[i].z - pz;
     char label[32];
     MapDistanceText(sqrtf(dx * dx + dz * dz), label, sizeof label);
     const float g = (dirs[i] - cam.yaw) * 0.017453292f;

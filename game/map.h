@@ -21,6 +21,10 @@ void ResetBData();
 bool FindEmptyBData(int cx, int cy, int kind);
 // Paints the map of the mission area with its markers into gt_hangar_map.
 void RenderMapToTexture();
+// Fills the marker grid of the hangar map: the map description's places (lists 1, 2, 3, 0 as
+// kinds 1, 2, 4, 8), then per mission part its search point (16), a hook part's named objects
+// (32), a deliver part's targets (64) or any other part's targets (128).
+void PlaceHangarMapMarkers();
 // Distance d (minimap pixels, x undone by the aspect) and direction f (degrees, 0 up) from the
 // aircraft's point (R, S) towards a marker's point (X, Y); a far marker shows for d above 52.5,
 // a search point's for 2 d above it.

@@ -1,6 +1,7 @@
 // The language screen (the installed languages, switched at once and saved) and the credits
 // screen (the credits table scrolling up the panel until its last line is in view), drawn like
-// the menu. Leans on the shared menu look of menu_screen.cpp, the language table and the font.
+// the menu. The credited names come from "data/credits.txt". Leans on the shared menu look of
+// menu_screen.cpp, the language table, the font and the log.
 #include <GL/glew.h>
 
 #include <cstdio>
@@ -15,17 +16,10 @@
 #include "render.h"
 #include "startup.h"
 #include "tav.h"
+#include "tav_sys.h"
 #include "tav_sound_openal.h"
 
-struct t_credits_line {
-  char text[256];
-  float scale;
-  float color[4];
-  int picture;  // gTexture slot drawn instead of text; 0 a text line
-  float width, height;
-  unsigned char end;
-};
-t_credits_line danaa[200];
+t_credits_line danaa[CREDITS_RECORDS];
 float authorstime = 0;
 bool creditsendingline = false;
 
@@ -37,6 +31,47 @@ int LanguageSelect(int mx, int my, int w, int h, int languages) {
   return row == 15 ? languages : -1;
 }
 
+namespace {
+
+// The records that name people, the studio and the publisher, in the order of the credits file.
+const int kCreditNames[CREDITS_NAMES] = {27, 30, 34, 35, 39, 40, 41, 42, 43, 44, 45, 49, 50, 54, 58, 59, 60, 61};
+
+void CreditsLine(int i, const char* t, float scale) {
+  snprintf(danaa[i].text, sizeof danaa[i].text, "%s", t);
+  danaa[i].scale = scale;
+}
+
+}  // namespace
+
+int LoadCreditsNames(const char* path) {
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    AddToLog("no credits file, the names stay empty");
+    return 0;
+  }
+  int n = 0;
+  char line[1024];
+  while (n < CREDITS_NAMES && fgets(line, sizeof line, f)) {
+    // A line longer than the buffer: its rest is skipped, not taken as the next name.
+    const bool whole = strchr(line, '\n') || feof(f);
+    char clean[sizeof danaa[0].text];
+    size_t k = 0;
+    for (const char* c = line; *c && k + 1 < sizeof clean; c++)
+      if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7f) clean[k++] = *c;
+    clean[k] = 0;
+    snprintf(danaa[kCreditNames[n]].text, sizeof danaa[0].text, "%s", clean);
+    n++;
+    if (!whole) {
+      int c;
+      while ((c = fgetc(f)) != EOF && c != '\n') {
+      }
+    }
+  }
+  fclose(f);
+  if (n < CREDITS_NAMES) AddToLog("credits file: fewer name lines than credited places:", n);
+  return n;
+}
+
 void CheckAuthors() {
   const float a = (static_cast<float>(scheight) / scwidth) / 0.75f;
   for (auto& d : danaa) {
@@ -44,37 +79,51 @@ void CheckAuthors() {
     d.scale = 0.4f;
     for (float& c : d.color) c = 1;
   }
-  auto line = [](int i, const char* t, float scale) {
-    snprintf(danaa[i].text, sizeof danaa[i].text, "%s", t);
-    danaa[i].scale = scale;
-  };
   danaa[24].picture = static_cast<int>(gTexture[8]);
   danaa[24].width = 0.4f;
   danaa[24].height = 0.15f * a;
   danaa[25].scale = 1.0f;
-  line(27, "Published by the Rotor Vigil team", 0.4f);
-  line(29, "Project Manager:", 0.6f);
-  line(30, "A. Lead", 0.4f);
-  line(33, "Programming:", 0.6f);
-  line(34, "B. Engine", 0.4f);
-  line(35, "C. Game", 0.4f);
-  line(38, "Artists:", 0.6f);
-  line(39, "Island Art Studio", 0.5f);
-  const char* artists[6] = {"D. Models", "E. Textures", "F. Maps", "G. Pilots", "H. Hangar", "I. Menus"};
-  for (int i = 0; i < 6; i++) line(40 + i, artists[i], 0.4f);
-  line(48, "Music & SFX:", 0.6f);
-  line(49, "J. Music", 0.4f);
-  line(50, "K. Sounds", 0.4f);
-  line(53, "Intro:", 0.6f);
-  line(54, "L. Films", 0.4f);
-  line(57, "Testing:", 0.6f);
-  const char* testers[4] = {"M. Tester", "N. Tester", "O. Tester", "P. Tester"};
-  for (int i = 0; i < 4; i++) line(58 + i, testers[i], 0.4f);
-  line(78, "Thank you for playing.", 0.6f);
+  CreditsLine(29, "Project Manager:", 0.6f);
+  CreditsLine(33, "Programming:", 0.6f);
+  CreditsLine(38, "Artists:", 0.6f);
+  danaa[39].scale = 0.5f;
+  CreditsLine(48, "Music & SFX:", 0.6f);
+  CreditsLine(53, "Intro:", 0.6f);
+  CreditsLine(57, "Testing:", 0.6f);
+  CreditsLine(78, "Thank you for playing.", 0.6f);
   danaa[80].picture = static_cast<int>(gTexture[37]);
   danaa[80].width = 0.2f;
   danaa[80].height = 0.1f * a;
   danaa[87].end = 1;
+  LoadCreditsNames("data/credits.txt");
+}
+
+void CreditsPlace(float time, int w, int h, t_credits_place out[CREDITS_RECORDS]) {
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  const float a = (H / W) / 0.75f;
+  float o = 0;
+  for (int i = 0; i < CREDITS_RECORDS; i++) {
+    const t_credits_line& d = danaa[i];
+    t_credits_place& p = out[i];
+    p.y = time * H * 0.0005f + 0.8f * H - o;
+    p.fade = 1;
+    if (p.y > 0.8f * H) p.fade = 1 - 0.01f * (p.y - 0.8f * H);
+    if (p.y < 0.35f * H) p.fade -= 0.01f * (0.35f * H - p.y);
+    p.height = d.picture ? d.height * H : d.scale * a * static_cast<float>(static_cast<int>(48 * W * 0.00085f));
+    o += p.height;
+  }
+}
+
+bool CreditsEndInView(const t_credits_place place[CREDITS_RECORDS]) {
+  for (int i = 0; i < CREDITS_RECORDS; i++)
+    if (danaa[i].end && place[i].fade == 1.0f) return true;
+  return false;
+}
+
+int LanguageChoice(int item, bool esc, int languages, bool& close) {
+  const int n = languages > 15 ? 15 : languages;
+  close = item >= 0 && (item == n || esc);
+  return item >= 0 && item < n && LanguageIdValid(item) ? item : -1;
 }
 
 namespace {
@@ -96,25 +145,19 @@ void DrawBars(int selected, int rows, int back_row) {
 }
 
 void CreditsLines() {
-  const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
-  const float a = (h / w) / 0.75f;
+  const float w = static_cast<float>(scwidth);
+  static t_credits_place place[CREDITS_RECORDS];
+  CreditsPlace(authorstime, scwidth, scheight, place);
+  if (CreditsEndInView(place)) creditsendingline = true;
   UseFont(font_script, 1);
-  float o = 0;
-  for (const auto& d : danaa) {
-    const float y = authorstime * h * 0.0005f + 0.8f * h - o;
-    float f = 1;
-    if (y > 0.8f * h) f = 1 - 0.01f * (y - 0.8f * h);
-    if (y < 0.35f * h) f -= 0.01f * (0.35f * h - y);
-    glColor4f(d.color[0], d.color[1], d.color[2], d.color[3] * f);
-    if (d.end && f == 1.0f) creditsendingline = true;
-    if (d.picture) {
-      DrawBQuad(d.picture, 0, 1, 0, 1, 0.1f * w, 0.1f * w + d.width * w, y, y - d.height * h);
-      o += d.height * h;
-    } else {
-      const float l = d.scale * a * static_cast<float>(static_cast<int>(48 * w * 0.00085f));
-      glPrint2d(static_cast<int>(0.1f * w), static_cast<int>(y - l), d.text, 1, d.scale);
-      o += l;
-    }
+  for (int i = 0; i < CREDITS_RECORDS; i++) {
+    const t_credits_line& d = danaa[i];
+    const t_credits_place& p = place[i];
+    glColor4f(d.color[0], d.color[1], d.color[2], d.color[3] * p.fade);
+    if (d.picture)
+      DrawBQuad(d.picture, 0, 1, 0, 1, 0.1f * w, 0.1f * w + d.width * w, p.y, p.y - p.height);
+    else
+      glPrint2d(static_cast<int>(0.1f * w), static_cast<int>(p.y - p.height), d.text, 1, d.scale);
   }
   glColor4f(1, 1, 1, 1);
   UseFont(font_menu, 0);
@@ -144,18 +187,21 @@ void ChangeLanguage() {
     }
     MenuRowText(0.1f, MenuText(13));
     MenuCompose(true, in.mx, in.my);
+    TAV_Delay(1);
     TAV_SwapBuffers();
     const bool act = in.enter || in.esc || (in.click && in.mx < 974 * scwidth / 1280);
-    if (!act || item < 0) continue;
-    if (item < n && LanguageIdValid(item)) {
+    if (!act) continue;
+    bool close = false;
+    const int language = LanguageChoice(item, in.esc, g_localization_max, close);
+    if (language >= 0) {
       TAV_PlaySound(sfx[11]);
-      g_localization_id = item;
+      g_localization_id = language;
       LocalizationReload();
       SaveLanguage();
-      AddToLog("language changed to", item);
+      AddToLog("language changed to", language);
       UseFont(font_menu, 0);
     }
-    if (item == n || in.esc) {
+    if (close) {
       TAV_PlaySound(sfx[11]);
       return;
     }
@@ -180,6 +226,7 @@ void ShowAuthors() {
     MenuRowText(0.1f, MenuText(13));
     CreditsLines();
     MenuCompose(true, in.mx, in.my);
+    TAV_Delay(1);
     TAV_SwapBuffers();
     if (!creditsendingline) authorstime += g_rt;
     const bool act = in.enter || in.esc || (in.click && in.mx < 974 * scwidth / 1280);

@@ -28,6 +28,7 @@
 #include "sounds.h"
 #include "startup.h"
 #include "tav.h"
+#include "tav_sys.h"
 #include "tav_fps.h"
 #include "tav_sound_openal.h"
 #include "terrain.h"
@@ -395,6 +396,7 @@ int ShowProfiles() {
       case PROFILE_NOTHING:
         break;
     }
+    TAV_Delay(1);
     TAV_SwapBuffers();
   }
 }
@@ -632,6 +634,7 @@ bool ShowMenu(bool inGame) {
     }
     if (mFBO) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     MenuCompose(false, in.mx, in.my);
+    TAV_Delay(1);
     TAV_SwapBuffers();
   }
 }

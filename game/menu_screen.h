@@ -60,6 +60,36 @@ KeyCaptureResult KeyCaptureStep(MenuKeyCapture& c, bool held, bool esc, int code
 // ---- Language screen and credits (menu_language.cpp) ----
 void ChangeLanguage();
 void ShowAuthors();
+// Activation of language screen item `item` (Esc held: `esc`): the language it switches to, the
+// k-th entry of lang.ini for row k (-1 none); `close` tells that the screen closes (back row, or
+// Esc over any row).
+int LanguageChoice(int item, bool esc, int languages, bool& close);
+
+// The credits table: 200 records, text lines or pictures; the last line carries `end`.
+constexpr int CREDITS_RECORDS = 200;
+constexpr int CREDITS_NAMES = 18;  // the records the credits file names, in its line order
+struct t_credits_line {
+  char text[256];
+  float scale;
+  float color[4];
+  int picture;  // gTexture slot drawn instead of text; 0 a text line
+  float width, height;
+  unsigned char end;
+};
+extern t_credits_line danaa[CREDITS_RECORDS];
+extern float authorstime;
+extern bool creditsendingline;
+// Reads the credited names, one a line (control bytes dropped, cut to the record), into the
+// publisher, people and studio records; returns the lines taken. A missing file is logged.
+int LoadCreditsNames(const char* path);
+// Where each record stands at scroll time `time` on a w x h screen: its top y, its fade and the
+// height it takes.
+struct t_credits_place {
+  float y, fade, height;
+};
+void CreditsPlace(float time, int w, int h, t_credits_place out[CREDITS_RECORDS]);
+// The end-marked record lies fully in view (between 0.35 and 0.8 of the height): scrolling stops.
+bool CreditsEndInView(const t_credits_place place[CREDITS_RECORDS]);
 // The language screen's item under the mouse: language i on row i (at most 15), the back row 15
 // as item `languages`; -1 none (also past 774/1280 of the width).
 int LanguageSelect(int mx, int my, int w, int h, int languages);

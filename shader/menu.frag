@@ -1,5 +1,5 @@
-// The menu's background: a soft copy of the picture with brightness, contrast, desaturation
-// and noise.
+// The hangar's grading: a soft copy of the picture, desaturated, brightened by the factor brt
+// and given contrast along an S-curve by con (0 none, 1 full), with noise.
 uniform sampler2D BTexture;
 uniform float brt;
 uniform float strength;
@@ -22,7 +22,8 @@ void main() {
   vec3 c = mix(texture2D(BTexture, uv).rgb, Soft(BTexture, uv), strength);
   float grey = dot(c, vec3(0.3, 0.59, 0.11));
   c = mix(c, vec3(grey), strengthdes);
-  c = (c - 0.5) * con + 0.5 + brt;
+  c = clamp(c * brt, 0.0, 1.0);
+  c = mix(c, c * c * (3.0 - 2.0 * c), con);
   float n = fract(sin(dot(uv + ran, vec2(12.9898, 78.233))) * 43758.5453);
   gl_FragColor = vec4(c + (n - 0.5) * noise, 1.0);
 }

@@ -1,12 +1,14 @@
 // The hangar's and the monitor's rules without drawing: the rank step, the free-flight and mission
 // locks, the monitor's tabs and mission arrows, weather choices and icons, the clock, the rating
-// and the line breaking of the text boxes.
+// and the line breaking of the text boxes; the programs of the pilot and the mechanic.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "hangar.h"
+#include "missions_actors.h"
+#include "vehicles.h"
 
 namespace {
 
@@ -103,6 +105,55 @@ TEST(Hangar, LabelsBreakAtBlanks) {
   for (int k = 0; k < n; k++) EXPECT_LE(strlen(lines[k]), 79u);
   EXPECT_EQ(BreakDialogLines(nullptr, 24, lines), 1);
   EXPECT_STREQ(lines[0], "");
+}
+
+// The pilot's round and the mechanic's work point, with the steps of both; no helicopter model
+// (no "#door1" joint) puts the mechanic at the origin.
+TEST(Hangar, WalkerProgramsOfThePilotAndTheMechanic) {
+  HangarWalkersInit();
+  const t_actor_walker& p = actor_walker;
+  ASSERT_EQ(p.point_max, 5);
+  const struct {
+    float x, z, rad;
+    int idle, reverse, next, prev, steps;
+  } pilot[5] = {{12, -8, 6, 10, 30, 1, 4, 0},   {12, 0, 6, 20, 40, 2, 0, 0},       {17.5f, 12.5f, 0.5f, 10, 30, 3, 1, 0},
+                {-11.5f, 12.5f, 0.5f, 50, 40, 4, 2, 3}, {-11.5f, -13.5f, 0.5f, 0, 40, 0, 3, 0}};
+  for (int i = 0; i < 5; i++) {
+    SCOPED_TRACE(i);
+    const t_program_point& pt = p.point[i];
+    EXPECT_FLOAT_EQ(pt.posit[0], pilot[i].x);
+    EXPECT_FLOAT_EQ(pt.posit[2], pilot[i].z);
+    EXPECT_FLOAT_EQ(pt.rad, pilot[i].rad);
+    EXPECT_EQ(pt.idle, pilot[i].idle);
+    EXPECT_EQ(pt.reverse, pilot[i].reverse);
+    EXPECT_EQ(pt.next, pilot[i].next);
+    EXPECT_EQ(pt.prev, pilot[i].prev);
+    EXPECT_EQ(pt.point_anim_max, pilot[i].steps);
+  }
+  EXPECT_EQ(p.actor_index, 0);
+  EXPECT_FALSE(p.actor_collision);
+  EXPECT_GE(p.point_index, 0);
+  EXPECT_LE(p.point_index, 3);
+  const t_actor_walker& m = actor_walker_mechanic;
+  ASSERT_EQ(m.point_max, 1);
+  EXPECT_EQ(m.actor_index, 10);
+  EXPECT_FALSE(m.actor_collision);
+  EXPECT_FALSE(m.walking);
+  EXPECT_FLOAT_EQ(m.point[0].posit[0], 0);
+  EXPECT_FLOAT_EQ(m.point[0].posit[2], 0);
+  EXPECT_EQ(m.point[0].idle, 100);
+  EXPECT_TRUE(m.point[0].repeat);
+  const int steps[3][3] = {{0, 7, 0}, {0, 14, 0}, {1, 0, 10000}};
+  ASSERT_EQ(m.point[0].point_anim_max, 3);
+  for (int k = 0; k < 3; k++) {
+    EXPECT_EQ(m.point[0].point_anim_data[k].loop, steps[k][0]);
+    EXPECT_EQ(m.point[0].point_anim_data[k].index, steps[k][1]);
+    EXPECT_EQ(m.point[0].point_anim_data[k].delay, steps[k][2]);
+    EXPECT_EQ(p.point[3].point_anim_data[k].index, steps[k][1]);
+  }
+  EXPECT_FLOAT_EQ(m.actor_y, 0.05f);
+  ActorWalkerModelFree(&actor_walker);
+  ActorWalkerModelFree(&actor_walker_mechanic);
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // The map module's rules: the world-to-screen mapping, the marker grid that keeps the hangar
 // map's icons apart (duplicates, nearest free cell, cells past the grid on large screens) and the
-// minimap's distance labels.
+// minimap's distance labels, and the markers the hangar map places for the map description and
+// each kind of mission part.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "map.h"
+#include "missions.h"
 #include "startup.h"
+#include "terrain.h"
 
 namespace {
 
@@ -77,6 +82,82 @@ TEST(MapLabels, FarMarkersPointAtTheirTargets) {
   MapFarDirection(100, 100, 160, 100, 2.0f, d, f);  // to the right, aspect undone
   EXPECT_FLOAT_EQ(d, 30);
   EXPECT_NEAR(f, 90, 0.5f);
+}
+
+int CountKind(int kind) {
+  int n = 0;
+  for (int i = 0; i < BDATA_X; i++)
+    for (int j = 0; j < BDATA_Y; j++)
+      if (g_bdata[i][j] == kind) n++;
+  return n;
+}
+
+// Description lists 1, 2, 3, 0 give kinds 1, 2, 4, 8; a part's search point 16, a hook part's
+// named objects 32, a deliver part's targets 64 and any other part's targets 128.
+TEST_F(MapGrid, DescriptionPlacesAndEveryMarkerKind) {
+  t_mapdesc_list saved_desc[MAPDESC_LISTS];
+  memcpy(saved_desc, mapdesc, sizeof saved_desc);
+  game_missions_part_t* saved_part = g_mission.part;
+  const int saved_parts = g_mission.part_max, saved_objects = g_mission.object_max;
+  for (auto& l : mapdesc) l.count = 0;
+  mapdesc[1].value[0] = 0.5f, mapdesc[1].value[1] = 0.5f, mapdesc[1].count = 2;
+  mapdesc[2].value[0] = 0.5f, mapdesc[2].value[1] = 0.5f, mapdesc[2].count = 3;  // an odd last value is no pair
+  mapdesc[0].value[0] = 0.2f, mapdesc[0].value[1] = 0.2f, mapdesc[0].count = 2;
+  mapdesc[3].count = -1;  // closed by its label line: nothing
+  std::vector<game_missions_part_t> parts(4);
+  parts[0].search_point = 1;  // at the map's corner: pulled in to cell (2, 15)
+  parts[1].type = MISSION_PART_HOOK;
+  parts[1].target_max = 2;
+  parts[1].target[0].target_object_index = 0;
+  parts[1].target[1].target_object_index = 7;  // no such object
+  parts[2].type = MISSION_PART_DELIVER;
+  parts[2].target_max = 1;
+  parts[2].target[0].target_point[0] = 9375, parts[2].target[0].target_point[2] = 3125;
+  parts[3].type = MISSION_PART_ZONE;
+  parts[3].target_max = 1;
+  parts[3].target[0].target_point[0] = 12500, parts[3].target[0].target_point[2] = 12500;
+  g_mission.part = parts.data();
+  g_mission.part_max = 4;
+  g_mission.object_max = 1;
+  g_mission.object[0].posit[0] = 3125, g_mission.object[0].posit[2] = 9375;
+  PlaceHangarMapMarkers();
+  EXPECT_EQ(g_bdata[11][8], 1);
+  EXPECT_EQ(CountKind(2), 1);
+  EXPECT_EQ(g_bdata[4][3], 8);
+  EXPECT_EQ(CountKind(4), 0);
+  EXPECT_EQ(g_bdata[2][15], 16);
+  EXPECT_EQ(g_bdata[5][4], 32);
+  EXPECT_EQ(CountKind(32), 1);
+  EXPECT_EQ(g_bdata[16][12], 64);
+  EXPECT_EQ(g_bdata[20][2], 128);
+  // A mission without parts places only the description.
+  g_mission.part = nullptr;
+  PlaceHangarMapMarkers();
+  EXPECT_EQ(CountKind(16) + CountKind(32) + CountKind(64) + CountKind(128), 0);
+  EXPECT_EQ(CountKind(1), 1);
+  memcpy(mapdesc, saved_desc, sizeof saved_desc);
+  g_mission.part = saved_part;
+  g_mission.part_max = saved_parts;
+  g_mission.object_max = saved_objects;
+}
+
+// Description points off a large screen's grid or outside the map land on the grid's edge.
+TEST_F(MapGrid, DescriptionPointsPastTheGridAreClamped) {
+  t_mapdesc_list saved_desc[MAPDESC_LISTS];
+  memcpy(saved_desc, mapdesc, sizeof saved_desc);
+  game_missions_part_t* saved_part = g_mission.part;
+  g_mission.part = nullptr;
+  scwidth = 2560;
+  scheight = 1440;
+  for (auto& l : mapdesc) l.count = 0;
+  const float pts[6] = {0.99f, 0.99f, 5.0f, -3.0f, 0.5f, 0.5f};
+  for (int i = 0; i < 6; i++) mapdesc[0].value[i] = pts[i];
+  mapdesc[0].count = 6;
+  PlaceHangarMapMarkers();
+  EXPECT_EQ(CountKind(8), 3);
+  EXPECT_EQ(g_bdata[BDATA_X - 1][BDATA_Y - 1], 8);
+  memcpy(mapdesc, saved_desc, sizeof saved_desc);
+  g_mission.part = saved_part;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The options file ini.gam (golden bytes, checks of every field, failed writes), the language
-// file lang.gam and the language codes, and the text table's sections.
+// file lang.gam and the language codes, the language screen's choice against lang.ini, the
+// credits file and the credits' scrolling, and the text table's sections.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "menu.h"
+#include "menu_page.h"
+#include "menu_screen.h"
 #include "physic.h"
 #include "physic_controls.h"
 #include "profiles.h"
@@ -399,6 +402,146 @@ TEST_F(TextTableTest, LanguageFilesFillTheirFields) {
   EXPECT_STREQ(text[0].tutorial, "kept too\n");
   EXPECT_NE(Log().find("no keys.gam"), std::string::npos);
   EXPECT_EQ(Log().find("no menu.gam"), std::string::npos);
+}
+
+// The language screen's row k chooses the k-th language lang.ini lists, whatever code it has,
+// and that choice is what lang.gam keeps.
+TEST_F(LanguageTest, RowKChoosesTheKthEntryOfLangIni) {
+  const std::string dir = tavtest::MakeTempSubdir("langrows");
+  const std::string loc = dir + "/localization";
+  TAV_CreateDirectory(loc.c_str());
+  ASSERT_TRUE(tavtest::WriteFile(loc + "/lang.ini", std::string("pl\nde\nen\nfr\n-\nPolski\nDeutsch\nEnglish\nFrancais\n-\n")));
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  LocalInit();
+  ASSERT_EQ(chdir(cwd), 0);
+  ASSERT_EQ(g_localization_max, 4);
+  const char* codes[4] = {"pl", "de", "en", "fr"};
+  const int W = 1280, H = 720;
+  for (int k = 0; k < 4; k++) {
+    SCOPED_TRACE(k);
+    int mx = 0, my = 0;
+    MenuRowPoint(k, W, H, 0.3f, mx, my);
+    const int item = LanguageSelect(mx, my, W, H, g_localization_max);
+    ASSERT_EQ(item, k);
+    bool close = true;
+    const int language = LanguageChoice(item, false, g_localization_max, close);
+    EXPECT_EQ(language, k);
+    EXPECT_FALSE(close);
+    EXPECT_STREQ(g_localization_name[language].code, codes[k]);
+    g_localization_id = language;
+    SaveLanguage();
+    g_localization_id = -1;
+    EXPECT_TRUE(LoadLanguage());
+    EXPECT_EQ(g_localization_id, k);
+  }
+}
+
+TEST(LanguageScreen, BackRowEscAndNoRow) {
+  const struct {
+    int item;
+    bool esc;
+    int language;
+    bool close;
+  } cases[] = {
+      {8, false, -1, true},  // the back row after eight languages
+      {3, true, 3, true},    // Esc over a language switches and leaves
+      {-1, true, -1, false}, // Esc off every row does nothing
+      {-1, false, -1, false},
+      {9, false, -1, false},
+  };
+  t_localization_name saved[20];
+  memcpy(saved, g_localization_name, sizeof saved);
+  for (int i = 0; i < 8; i++) snprintf(g_localization_name[i].code, sizeof g_localization_name[i].code, "l%d", i);
+  for (const auto& c : cases) {
+    bool close = !c.close;
+    EXPECT_EQ(LanguageChoice(c.item, c.esc, 8, close), c.language) << c.item;
+    EXPECT_EQ(close, c.close) << c.item;
+  }
+  memcpy(g_localization_name, saved, sizeof saved);
+}
+
+class CreditsTest : public OptionsTest {
+ protected:
+  void SetUp() override {
+    OptionsTest::SetUp();
+    saved_w_ = scwidth;
+    saved_h_ = scheight;
+    scwidth = 1280;
+    scheight = 720;
+  }
+  void TearDown() override {
+    scwidth = saved_w_;
+    scheight = saved_h_;
+    OptionsTest::TearDown();
+  }
+  int saved_w_ = 0, saved_h_ = 0;
+};
+
+TEST_F(CreditsTest, NamesComeFromTheCreditsFileInItsPlaces) {
+  CheckAuthors();  // no data/credits.txt in the test folder: names empty, logged
+  EXPECT_STREQ(danaa[27].text, "");
+  EXPECT_STREQ(danaa[29].text, "Project Manager:");
+  EXPECT_NE(Log().find("no credits file"), std::string::npos);
+  const std::string path = tavtest::MakeTempSubdir("credits") + "/credits.txt";
+  std::string text;
+  for (int i = 0; i < 20; i++) text += "Name " + std::to_string(i) + (i == 3 ? "\x01\x7f\r" : "\r") + "\n";
+  text.replace(text.find("Name 5"), 6, std::string(300, 'x'));  // longer than a record
+  ASSERT_TRUE(tavtest::WriteFile(path, text));
+  EXPECT_EQ(LoadCreditsNames(path.c_str()), CREDITS_NAMES);
+  const int places[CREDITS_NAMES] = {27, 30, 34, 35, 39, 40, 41, 42, 43, 44, 45, 49, 50, 54, 58, 59, 60, 61};
+  for (int i = 0; i < CREDITS_NAMES; i++) {
+    SCOPED_TRACE(i);
+    if (i == 5) {
+      EXPECT_EQ(strlen(danaa[places[i]].text), sizeof danaa[0].text - 1);
+      continue;
+    }
+    EXPECT_EQ(std::string(danaa[places[i]].text), "Name " + std::to_string(i));
+  }
+  EXPECT_EQ(danaa[39].scale, 0.5f);  // the studio line
+  EXPECT_EQ(danaa[29].scale, 0.6f);  // headings stay
+  EXPECT_STREQ(danaa[31].text, "");
+  // A short file fills the first places and says so.
+  ASSERT_TRUE(tavtest::WriteFile(path, std::string("Only\n")));
+  EXPECT_EQ(LoadCreditsNames(path.c_str()), 1);
+  EXPECT_STREQ(danaa[27].text, "Only");
+  EXPECT_NE(Log().find("fewer name lines"), std::string::npos);
+}
+
+// The credits rise from below, fade in under 0.35 and out over 0.8 of the height, and stop when
+// the end-marked line reaches 0.35 of the height.
+TEST_F(CreditsTest, ScrollStopsWithTheLastLineAtAThirdOfTheHeight) {
+  CheckAuthors();
+  danaa[24].picture = 1;  // the logo's texture slot (no textures here)
+  t_credits_place place[CREDITS_RECORDS];
+  CreditsPlace(0, scwidth, scheight, place);
+  EXPECT_FLOAT_EQ(place[0].y, 0.8f * scheight);
+  EXPECT_FLOAT_EQ(place[0].fade, 1.0f);
+  EXPECT_LT(place[87].y, 0.35f * scheight);
+  EXPECT_LT(place[87].fade, 1.0f);
+  EXPECT_FALSE(CreditsEndInView(place));
+  // Pictures take their share of the height.
+  EXPECT_FLOAT_EQ(place[25].y, place[24].y - 0.15f * ((720.0f / 1280.0f) / 0.75f) * scheight);
+  float time = 0;
+  int frames = 0;
+  for (; frames < 100000; frames++) {
+    CreditsPlace(time, scwidth, scheight, place);
+    if (CreditsEndInView(place)) break;
+    time += 1.0f;
+  }
+  ASSERT_LT(frames, 100000);
+  EXPECT_GE(place[87].y, 0.35f * scheight);
+  EXPECT_LT(place[87].y, 0.35f * scheight + 1.0f);
+  // Lines far above have faded out, lines just over 0.8 fade by 1% a pixel.
+  EXPECT_LT(place[0].fade, 0.0f);
+  for (int i = 0; i < CREDITS_RECORDS; i++) {
+    if (place[i].y <= 0.8f * scheight || place[i].y >= 0.8f * scheight + 100) continue;
+    EXPECT_NEAR(place[i].fade, 1 - 0.01f * (place[i].y - 0.8f * scheight), 1e-4f) << i;
+  }
+  // Reopening starts from the top again.
+  CreditsPlace(0, scwidth, scheight, place);
+  EXPECT_FALSE(CreditsEndInView(place));
 }
 
 }  // namespace
