@@ -6,9 +6,6 @@
 #include "menu.h"
 #include "startup.h"
 
-t_editor editor;
-dVector g_walker_edit(0, 0, 0, 1);
-dVector g_touch_point(0, 0, 0, 1);
 bool g_editor_copy = false;
 dVector g_editor_pos(0, 0, 0, 1);
 float g_editor_rot[2] = {0, 0};
@@ -19,7 +16,7 @@ bool g_walker_debug = false;
 void TAV_GUIInit() {
   editor.matrix = GetIdentityMatrix();
   editor.model = 0;
-  editor.placing = false;
+  editor.active = false;
 }
 
 void TAV_GUI_SelectLanguage(bool show) {
@@ -33,6 +30,3 @@ void TAV_GUISetVisible(bool) {}
 void ReBuildProgram() {}
 void ReBuildProgramPoint() {}
 void ReBuildAnimData() {}
-void WalkerRenderDebug() {}
-void UpdatePickedBody() {}
-void RenderEditorModel() {}

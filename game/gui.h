@@ -5,24 +5,8 @@
 #include <cstdint>
 
 #include "dMatrix.h"
+#include "gui_pick.h"
 
-struct t_editor {
-  dMatrix matrix = GetIdentityMatrix();  // placement matrix of the building being placed
-  int model = 0;                         // building model 0..299
-  bool placing = false;                  // the model is shown at matrix; Enter places it
-  bool active = false;                   // grid placement on (Space)
-  uint8_t key_latch[16] = {};            // one held-key latch per editor key
-  uint8_t key_edge = 0;
-  int cell_x = 0, cell_z = 0;            // placement cell (1..499)
-  float cell_angle = 0.0f, cell_height = 0.0f;
-  dVector rotate = dVector(0, 0, 0, 0);
-  dVector rotate_on = dVector(1, 1, 1, 0);
-  int extra_y_on = 0, calc_normal = 1, auto_ground = 1, force_ground = 1;
-  float pos_y = 0.0f;
-};
-extern t_editor editor;
-extern dVector g_walker_edit;     // walker point being edited
-extern dVector g_touch_point;     // edit-mode picking result
 extern bool g_editor_copy;        // the editor camera copy is valid
 extern dVector g_editor_pos;      // camera position kept for the editor
 extern float g_editor_rot[2];     // its yaw and pitch

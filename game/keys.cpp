@@ -47,9 +47,6 @@ enum {
   VK_OEM_MINUS = 0xBD
 };
 
-// Editor key latches (editor.key_latch slots).
-enum { kLatchPlus, kLatchMinus, kLatchSpace, kLatchEnter, kLatchDelete };
-
 // Latches of the actions and developer keys.
 bool latch_prev, latch_next, latch_cockpit, latch_hud, latch_help;
 bool key_latch[256];
@@ -150,7 +147,7 @@ void ToggleEditMode() {
     cam.y = cam.last_y = vehicle[0].posit[1] + 0.7f * std::sin(p) + 0.4f;
     cam.z = cam.last_z = vehicle[0].posit[2] - 0.7f * std::cos(h) * std::cos(p);
   }
-  editor.placing = false;
+  editor.active = false;
 }
 
 void DeveloperKeys() {
@@ -207,11 +204,11 @@ void EditorKeys() {
     cam.x -= v * std::sin((-90.0f - cam.yaw) * kDeg);
     cam.z -= v * std::cos((-90.0f - cam.yaw) * kDeg);
   }
-  if (LatchPress(Held(VK_OEM_PLUS), editor.key_latch[kLatchPlus])) EditorNextModel();
-  if (LatchPress(Held(VK_OEM_MINUS), editor.key_latch[kLatchMinus])) EditorPreviousModel();
-  if (LatchPress(Held(VK_SPACE), editor.key_latch[kLatchSpace])) editor.placing = !editor.placing;
-  if (LatchPress(Held(VK_RETURN), editor.key_latch[kLatchEnter]) && editor.placing) AddBuilding(editor.model);
-  if (LatchPress(Held(VK_DELETE), editor.key_latch[kLatchDelete]) && g_building_index >= 0) RemoveBuilding();
+  if (LatchPress(Held(VK_OEM_PLUS), editor.key_edge[EDITOR_EDGE_EQUALS])) EditorNextModel();
+  if (LatchPress(Held(VK_OEM_MINUS), editor.key_edge[EDITOR_EDGE_MINUS])) EditorPreviousModel();
+  if (LatchPress(Held(VK_SPACE), editor.key_edge[EDITOR_EDGE_SPACE])) editor.active = !editor.active;
+  if (LatchPress(Held(VK_RETURN), editor.key_edge[EDITOR_EDGE_ENTER]) && editor.active) AddBuilding(editor.model);
+  if (LatchPress(Held(VK_DELETE), editor.key_edge[EDITOR_EDGE_DELETE]) && g_building_index >= 0) RemoveBuilding();
 }
 
 }  // namespace
@@ -229,7 +226,7 @@ bool LatchPress(bool down, bool& latch) {
 void KeysResetLatches() {
   latch_prev = latch_next = latch_cockpit = latch_hud = latch_help = false;
   for (bool& l : key_latch) l = false;
-  for (uint8_t& l : editor.key_latch) l = 0;
+  for (uint8_t& l : editor.key_edge) l = 0;
   but_esc = false;
 }
 
@@ -284,7 +281,7 @@ void CheckInput() {
   if (Held(VK_ESCAPE) || MenuScriptFlightEsc()) {
     if (!but_esc) {
       but_esc = true;
-      editor.placing = false;
+      editor.active = false;
       glEnable(GL_DEPTH_TEST);
       ShowMenu(true);
     }

@@ -537,7 +537,7 @@ void StageTerrain() {
 // ---- "keys: " (edit mode) ----
 void StageEditKeys() {
   if (!editmode) return;
-  if (!editor.placing) {
+  if (!editor.active) {
     if (Pressed(0x2E, s_latch_delete) && !HelicopterRemoveUpRotor()) HelicopterAddUpRotor();
   } else {
     RenderEditorModel();

@@ -291,11 +291,11 @@ TEST_F(Keys, EditModeCameraBehindTheVehicleAndBack) {
   cam.z = 3;
   cam.yaw = 45;
   cam.pitch = 5;
-  editor.placing = true;
+  editor.active = true;
   Key(0x7A, true);
   CheckInput();
   EXPECT_TRUE(editmode);
-  EXPECT_FALSE(editor.placing);
+  EXPECT_FALSE(editor.active);
   EXPECT_TRUE(g_editor_copy);
   EXPECT_NEAR(99.3f, cam.x, 1e-4);
   EXPECT_NEAR(50.4f, cam.y, 1e-4);
@@ -368,11 +368,11 @@ TEST_F(Keys, EditorModelChoice) {
   EXPECT_EQ(6, editor.model);
   b_model[10].num_triangles = 0;
 
-  editor.placing = false;
+  editor.active = false;
   press(0x20);
-  EXPECT_TRUE(editor.placing);
+  EXPECT_TRUE(editor.active);
   press(0x20);
-  EXPECT_FALSE(editor.placing);
+  EXPECT_FALSE(editor.active);
   editmode = false;
 }
 
