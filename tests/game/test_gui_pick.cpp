@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "TAV_Physic.h"
 #include "buildings.h"
@@ -442,6 +443,96 @@ TEST_F(Pick, FireKeyTogglesOncePerPress) {
   EXPECT_FALSE(pole[4][8].burning);
   pole[4][8].tree = 0;
   PickFrame({});
+  m_dynamicsWorld = nullptr;
+}
+
+// F8 sets every building down (on what lies below with Shift, else on the terrain), F9 only the
+// selected one; numpad * takes the camera above the selected building.
+TEST_F(Pick, ReseatKeysAndCameraJump) {
+  tavtest::TerrainGrid grid;
+  for (int r = 0; r < POLE_SIZE; r++)
+    for (int c = 0; c < POLE_SIZE; c++) pole[r][c].height = 7.0f;
+  tavtest::PhysicWorld world;
+  m_dynamicsWorld = world.world();
+  const float lo[3] = {-2, 0, -2}, hi[3] = {2, 3, 2};
+  ASSERT_TRUE(tavtest::LoadModel(b_model[kSlot], tavtest::BoxModel(lo, hi), "shed.ms3d"));
+  g_building_data[kSlot] = TAV_BuildingData{};
+  g_building_data[kSlot].collision = -1;
+  auto ground = tavtest::MakeBox(world, btVector3(500, 1, 500), 0.0f, tavtest::At(500, 4, 500));
+  MAXBUILDINGS = 0;
+  ASSERT_TRUE(AddBuildingAt(kSlot, tavtest::At(300, 20, 300)));
+  ASSERT_TRUE(AddBuildingAt(kSlot, tavtest::At(600, 20, 600)));
+  auto y_of = [](int i) {
+    return TAV_PhysicBodyGetMatrix(g_physic_building[i].body->body).posit.y;
+  };
+  g_building_index = 1;
+  KeysFrame({0x78});  // F9: the selected one onto the terrain
+  EXPECT_NEAR(y_of(1), 7.0f, 1e-4f);
+  EXPECT_NEAR(y_of(0), 20.0f, 1e-4f);
+  KeysFrame({0x77, 0xA0});  // Shift F8: all onto the slab below
+  EXPECT_NEAR(y_of(0), 5.0f, 1e-3f);
+  EXPECT_NEAR(y_of(1), 5.0f, 1e-3f);
+  KeysFrame({0x77});  // F8: all onto the terrain
+  EXPECT_NEAR(y_of(0), 7.0f, 1e-4f);
+  KeysFrame({0x6A});
+  EXPECT_NEAR(cam.x, 600.0f, 1e-4f);
+  EXPECT_NEAR(cam.y, 7.0f + 3.0f + 1.0f, 1e-4f);
+  EXPECT_NEAR(cam.z, 600.0f, 1e-4f);
+  g_building_index = 5;  // no such building: nothing moves
+  KeysFrame({0x78});
+  KeysFrame({0x6A});
+  EXPECT_NEAR(cam.x, 600.0f, 1e-4f);
+  for (int i = 0; i < 2; i++) {
+    delete g_physic_building[i].body;
+    g_physic_building[i].body = nullptr;
+  }
+  MAXBUILDINGS = 0;
+  ground.reset();
+  b_model[kSlot].Unload(0);
+  g_building_data[kSlot] = TAV_BuildingData{};
+  m_dynamicsWorld = nullptr;
+}
+
+// The preview stands the model at the placement from the pick and outlines the selected building
+// in red over the scene, and leaves depth test and texturing on.
+TEST_F(Pick, PreviewDrawsTheModelAndTheSelectedBox) {
+  tavtest::PhysicWorld world;
+  m_dynamicsWorld = world.world();
+  const float lo[3] = {-4, 0, -4}, hi[3] = {4, 6, 4};
+  ASSERT_TRUE(tavtest::LoadModel(b_model[kSlot], tavtest::BoxModel(lo, hi), "hut.ms3d"));
+  g_building_data[kSlot] = TAV_BuildingData{};
+  g_building_data[kSlot].collision = -1;
+  MAXBUILDINGS = 0;
+  ASSERT_TRUE(AddBuildingAt(kSlot, tavtest::At(100, 0, 100)));
+  g_building_index = 0;
+  editor.model = kSlot;
+  EditorSetDefaults();
+  g_touch_point = dVector(90, 0, 100, 1);
+  g_touch_normal = dVector(0, 1, 0, 1);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60, 1, 1, 500);
+  LookDown(100, 40, 100);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ReleaseAll();
+  RenderEditorModel();
+  EXPECT_TRUE(MatNear(editor.matrix, EditorPlacementMatrix(g_touch_point, g_touch_normal, 0), 0));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  std::vector<unsigned char> pixels(4 * TAV_WIN_W * TAV_WIN_H);
+  glReadPixels(0, 0, TAV_WIN_W, TAV_WIN_H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  int red = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4)
+    if (pixels[i] > 200 && pixels[i + 1] < 80 && pixels[i + 2] < 80) red++;
+  EXPECT_GT(red, 20) << "the selected building's box";
+  glDisable(GL_BLEND);
+  delete g_physic_building[0].body;
+  g_physic_building[0].body = nullptr;
+  MAXBUILDINGS = 0;
+  b_model[kSlot].Unload(0);
+  g_building_data[kSlot] = TAV_BuildingData{};
   m_dynamicsWorld = nullptr;
 }
 
