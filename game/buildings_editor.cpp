@@ -1,6 +1,7 @@
 // The building editor's add and remove: the placement matrix and the selection come from the
-// developer panel; every change rewrites the map's bdgs.ini. Leans on the building table and the
-// panel's editor record.
+// edit-mode placement; every change rewrites the map's bdgs.ini. Also a stand-in of the buildings'
+// re-seating that the placement keys call. Leans on the building table, the editor record, the
+// physics rays and the terrain height.
 #include <algorithm>
 
 #include "TAV_Physic.h"

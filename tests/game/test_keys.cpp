@@ -24,6 +24,7 @@
 #include "render_stages.h"
 #include "startup.h"
 #include "tav.h"
+#include "terrain.h"
 #include "vehicles.h"
 
 namespace {
@@ -373,6 +374,45 @@ TEST_F(Keys, EditorModelChoice) {
   EXPECT_TRUE(editor.active);
   press(0x20);
   EXPECT_FALSE(editor.active);
+  editmode = false;
+}
+
+// Switching placement on puts the grid cell under the camera; the numpad keys move it within
+// 1..499 and turn it, once per press.
+TEST_F(Keys, EditorGridCell) {
+  editmode = true;
+  auto press = [&](int vk) {
+    Key(vk, true);
+    CheckInput();
+    Key(vk, false);
+    CheckInput();
+  };
+  cam.x = 260.0f;
+  cam.z = 12490.0f;
+  editor.active = false;
+  editor.cell_angle = 355;
+  press(0x20);
+  EXPECT_EQ(editor.cell_x, 10);
+  EXPECT_EQ(editor.cell_z, 499);
+  press(0x68);
+  EXPECT_EQ(editor.cell_z, 499);
+  press(0x62);
+  EXPECT_EQ(editor.cell_z, 498);
+  press(0x64);
+  press(0x66);
+  press(0x66);
+  EXPECT_EQ(editor.cell_x, 11);
+  editor.cell_x = 1;
+  press(0x64);
+  EXPECT_EQ(editor.cell_x, 1);
+  press(0x65);
+  EXPECT_EQ(editor.cell_angle, 5);
+  Key(0xA3, true);
+  press(0x65);
+  Key(0xA3, false);
+  EXPECT_EQ(editor.cell_angle, 6);
+  EXPECT_EQ(editor.cell_height, GetLandHeight(25.0f, 25.0f * 498));
+  editor.active = false;
   editmode = false;
 }
 
