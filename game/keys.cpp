@@ -181,7 +181,6 @@ void DeveloperKeys() {
   if (Held('L')) raindensity = std::fmin(1.0f, raindensity + 0.01f * g_rt);
   if (Held('K')) raindensity = std::fmax(0.0f, raindensity - 0.01f * g_rt);
   if (KeyPressed(VK_HOME)) showstats = !showstats;
-  if (g_walker_debug) WalkerRenderDebug();
 }
 
 // The editor's grid cell (1..499 each way) and its turn; nothing places by it, the overlay and the
