@@ -73,6 +73,13 @@ class Keys : public ::testing::Test {
   }
   void Action(int a, float v) { action_value[a] = v; }
   void Key(int vk, bool down) { TAV_global_state[vk] = down ? 1 : 0; }
+  // One press of a key: a frame with it down, then one with it up.
+  void Press(int vk) {
+    Key(vk, true);
+    CheckInput();
+    Key(vk, false);
+    CheckInput();
+  }
   TAV_PlayerInput* map = nullptr;
   TAV_PlayerInput* saved_input = nullptr;
 };
@@ -333,30 +340,24 @@ TEST_F(Keys, EditModeCameraBehindTheVehicleAndBack) {
 
 TEST_F(Keys, EditorModelChoice) {
   editmode = true;
-  auto press = [&](int vk) {
-    Key(vk, true);
-    CheckInput();
-    Key(vk, false);
-    CheckInput();
-  };
   editor.model = 0;
-  press(0xBD);
+  Press(0xBD);
   EXPECT_EQ(299, editor.model);  // below 0 wraps without a search
-  press(0xBB);
+  Press(0xBB);
   EXPECT_EQ(299, editor.model);  // stays at the top
   editor.model = 5;
-  press(0xBB);
+  Press(0xBB);
   EXPECT_EQ(6, editor.model);  // nothing loaded above: just the next number
   b_model[10].num_triangles = 1;
   g_building_data[10].mass = 0.0f;
   editor.model = 5;
-  press(0xBB);
+  Press(0xBB);
   EXPECT_EQ(10, editor.model);
   editor.model = 14;
-  press(0xBD);
+  Press(0xBD);
   EXPECT_EQ(10, editor.model);
   editor.model = 1;
-  press(0xBD);
+  Press(0xBD);
   EXPECT_EQ(0, editor.model);  // at 0 it stays 0
   // Right Shift: only dynamic models qualify.
   editor.model = 5;
@@ -370,9 +371,9 @@ TEST_F(Keys, EditorModelChoice) {
   b_model[10].num_triangles = 0;
 
   editor.active = false;
-  press(0x20);
+  Press(0x20);
   EXPECT_TRUE(editor.active);
-  press(0x20);
+  Press(0x20);
   EXPECT_FALSE(editor.active);
   editmode = false;
 }
@@ -381,34 +382,28 @@ TEST_F(Keys, EditorModelChoice) {
 // 1..499 and turn it, once per press.
 TEST_F(Keys, EditorGridCell) {
   editmode = true;
-  auto press = [&](int vk) {
-    Key(vk, true);
-    CheckInput();
-    Key(vk, false);
-    CheckInput();
-  };
   cam.x = 260.0f;
   cam.z = 12490.0f;
   editor.active = false;
   editor.cell_angle = 355;
-  press(0x20);
+  Press(0x20);
   EXPECT_EQ(editor.cell_x, 10);
   EXPECT_EQ(editor.cell_z, 499);
-  press(0x68);
+  Press(0x68);
   EXPECT_EQ(editor.cell_z, 499);
-  press(0x62);
+  Press(0x62);
   EXPECT_EQ(editor.cell_z, 498);
-  press(0x64);
-  press(0x66);
-  press(0x66);
+  Press(0x64);
+  Press(0x66);
+  Press(0x66);
   EXPECT_EQ(editor.cell_x, 11);
   editor.cell_x = 1;
-  press(0x64);
+  Press(0x64);
   EXPECT_EQ(editor.cell_x, 1);
-  press(0x65);
+  Press(0x65);
   EXPECT_EQ(editor.cell_angle, 5);
   Key(0xA3, true);
-  press(0x65);
+  Press(0x65);
   Key(0xA3, false);
   EXPECT_EQ(editor.cell_angle, 6);
   EXPECT_EQ(editor.cell_height, GetLandHeight(25.0f, 25.0f * 498));
