@@ -1,10 +1,12 @@
 // The building editor's add and remove: the placement matrix and the selection come from the
-// developer panel; every change rewrites the map's bdgs.ini. Leans on the building table and the
-// panel's editor record.
+// edit-mode placement; every change rewrites the map's bdgs.ini. Leans on the building table and
+// the editor record.
 #include "buildings.h"
 #include "gui.h"
 #include "init.h"
+#include "physic.h"
 #include "startup.h"
+#include "terrain.h"
 
 namespace {
 

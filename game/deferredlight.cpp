@@ -49,11 +49,6 @@ void TAV_Light::Render() {
   glPopMatrix();
 }
 
-// Stand-ins until the ship and building modules draw their own normals (weak: their definitions
-// take the place of these); until then ships and buildings keep the normal buffer's clear value.
-__attribute__((weak)) void ShipRenderNormal() {}
-__attribute__((weak)) void DrawBuildingsNormal() {}
-
 namespace {
 
 // The light program's uniform locations, looked up by ShaderProgramPointLightBeg (the program may

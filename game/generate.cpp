@@ -21,6 +21,7 @@
 #include "dlc.h"
 #include "flares.h"
 #include "generate_terrain.h"
+#include "gui_pick.h"
 #include "hud.h"
 #include "init.h"
 #include "loading.h"
@@ -190,6 +191,7 @@ void GenerateLevel(int map) {
   }
   BuildTerrainGrid(map);
   Step("adding buildings");
+  EditorForgetPick();  // the old level's building bodies go now
   PlaceMapBuildings(map);
   SettleWorld();
   Step("building collision");

@@ -11,9 +11,6 @@
 #include "menu.h"
 #include "startup.h"
 
-t_editor editor;
-t_walker_edit g_walker_edit;
-dVector g_touch_point(0, 0, 0, 1);
 bool g_editor_copy = false;
 dVector g_editor_pos(0, 0, 0, 1);
 float g_editor_rot[2] = {0, 0};
@@ -65,7 +62,7 @@ void LanguageChosen() {
 void TAV_GUIInit() {
   editor.matrix = GetIdentityMatrix();
   editor.model = 0;
-  editor.placing = false;
+  editor.active = false;
 
   tav_editor_form1.SetIcon(tav_editor_icon);
   tav_gui_form_select_language.SetIcon(tav_editor_icon);
@@ -160,6 +157,3 @@ void TAV_GUISetVisible(bool show) {
 
 bool TAV_GUIGetVisible() { return tav_editor_form1.GetVisible(); }
 
-void WalkerRenderDebug() {}
-void UpdatePickedBody() {}
-void RenderEditorModel() {}

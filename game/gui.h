@@ -5,30 +5,8 @@
 #include <cstdint>
 
 #include "dMatrix.h"
+#include "gui_pick.h"
 
-struct t_editor {
-  dMatrix matrix = GetIdentityMatrix();  // placement matrix of the building being placed
-  int model = 0;                         // building model 0..299
-  bool placing = false;                  // the model is shown at matrix; Enter places it
-  bool active = false;                   // grid placement on (Space)
-  uint8_t key_latch[16] = {};            // one held-key latch per editor key
-  uint8_t key_edge = 0;
-  int cell_x = 0, cell_z = 0;            // placement cell (1..499)
-  float cell_angle = 0.0f, cell_height = 0.0f;
-  dVector rotate = dVector(0, 0, 0, 0);
-  dVector rotate_on = dVector(1, 1, 1, 0);
-  int extra_y_on = 0, calc_normal = 1, auto_ground = 1, force_ground = 1;
-  float pos_y = 0.0f;
-};
-extern t_editor editor;
-// The walker program, point and animation step being edited; -1 in any means none.
-struct t_walker_edit {
-  int32_t program = 0;
-  int32_t point = 0;
-  int32_t anim = 0;
-};
-extern t_walker_edit g_walker_edit;
-extern dVector g_touch_point;     // edit-mode picking result
 extern bool g_editor_copy;        // the editor camera copy is valid
 extern dVector g_editor_pos;      // camera position kept for the editor
 extern float g_editor_rot[2];     // its yaw and pitch
@@ -61,10 +39,6 @@ void WalkerAddProgram();
 void WalkerRemoveProgram();
 void AddAnimData();
 void DeleteAnimData();
-// Walker editing in the 3-D view: a point after the selected one at the picked point, and the
-// removal of the selected point (both re-link the ring and refresh the tables).
-int WalkerEditAddPoint();
-void WalkerEditRemovePoint();
 void WalkerRenderDebug();
 void UpdatePickedBody();
 void RenderEditorModel();

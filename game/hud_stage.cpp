@@ -419,7 +419,7 @@ void RenderDeveloperStats() {
   print(0.30f);
   snprintf(line, sizeof(line), "TOUCH POINT: %.2f %.2f %.2f", g_touch_point.x, g_touch_point.y, g_touch_point.z);
   print(0.28f);
-  if (!editor.placing) return;
+  if (!editor.active) return;
   const int ex = static_cast<int>(0.01f * scwidth);
   auto eprint = [&](float y) { glPrint2d(ex, static_cast<int>(y * scheight), line, 0, 0.3f); };
   auto on_off = [](int flag) { return flag ? "ON" : "OFF"; };
@@ -434,7 +434,7 @@ void RenderDeveloperStats() {
   eprint(0.825f);
   snprintf(line, sizeof(line), "LSHIFT/LCTRL/WHEEL/WHEEL BUTTON");
   eprint(0.775f);
-  snprintf(line, sizeof(line), "X,Y,Z - ROTATE (%.01f, %.01f, %.01f)", editor.rotate.x, editor.rotate.y, editor.rotate.z);
+  snprintf(line, sizeof(line), "X,Y,Z - ROTATE (%.01f, %.01f, %.01f)", editor.rotate[0], editor.rotate[1], editor.rotate[2]);
   eprint(0.75f);
   snprintf(line, sizeof(line), "F5 - CALC NORMAL (%s)", on_off(editor.calc_normal));
   eprint(0.7f);

@@ -8,6 +8,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PlayerInput.h"
@@ -29,6 +30,7 @@
 #include "startup.h"
 #include "tav.h"
 #include "tav_sound_openal.h"
+#include "terrain.h"
 #include "vehicles.h"
 
 bool g_key_already_binded[32] = {};
@@ -41,14 +43,11 @@ constexpr float kDeg = 0.017453292f;
 
 enum {
   VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
-  VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_NUMPAD4 = 0x64, VK_NUMPAD5 = 0x65,
-  VK_NUMPAD6 = 0x66, VK_NUMPAD7 = 0x67, VK_NUMPAD8 = 0x68, VK_NUMPAD9 = 0x69, VK_F11 = 0x7A,
-  VK_F12 = 0x7B, VK_RSHIFT = 0xA1, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4, VK_OEM_PLUS = 0xBB,
-  VK_OEM_MINUS = 0xBD
+  VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_NUMPAD2 = 0x62, VK_NUMPAD4 = 0x64,
+  VK_NUMPAD5 = 0x65, VK_NUMPAD6 = 0x66, VK_NUMPAD7 = 0x67, VK_NUMPAD8 = 0x68, VK_NUMPAD9 = 0x69,
+  VK_F11 = 0x7A, VK_F12 = 0x7B, VK_RSHIFT = 0xA1, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4,
+  VK_OEM_PLUS = 0xBB, VK_OEM_MINUS = 0xBD
 };
-
-// Editor key latches (editor.key_latch slots).
-enum { kLatchPlus, kLatchMinus, kLatchSpace, kLatchEnter, kLatchDelete };
 
 // Latches of the actions and developer keys.
 bool latch_prev, latch_next, latch_cockpit, latch_hud, latch_help;
@@ -150,7 +149,7 @@ void ToggleEditMode() {
     cam.y = cam.last_y = vehicle[0].posit[1] + 0.7f * std::sin(p) + 0.4f;
     cam.z = cam.last_z = vehicle[0].posit[2] - 0.7f * std::cos(h) * std::cos(p);
   }
-  editor.placing = false;
+  editor.active = false;
 }
 
 void DeveloperKeys() {
@@ -182,7 +181,23 @@ void DeveloperKeys() {
   if (Held('L')) raindensity = std::fmin(1.0f, raindensity + 0.01f * g_rt);
   if (Held('K')) raindensity = std::fmax(0.0f, raindensity - 0.01f * g_rt);
   if (KeyPressed(VK_HOME)) showstats = !showstats;
-  if (g_walker_debug) WalkerRenderDebug();
+}
+
+// The editor's grid cell (1..499 each way) and its turn; nothing places by it, the overlay and the
+// panel show it.
+void EditorCellKeys() {
+  auto step = [](int vk, int slot, int32_t& cell, int by) {
+    if (LatchPress(Held(vk), editor.key_edge[slot])) cell = std::min(499, std::max(1, cell + by));
+  };
+  step(VK_NUMPAD4, EDITOR_EDGE_NUM4, editor.cell_x, -1);
+  step(VK_NUMPAD6, EDITOR_EDGE_NUM6, editor.cell_x, 1);
+  step(VK_NUMPAD8, EDITOR_EDGE_NUM8, editor.cell_z, 1);
+  step(VK_NUMPAD2, EDITOR_EDGE_NUM2, editor.cell_z, -1);
+  if (LatchPress(Held(VK_NUMPAD5), editor.key_edge[EDITOR_EDGE_NUM5])) {
+    editor.cell_angle += Held(VK_RCONTROL) ? 1 : 10;
+    if (editor.cell_angle > 360) editor.cell_angle -= 360;
+  }
+  editor.cell_height = GetLandHeight(25.0f * editor.cell_x, 25.0f * editor.cell_z);
 }
 
 void EditorKeys() {
@@ -207,11 +222,20 @@ void EditorKeys() {
     cam.x -= v * std::sin((-90.0f - cam.yaw) * kDeg);
     cam.z -= v * std::cos((-90.0f - cam.yaw) * kDeg);
   }
-  if (LatchPress(Held(VK_OEM_PLUS), editor.key_latch[kLatchPlus])) EditorNextModel();
-  if (LatchPress(Held(VK_OEM_MINUS), editor.key_latch[kLatchMinus])) EditorPreviousModel();
-  if (LatchPress(Held(VK_SPACE), editor.key_latch[kLatchSpace])) editor.placing = !editor.placing;
-  if (LatchPress(Held(VK_RETURN), editor.key_latch[kLatchEnter]) && editor.placing) AddBuilding(editor.model);
-  if (LatchPress(Held(VK_DELETE), editor.key_latch[kLatchDelete]) && g_building_index >= 0) RemoveBuilding();
+  if (LatchPress(Held(VK_OEM_PLUS), editor.key_edge[EDITOR_EDGE_EQUALS])) EditorNextModel();
+  if (LatchPress(Held(VK_OEM_MINUS), editor.key_edge[EDITOR_EDGE_MINUS])) EditorPreviousModel();
+  if (LatchPress(Held(VK_SPACE), editor.key_edge[EDITOR_EDGE_SPACE])) {
+    editor.active = !editor.active;
+    if (editor.active) {
+      editor.cell_x = static_cast<int>(cam.x / 25.0f);
+      editor.cell_z = static_cast<int>(cam.z / 25.0f);
+    }
+  }
+  EditorCellKeys();
+  if (LatchPress(Held(VK_RETURN), editor.key_edge[EDITOR_EDGE_ENTER]) && editor.active)
+    AddBuilding(editor.model);
+  if (LatchPress(Held(VK_DELETE), editor.key_edge[EDITOR_EDGE_DELETE]) && g_building_index >= 0)
+    RemoveBuilding();
 }
 
 }  // namespace
@@ -229,7 +253,7 @@ bool LatchPress(bool down, bool& latch) {
 void KeysResetLatches() {
   latch_prev = latch_next = latch_cockpit = latch_hud = latch_help = false;
   for (bool& l : key_latch) l = false;
-  for (uint8_t& l : editor.key_latch) l = 0;
+  for (uint8_t& l : editor.key_edge) l = 0;
   but_esc = false;
 }
 
@@ -284,7 +308,7 @@ void CheckInput() {
   if (Held(VK_ESCAPE) || MenuScriptFlightEsc()) {
     if (!but_esc) {
       but_esc = true;
-      editor.placing = false;
+      editor.active = false;
       glEnable(GL_DEPTH_TEST);
       ShowMenu(true);
     }

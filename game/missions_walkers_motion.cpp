@@ -13,6 +13,7 @@
 #include "buildings.h"
 #include "collision.h"
 #include "dlc.h"
+#include "gui_pick.h"
 #include "missions.h"
 #include "missions_walkers_internal.h"
 #include "physic.h"
@@ -338,5 +339,6 @@ void ActorWalkerUpdate(t_actor_walker* w, bool) {
 }
 
 void WalkerUpdate() {
+  if (devmode && editmode) WalkerEditKey();
   for (int i = 0; i < g_walker_max && i < WALKER_MAX; i++) ActorWalkerUpdate(&g_walker[i], true);
 }

@@ -36,14 +36,7 @@ void SetSoftBodyWorldInfo() {
 // Start-up defaults of the mission's object list and the building editor.
 void PhysicEditorDefaults() {
   g_mission.object_max = 0;
-  editor.rotate = dVector(0, 0, 0, 0);
-  editor.rotate_on = dVector(1, 1, 1, 0);
-  editor.extra_y_on = 0;
-  editor.calc_normal = 1;
-  editor.auto_ground = 1;
-  editor.force_ground = 1;
-  editor.pos_y = 0;
-  g_walker_edit = t_walker_edit{0, 0, 0};
+  EditorSetDefaults();
 }
 }  // namespace
 

@@ -536,8 +536,16 @@ void StageTerrain() {
 
 // ---- "keys: " (edit mode) ----
 void StageEditKeys() {
+  // The walker debug view goes into the scene with this frame's camera, so that it stays visible.
+  if (devmode && g_walker_debug) {
+    glUseProgram(0);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    WalkerRenderDebug();
+    glPopAttrib();
+  }
   if (!editmode) return;
-  if (!editor.placing) {
+  if (!editor.active) {
     if (Pressed(0x2E, s_latch_delete) && !HelicopterRemoveUpRotor()) HelicopterAddUpRotor();
   } else {
     RenderEditorModel();

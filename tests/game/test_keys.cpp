@@ -24,6 +24,7 @@
 #include "render_stages.h"
 #include "startup.h"
 #include "tav.h"
+#include "terrain.h"
 #include "vehicles.h"
 
 namespace {
@@ -72,6 +73,13 @@ class Keys : public ::testing::Test {
   }
   void Action(int a, float v) { action_value[a] = v; }
   void Key(int vk, bool down) { TAV_global_state[vk] = down ? 1 : 0; }
+  // One press of a key: a frame with it down, then one with it up.
+  void Press(int vk) {
+    Key(vk, true);
+    CheckInput();
+    Key(vk, false);
+    CheckInput();
+  }
   TAV_PlayerInput* map = nullptr;
   TAV_PlayerInput* saved_input = nullptr;
 };
@@ -291,11 +299,11 @@ TEST_F(Keys, EditModeCameraBehindTheVehicleAndBack) {
   cam.z = 3;
   cam.yaw = 45;
   cam.pitch = 5;
-  editor.placing = true;
+  editor.active = true;
   Key(0x7A, true);
   CheckInput();
   EXPECT_TRUE(editmode);
-  EXPECT_FALSE(editor.placing);
+  EXPECT_FALSE(editor.active);
   EXPECT_TRUE(g_editor_copy);
   EXPECT_NEAR(99.3f, cam.x, 1e-4);
   EXPECT_NEAR(50.4f, cam.y, 1e-4);
@@ -332,30 +340,24 @@ TEST_F(Keys, EditModeCameraBehindTheVehicleAndBack) {
 
 TEST_F(Keys, EditorModelChoice) {
   editmode = true;
-  auto press = [&](int vk) {
-    Key(vk, true);
-    CheckInput();
-    Key(vk, false);
-    CheckInput();
-  };
   editor.model = 0;
-  press(0xBD);
+  Press(0xBD);
   EXPECT_EQ(299, editor.model);  // below 0 wraps without a search
-  press(0xBB);
+  Press(0xBB);
   EXPECT_EQ(299, editor.model);  // stays at the top
   editor.model = 5;
-  press(0xBB);
+  Press(0xBB);
   EXPECT_EQ(6, editor.model);  // nothing loaded above: just the next number
   b_model[10].num_triangles = 1;
   g_building_data[10].mass = 0.0f;
   editor.model = 5;
-  press(0xBB);
+  Press(0xBB);
   EXPECT_EQ(10, editor.model);
   editor.model = 14;
-  press(0xBD);
+  Press(0xBD);
   EXPECT_EQ(10, editor.model);
   editor.model = 1;
-  press(0xBD);
+  Press(0xBD);
   EXPECT_EQ(0, editor.model);  // at 0 it stays 0
   // Right Shift: only dynamic models qualify.
   editor.model = 5;
@@ -368,11 +370,44 @@ TEST_F(Keys, EditorModelChoice) {
   EXPECT_EQ(6, editor.model);
   b_model[10].num_triangles = 0;
 
-  editor.placing = false;
-  press(0x20);
-  EXPECT_TRUE(editor.placing);
-  press(0x20);
-  EXPECT_FALSE(editor.placing);
+  editor.active = false;
+  Press(0x20);
+  EXPECT_TRUE(editor.active);
+  Press(0x20);
+  EXPECT_FALSE(editor.active);
+  editmode = false;
+}
+
+// Switching placement on puts the grid cell under the camera; the numpad keys move it within
+// 1..499 and turn it, once per press.
+TEST_F(Keys, EditorGridCell) {
+  editmode = true;
+  cam.x = 260.0f;
+  cam.z = 12490.0f;
+  editor.active = false;
+  editor.cell_angle = 355;
+  Press(0x20);
+  EXPECT_EQ(editor.cell_x, 10);
+  EXPECT_EQ(editor.cell_z, 499);
+  Press(0x68);
+  EXPECT_EQ(editor.cell_z, 499);
+  Press(0x62);
+  EXPECT_EQ(editor.cell_z, 498);
+  Press(0x64);
+  Press(0x66);
+  Press(0x66);
+  EXPECT_EQ(editor.cell_x, 11);
+  editor.cell_x = 1;
+  Press(0x64);
+  EXPECT_EQ(editor.cell_x, 1);
+  Press(0x65);
+  EXPECT_EQ(editor.cell_angle, 5);
+  Key(0xA3, true);
+  Press(0x65);
+  Key(0xA3, false);
+  EXPECT_EQ(editor.cell_angle, 6);
+  EXPECT_EQ(editor.cell_height, GetLandHeight(25.0f, 25.0f * 498));
+  editor.active = false;
   editmode = false;
 }
 
