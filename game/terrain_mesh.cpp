@@ -260,7 +260,7 @@ void DrawWater(float alpha) {
   BindUnit(3, gTexture[19]);
   BindUnit(4, gTexture[24]);
   BindUnit(5, gTexture[78]);
-  // Unit 7 takes the height-map texture once the start-up makes one.
+  BindUnit(7, gt_heightmap);
   BindUnit(8, gTexture[104]);
   BindUnit(0, gTexture[20]);
   if (fps > 2.0f && !g_pause) {

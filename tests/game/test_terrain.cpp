@@ -14,6 +14,7 @@
 
 #include "gl_env.h"
 #include "image_kit.h"
+#include "loading.h"
 #include "menu.h"
 #include "profiles.h"
 #include "render.h"
@@ -338,6 +339,23 @@ TEST_F(TerrainMesh, WaterWavesStandStillWhenPausedOrSlow) {
   DrawWater(1.0f);
   g_pause = false;
   EXPECT_FLOAT_EQ(watertimer, t + 0.00025f);
+}
+
+TEST_F(TerrainMesh, TheSeaReadsTheHeightPictureOnUnitSeven) {
+  BuildWaterVBO();
+  GLuint picture = 0;
+  glGenTextures(1, &picture);
+  gt_heightmap = picture;
+  DrawWater(1.0f);
+  GLint bound = 0;
+  glActiveTextureARB(GL_TEXTURE7_ARB);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), picture);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  glDeleteTextures(1, &picture);
+  gt_heightmap = 0;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(TerrainNearCells, CellsInTheCircleAheadAreNear) {
