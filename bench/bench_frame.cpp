@@ -1,14 +1,17 @@
-// Start-up time to the first frame, and frames per second of the free-flight scene at 1280 x 720
-// at the lowest and the default detail levels, with the per-stage profiling counters (milliseconds
-// per frame) as benchmark counters; and the same scene under an overcast, rainy sky with birds,
-// a forest beside the start and burning particles at each of the three detail levels, whose
-// "updates", "birds", "grass", "clouds", "flares", "outside" (rain) and "terrain render" (trees)
-// counters give the cost of each environment system. Runs the real start-up and frame loop in this process; needs a
+// Start-up time to the first frame, and frames per second of a flight over map 01 with its
+// buildings, trees, grass, clouds and level walkers, a mission's people and three ships beside the
+// flight path, at 1280 x 720 at the lowest and the default detail levels, with the per-stage
+// profiling counters (milliseconds per frame) as benchmark counters; and the same scene under an
+// overcast, rainy sky with birds, a forest beside the start and burning particles at each of the
+// three detail levels, whose "updates", "birds", "grass", "clouds", "flares", "outside" (rain) and
+// "terrain render" (trees) counters give the cost of each environment system. Runs the real
+// start-up (menus skipped, the scripted take-off flown) and frame loop in this process; needs a
 // display (xvfb-run with Mesa's llvmpipe) and the game's data folders in the working folder.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,16 +19,21 @@
 #include <map>
 #include <string>
 
+#include "TAV_CascadedShadow.h"
 #include "birds.h"
+#include "buildings.h"
 #include "clouds.h"
 #include "flares.h"
 #include "init.h"
 #include "menu.h"
+#include "missions.h"
+#include "missions_actors.h"
 #include "render_stages.h"
 #include "startup.h"
 #include "terrain.h"
 #include "test_util.h"
 #include "trees.h"
+#include "vehicles.h"
 
 namespace {
 
@@ -45,12 +53,60 @@ void WriteOptions(const std::string& folder) {
   tavtest::WriteFile(tuvo + "/ini.gam", bytes);
 }
 
+// The people of a map-01 mission stand around the start and three of the map's ships float on the
+// nearest sea; then the scripted take-off is flown until the helicopter hovers in the chase view.
+void PopulateFlight() {
+  static bool s_populated = false;
+  if (s_populated) return;
+  s_populated = true;
+  char path[300];
+  snprintf(path, sizeof(path), "localization/%s/data/map01/mission1.txt", LocalizationCode());
+  if (TAV_MissionPrepare(path)) {
+    TAV_MissionBuild();
+    int n = 0;
+    for (TAV_Actor& a : g_actor) {
+      if (!a.in_world) continue;
+      const float angle = 0.9f * n++;
+      a.posit.x = mapstartgx + 60.0f * std::cos(angle);
+      a.posit.z = mapstartgz + 60.0f * std::sin(angle);
+      a.posit.y = GetLandHeight(a.posit.x, a.posit.z);
+    }
+  }
+  int ships = 0;
+  for (float r = 100.0f; r < 6000.0f && ships < 3; r += 50.0f) {
+    for (int k = 0; k < 36 && ships < 3; k++) {
+      const float x = mapstartx + r * std::cos(k * 0.1745f), z = mapstartz + r * std::sin(k * 0.1745f);
+      if (GetLandHeight(x, z) > -8.0f || g_ship[ships].model.num_triangles == 0) continue;
+      ShipCreate(&g_ship[ships], x, 0.0f, z, 30.0f * k, 60.0f, -1, dVector(0, 0, 0, 0));
+      ++ships;
+      k += 6;  // the next ship a little further round
+    }
+  }
+  g_ships_num = ships;
+  TAV_SetShadowQuality(texturedetails);  // as the hangar hands it over on the way into flight
+  skyboxchange = 0.5f;  // fair weather: half the cloud field, no rain
+  raindensity = 0.0f;
+  // The scripted take-off (the frame loop's own script, which the bench drives frame by frame).
+  g_script_frames = 999999;
+  const auto start = std::chrono::steady_clock::now();
+  int frames = 0;
+  while (!(g_helicopter.autohover && g_camera_mode == 1) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(240)) {
+    RunFrame();
+    ++frames;
+  }
+  fprintf(stderr, "take-off flown in %d frames, %.0f units above the ground\n", frames,
+          vehicle[0].posit[1] - GetLandHeight(vehicle[0].posit[0], vehicle[0].posit[2]));
+}
+
 void StartOnce() {
   if (s_started) return;
   s_started = true;
   std::string home = tavtest::MakeTempSubdir("bench_frame");
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   setenv("CI", "1", 1);
+  // Skips the profile screen and the menu into free flight on map 01 and flies the take-off.
+  setenv("ROTORVIGIL_SCRIPT_FRAMES", "1000000", 1);
   WriteOptions(home);
   static char name[] = "rotorvigil";
   static char dev[] = "devmode";
@@ -87,6 +143,7 @@ void FrameAtDetail(benchmark::State& state, int detail) {
     state.SkipWithError("start-up failed (no display or data?)");
     return;
   }
+  PopulateFlight();
   GFXDETAILS = detail;
   timestesting = false;
   for (int i = 0; i < 20; ++i) RunFrame();  // settle the rate filter and the level
@@ -102,6 +159,14 @@ void FrameAtDetail(benchmark::State& state, int detail) {
   }
   timestesting = false;
   for (const auto& s : sum) state.counters[s.first + "ms"] = 1000.0 * s.second / frames;
+  int people = 0;
+  for (const TAV_Actor& a : g_actor) people += a.in_world ? 1 : 0;
+  state.counters["people"] = people;
+  state.counters["walkers"] = g_walker_max;
+  state.counters["ships"] = g_ships_num;
+  state.counters["buildings"] = MAXBUILDINGS;
+  state.counters["trees"] = MAXTREES;
+  state.counters["height"] = vehicle[0].posit[1] - GetLandHeight(vehicle[0].posit[0], vehicle[0].posit[2]);
 }
 
 

@@ -1,7 +1,8 @@
 // The terrain part of the level generation for a full 500 x 500 map (height map, smoothing,
 // normals, forest, road and normal images, slope factor, collision body, trees, grass and the
 // three meshes; goal under 1 s in Release), and the terrain and sea draw per frame at 1280 x 720
-// for each detail level (needs a display: xvfb-run with Mesa's llvmpipe).
+// for each detail level with the game's programs (needs a display: xvfb-run with Mesa's llvmpipe,
+// and the shader folder in the working folder).
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -15,6 +16,8 @@
 #include "gl_env.h"
 #include "menu.h"
 #include "physic.h"
+#include "shaders.h"
+#include "tav_frustum.h"
 #include "terrain.h"
 #include "terrain_fixture.h"
 #include "trees.h"
@@ -84,6 +87,8 @@ void BM_TerrainDraw(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
+  // The terrain and sea programs as the game draws them (the shader folder is in the working folder).
+  LoadShaders();
   tavtest::TerrainGrid grid;
   FillTerrainGrid(IslandHeights().data());
   SmoothTerrainHeights();
@@ -113,6 +118,7 @@ void BM_TerrainDraw(benchmark::State& state) {
   glLoadIdentity();
   glRotatef(20, 1, 0, 0);  // a chase view over the island's shore
   glTranslatef(-6250, -300, -11000);
+  g_Frustum.UpdateFrustum();  // the main pass draws only the terrain inside the view
   glEnable(GL_DEPTH_TEST);
   GFXDETAILS = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -124,11 +130,13 @@ void BM_TerrainDraw(benchmark::State& state) {
     glFinish();
   }
   state.counters["vertices"] = maxvbo;
+  state.counters["drawn"] = terrain_drawn_vertices;
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glDeleteFramebuffersEXT(1, &fbo);
   glDeleteRenderbuffersEXT(1, &colour);
   glDeleteRenderbuffersEXT(1, &depth);
   KillTerrainData();
+  RemoveShaders();
 }
 BENCHMARK(BM_TerrainDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -41,6 +41,7 @@ GLuint g_gui_border_l = 0, g_gui_border_r = 0, g_gui_border_u = 0, g_gui_border_
        g_gui_border_ru = 0;
 GLuint gt_flight = 0, gt_door = 0, gt_landing = 0, gt_put = 0, gt_sight = 0;
 GLuint gt_map_arrow = 0, gt_map_target = 0, gt_map_target_dir = 0, gt_map_heli_target = 0;
+GLuint gt_heightmap = 0;
 GLuint grasstexture = 0, terrainnormaltexture = 0, rocktexture = 0, rocknormaltexture = 0,
        sandtexture = 0, roadmaptexture = 0, dirttexture = 0, dirtnormaltexture = 0, grassdecal = 0,
        treesdecal = 0, detailtexture = 0, detailNtexture = 0, groundtexture = 0, minimaptex = 0,
@@ -561,7 +562,7 @@ void FreeLoadedTextures() {
                        &g_gui_border_l, &g_gui_border_r, &g_gui_border_u, &g_gui_border_d,
                        &g_gui_border_c, &g_gui_border_ld, &g_gui_border_lu, &g_gui_border_rd,
                        &g_gui_border_ru, &gt_map_arrow, &gt_map_target, &gt_map_target_dir,
-                       &gt_map_heli_target, &minimaptex, &grasstexture, &terrainnormaltexture,
+                       &gt_map_heli_target, &gt_heightmap, &minimaptex, &grasstexture, &terrainnormaltexture,
                        &rocktexture, &rocknormaltexture, &sandtexture, &roadmaptexture,
                        &dirttexture, &dirtnormaltexture, &grassdecal, &treesdecal,
                        &detailtexture, &detailNtexture, &groundtexture, &shotstexture,

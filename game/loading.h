@@ -45,6 +45,8 @@ extern GLuint g_gui_border_l, g_gui_border_r, g_gui_border_u, g_gui_border_d, g_
     g_gui_border_ld, g_gui_border_lu, g_gui_border_rd, g_gui_border_ru;
 extern GLuint gt_flight, gt_door, gt_landing, gt_put, gt_sight;
 extern GLuint gt_map_arrow, gt_map_target, gt_map_target_dir, gt_map_heli_target;
+// Height picture of the previewed map (the hangar loads it); the sea's shore depth reads it.
+extern GLuint gt_heightmap;
 
 // Per-map terrain textures (LoadingTerrainTextures) and the map's screenshot strip.
 extern GLuint grasstexture, terrainnormaltexture, rocktexture, rocknormaltexture, sandtexture,

@@ -1,7 +1,8 @@
 // Puts a loaded mission into the world and takes it out again: the weather, the first part's
 // fires, the people of every target, the mission's buildings and ships, the forced fires and the
-// building-type replacements; the hangar's mission load. Leans on the building and actor tables,
-// the ships, the fire grid, the rope and the physics world.
+// building-type replacements; the hangar's mission load with its map pictures. Leans on the
+// building and actor tables, the ships, the fire grid, the rope, the physics world, the texture
+// cache and the map module.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,14 +10,17 @@
 #include "TAV_Physic.h"
 #include "buildings.h"
 #include "clouds.h"
+#include "font.h"
 #include "init.h"
 #include "loading.h"
 #include "map.h"
 #include "missions_internal.h"
 #include "physic.h"
 #include "physic_rope.h"
+#include "render.h"
 #include "render_stages.h"
 #include "startup.h"
+#include "tav_gl.h"
 #include "tav_sys.h"
 #include "terrain.h"
 
@@ -25,6 +29,14 @@ bool g_mission_in_progress_zone = false;
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
+
+void CopyScreenToTexture(GLuint texture) {
+  if (!texture) return;
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 // The buildings the build appended: from s_first_building on, s_added_buildings of them. A mission
 // only loaded (the hangar's briefing) adds none, so freeing it takes no map building away.
@@ -259,7 +271,20 @@ bool SetupHangarMissionData(int map, int n) {
   TAV_MissionPrepare(path);
   g_mission.callback = Mission;
   g_mission.message_timer = 150;
+  // The map is painted through the screen: keep the frame to put it back afterwards.
+  CopyScreenToTexture(mblur);
+  if (map >= 0) {
+    if (gt_heightmap) TAV_RemoveTexture(gt_heightmap);
+    char picture[64];
+    snprintf(picture, sizeof(picture), "gfx/maps/map%02d/heightmap.png", map);
+    gt_heightmap = C_LoadTexture(picture);
+  }
   LoadMapData(level);
   RenderMapToTexture();
+  UseFont(font_script, 1);
+  if (mblur) {
+    DrawBQuad(static_cast<int>(mblur), 0, 1, 1, 0, 0, static_cast<float>(scwidth),
+              static_cast<float>(scheight), 0);
+  }
   return true;
 }

@@ -68,6 +68,8 @@ extern GLuint topomap;                            // topographic map texture
 extern GLuint vbo_vertex, vbo_normal, vbo_lowvertex, vbo_lownormal, vbo_foamvertex, vbo_wvertex,
     vbo_wtexture, vbo_wnormal;
 extern int maxvbo, lowmaxvbo, foammaxvbo, wmaxvbo;
+// Vertices of the full mesh the last DrawTerrain drew: only runs inside g_Frustum are drawn.
+extern int terrain_drawn_vertices;
 extern float watertimer, watertimer2;
 
 void GenTerrainData();

@@ -5,6 +5,7 @@
 // buffer objects, the texture slots of the loader, the camera and the program binders.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "render_stages.h"
 #include "shaders.h"
 #include "startup.h"
+#include "tav_frustum.h"
 #include "terrain.h"
 #include "vehicles.h"
 
@@ -27,6 +29,7 @@ unsigned int EffectStandInProgram() __attribute__((weak));
 GLuint vbo_vertex = 0, vbo_normal = 0, vbo_lowvertex = 0, vbo_lownormal = 0, vbo_foamvertex = 0,
        vbo_wvertex = 0, vbo_wtexture = 0, vbo_wnormal = 0;
 int maxvbo = 0, lowmaxvbo = 0, foammaxvbo = 0, wmaxvbo = 0;
+int terrain_drawn_vertices = 0;
 float watertimer = 0.0f, watertimer2 = 0.0f;
 t_downwash downwash[MAX_DOWNWASH];
 
@@ -46,6 +49,7 @@ struct Strip {
   }
   void EndBand(bool normals) {
     if (vertex.size() == band_start) return;
+    const bool joined = bands > 0;
     if (bands++ > 0) {
       // Repeat the previous band's last vertex and this band's first one in front of this band.
       std::vector<float> join(vertex.begin() + band_start - 4, vertex.begin() + band_start);
@@ -58,9 +62,47 @@ struct Strip {
         normal.insert(normal.begin() + nb, njoin.begin(), njoin.end());
       }
     }
+    band_ranges.push_back({static_cast<int>(band_start / 4) + (joined ? 2 : 0), Count()});
   }
   int Count() const { return static_cast<int>(vertex.size() / 4); }
+  std::vector<std::pair<int, int>> band_ranges;  // first and end vertex of each band's own vertices
 };
+
+// A run of the full mesh's strip with the box around its vertices: the main pass draws only the
+// runs inside the view, so the vertex work follows what the camera sees rather than the whole map.
+struct TerrainBlock {
+  GLint first;
+  GLsizei count;
+  float lo[3], hi[3];
+};
+std::vector<TerrainBlock> s_terrain_blocks;
+constexpr int kBlockVertices = 64;
+
+void BuildTerrainBlocks(const Strip& strip) {
+  s_terrain_blocks.clear();
+  for (const auto& band : strip.band_ranges) {
+    for (int b = band.first; b + 2 < band.second; b += kBlockVertices) {
+      // Two vertices of overlap keep the triangles that join this run to the next.
+      const int end = std::min(b + kBlockVertices + 2, band.second);
+      TerrainBlock block{b, end - b, {1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+      for (int v = b; v < end; v++) {
+        for (int k = 0; k < 3; k++) {
+          const float f = strip.vertex[static_cast<size_t>(v) * 4 + k];
+          block.lo[k] = std::min(block.lo[k], f);
+          block.hi[k] = std::max(block.hi[k], f);
+        }
+      }
+      s_terrain_blocks.push_back(block);
+    }
+  }
+}
+
+// A frustum whose planes were never set (all zero) culls nothing.
+bool FrustumSet(const TAV_Frustum& f) {
+  for (const auto& p : f.planes)
+    if (p[0] != 0.0f || p[1] != 0.0f || p[2] != 0.0f) return true;
+  return false;
+}
 
 void Upload(GLuint buffer, const std::vector<float>& data) {
   if (!buffer) return;
@@ -98,7 +140,8 @@ class NoCulling {
   bool was_;
 };
 
-void DrawStrip(GLuint vertices, GLuint normals, int count, GLenum mode) {
+void DrawStrip(GLuint vertices, GLuint normals, int count, GLenum mode,
+               const std::vector<GLint>* firsts = nullptr, const std::vector<GLsizei>* counts = nullptr) {
   if (!vertices || count <= 0) return;
   NoCulling no_culling;
   TerrainVertexPointer(vertices);
@@ -107,7 +150,12 @@ void DrawStrip(GLuint vertices, GLuint normals, int count, GLenum mode) {
     glNormalPointer(GL_FLOAT, 0, nullptr);
     glEnableClientState(GL_NORMAL_ARRAY);
   }
-  glDrawArrays(mode, 0, count);
+  if (firsts && counts) {
+    if (!firsts->empty())
+      glMultiDrawArrays(mode, firsts->data(), counts->data(), static_cast<GLsizei>(firsts->size()));
+  } else {
+    glDrawArrays(mode, 0, count);
+  }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
@@ -164,6 +212,7 @@ void UpdateTerrain() {
   AddToLog("terr v", static_cast<int>(strip.vertex.size()));
   AddToLog("terr n", static_cast<int>(strip.normal.size()));
   maxvbo = strip.Count();
+  BuildTerrainBlocks(strip);
   Upload(vbo_vertex, strip.vertex);
   Upload(vbo_normal, strip.normal);
 }
@@ -228,7 +277,28 @@ void DrawTerrain() {
   for (int u = 13; u >= 0; u--)
     if (u != 6) BindUnit(u, units[u]);
   useTerrain(g_shadow_power);
-  DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP);
+  if (s_terrain_blocks.empty() || !FrustumSet(g_Frustum)) {
+    terrain_drawn_vertices = maxvbo;
+    DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP);
+  } else {
+    static std::vector<GLint> firsts;
+    static std::vector<GLsizei> counts;
+    firsts.clear();
+    counts.clear();
+    terrain_drawn_vertices = 0;
+    for (const TerrainBlock& b : s_terrain_blocks) {
+      if (!g_Frustum.BoxInFrustum(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2])) continue;
+      // A run that follows the previous one in the same band extends it.
+      if (!firsts.empty() && firsts.back() + counts.back() - 2 == b.first) {
+        counts.back() = b.first + b.count - firsts.back();
+      } else {
+        firsts.push_back(b.first);
+        counts.push_back(b.count);
+      }
+    }
+    for (GLsizei c : counts) terrain_drawn_vertices += c;
+    DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &firsts, &counts);
+  }
   glUseProgram(0);
 }
 
@@ -260,7 +330,7 @@ void DrawWater(float alpha) {
   BindUnit(3, gTexture[19]);
   BindUnit(4, gTexture[24]);
   BindUnit(5, gTexture[78]);
-  // Unit 7 takes the height-map texture once the start-up makes one.
+  BindUnit(7, gt_heightmap);
   BindUnit(8, gTexture[104]);
   BindUnit(0, gTexture[20]);
   if (fps > 2.0f && !g_pause) {

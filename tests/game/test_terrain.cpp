@@ -14,11 +14,13 @@
 
 #include "gl_env.h"
 #include "image_kit.h"
+#include "loading.h"
 #include "menu.h"
 #include "profiles.h"
 #include "render.h"
 #include "startup.h"
 #include "tav.h"
+#include "tav_frustum.h"
 #include "terrain.h"
 #include "terrain_fixture.h"
 #include "test_util.h"
@@ -302,6 +304,50 @@ TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
+  std::vector<float> h = Heights(-10.0f);
+  for (int z = 0; z < 500; z++)
+    for (int x = 0; x < 500; x++) h[z * 500 + x] = 40.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f);
+  FillTerrainGrid(h.data());
+  SmoothTerrainHeights();
+  GenerateTerrainNormals();
+  UpdateTerrain();
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60, 1, 1, 200000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(15, 1, 0, 0);  // low over the middle of the map, looking a little down along -z
+  glTranslatef(-6250, -120, -6250);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  auto picture = [] {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor3ub(70, 120, 50);
+    DrawTerrain();
+    std::vector<unsigned char> rgba(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight * 4);
+    glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  const TAV_Frustum saved = g_Frustum;
+  memset(g_Frustum.planes, 0, sizeof(g_Frustum.planes));  // never set: everything is drawn
+  const std::vector<unsigned char> all = picture();
+  EXPECT_EQ(terrain_drawn_vertices, maxvbo);
+  g_Frustum.UpdateFrustum();
+  const std::vector<unsigned char> culled = picture();
+  EXPECT_GT(terrain_drawn_vertices, 0);
+  EXPECT_LT(terrain_drawn_vertices, maxvbo / 2);
+  EXPECT_TRUE(all == culled) << "the runs left out are outside the view";
+  size_t ground = 0;
+  for (size_t i = 1; i < culled.size(); i += 4) ground += culled[i] > 0;
+  EXPECT_GT(ground, culled.size() / 8) << "the ground fills the lower part of the view";
+  g_Frustum = saved;
+  glColor3ub(255, 255, 255);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TerrainMesh, DownwashDecalsAgeAndTheThirtyFirstIsDropped) {
   for (int i = 0; i < 31; i++) AddDownWash(100.0f + i, 200.0f);
   int active = 0;
@@ -338,6 +384,23 @@ TEST_F(TerrainMesh, WaterWavesStandStillWhenPausedOrSlow) {
   DrawWater(1.0f);
   g_pause = false;
   EXPECT_FLOAT_EQ(watertimer, t + 0.00025f);
+}
+
+TEST_F(TerrainMesh, TheSeaReadsTheHeightPictureOnUnitSeven) {
+  BuildWaterVBO();
+  GLuint picture = 0;
+  glGenTextures(1, &picture);
+  gt_heightmap = picture;
+  DrawWater(1.0f);
+  GLint bound = 0;
+  glActiveTextureARB(GL_TEXTURE7_ARB);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), picture);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  glDeleteTextures(1, &picture);
+  gt_heightmap = 0;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(TerrainNearCells, CellsInTheCircleAheadAreNear) {
