@@ -217,7 +217,6 @@ void GenerateLevel(int map) {
   MakePilot();
   if (devmode) GenDesc("trees collisions");
   ClearTreesAtStart();
-  AddToLog("trees collisions created");
   SettleWorld();
   // With the extra aircraft (no helicopter body) the reset only clears the flight state.
   HelicopterReset();

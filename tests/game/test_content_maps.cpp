@@ -140,7 +140,8 @@ TEST_P(MapContent, ImagesAtTheirSizesAsRgb) {
   struct {
     const char* name;
     int size;
-  } images[] = {{"addtex.png", 1024}, {"heightmap_NRM_NRM.png", 1024}, {"roadmap.png", 4096}, {"roadmap_low.png", 2048}};
+  } images[] = {{"addtex.png", 1024}, {"heightmap_NRM_NRM.png", 1024}, {"roadmap.png", 4096}, {"roadmap_low.png", 2048},
+                {"heightmap.png", 512}};
   for (const auto& im : images) {
     TAV_surface* s = TAV_LoadImage(MapFile(GetParam(), im.name).c_str());
     ASSERT_NE(s, nullptr) << im.name;
@@ -148,7 +149,7 @@ TEST_P(MapContent, ImagesAtTheirSizesAsRgb) {
     EXPECT_EQ(s->height, im.size) << im.name;
     EXPECT_EQ(s->channels, 3) << im.name;
     // Forest and roads cover some of the map, never most of it.
-    if (strstr(im.name, "NRM") == nullptr) {
+    if (strncmp(im.name, "heightmap", 9) != 0) {
       size_t marked = 0, n = size_t(s->width) * s->height;
       for (size_t p = 0; p < n; ++p)
         if (s->pixels[p * 3] > 5) ++marked;

@@ -231,6 +231,11 @@ void WriteBinaries(const Island& is) {
                p[1] = Byte(n[2] * 0.5f + 0.5f);
                p[2] = Byte(n[1] * 0.5f + 0.5f);
              }));
+  // The sea's shore depth: red is 1 on land and at the waterline, falling to 0 twenty units down.
+  SavePngRgb(d + "heightmap.png", 512, 512, MapRows(512, [&](float x, float z, uint8_t* p) {
+               p[0] = Byte(std::min(1.0f, std::max(0.0f, 1.0f + is.Ground(x, z) / 20.0f)));
+               p[1] = p[2] = 0;
+             }));
   SaveRoadPng(d + "roadmap.png", is, 4096, 8);
   SaveRoadPng(d + "roadmap_low.png", is, 2048, 8);
   SaveDds(d + "roadmap.dds", RoadTexture(is, 1024, 14), false);
