@@ -480,10 +480,16 @@ class CreditsTest : public OptionsTest {
 };
 
 TEST_F(CreditsTest, NamesComeFromTheCreditsFileInItsPlaces) {
-  CheckAuthors();  // no data/credits.txt in the test folder: names empty, logged
+  // From a folder without data/credits.txt: the names stay empty and that is logged.
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(tavtest::MakeTempSubdir("no-credits").c_str()), 0);
+  CheckAuthors();
+  ASSERT_EQ(chdir(here), 0);
   EXPECT_STREQ(danaa[27].text, "");
   EXPECT_STREQ(danaa[29].text, "Project Manager:");
   EXPECT_NE(Log().find("no credits file"), std::string::npos);
+  EXPECT_EQ(LoadCreditsNames("data/credits.txt"), CREDITS_NAMES) << "the shipped file names every credited place";
   const std::string path = tavtest::MakeTempSubdir("credits") + "/credits.txt";
   std::string text;
   for (int i = 0; i < 20; i++) text += "Name " + std::to_string(i) + (i == 3 ? "\x01\x7f\r" : "\r") + "\n";
