@@ -159,7 +159,12 @@ void ActionPlayerLeave() {
 
 void ActionPassengerTake() {
   game_missions_part_t* p = CurrentPart();
-  if (!p) return;
+  if (!p) {
+    // A last part that moved on by itself (water fill, drop into water) has nothing left to
+    // apply: the mission's success steps alone.
+    if (g_mission.part_max > 0 && g_mission.part_index >= g_mission.part_max) MissionPartComplette();
+    return;
+  }
   if (p->remove_rope) FlightRopeDelete();
   if (p->remove_object && g_mission.object_max != 0) {
     // Mission objects are the last buildings of the list.
