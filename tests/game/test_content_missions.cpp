@@ -2,7 +2,7 @@
 // through the game's update, with what the render stages run after each frame (the hook-zone
 // scan, the water drops and fire, the mission update): the hoist rescue lowers the rescuer to
 // the climber and takes them up, a crate is hooked and delivered or carried into its zone, the
-// bucket is filled at sea and puts out the forced fires, and a crate is dropped into the sea. The
+// bucket of the forced-fire mission is filled at sea, and a crate is dropped into the sea. The
 // helicopter is held where a pilot would hold it (each frame it is put back at the held place,
 // at rest, with what hangs on its rope moved along), so the test flies the goals the generator
 // placed rather than a pilot's skill. One level is generated for all runs.
@@ -264,6 +264,22 @@ TEST_F(ContentMissionFlight, RopeAndWaterMissionsOfMap1Succeed) {
     EXPECT_TRUE(UntilOver(60 * 12)) << State();
     EXPECT_NE(g_physic_target_rope_joint, nullptr);  // carried, never let go
     EXPECT_EQ(stats[1], ++done);
+    Finish();
+  }
+  {
+    // The bucket is filled at sea; the forced fires then wait for the water.
+    SCOPED_TRACE("mission 6: water fill");
+    Start(6);
+    ASSERT_GT(g_mission.force_pole_fire_max, 0);
+    EXPECT_TRUE(g_terrain_fire);
+    HookTheLoad();
+    ASSERT_EQ(g_mission.part[g_mission.part_index].type, MISSION_PART_WATER_FILL);
+    const dVector sea = TargetPoint(g_mission.part_index);
+    CarryTo(sea.x, sea.z, -2.0f);
+    EXPECT_TRUE(StepUntil(60 * 6, [] { return g_heli_water_full; })) << State();
+    EXPECT_EQ(g_mission.part[g_mission.part_index].type, MISSION_PART_EXTINGUISH);
+    EXPECT_TRUE(g_mission_in_progress);
+    EXPECT_FALSE(g_mission_failed);
     Finish();
   }
   {
