@@ -68,7 +68,8 @@ void AdvancePart() {
   g_mission.part_index++;
   g_mission.message_timer = 100;
   g_mission.part_started = 1;
-  PlayLectorForMissionPart(false);
+  // Past the last part the success's own voice-over follows; there is no part's to play.
+  if (g_mission.part_index < g_mission.part_max) PlayLectorForMissionPart(false);
 }
 
 int TargetCount(const game_missions_part_t& p) {

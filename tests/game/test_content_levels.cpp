@@ -15,6 +15,7 @@
 
 #include "TAV_Physic.h"
 #include "buildings.h"
+#include "content_level_fixture.h"
 #include "generate.h"
 #include "gl_env.h"
 #include "hangar.h"
@@ -39,26 +40,8 @@
 
 namespace {
 
-// Log words that mean something was missing, refused or did not fit.
-const char* const kBadWords[] = {"not found", "not loaded", "missing", "reject", "refus", "invalid", "corrupt",
-                                 "cannot", "error", "no room", "out of range", "bad ", "too short", "too long"};
-
-std::string BadLines(const std::string& log) {
-  std::string out;
-  size_t start = 0;
-  while (start < log.size()) {
-    size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(start, end - start);
-    for (const char* w : kBadWords)
-      if (line.find(w) != std::string::npos) {
-        out += line + "\n";
-        break;
-      }
-    start = end + 1;
-  }
-  return out;
-}
+using contenttest::BadLines;
+using contenttest::ContentLevelBase;
 
 // Nearest generated tree to a point on the ground, in world units.
 float NearestTree(float x, float z) {
@@ -92,48 +75,6 @@ std::string FirstLine(const std::string& path) {
   const std::string t = tavtest::ReadText(path);
   return t.substr(0, t.find_first_of("\r\n"));
 }
-
-class ContentLevelBase : public tavtest::GlTest {
- protected:
-  void SetUp() override {
-    tavtest::GlTest::SetUp();
-    TAV_InitTextureManager();
-    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
-    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
-    log_ = tavtest::TempDir() + "/TUVO/debug.txt";
-    remove(log_.c_str());
-    LocalInit();
-    g_localization_id = 0;
-  }
-  void TearDown() override {
-    TAV_MissionPartFree();
-    FreeLevel();
-    FreePhysic();
-    for (int i = 0; i < MAX_MODELS; i++) {
-      m_model[i].Unload(0);
-      b_model[i].Unload(0);
-    }
-    FreeLoadedModels();
-    FreeLoadedTextures();
-    TAV_FreeTextureManager();
-  }
-  // The level of map `map` as the level start makes it, flown by type `type`.
-  void Generate(int map, int type) {
-    ASSERT_TRUE(InitPhysic());
-    ASSERT_TRUE(TAV_LoadModelList("data/model_global.txt", true));
-    level = map;
-    LoadMapData(map);
-    char path[64];
-    snprintf(path, sizeof path, "gfx/maps/map%02d/model.txt", map);
-    TAV_LoadList(path, false);
-    LoadVehicleData(0, type, true);
-    LoadVehicleModel(type, true, 0);
-    GenerateLevel(map);
-  }
-  std::string Log() { return tavtest::ReadText(log_); }
-  std::string log_;
-  tavtest::TerrainGrid grid_;
-};
 
 class ContentLevel : public ContentLevelBase, public ::testing::WithParamInterface<int> {};
 

@@ -384,7 +384,8 @@ std::string MissionText(const Ground& g, int map, int mission, const MissionSpec
     if (i == m.parts.size() - 1 && m.replace) Line(out, "#object_unreplace 0");
     // People brought aboard earlier leave at a hold after a pickup or a rescue.
     const bool dropOff = p.kind == kHold && i > 0 && (m.parts[i - 1].kind == kPickup || m.parts[i - 1].kind == kZone);
-    if (p.kind == kPickup) Line(out, "#target_actor_action 1");
+    // The people of a pickup walk in, those of a rescue go up on the hoist.
+    if (p.kind == kPickup || p.kind == kZone) Line(out, "#target_actor_action 1");
     if (dropOff) Line(out, "#target_actor_action 2");
     if (p.kind == kZone) {
       Line(out, "#actor_hero_index %d", kRescuer);

@@ -1,0 +1,94 @@
+// The generated level of a map as the level start makes it, for the tests that fly the sample
+// content: the game's own loaders (model lists, helicopter, map files, GenerateLevel) and a log
+// check for lines that say something was missing or refused. Runs from the source folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "TAV_Physic.h"
+#include "buildings.h"
+#include "generate.h"
+#include "gl_env.h"
+#include "init.h"
+#include "loading.h"
+#include "missions.h"
+#include "physic.h"
+#include "profiles.h"
+#include "startup.h"
+#include "tav_gl.h"
+#include "tav.h"
+#include "terrain_fixture.h"
+#include "terrain.h"
+#include "test_util.h"
+#include "vehicles.h"
+
+namespace contenttest {
+
+// Log words that mean something was missing, refused or did not fit.
+inline const char* const kBadWords[] = {"not found", "not loaded", "missing", "reject", "refus", "invalid", "corrupt",
+                                 "cannot", "error", "no room", "out of range", "bad ", "too short", "too long"};
+
+inline std::string BadLines(const std::string& log) {
+  std::string out;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    for (const char* w : kBadWords)
+      if (line.find(w) != std::string::npos) {
+        out += line + "\n";
+        break;
+      }
+    start = end + 1;
+  }
+  return out;
+}
+
+class ContentLevelBase : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    TAV_InitTextureManager();
+    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+    log_ = tavtest::TempDir() + "/TUVO/debug.txt";
+    remove(log_.c_str());
+    LocalInit();
+    g_localization_id = 0;
+  }
+  void TearDown() override {
+    TAV_MissionPartFree();
+    FreeLevel();
+    FreePhysic();
+    for (int i = 0; i < MAX_MODELS; i++) {
+      m_model[i].Unload(0);
+      b_model[i].Unload(0);
+    }
+    FreeLoadedModels();
+    FreeLoadedTextures();
+    TAV_FreeTextureManager();
+  }
+  // The level of map `map` as the level start makes it, flown by type `type`.
+  void Generate(int map, int type) {
+    ASSERT_TRUE(InitPhysic());
+    ASSERT_TRUE(TAV_LoadModelList("data/model_global.txt", true));
+    level = map;
+    LoadMapData(map);
+    char path[64];
+    snprintf(path, sizeof path, "gfx/maps/map%02d/model.txt", map);
+    TAV_LoadList(path, false);
+    LoadVehicleData(0, type, true);
+    LoadVehicleModel(type, true, 0);
+    GenerateLevel(map);
+  }
+  std::string Log() { return tavtest::ReadText(log_); }
+  std::string log_;
+  tavtest::TerrainGrid grid_;
+};
+
+
+}  // namespace contenttest
