@@ -190,9 +190,9 @@ void LoadVehicleData(int slot, int type, bool place) {
   if (read < kValueCount) AddToLog("vehicle.ini is short, values read:", read);
 
   if (place) {
-    if (v->start_kind == 0) {
-      v->posit[0] = mapstartgx;
-      v->posit[2] = mapstartgz;
+    if (v->start_kind == 0) {  // the helicopter's own start, not the pilot's beside it
+      v->posit[0] = mapstartx;
+      v->posit[2] = mapstartz;
     } else if (v->start_kind == 1) {
       v->posit[0] = 1;
       v->posit[1] = 0;

@@ -110,6 +110,8 @@ TEST_P(ContentLevel, GeneratesAndBuildsEveryMission) {
   const dVector heli = TAV_PhysicBodyGetMatrix(g_helicopter.body->body).posit;
   EXPECT_GT(heli.y, GetLandHeight(heli.x, heli.z) - 0.5f);
   EXPECT_LT(heli.y, GetLandHeight(heli.x, heli.z) + 6.0f);
+  // The pilot starts beside the helicopter, not inside it (that tipped it over at the start).
+  EXPECT_GT(std::hypot(g_player_default_matrix.posit.x - heli.x, g_player_default_matrix.posit.z - heli.z), 5.0f);
   if (map == 6) return;  // the extra aircraft's map has no missions
 
   const int map_buildings = MAXBUILDINGS;

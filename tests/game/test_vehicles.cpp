@@ -204,8 +204,10 @@ TEST(VehicleIni, ShippedTypesReadWhole) {
 
 TEST(VehicleIni, LoadVehicleDataPlacesAndLoadsTheController) {
   if (!TAV_ExistFile("models/vehicles/vehicle00/vehicle.ini")) GTEST_SKIP() << "no type 0";
-  mapstartgx = 1234;
-  mapstartgz = 4321;
+  mapstartx = 1234;
+  mapstartz = 4321;
+  mapstartgx = 1250;  // the pilot's start, beside the helicopter's
+  mapstartgz = 4330;
   vehicle[0] = t_vehicle();
   vehicle[0].posit[1] = 7;
   LoadVehicleData(0, 0, true);
