@@ -176,6 +176,7 @@ TEST_P(ContentLevel, GeneratesAndBuildsEveryMission) {
         EXPECT_GT(ground, 1.0f);
         EXPECT_FLOAT_EQ(tg.target_point[1], ground);
         if (part.type == MISSION_PART_HOOK) continue;  // the load's own place, checked above
+        if (part.type == MISSION_PART_EXTINGUISH) continue;  // the fire's goal marks the burning woods
         // Landing and hold zones at a landmark may stand among its buildings; open ones may not.
         EXPECT_GT(NearestTree(x, z), 40.0f);
         if (part.type == MISSION_PART_PICKUP) {

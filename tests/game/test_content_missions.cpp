@@ -2,10 +2,11 @@
 // through the game's update, with what the render stages run after each frame (the hook-zone
 // scan, the water drops and fire, the mission update): the hoist rescue lowers the rescuer to
 // the climber and takes them up, a crate is hooked and delivered or carried into its zone, the
-// bucket of the forced-fire mission is filled at sea, and a crate is dropped into the sea. The
-// helicopter is held where a pilot would hold it (each frame it is put back at the held place,
-// at rest, with what hangs on its rope moved along), so the test flies the goals the generator
-// placed rather than a pilot's skill. One level is generated for all runs.
+// bucket of the forced-fire mission is filled at sea and emptied over the fire until it is out,
+// and a crate is dropped into the sea. The helicopter is held where a pilot would hold it (each
+// frame it is put back at the held place, at rest, with what hangs on its rope moved along), so
+// the test flies the goals the generator placed rather than a pilot's skill. One level is
+// generated for all runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -267,19 +268,31 @@ TEST_F(ContentMissionFlight, RopeAndWaterMissionsOfMap1Succeed) {
     Finish();
   }
   {
-    // The bucket is filled at sea; the forced fires then wait for the water.
-    SCOPED_TRACE("mission 6: water fill");
+    // The bucket is filled at sea and emptied over the forced fires, again while any burns.
+    SCOPED_TRACE("mission 6: water fill and extinguish");
     Start(6);
     ASSERT_GT(g_mission.force_pole_fire_max, 0);
     EXPECT_TRUE(g_terrain_fire);
     HookTheLoad();
     ASSERT_EQ(g_mission.part[g_mission.part_index].type, MISSION_PART_WATER_FILL);
-    const dVector sea = TargetPoint(g_mission.part_index);
-    CarryTo(sea.x, sea.z, -2.0f);
-    EXPECT_TRUE(StepUntil(60 * 6, [] { return g_heli_water_full; })) << State();
-    EXPECT_EQ(g_mission.part[g_mission.part_index].type, MISSION_PART_EXTINGUISH);
-    EXPECT_TRUE(g_mission_in_progress);
-    EXPECT_FALSE(g_mission_failed);
+    const int fill = g_mission.part_index;
+    const dVector sea = TargetPoint(fill);
+    // The forced cells lie around the corner they share with the next row and cell.
+    const float fx = (g_mission.force_pole_fire[0].x + 1) * 25.0f, fz = (g_mission.force_pole_fire[0].z + 1) * 25.0f;
+    for (int round = 0; round < 3 && g_terrain_fire; round++) {
+      // With fire left, the mission's next tick (once a second) sends the pilot back to the sea.
+      ASSERT_TRUE(StepUntil(60 * 2, [&] { return g_mission.part_index == fill; })) << "round " << round;
+      CarryTo(sea.x, sea.z, -2.0f);
+      ASSERT_TRUE(StepUntil(60 * 6, [] { return g_heli_water_full; })) << State();
+      ASSERT_EQ(g_mission.part[g_mission.part_index].type, MISSION_PART_EXTINGUISH);
+      CarryTo(fx, fz, 15.0f);
+      Press(ACTION_USE);
+      EXPECT_TRUE(StepUntil(60 * 10, [] { return !g_heli_water_full; }))
+          << "release of " << vehicle[0].water_time << " ms never ended";
+    }
+    EXPECT_FALSE(g_terrain_fire) << GetPoleFireMax() << " cells burn: " << State();
+    EXPECT_TRUE(UntilOver(60 * 12)) << State();
+    EXPECT_EQ(stats[1], ++done);
     Finish();
   }
   {

@@ -97,10 +97,7 @@ TEST_F(MissionContent, EveryMissionLoadsWithNoLoggedLineAndEveryPartHasAGoal) {
         ASSERT_NE(p.text, nullptr);
         ASSERT_NE(p.text_monitor, nullptr);
         EXPECT_GT(strlen(p.text), 10u);
-        if (p.type == MISSION_PART_EXTINGUISH) {
-          EXPECT_GT(g_mission.force_pole_fire_max, 0);
-          continue;
-        }
+        if (p.type == MISSION_PART_EXTINGUISH) EXPECT_GT(g_mission.force_pole_fire_max, 0);
         ASSERT_GE(p.target_max, 1);
         const game_missions_target_t& t = p.target[0];
         EXPECT_GT(t.target_point[0], 0.0f);
@@ -108,7 +105,8 @@ TEST_F(MissionContent, EveryMissionLoadsWithNoLoggedLineAndEveryPartHasAGoal) {
         EXPECT_GT(t.target_point[2], 0.0f);
         EXPECT_LT(t.target_point[2], kWorld);
         EXPECT_GT(t.target_point[3], 0.0f);
-        // A hooked load, its delivery and the bucket name a mission object.
+        // A hooked load, its delivery and the bucket name a mission object (the fire's goal names
+        // the bucket the water pours from).
         if (p.type >= MISSION_PART_HOOK) {
           EXPECT_GE(t.target_object_index, 0);
           EXPECT_LT(t.target_object_index, g_mission.object_max);

@@ -393,14 +393,16 @@ std::string MissionText(const Ground& g, int map, int mission, const MissionSpec
     }
     if (p.kind == kHook || p.kind == kCarry || p.kind == kDeliver || p.kind == kFill || p.kind == kDrop)
       Line(out, "#rope_len 14");
-    if (p.kind == kExtinguish) {
-      Line(out, "#target_max 0");
-      continue;
-    }
     // The goal: on the sea for water, the ship's sailor in the water next to it, a landmark, or
-    // open ground near the site (level for landings and loads, rougher for a hoist rescue).
+    // open ground near the site (level for landings and loads, rougher for a hoist rescue). The
+    // fire's goal marks the burning forest; its target names the hooked bucket, which is what
+    // the water pours from.
     float x = sx + p.dx, z = sz + p.dz, y = -1.0f, radius = 40.0f;
-    if (p.kind == kHook) {
+    if (p.kind == kExtinguish) {
+      x = fire_x + kCell;
+      z = fire_z + kCell;
+      radius = 60.0f;
+    } else if (p.kind == kHook) {
       x = hook_x[hooked];
       z = hook_z[hooked];
     } else if (p.kind == kFill) {
