@@ -97,7 +97,9 @@ TEST_F(MissionContent, EveryMissionLoadsWithNoLoggedLineAndEveryPartHasAGoal) {
         ASSERT_NE(p.text, nullptr);
         ASSERT_NE(p.text_monitor, nullptr);
         EXPECT_GT(strlen(p.text), 10u);
-        if (p.type == MISSION_PART_EXTINGUISH) EXPECT_GT(g_mission.force_pole_fire_max, 0);
+        if (p.type == MISSION_PART_EXTINGUISH) {
+          EXPECT_GT(g_mission.force_pole_fire_max, 0);
+        }
         ASSERT_GE(p.target_max, 1);
         const game_missions_target_t& t = p.target[0];
         EXPECT_GT(t.target_point[0], 0.0f);
