@@ -174,13 +174,7 @@ void DeferredLightsRenderQuad() {
   glBlendFunc(GL_SRC_COLOR, GL_ONE);
   glEnable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushScreenOrtho();
   // Without the program the light buffer is added by the fixed pipeline.
   if (!graphicsisintel && antialias >= 0)
     useFinal(static_cast<float>(TAV_WIN_W), static_cast<float>(TAV_WIN_H));
@@ -189,10 +183,7 @@ void DeferredLightsRenderQuad() {
   DrawBQuad(static_cast<int>(gt_deferred_light), 0, 1, 0, 1, 0, static_cast<float>(TAV_WIN_W), 0,
             static_cast<float>(TAV_WIN_H));
   glUseProgram(0);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
   glEnable(GL_DEPTH_TEST);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

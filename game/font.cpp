@@ -65,18 +65,9 @@ void glPrint2d(int x, int y, const char* text, int, float scale) {
 void glPrint(int x, int y, const char* text, int set, float scale) {
   glBindTexture(GL_TEXTURE_2D, GL_texturefont);
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushScreenOrtho();
   glPrint2d(x, y, text, set, scale);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
   glEnable(GL_DEPTH_TEST);
 }
 

@@ -19,6 +19,7 @@
 #include "missions_run.h"
 #include "physic_pilot.h"
 #include "profiles.h"
+#include "render.h"
 #include "startup.h"
 #include "tav.h"
 #include "tav_sound_openal.h"
@@ -125,10 +126,7 @@ void DrawBox(const char* wrapped, int n, int m, float timer) {
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
 }
 
 }  // namespace
@@ -222,13 +220,7 @@ void DialogLabel(int id, float timer, int mode) {
   const float alpha = timer < 100.0f ? 0.05f * timer : 1.0f;
   const float column = scwidth * 31 * 0.00065f * 0.5f, r = 0.025f * scheight;
   const float top = 0.8f * scheight;
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushScreenOrtho();
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -251,10 +243,7 @@ void DialogLabel(int id, float timer, int mode) {
   glColor4f(1, 1, 1, 1);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
 }
 
 // ---- sightseeing

@@ -287,18 +287,9 @@ void PP_GodRays() {
 void PP_MotionBlur() {
   if (!MotionBlurWanted()) return;
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushScreenOrtho();
   MotionBlurPasses();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
   glEnable(GL_DEPTH_TEST);
 }
 

@@ -98,3 +98,6 @@ void RenderMs3d(int i);
 void RenderBuilding(int i, int lod);
 void RenderBuildingGeometry(int i, int lod);
 void VMatMult(float* M, float* v);
+// A pixel-sized 2-D screen over the current view (projection and modelview pushed), and back.
+void PushScreenOrtho();
+void PopScreenOrtho();

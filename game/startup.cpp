@@ -353,13 +353,7 @@ int StartUp(int argc, char** argv) {
 
   // A 2-D screen for the loading frames until the first map is loaded.
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushScreenOrtho();
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -412,10 +406,7 @@ int StartUp(int argc, char** argv) {
   LoadVehicleData(0, 0, false);
   ShipInit();
   firstload = 1;
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
   glEnable(GL_DEPTH_TEST);
 
   Trace("InitMission");

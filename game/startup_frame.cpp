@@ -237,13 +237,7 @@ void RunFrame() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushScreenOrtho();
   useTone();
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glBindTexture(GL_TEXTURE_2D, gTexture[39]);
@@ -252,19 +246,13 @@ void RunFrame() {
   glColor4f(1, 1, 1, 1);
   DrawBQuad(textureframe, 0, 1, 0, 1, 0, static_cast<float>(scwidth), 0, static_cast<float>(scheight));
   glUseProgramObjectARB(0);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
   glEnable(GL_CULL_FACE);
 
   float h = GetLandHeight(cam.x, cam.z);
   AmbientVolumes(h);
 
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
   glEnable(GL_DEPTH_TEST);
   if (!g_pause) windparam += 0.5f * g_rt;
 
