@@ -105,13 +105,7 @@ void RunPostProcessChain() {
   if (sFBO)
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
   glViewport(0, 0, scwidth, scheight);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, scwidth, 0, scheight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  PushScreenOrtho();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   PP_AA();
@@ -126,10 +120,7 @@ void RunPostProcessChain() {
   glDisable(GL_ALPHA_TEST);
   PP_MotionBlur2();
   glEnable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  PopScreenOrtho();
 }
 
 }  // namespace tavtest
