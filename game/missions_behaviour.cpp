@@ -136,6 +136,9 @@ void MissionActorUpdate() {
     have_ref = BodyPos(h.body, &ref);
   else if (h.body && h.body->body)
     have_ref = BodyPos(g_physic_player, &ref);
+  // The reference moves on to each person's goal as the people are handled in turn.
+  dVector cur = ref;
+  bool have_cur = have_ref;
   bool hoist_out = false, hoist_ready = false;
   if (part->target_actor_action != 1) return;
   const bool on_foot = g_player_active;
@@ -146,9 +149,9 @@ void MissionActorUpdate() {
       if (r.actor_index < 0 || r.actor_index >= ACTOR_MAX) continue;
       TAV_Actor& a = g_actor[r.actor_index];
       if (!a.in_world) continue;
-      if (a.flare_help) SignalFlare(a, ref, have_ref);
+      if (a.flare_help) SignalFlare(a, cur, have_cur);
 
-      dVector P = ref;
+      dVector P = cur;
       float R = 0.0f;
       bool walk = false;
       if (a.hoist != 1) {
@@ -161,6 +164,8 @@ void MissionActorUpdate() {
           R = 0.6f;
         }
         walk = true;
+        cur = P;
+        have_cur = true;
       } else {
         h.rescue_actor_index = r.source;
         h.passenger_index = t;
@@ -168,6 +173,8 @@ void MissionActorUpdate() {
           const dMatrix m = TAV_PhysicBodyGetMatrix(g_physic_rope_alt->body);
           P = m.TransformVector(g_joint_position_b);
           R = 2.0f;
+          cur = P;
+          have_cur = true;
         }
         dVector ra;
         const bool have_ra = RopeRest(&ra);

@@ -540,6 +540,49 @@ TEST_F(MissionRun, SignalFlareFiresOnlyBetween100And6000Away) {
   a.in_world = a.visible = a.flare_help = a.flare_active = 0;
 }
 
+// After a hoist person, the next person's flare distance is measured from that person's goal, the
+// rope end, not from the helicopter.
+TEST_F(MissionRun, SignalFlareReferenceMovesOnToTheRopeEnd) {
+  tavtest::MissionParts(1);
+  game_missions_part_t& p = Part(0, MISSION_PART_PICKUP);
+  p.actor = 1;
+  p.target_actor_action = 1;
+  game_missions_actor_t people[2];
+  people[0].actor_index = 0;
+  people[1].actor_index = 1;
+  p.target[0].target_actor_assign = people;
+  p.target[0].target_actor_max = 2;
+  tavtest::PhysicWorld world;
+  std::unique_ptr<TAV_PhysicRigid> heli = tavtest::MakeBox(world, btVector3(1, 1, 1), 0.0f, tavtest::At(0, 50, 0));
+  std::unique_ptr<TAV_PhysicRigid> rope_end = tavtest::MakeBox(world, btVector3(1, 1, 1), 0.0f, tavtest::At(3000, 0, 0));
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  TAV_PhysicRigid* saved_rope = g_physic_rope_alt;
+  const dVector saved_pivot = g_joint_position_b;
+  g_helicopter.body = heli.get();
+  g_physic_rope_alt = rope_end.get();
+  g_joint_position_b = dVector(0, 0, 0, 1);
+  TAV_Actor& hoisted = g_actor[0];
+  TAV_Actor& signal = g_actor[1];
+  hoisted.in_world = hoisted.visible = 1;
+  hoisted.hoist = 1;
+  hoisted.posit = dVector(3000, 0, 0, 1);
+  signal.in_world = signal.visible = signal.flare_help = 1;
+  signal.flare_active = 0;
+  signal.flare_time = 0;
+  signal.flare_delay = 100;
+  signal.posit = dVector(3050, 0, 0, 1);  // 3050 from the helicopter, 50 from the rope end
+  MissionActorUpdate();
+  EXPECT_EQ(signal.flare_active, 0);
+  g_helicopter.body = saved;
+  g_physic_rope_alt = saved_rope;
+  g_joint_position_b = saved_pivot;
+  p.target[0].target_actor_assign = nullptr;
+  p.target[0].target_actor_max = 0;
+  hoisted.in_world = hoisted.visible = 0;
+  hoisted.hoist = 0;
+  signal.in_world = signal.visible = signal.flare_help = signal.flare_active = 0;
+}
+
 TEST_F(MissionRun, WeatherOfTheMissionOrTheLiveValueMapped) {
   raindensity = 0.5f;
   skyboxchange = 0.25f;
