@@ -31,14 +31,16 @@ namespace contenttest {
 inline const char* const kBadWords[] = {"not found", "not loaded", "missing", "reject", "refus", "invalid", "corrupt",
                                  "cannot", "error", "no room", "out of range", "bad ", "too short", "too long"};
 
-inline std::string BadLines(const std::string& log) {
+// The log lines that hold any of the words.
+template <size_t N>
+std::string LinesWith(const std::string& log, const char* const (&words)[N]) {
   std::string out;
   size_t start = 0;
   while (start < log.size()) {
     size_t end = log.find('\n', start);
     if (end == std::string::npos) end = log.size();
     const std::string line = log.substr(start, end - start);
-    for (const char* w : kBadWords)
+    for (const char* w : words)
       if (line.find(w) != std::string::npos) {
         out += line + "\n";
         break;
@@ -48,17 +50,26 @@ inline std::string BadLines(const std::string& log) {
   return out;
 }
 
+inline std::string BadLines(const std::string& log) { return LinesWith(log, kBadWords); }
+
+// The per-user folder and its log in the test's temporary folder, the language texts read;
+// returns the log's path.
+inline std::string UseTempUserFolder() {
+  snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+  TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+  const std::string log = tavtest::TempDir() + "/TUVO/debug.txt";
+  remove(log.c_str());
+  LocalInit();
+  g_localization_id = 0;
+  return log;
+}
+
 class ContentLevelBase : public tavtest::GlTest {
  protected:
   void SetUp() override {
     tavtest::GlTest::SetUp();
     TAV_InitTextureManager();
-    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
-    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
-    log_ = tavtest::TempDir() + "/TUVO/debug.txt";
-    remove(log_.c_str());
-    LocalInit();
-    g_localization_id = 0;
+    log_ = UseTempUserFolder();
   }
   void TearDown() override {
     TAV_MissionPartFree();

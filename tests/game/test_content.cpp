@@ -13,6 +13,7 @@
 #include "TAV_PhysicControl.h"
 #include "TAV_PhysicRagdoll.h"
 #include "buildings.h"
+#include "content_level_fixture.h"
 #include "dlc.h"
 #include "font.h"
 #include "gl_env.h"
@@ -42,12 +43,7 @@ class ContentTest : public tavtest::GlTest {
   void SetUp() override {
     tavtest::GlTest::SetUp();
     TAV_InitTextureManager();
-    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
-    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
-    log_ = tavtest::TempDir() + "/TUVO/debug.txt";
-    remove(log_.c_str());
-    LocalInit();
-    g_localization_id = 0;
+    log_ = contenttest::UseTempUserFolder();
   }
   void TearDown() override {
     for (int i = 0; i < MAX_MODELS; i++) m_model[i].Unload(0);
@@ -58,22 +54,7 @@ class ContentTest : public tavtest::GlTest {
     TAV_FreeTextureManager();
   }
   // Every log line that names a missing or refused file.
-  std::string BadLogLines() {
-    std::string out, log = tavtest::ReadText(log_);
-    size_t start = 0;
-    while (start < log.size()) {
-      size_t end = log.find('\n', start);
-      if (end == std::string::npos) end = log.size();
-      std::string line = log.substr(start, end - start);
-      for (const char* w : kBadWords)
-        if (line.find(w) != std::string::npos) {
-          out += line + "\n";
-          break;
-        }
-      start = end + 1;
-    }
-    return out;
-  }
+  std::string BadLogLines() { return contenttest::LinesWith(tavtest::ReadText(log_), kBadWords); }
   std::string log_;
 };
 
