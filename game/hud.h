@@ -69,6 +69,11 @@ extern int ble1, ble2, ble3; // developer tuning counters
 // frame is a teleport (level start, reset, quick load) and is not counted.
 void FlightStatistics(int seconds, float x, float z);
 
+// Whether this frame redraws the cockpit panel texture: every frame in the cockpit view; outside it,
+// where the panel shows only through the canopy, once the frame units in *since reach 15 (a quarter
+// of a second). rt is this frame's units; *since counts the units since the last redraw.
+bool PanelRefreshDue(bool cockpit, float rt, float* since);
+
 // Time of day from the sun angle (radians, a day is 2 pi): (184.5 - sun) * 24 / 6.2831 hours,
 // wrapped below 24.
 void SunToClock(double sun, int& hours, int& minutes, int& seconds);

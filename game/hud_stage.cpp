@@ -37,6 +37,13 @@
 #include "terrain.h"
 #include "vehicles.h"
 
+bool PanelRefreshDue(bool cockpit, float rt, float* since) {
+  *since += rt;
+  if (!cockpit && *since < 15.0f) return false;
+  *since = 0.0f;
+  return true;
+}
+
 namespace {
 
 // A flown-body move longer than this in one frame is a teleport (level start, reset, quick
@@ -156,7 +163,10 @@ void InstrumentsAndClock() {
   float heading = body ? TAV_PhysicBodyGetAngleXYZ(body).x : 0.0f;
   DrawTimMeter(heading, hours, minutes, seconds);
   if (!editmode && !g_player_active && !cinematicmode) {
-    DrawCockpitCircles(g_camera_mode != 0, hours, minutes, seconds);
+    // The panel pass costs about a full-screen pass: outside the cockpit a few a second will do.
+    static float panel_since = 1e9f;
+    const bool panel = g_camera_mode != 0 && PanelRefreshDue(CockpitView(), g_rt, &panel_since);
+    DrawCockpitCircles(panel, hours, minutes, seconds);
     dVector p(xlotu, 0, zlotu, 1);
     if (body) p = TAV_PhysicBodyGetMatrix(body).posit;
     FlightStatistics(seconds, p.x, p.z);

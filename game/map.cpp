@@ -270,10 +270,13 @@ void RenderMap() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
   // The round cut: a white disk in texturemenu masks the map drawn into textureshadow. Without a
-  // framebuffer the map is kept inside its frame by a scissor box.
+  // framebuffer the map is kept inside its frame by the scissor box alone; with one, the box still
+  // bounds the work to the disk's square, as nothing outside it is ever shown.
   GLint fbo = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &fbo);
   const bool masked = fbo != 0 && texturemenu && textureshadow;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<int>(cx - 95), static_cast<int>(cy - 95), 190, 190);
   if (masked) {
     glClearColor(0, 0, 0, 1);
     Attach(texturemenu);
@@ -283,9 +286,6 @@ void RenderMap() {
     DiskAt(cx, cy);
     glEnable(GL_TEXTURE_2D);
     Attach(textureshadow);
-  } else {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<int>(cx - 95), static_cast<int>(cy - 95), 190, 190);
   }
   glPushMatrix();
   glTranslatef(cx, cy, 0);
@@ -352,9 +352,8 @@ void RenderMap() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
   }
+  glDisable(GL_SCISSOR_TEST);
 
   // Far markers at the rim for what lies outside the map, with their distances.
   struct Far {

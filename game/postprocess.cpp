@@ -45,9 +45,11 @@ TargetSet s_checked = {};
 bool s_have_check = false;
 bool s_step_on[PP_STEP_COUNT] = {};
 
+// The frame and background textures trade places as the steps run, so the pair is kept in one order.
 TargetSet CurrentTargets() {
-  return {sFBO, fFBO, textureframe, backgroundtexture, texturebloom, texturez, blur2, texturerefl,
-          textureblow, rainglasstex, ssao_texture};
+  const GLuint a = textureframe < backgroundtexture ? textureframe : backgroundtexture;
+  const GLuint b = textureframe < backgroundtexture ? backgroundtexture : textureframe;
+  return {sFBO, fFBO, a, b, texturebloom, texturez, blur2, texturerefl, textureblow, rainglasstex, ssao_texture};
 }
 
 void Attach(GLuint texture) {
@@ -141,8 +143,33 @@ void BindFrame() {
   Attach(textureframe);
 }
 
+// A step that replaces the whole picture: it writes every pixel opaque, so blending would only cost
+// a read of the target.
+class Replacing {
+ public:
+  Replacing() : blend_(glIsEnabled(GL_BLEND)) { glDisable(GL_BLEND); }
+  ~Replacing() {
+    if (blend_) glEnable(GL_BLEND);
+  }
+  Replacing(const Replacing&) = delete;
+  Replacing& operator=(const Replacing&) = delete;
+
+ private:
+  GLboolean blend_;
+};
+
+// The picture a step drew into backgroundtexture becomes the frame: the two screen textures trade
+// places instead of the picture being copied back, a full-screen pass saved.
+void TakeBackground() {
+  const unsigned int frame = textureframe;
+  textureframe = backgroundtexture;
+  backgroundtexture = frame;
+  Attach(textureframe);
+}
+
 // Motion blur into backgroundtexture and back (the projection is already the screen's).
 void MotionBlurPasses() {
+  Replacing replacing;
   glEnable(GL_TEXTURE_2D);
   Attach(backgroundtexture);
   Unit(1, texturez);
@@ -150,8 +177,7 @@ void MotionBlurPasses() {
   useMotion();
   Quad(-1);
   glUseProgram(0);
-  Attach(textureframe);
-  Quad(backgroundtexture);
+  TakeBackground();
 }
 
 bool MotionBlurWanted() { return showmotionblur && !editmode && Ready(PP_STEP_MOTION_BLUR); }
@@ -164,20 +190,23 @@ bool PostProcessStepOn(PostProcessStep step) {
 
 void PP_AA() {
   if (antialias < 0 || !Ready(PP_STEP_AA)) return;
+  Replacing replacing;
   glEnable(GL_TEXTURE_2D);
   Attach(backgroundtexture);
   // useFinal changes nothing on an Intel renderer: the copy is plain there.
   useFinal(W(), H());
   Quad(textureframe);
   glUseProgram(0);
-  Attach(textureframe);
-  if (antialias > 0) {
-    Unit(1, texturez);
-    glActiveTexture(GL_TEXTURE0);
-    useGAA();
+  if (antialias == 0) {
+    TakeBackground();
+    return;
   }
+  Attach(textureframe);
+  Unit(1, texturez);
+  glActiveTexture(GL_TEXTURE0);
+  useGAA();
   Quad(backgroundtexture);
-  if (antialias > 0) glUseProgram(0);
+  glUseProgram(0);
 }
 
 void PP_HDR() {
@@ -192,14 +221,14 @@ void PP_SSAO() {
     Quad(ssao_texture);
     return;
   }
+  Replacing replacing;
   Attach(backgroundtexture);
   Unit(1, textureframe);
   Unit(0, ssao_texture);
   useCombination();
   Quad(-1);
   glUseProgram(0);
-  Attach(textureframe);
-  Quad(backgroundtexture);
+  TakeBackground();
 }
 
 void PP_MaxBloom() {
@@ -228,18 +257,22 @@ void PP_MaxBloom() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glEnable(GL_ALPHA_TEST);
   Quad(blur2);
-  Unit(3, gTexture[47]);
-  Unit(2, texturez);
-  Unit(1, gTexture[46]);
-  glActiveTexture(GL_TEXTURE0);
-  useTorbs(sunvis);
-  Quad(blur2);
-  glUseProgram(0);
+  // The orbs scale with the sun's visibility: without the sun they add nothing.
+  if (sunvis > 0.0f) {
+    Unit(3, gTexture[47]);
+    Unit(2, texturez);
+    Unit(1, gTexture[46]);
+    glActiveTexture(GL_TEXTURE0);
+    useTorbs(sunvis);
+    Quad(blur2);
+    glUseProgram(0);
+  }
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void PP_AfterEffects() {
   if (!Ready(PP_STEP_AFTER_EFFECTS)) return;
+  Replacing replacing;
   glEnable(GL_TEXTURE_2D);
   // Only the colour is cleared: the screen framebuffer's depth is the scene depth texture that the
   // later steps read.
@@ -260,16 +293,16 @@ void PP_AfterEffects() {
     Quad(textureframe);
   }
   glUseProgram(0);
-  Attach(textureframe);
-  if (showdof) {
-    Unit(1, texturez);
-    glActiveTexture(GL_TEXTURE0);
-    useBokeh();
-    Quad(backgroundtexture);
-    glUseProgram(0);
-  } else {
-    Quad(backgroundtexture);
+  if (!showdof) {
+    TakeBackground();
+    return;
   }
+  Attach(textureframe);
+  Unit(1, texturez);
+  glActiveTexture(GL_TEXTURE0);
+  useBokeh();
+  Quad(backgroundtexture);
+  glUseProgram(0);
 }
 
 void PP_GodRays() {
@@ -306,11 +339,11 @@ void PP_RainGlass() {
 
 void PP_ToneMapping() {
   if (!Ready(PP_STEP_TONE_MAPPING)) return;
+  Replacing replacing;
   glEnable(GL_TEXTURE_2D);
   Attach(backgroundtexture);
   useTone();
   Quad(textureframe);
   glUseProgram(0);
-  Attach(textureframe);
-  Quad(backgroundtexture);
+  TakeBackground();
 }

@@ -434,3 +434,26 @@ TEST(Instruments, FacesAndTexts) {
 }
 
 }  // namespace
+
+// The cockpit panel is redrawn every frame in the cockpit; outside it once a quarter second has
+// gone by, whatever the frame rate.
+TEST(Instruments, PanelRefreshRate) {
+  struct Case {
+    bool cockpit;
+    float rt;
+    int frames, redraws;
+  } cases[] = {
+      {true, 1.0f, 60, 60},   // cockpit at 60 fps: every frame
+      {true, 6.0f, 10, 10},   // cockpit at 10 fps: every frame
+      {false, 1.0f, 60, 4},   // outside at 60 fps: a redraw every 15 frames
+      {false, 6.0f, 10, 3},   // outside at 10 fps: every third frame (18 units)
+      {false, 20.0f, 5, 5},   // outside at 3 fps: every frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cockpit " << c.cockpit << " rt " << c.rt);
+    float since = 0.0f;
+    int redraws = 0;
+    for (int f = 0; f < c.frames; f++) redraws += PanelRefreshDue(c.cockpit, c.rt, &since) ? 1 : 0;
+    EXPECT_EQ(redraws, c.redraws);
+  }
+}

@@ -158,6 +158,7 @@ TEST_F(PostProcessGl, EachOptionSetLeavesACompleteFrameWithoutGlErrors) {
     RunChain();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     ExpectCompleteScreen();
+    EXPECT_NE(textureframe, backgroundtexture);
     // The picture keeps its contrast: no grey veil over the blacks, no dimming of the whites
     // (beyond the fly-by's TV look).
     EXPECT_LT(Brightness(textureframe, 0.2f, 0.5f), 3 * 20);
