@@ -151,6 +151,7 @@ void FrameAtDetail(benchmark::State& state, int detail) {
   state.SetItemsProcessed(state.iterations());  // items per second = frames per second
   // Per-stage counters, measured over extra frames (their glFinish calls would slow the above).
   timestesting = true;
+  RunFrame();  // the first measured frame's first counter would span the whole timed run above
   std::map<std::string, double> sum;
   const int frames = 30;
   for (int f = 0; f < frames; ++f) {
