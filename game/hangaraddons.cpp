@@ -51,6 +51,14 @@ void CopyWindowTo(GLuint& tex) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// The 2-D projection of the screens over the window. A model pass leaves face culling on (its
+// materials switch it), and the quads here wind either way.
+void Flat2d() {
+  MenuOrtho();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
 void Print(float x, float y, const char* line, float scale) {
   glPrint2d(static_cast<int>(x), static_cast<int>(y), line, 1, scale);
 }
@@ -127,8 +135,7 @@ bool DrawMonitorBackground(bool interactive) {
     const int mission = g_mission.mission_number < 1 ? 1 : g_mission.mission_number;
     undiscov = !HeliAvailable(level, mission, numheli);
 
-    MenuOrtho();
-    glDisable(GL_DEPTH_TEST);
+    Flat2d();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
     DrawBQuad(static_cast<int>(gTexture[114]), 0, 1, 0, 1, 0, W(), 0, H());
@@ -183,6 +190,8 @@ bool DrawMonitorBackground(bool interactive) {
       glMatrixMode(GL_MODELVIEW);
       glLoadIdentity();
       glEnable(GL_DEPTH_TEST);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
       glClear(GL_DEPTH_BUFFER_BIT);
       glTranslatef(2.6f, 0.5f, -11);
       glRotatef(angle, 0, 1, 0);
@@ -191,8 +200,7 @@ bool DrawMonitorBackground(bool interactive) {
       glColor4f(1, 1, 1, 1);
       RenderHelicopterLit(false);
       glPopMatrix();
-      MenuOrtho();
-      glDisable(GL_DEPTH_TEST);
+      Flat2d();
       glEnable(GL_BLEND);
       if (undiscov) {
         glColor4f(1, 1, 1, 1);
@@ -277,8 +285,7 @@ bool DrawMonitorBackground(bool interactive) {
 void DrawWeatherTable(bool bright, bool first_background) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_DEPTH_TEST);
-  MenuOrtho();
+  Flat2d();
   glClear(GL_COLOR_BUFFER_BIT);
   glColor4f(1, 1, 1, 1);
   DrawBQuad(static_cast<int>(loadingTexture), 0, 1, 0, 1, 0, W(), 0, H());
@@ -360,8 +367,7 @@ void DrawWeather() {
 void DrawStatsTable() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_DEPTH_TEST);
-  MenuOrtho();
+  Flat2d();
   glClear(GL_COLOR_BUFFER_BIT);
   glColor4f(1, 1, 1, 1);
   DrawBQuad(static_cast<int>(gTexture[118]), 0, 1, 0, 1, 0, W(), 0, H());

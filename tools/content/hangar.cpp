@@ -27,9 +27,12 @@ std::vector<V3> Facing(V3 c, float w, float h) {
   return {c - right - up, c + right - up, c + right + up, c - right + up};
 }
 
+// A screen seen from the player's side. It shows a picture copied from the window, whose bottom
+// row is at t = 0, so t runs upwards.
 void Panel(Mesh& m, V3 c, float w, float h) {
-  float dx = c.x - kEye.x, dz = c.z - kEye.z, len = std::hypot(dx, dz);
-  m.Polygon(Facing(c, w, h), {c.x + dx / len, c.y, c.z + dz / len});  // seen from the player's side
+  const std::vector<V3> q = Facing(c, w, h);  // bottom left, bottom right, top right, top left
+  m.Tri(q[0], q[1], q[2], 0, 0, 1, 0, 1, 1);
+  m.Tri(q[0], q[2], q[3], 0, 0, 1, 1, 0, 1);
 }
 
 // A case behind a panel: a box of depth d set back from the face.
