@@ -300,7 +300,8 @@ void DrawWeatherTable(bool bright, bool first_background) {
     x += step[k];
     const float s0 = cells[k] == 10 ? 0.91f : cells[k] * 0.091f;
     const float s1 = cells[k] == 10 ? 0.99281f : s0 + 0.091f;
-    DrawBQuad(static_cast<int>(gTexture[112]), s0, s1, 0, 1, x * W(), (x + 0.09f) * W(), (0.4f - 0.01f) * H(),
+    // Pictures load with their top row at t = 0.
+    DrawBQuad(static_cast<int>(gTexture[112]), s0, s1, 1, 0, x * W(), (x + 0.09f) * W(), (0.4f - 0.01f) * H(),
               (0.6f - 0.01f) * H());
   }
   const float d = sinf(mainscale) * 0.02f * W();

@@ -184,6 +184,8 @@ class HangarGl : public tavtest::GlTest {
     TAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
     for (GLuint* t : {&textureshadow, &texturetv, &texturetablet}) *t = TAV_CreateTexture(scwidth, scheight, 3);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
   }
@@ -313,6 +315,23 @@ TEST_F(HangarGl, MonitorPictureKeepsItsBackgroundAfterAModelPass) {
                "map");
   }
   gTexture[114] = saved_back, gTexture[125] = saved_stripes, gt_hangar_map = saved_map;
+}
+
+// The clock's digits keep the picture's top row at their top: a digit sheet opaque white in its
+// upper half shows white in the upper half of the first digit's cell on the TV picture.
+TEST_F(HangarGl, ClockDigitsStandUpright) {
+  const GLuint saved[4] = {loadingTexture, gTexture[122], gTexture[16], gTexture[112]};
+  loadingTexture = gTexture[122] = Solid(0, 0, 0, 255);
+  gTexture[16] = Solid(0, 0, 0, 0);
+  std::vector<unsigned char> sheet(8 * 8 * 4, 255);
+  for (size_t i = 4 * 8 * 4 + 3; i < sheet.size(); i += 4) sheet[i] = 0;  // the lower four rows clear
+  solid_.push_back(TAV_GenTexture(8, 8, GL_RGBA, sheet.data()));
+  gTexture[112] = solid_.back();
+  DrawWeatherTable(true, false);
+  const int x = static_cast<int>(0.6f * scwidth);
+  ExpectNear(Texel(texturetv, x, static_cast<int>(0.54f * scheight)), {255, 255, 255}, "upper half of the digit");
+  ExpectNear(Texel(texturetv, x, static_cast<int>(0.44f * scheight)), {0, 0, 0}, "lower half of the digit");
+  loadingTexture = saved[0], gTexture[122] = saved[1], gTexture[16] = saved[2], gTexture[112] = saved[3];
 }
 
 }  // namespace

@@ -471,8 +471,11 @@ void MakeTextures() {
     return l;
   }());
   Png("gfx/numbers.png", [] {
+    // The hangar clock's cells: digit d at 0.091 x d of the width, 0.091 wide, then the colon.
     Image n(512, 64, kClear);
-    for (int d = 0; d < 10; ++d) n.Text(std::to_string(d), d * 51.2f + 25.6f, 50, 44, kWhite, "DejaVuSansMono-Bold.ttf", true);
+    for (int d = 0; d < 10; ++d)
+      n.Text(std::to_string(d), (d + 0.5f) * 0.091f * 512, 50, 44, kWhite, "DejaVuSansMono-Bold.ttf", true);
+    n.Text(":", 0.9514f * 512, 50, 44, kWhite, "DejaVuSansMono-Bold.ttf", true);
     return n;
   }());
   Png("gfx/detail.png", Noise(256, 131, 16, C(0.4f, 0.4f, 0.4f), C(0.6f, 0.6f, 0.6f)));
