@@ -18,6 +18,7 @@
 #include "menu_screen.h"
 #include "missions.h"
 #include "missions_actors.h"
+#include "profiles.h"
 #include "startup.h"
 #include "tav_gl.h"
 #include "vehicles.h"
@@ -317,21 +318,45 @@ TEST_F(HangarGl, MonitorPictureKeepsItsBackgroundAfterAModelPass) {
   gTexture[114] = saved_back, gTexture[125] = saved_stripes, gt_hangar_map = saved_map;
 }
 
-// The clock's digits keep the picture's top row at their top: a digit sheet opaque white in its
-// upper half shows white in the upper half of the first digit's cell on the TV picture.
-TEST_F(HangarGl, ClockDigitsStandUpright) {
-  const GLuint saved[4] = {loadingTexture, gTexture[122], gTexture[16], gTexture[112]};
-  loadingTexture = gTexture[122] = Solid(0, 0, 0, 255);
-  gTexture[16] = Solid(0, 0, 0, 0);
+// Pictures keep their top row at the top: a picture white in its upper half and black in its
+// lower half shows white above black in the clock's first digit on the TV picture, the monitor's
+// background and a rating star of the statistics board.
+TEST_F(HangarGl, PicturesStandUpright) {
+  GLuint* const slots[] = {&loadingTexture, &gTexture[122], &gTexture[16], &gTexture[112], &gTexture[114],
+                           &gTexture[125],  &gTexture[118], &gTexture[119]};
+  GLuint saved[8];
+  for (int k = 0; k < 8; k++) saved[k] = *slots[k];
+  loadingTexture = gTexture[122] = gTexture[118] = Solid(0, 0, 0, 255);
+  gTexture[16] = gTexture[125] = Solid(0, 0, 0, 0);
   std::vector<unsigned char> sheet(8 * 8 * 4, 255);
-  for (size_t i = 4 * 8 * 4 + 3; i < sheet.size(); i += 4) sheet[i] = 0;  // the lower four rows clear
+  for (size_t i = 4 * 8 * 4; i < sheet.size(); i += 4) sheet[i] = sheet[i + 1] = sheet[i + 2] = 0;  // lower rows
   solid_.push_back(TAV_GenTexture(8, 8, GL_RGBA, sheet.data()));
-  gTexture[112] = solid_.back();
-  DrawWeatherTable(true, false);
-  const int x = static_cast<int>(0.6f * scwidth);
-  ExpectNear(Texel(texturetv, x, static_cast<int>(0.54f * scheight)), {255, 255, 255}, "upper half of the digit");
-  ExpectNear(Texel(texturetv, x, static_cast<int>(0.44f * scheight)), {0, 0, 0}, "lower half of the digit");
-  loadingTexture = saved[0], gTexture[122] = saved[1], gTexture[16] = saved[2], gTexture[112] = saved[3];
+  const GLuint picture = solid_.back();
+  const int saved_missions = stats[1], saved_crashes = stats[2];
+  stats[1] = 10, stats[2] = 0;  // three stars, drawn solid
+  g_mission.mission_number = 1;
+  const struct {
+    const char* name;
+    GLuint* slot;
+    void (*draw)();
+    GLuint* target;  // read from this texture, else from the window
+    float x, upper, lower;
+  } cases[] = {
+      {"clock digit", &gTexture[112], [] { DrawWeatherTable(true, false); }, &texturetv, 0.6f, 0.54f, 0.44f},
+      {"monitor background", &gTexture[114], [] { DrawMonitorBackground(false); }, &textureshadow, 0.15f, 0.9f, 0.1f},
+      {"rating star", &gTexture[119], DrawStatsTable, nullptr, 0.33f, 0.33f, 0.26f},
+  };
+  for (const auto& c : cases) {
+    *c.slot = picture;
+    c.draw();
+    const int x = static_cast<int>(c.x * scwidth), up = static_cast<int>(c.upper * scheight),
+              down = static_cast<int>(c.lower * scheight);
+    const std::string above = std::string(c.name) + ", upper half", below = std::string(c.name) + ", lower half";
+    ExpectNear(c.target ? Texel(*c.target, x, up) : WindowPixel(x, up), {255, 255, 255}, above.c_str());
+    ExpectNear(c.target ? Texel(*c.target, x, down) : WindowPixel(x, down), {0, 0, 0}, below.c_str());
+  }
+  stats[1] = saved_missions, stats[2] = saved_crashes;
+  for (int k = 0; k < 8; k++) *slots[k] = saved[k];
 }
 
 }  // namespace
