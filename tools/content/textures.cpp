@@ -460,9 +460,11 @@ void MakeTextures() {
     return w;
   }());
   Png("gfx/stripes.png", [] {
-    Image s(64, 64);
+    // A faint overlay: the menu, the monitor and the minimap scroll it over their pictures.
+    Image s(64, 64, kClear);
     for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) s.At(x, y) = ((x + y) / 8) % 2 ? C(1, 0.8f, 0) : C(0.1f, 0.1f, 0.1f);
+      for (int x = 0; x < 64; ++x)
+        if (((x + y) / 8) % 2) s.At(x, y) = C(1, 1, 1, 0.08f);
     return s;
   }());
   Png("gfx/line.png", [] {
