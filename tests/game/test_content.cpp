@@ -103,6 +103,22 @@ TEST_F(ContentTest, StripesLetThePictureThrough) {
   EXPECT_EQ(BadLogLines(), "");
 }
 
+// The TV's weather picture takes icon k from cell k of eight across; each cell holds an icon.
+TEST(ContentIcons, WeatherIconsFillEightCells) {
+  TAV_SetInverseAlpha(true);  // the game's setting: alpha as stored
+  TAV_surface* s = TAV_LoadImage("gfx/weather.png");
+  TAV_SetInverseAlpha(false);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->channels, 4);
+  EXPECT_EQ(s->width, 8 * s->height);
+  const int cell = s->width / 8;
+  for (int k = 0; k < 8; k++) {
+    const size_t centre = (static_cast<size_t>(s->height / 2) * s->width + k * cell + cell / 2) * 4;
+    EXPECT_EQ(s->pixels[centre + 3], 255) << "icon " << k;
+  }
+  TAV_FreeSurface(s);
+}
+
 TEST_F(ContentTest, FontsLoadAsGlyphGrids) {
   const char* fonts[3] = {"font_menu", "font_script", "font_mini"};
   mem = 0;
