@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,6 +168,31 @@ TEST(Hangar, WalkerProgramsOfThePilotAndTheMechanic) {
   EXPECT_FLOAT_EQ(m.actor_y, 0.05f);
   ActorWalkerModelFree(&actor_walker);
   ActorWalkerModelFree(&actor_walker_mechanic);
+}
+
+// The exit sign shows the left half of the signs' picture ("EXIT"), the free-flight sign the
+// right half ("FLY").
+TEST(Hangar, SignsShowTheirHalvesOfThePicture) {
+  TAV_Ms3d_model m;
+  ASSERT_TRUE(m.BaseLoad("models/hangar/fittings.ms3d", false));
+  int seen[2] = {0, 0};
+  for (uint32_t i = 0; i < m.num_triangles; i++) {
+    const ms3d_triangle_t& t = m.triangles[i];
+    float c[3] = {0, 0, 0};
+    for (int k = 0; k < 3; k++)
+      for (int j = 0; j < 3; j++) c[j] += m.vertices[t.vertex_indices[k]].position[j] / 3;
+    for (int sign = 0; sign < 2; sign++) {
+      const float* p = g_hangar_item_point[sign ? HANGAR_FREEFLIGHT : HANGAR_EXIT];
+      if (fabsf(c[0] - p[0]) + fabsf(c[1] - p[1]) + fabsf(c[2] - p[2]) > 0.5f) continue;
+      seen[sign]++;
+      for (int k = 0; k < 3; k++) {
+        EXPECT_GE(t.s[k], sign ? 0.5f : 0.0f) << (sign ? "free-flight sign" : "exit sign");
+        EXPECT_LE(t.s[k], sign ? 1.0f : 0.5f) << (sign ? "free-flight sign" : "exit sign");
+      }
+    }
+  }
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0);
 }
 
 // ---- Drawing
