@@ -84,29 +84,6 @@ void HangarView() {
   glTranslatef(-cams[0], -cams[1], -cams[2]);
 }
 
-void Perspective(int w, int h) {
-  glViewport(0, 0, w, h);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(50.0, static_cast<double>(w) / h, 0.1, 5000.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  HangarView();
-}
-
-// Turns the view onto an item (the script's "look").
-void LookAt(int item) {
-  if (item < 0 || item >= HANGAR_ITEMS) return;
-  const float dx = g_hangar_item_point[item][0] - cams[0];
-  const float dy = g_hangar_item_point[item][1] - cams[1];
-  const float dz = g_hangar_item_point[item][2] - cams[2];
-  const float len = sqrtf(dx * dx + dy * dy + dz * dz);
-  if (len <= 0) return;
-  cams[4] = -asinf(dy / len) / kDeg;
-  cams[3] = atan2f(dx, -dz) / kDeg;
-  if (cams[3] < 0) cams[3] += 360;
-}
-
 // Projects a point of the current view to whole pixels.
 void ProjectToPixels(const GLdouble mv[16], const GLdouble pr[16], const GLint vp[4], float x, float y, float z,
                      float& px, float& py) {
@@ -213,8 +190,35 @@ void RenderHall(float black) {
   glUseProgram(0);
 }
 
-// The monitor, TV and tablet screens show the pictures the hangar keeps.
-void RenderScreens() {
+}  // namespace
+
+void HangarPerspective(int w, int h) {
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(50.0, static_cast<double>(w) / h, 0.1, 5000.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  HangarView();
+  // The hall's passes cull back faces, as the flight's scene passes do: the loading screen leaves
+  // front faces culled, which turned every model inside out and hid the one-sided screens.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+}
+
+void HangarLookAt(int item) {
+  if (item < 0 || item >= HANGAR_ITEMS) return;
+  const float dx = g_hangar_item_point[item][0] - cams[0];
+  const float dy = g_hangar_item_point[item][1] - cams[1];
+  const float dz = g_hangar_item_point[item][2] - cams[2];
+  const float len = sqrtf(dx * dx + dy * dy + dz * dz);
+  if (len <= 0) return;
+  cams[4] = -asinf(dy / len) / kDeg;
+  cams[3] = atan2f(dx, -dz) / kDeg;
+  if (cams[3] < 0) cams[3] += 360;
+}
+
+void RenderHangarScreens() {
   glEnable(GL_TEXTURE_2D);
   const GLboolean lit = glIsEnabled(GL_LIGHTING);
   glDisable(GL_LIGHTING);
@@ -234,6 +238,8 @@ void RenderScreens() {
   glDisable(GL_POLYGON_OFFSET_FILL);
   if (lit) glEnable(GL_LIGHTING);
 }
+
+namespace {
 
 void BindColour(GLuint fbo, GLuint colour) {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
@@ -271,7 +277,7 @@ void FullQuad(GLuint texture) {
 // Light shafts: the hall's silhouette against the bright door blurred from the sun's pixel, at
 // the small size.
 void RenderShafts(int sun_x, int sun_y) {
-  Perspective(rozmx, rozmy);
+  HangarPerspective(rozmx, rozmy);
   glClearColor(1, 1, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   RenderHall(1.0f);
@@ -312,7 +318,7 @@ void RenderScene() {
     BindColour(sFBO, texturebloom);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, texturez, 0);
   }
-  Perspective(scwidth, scheight);
+  HangarPerspective(scwidth, scheight);
   glClearColor(1, 1, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   TAV_CascadedShadowUpdateFarBound();
@@ -321,7 +327,7 @@ void RenderScene() {
   RenderWalkers();
   RenderHelicopterLit(true);
   RenderHall(0);
-  RenderScreens();
+  RenderHangarScreens();
   RenderClock();
 }
 
@@ -407,7 +413,7 @@ void PostProcess() {
 // The cascaded shadows of the hall from the fixed sun, seen from the hangar camera.
 void RenderShadowMaps() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Perspective(rozmx, rozmy);
+  HangarPerspective(rozmx, rozmy);
   const GLfloat light[4] = {-10000, 26000, 34000, 1};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
   if (!TAV_CascadedShadowReady()) return;
@@ -650,7 +656,7 @@ int ShowHangar() {
     MenuPollInput(in);
     int dx = 0, dy = 0;
     if (MenuScriptActive()) {
-      LookAt(in.look);
+      HangarLookAt(in.look);
     } else {
       TAV_GetRelativeMouseState(dx, dy);
       cams[3] += mousespeed * dx;
@@ -667,7 +673,7 @@ int ShowHangar() {
 
     RenderShadowMaps();
     // The main view: where the items and the sun lie on the screen.
-    Perspective(scwidth, scheight);
+    HangarPerspective(scwidth, scheight);
     const GLfloat light[4] = {11000, 12000, 24000, 1};
     glLightfv(GL_LIGHT0, GL_POSITION, light);
     glEnable(GL_BLEND);

@@ -16,6 +16,14 @@ void RenderHangarModel(int cascade);
 // The chosen helicopter under the menu's helicopter program: in the hall at its place on the
 // floor, else at the current matrix (the monitor's turning model).
 void RenderHelicopterLit(bool in_hall);
+// The hall's 3-D view over w x h pixels from the hangar camera `cams`, with its face culling.
+void HangarPerspective(int w, int h);
+// Turns the hangar camera onto an item (the menu script's "look").
+void HangarLookAt(int item);
+// The monitor, TV and tablet screens of the fittings (b_model[101] groups 3, 4, 5) with the
+// pictures the hangar keeps: textureshadow, texturetv, texturetablet.
+void RenderHangarScreens();
+extern float cams[5];  // hangar camera: x, y, z, yaw and pitch in degrees
 // The briefing monitor: true starts the mission; `interactive` false paints one frame only.
 bool DrawMonitorBackground(bool interactive);
 void CheckMissionWeather();

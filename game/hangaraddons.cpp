@@ -51,6 +51,20 @@ void CopyWindowTo(GLuint& tex) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// The 2-D projection of the screens over the window. A model pass leaves face culling on (its
+// materials switch it), and the quads here wind either way.
+void Flat2d() {
+  MenuOrtho();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
+// A picture over x0..x1 with its bottom row at y0 and its top row at y1, s0..s1 across: pictures
+// load with their top row at t = 0.
+void Upright(GLuint texture, float s0, float s1, float x0, float x1, float y0, float y1) {
+  DrawBQuad(static_cast<int>(texture), s0, s1, 1, 0, x0, x1, y0, y1);
+}
+
 void Print(float x, float y, const char* line, float scale) {
   glPrint2d(static_cast<int>(x), static_cast<int>(y), line, 1, scale);
 }
@@ -96,8 +110,7 @@ bool ArrowHovered(const MenuInput& in, float x) {
 void Arrow(float x, bool next, bool hovered) {
   glColor4f(1, 1, 1, 1);
   const float s0 = hovered ? 0.5f : 0.0f, s1 = s0 + 0.5f;
-  DrawBQuad(static_cast<int>(gTexture[115]), next ? s1 : s0, next ? s0 : s1, 0, 1, x * W(), (x + 0.04f) * W(),
-            0.55f * H(), 0.59f * H());
+  Upright(gTexture[115], next ? s1 : s0, next ? s0 : s1, x * W(), (x + 0.04f) * W(), 0.55f * H(), 0.59f * H());
 }
 
 }  // namespace
@@ -127,15 +140,14 @@ bool DrawMonitorBackground(bool interactive) {
     const int mission = g_mission.mission_number < 1 ? 1 : g_mission.mission_number;
     undiscov = !HeliAvailable(level, mission, numheli);
 
-    MenuOrtho();
-    glDisable(GL_DEPTH_TEST);
+    Flat2d();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
-    DrawBQuad(static_cast<int>(gTexture[114]), 0, 1, 0, 1, 0, W(), 0, H());
+    Upright(gTexture[114], 0, 1, 0, W(), 0, H());
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawBQuad(static_cast<int>(gTexture[125]), menutime, menutime + 1, 0, 1, 0, W(), 0, H());
-    DrawBQuad(static_cast<int>(gTexture[125]), -2 * menutime, -2 * menutime + 1, 0, 1, 0, W(), 0, H());
+    Upright(gTexture[125], menutime, menutime + 1, 0, W(), 0, H());
+    Upright(gTexture[125], -2 * menutime, -2 * menutime + 1, 0, W(), 0, H());
     menutime += 0.0003f * g_rt;
     if (menutime > 1) menutime -= 1;
 
@@ -147,8 +159,7 @@ bool DrawMonitorBackground(bool interactive) {
       const float width = W() * 31 * 0.00065f * 0.6f * lengths[t];
       if (t == tab) {
         glColor4f(1, 1, 1, 1);
-        DrawBQuad(static_cast<int>(gTexture[126]), 0, 1, 0, 1, 0.08f * W(), 0.33f * W(), kLabelY[t] * H(),
-                  kLabelY[t] * H() + 0.003f * H());
+        Upright(gTexture[126], 0, 1, 0.08f * W(), 0.33f * W(), kLabelY[t] * H(), kLabelY[t] * H() + 0.003f * H());
         glColor4f(0.7f, 0.83f, 0.23f, 0.8f);
       } else {
         glColor4f(1, 1, 1, t == hovered ? 0.8f : 0.3f);
@@ -183,6 +194,8 @@ bool DrawMonitorBackground(bool interactive) {
       glMatrixMode(GL_MODELVIEW);
       glLoadIdentity();
       glEnable(GL_DEPTH_TEST);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
       glClear(GL_DEPTH_BUFFER_BIT);
       glTranslatef(2.6f, 0.5f, -11);
       glRotatef(angle, 0, 1, 0);
@@ -191,12 +204,11 @@ bool DrawMonitorBackground(bool interactive) {
       glColor4f(1, 1, 1, 1);
       RenderHelicopterLit(false);
       glPopMatrix();
-      MenuOrtho();
-      glDisable(GL_DEPTH_TEST);
+      Flat2d();
       glEnable(GL_BLEND);
       if (undiscov) {
         glColor4f(1, 1, 1, 1);
-        DrawBQuad(static_cast<int>(gTexture[108]), 0, 1, 0, 1, 0.84f * W(), 0.9075f * W(), 0.17f * H(), 0.26f * H());
+        Upright(gTexture[108], 0, 1, 0.84f * W(), 0.9075f * W(), 0.17f * H(), 0.26f * H());
         PrintCentred(0.875f * W(), 0.14f * H(), MenuText(73), 0.4f);
         PrintCentred(0.875f * W(), 0.11f * H(), MenuText(74), 0.4f);
         allowed = false;
@@ -277,12 +289,11 @@ bool DrawMonitorBackground(bool interactive) {
 void DrawWeatherTable(bool bright, bool first_background) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_DEPTH_TEST);
-  MenuOrtho();
+  Flat2d();
   glClear(GL_COLOR_BUFFER_BIT);
   glColor4f(1, 1, 1, 1);
-  DrawBQuad(static_cast<int>(loadingTexture), 0, 1, 0, 1, 0, W(), 0, H());
-  DrawBQuad(static_cast<int>(first_background ? gTexture[17] : gTexture[122]), 0, 1, 0, 1, 0, W(), 0, H());
+  Upright(loadingTexture, 0, 1, 0, W(), 0, H());
+  Upright(first_background ? gTexture[17] : gTexture[122], 0, 1, 0, W(), 0, H());
   int hours = 0, minutes = 0;
   SunClock(possx, hours, minutes);
   const int cells[5] = {hours / 10, hours % 10, 10, minutes / 10, minutes % 10};
@@ -293,8 +304,7 @@ void DrawWeatherTable(bool bright, bool first_background) {
     x += step[k];
     const float s0 = cells[k] == 10 ? 0.91f : cells[k] * 0.091f;
     const float s1 = cells[k] == 10 ? 0.99281f : s0 + 0.091f;
-    DrawBQuad(static_cast<int>(gTexture[112]), s0, s1, 0, 1, x * W(), (x + 0.09f) * W(), (0.4f - 0.01f) * H(),
-              (0.6f - 0.01f) * H());
+    Upright(gTexture[112], s0, s1, x * W(), (x + 0.09f) * W(), (0.4f - 0.01f) * H(), (0.6f - 0.01f) * H());
   }
   const float d = sinf(mainscale) * 0.02f * W();
   glColor4f(1, 1, 1, 1);
@@ -321,8 +331,8 @@ void DrawWeather() {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
-    DrawBQuad(static_cast<int>(gTexture[113]), close ? 0.5f : 0, close ? 1 : 0.5f, 0, 1, 0.465f * W(), 0.515f * W(),
-              0.03f * H(), 0.1f * H());
+    Upright(gTexture[113], close ? 0.5f : 0, close ? 1 : 0.5f, 0.465f * W(), 0.515f * W(), 0.03f * H(),
+            0.1f * H());
     Cursor(in);
     if (showstats) {
       char line[96];
@@ -360,12 +370,11 @@ void DrawWeather() {
 void DrawStatsTable() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_DEPTH_TEST);
-  MenuOrtho();
+  Flat2d();
   glClear(GL_COLOR_BUFFER_BIT);
   glColor4f(1, 1, 1, 1);
-  DrawBQuad(static_cast<int>(gTexture[118]), 0, 1, 0, 1, 0, W(), 0, H());
-  DrawBQuad(static_cast<int>(gTexture[116]), 0, 0.5f, 0, 1, 0.91f * W(), 0.955f * W(), 0.06f * H(), 0.12f * H());
+  Upright(gTexture[118], 0, 1, 0, W(), 0, H());
+  Upright(gTexture[116], 0, 0.5f, 0.91f * W(), 0.955f * W(), 0.06f * H(), 0.12f * H());
   Print(0.22f * W(), 0.81f * H(), MenuText(64), 1.04f);
   UseFont(font_menu, 0);
   char line[5][200];
@@ -380,7 +389,7 @@ void DrawStatsTable() {
   for (int k = 1; k <= 3; k++) {
     glColor4f(1, 1, 1, k <= rating ? 1.0f : 0.4f);
     const float x = 0.15f * W() + k * 1.1f * 0.1125f * W();
-    DrawBQuad(static_cast<int>(gTexture[119]), 0, 1, 0, 1, x, x + 0.1125f * W(), 0.22f * H(), 0.37f * H());
+    Upright(gTexture[119], 0, 1, x, x + 0.1125f * W(), 0.22f * H(), 0.37f * H());
   }
   glColor4f(1, 1, 1, 1);
   UseFont(font_script, 1);
@@ -402,7 +411,7 @@ void DrawStats() {
     glEnable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
     if (close)
-      DrawBQuad(static_cast<int>(gTexture[116]), 0.5f, 1, 0, 1, 0.91f * W(), 0.955f * W(), 0.06f * H(), 0.12f * H());
+      Upright(gTexture[116], 0.5f, 1, 0.91f * W(), 0.955f * W(), 0.06f * H(), 0.12f * H());
     Cursor(in);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

@@ -5,9 +5,11 @@
 // missing or rejected file. Runs from the source folder, where the build writes the content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PlayerInput.h"
 #include "TAV_PhysicControl.h"
@@ -77,6 +79,44 @@ TEST_F(ContentTest, LanguageTableHoldsEnglish) {
   EXPECT_STREQ(TAV_keyboard_name[65], "A");
   EXPECT_STREQ(TAV_keyboard_name[257], "Wheel down");
   EXPECT_EQ(BadLogLines(), "");
+}
+
+// The menu, the hangar monitor and the minimap scroll the stripes over their pictures: a faint
+// overlay that lets them through.
+TEST_F(ContentTest, StripesLetThePictureThrough) {
+  TAV_SetInverseAlpha(true);  // the game's setting: alpha as stored
+  const GLuint stripes = C_LoadTexture("gfx/stripes.png");
+  TAV_SetInverseAlpha(false);
+  ASSERT_NE(stripes, 0u);
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, stripes);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  ASSERT_GT(w * h, 0);
+  std::vector<unsigned char> alpha(static_cast<size_t>(w) * h);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const int most = *std::max_element(alpha.begin(), alpha.end());
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, 64);
+  EXPECT_EQ(BadLogLines(), "");
+}
+
+// The TV's weather picture takes icon k from cell k of eight across; each cell holds an icon.
+TEST(ContentIcons, WeatherIconsFillEightCells) {
+  TAV_SetInverseAlpha(true);  // the game's setting: alpha as stored
+  TAV_surface* s = TAV_LoadImage("gfx/weather.png");
+  TAV_SetInverseAlpha(false);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->channels, 4);
+  EXPECT_EQ(s->width, 8 * s->height);
+  const int cell = s->width / 8;
+  for (int k = 0; k < 8; k++) {
+    const size_t centre = (static_cast<size_t>(s->height / 2) * s->width + k * cell + cell / 2) * 4;
+    EXPECT_EQ(s->pixels[centre + 3], 255) << "icon " << k;
+  }
+  TAV_FreeSurface(s);
 }
 
 TEST_F(ContentTest, FontsLoadAsGlyphGrids) {

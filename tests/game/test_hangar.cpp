@@ -1,13 +1,27 @@
 // The hangar's and the monitor's rules without drawing: the rank step, the free-flight and mission
 // locks, the monitor's tabs and mission arrows, weather choices and icons, the clock, the rating
-// and the line breaking of the text boxes; the programs of the pilot and the mechanic.
+// and the line breaking of the text boxes; the programs of the pilot and the mechanic. Then, on
+// the shared GL window, the pictures on the hall's screens and the monitor's background.
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "TAV_Ms3d_model.h"
+#include "gl_env.h"
 #include "hangar.h"
+#include "loading.h"
+#include "menu_screen.h"
+#include "missions.h"
 #include "missions_actors.h"
+#include "profiles.h"
+#include "startup.h"
+#include "tav_gl.h"
 #include "vehicles.h"
 
 namespace {
@@ -154,6 +168,221 @@ TEST(Hangar, WalkerProgramsOfThePilotAndTheMechanic) {
   EXPECT_FLOAT_EQ(m.actor_y, 0.05f);
   ActorWalkerModelFree(&actor_walker);
   ActorWalkerModelFree(&actor_walker_mechanic);
+}
+
+// The exit sign shows the left half of the signs' picture ("EXIT"), the free-flight sign the
+// right half ("FLY").
+TEST(Hangar, SignsShowTheirHalvesOfThePicture) {
+  TAV_Ms3d_model m;
+  ASSERT_TRUE(m.BaseLoad("models/hangar/fittings.ms3d", false));
+  int seen[2] = {0, 0};
+  for (uint32_t i = 0; i < m.num_triangles; i++) {
+    const ms3d_triangle_t& t = m.triangles[i];
+    float c[3] = {0, 0, 0};
+    for (int k = 0; k < 3; k++)
+      for (int j = 0; j < 3; j++) c[j] += m.vertices[t.vertex_indices[k]].position[j] / 3;
+    for (int sign = 0; sign < 2; sign++) {
+      const float* p = g_hangar_item_point[sign ? HANGAR_FREEFLIGHT : HANGAR_EXIT];
+      if (fabsf(c[0] - p[0]) + fabsf(c[1] - p[1]) + fabsf(c[2] - p[2]) > 0.5f) continue;
+      seen[sign]++;
+      for (int k = 0; k < 3; k++) {
+        EXPECT_GE(t.s[k], sign ? 0.5f : 0.0f) << (sign ? "free-flight sign" : "exit sign");
+        EXPECT_LE(t.s[k], sign ? 1.0f : 0.5f) << (sign ? "free-flight sign" : "exit sign");
+      }
+    }
+  }
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0);
+}
+
+// ---- Drawing
+
+// The shared window as the game's screen, the screen textures as the start-up makes them (with
+// mip-maps), and the GL state the loading screen leaves: face culling on, front faces culled.
+class HangarGl : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    saved_w_ = scwidth, saved_h_ = scheight;
+    scwidth = tavtest::kGlWindowWidth;
+    scheight = tavtest::kGlWindowHeight;
+    saved_shadow_ = textureshadow, saved_tv_ = texturetv, saved_tablet_ = texturetablet;
+    TAV_Enable(0);
+    TAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    for (GLuint* t : {&textureshadow, &texturetv, &texturetablet}) *t = TAV_CreateTexture(scwidth, scheight, 3);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+  }
+  void TearDown() override {
+    for (GLuint* t : {&textureshadow, &texturetv, &texturetablet}) TAV_RemoveTexture(*t);
+    for (GLuint t : solid_) TAV_RemoveTexture(t);
+    textureshadow = saved_shadow_, texturetv = saved_tv_, texturetablet = saved_tablet_;
+    scwidth = saved_w_, scheight = saved_h_;
+    glCullFace(GL_BACK);
+  }
+  GLuint Solid(unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+    std::vector<unsigned char> px(8 * 8 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = a;
+    solid_.push_back(TAV_GenTexture(8, 8, GL_RGBA, px.data()));
+    return solid_.back();
+  }
+  // The window's pixel at (x, y) from the bottom-left corner.
+  static std::vector<int> WindowPixel(int x, int y) {
+    unsigned char px[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return {px[0], px[1], px[2]};
+  }
+  // A texture's texel at (x, y) of level 0.
+  static std::vector<int> Texel(GLuint texture, int x, int y) {
+    std::vector<unsigned char> px(static_cast<size_t>(scwidth) * scheight * 3);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const size_t at = (static_cast<size_t>(y) * scwidth + x) * 3;
+    return {px[at], px[at + 1], px[at + 2]};
+  }
+  int saved_w_ = 0, saved_h_ = 0;
+  GLuint saved_shadow_ = 0, saved_tv_ = 0, saved_tablet_ = 0;
+  std::vector<GLuint> solid_;
+};
+
+const std::vector<int> kRed = {255, 0, 0}, kBlue = {0, 0, 255}, kGreen = {0, 255, 0};
+
+void ExpectNear(const std::vector<int>& got, const std::vector<int>& want, const char* what) {
+  for (int k = 0; k < 3; k++) EXPECT_NEAR(got[k], want[k], 60) << what << " channel " << k;
+}
+
+// The window painted red above and blue below is copied into the three screen textures; each
+// screen of the generated fittings, looked at from the player's place, shows it upright: red
+// above its middle, blue below.
+TEST_F(HangarGl, ScreensShowTheCopiedPicturesUpright) {
+  TAV_Ms3d_Init(true);
+  TAV_Ms3d_model& fittings = b_model[101];
+  ASSERT_TRUE(fittings.Load("models/hangar/fittings.ms3d", false));
+  ASSERT_GE(fittings.GetNumGroups(), 6);
+
+  glViewport(0, 0, scwidth, scheight);
+  MenuOrtho();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  for (int half = 0; half < 2; half++) {
+    glColor3f(half ? 1.0f : 0.0f, 0, half ? 0.0f : 1.0f);
+    const float y0 = half * scheight * 0.5f, y1 = y0 + scheight * 0.5f;
+    glBegin(GL_QUADS);
+    glVertex2f(0, y0);
+    glVertex2f(static_cast<float>(scwidth), y0);
+    glVertex2f(static_cast<float>(scwidth), y1);
+    glVertex2f(0, y1);
+    glEnd();
+  }
+  for (GLuint t : {textureshadow, texturetv, texturetablet}) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);  // as the loading screen leaves it
+
+  const struct {
+    int item;
+    const char* name;
+  } screens[3] = {{HANGAR_MONITOR, "monitor"}, {HANGAR_TV, "TV"}, {HANGAR_TABLET, "tablet"}};
+  for (const auto& s : screens) {
+    const float place[5] = {-16.2f, 1.3f, 9.4f, 0, 0};
+    memcpy(cams, place, sizeof cams);
+    HangarLookAt(s.item);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    HangarPerspective(scwidth, scheight);
+    RenderHangarScreens();
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const float* p = g_hangar_item_point[s.item];
+    for (int above = 0; above < 2; above++) {
+      GLdouble wx = 0, wy = 0, wz = 0;
+      gluProject(p[0], p[1] + (above ? 0.05 : -0.05), p[2], mv, pr, vp, &wx, &wy, &wz);
+      const std::string what = std::string(s.name) + (above ? " above its middle" : " below its middle");
+      ExpectNear(WindowPixel(static_cast<int>(wx), static_cast<int>(wy)), above ? kRed : kBlue, what.c_str());
+    }
+  }
+  glDisable(GL_DEPTH_TEST);
+  fittings.Unload(0);
+}
+
+// A model pass leaves face culling on, in either mode; the monitor's next picture still shows
+// its whole background and the map (whose quad winds the other way), not the white clear colour.
+TEST_F(HangarGl, MonitorPictureKeepsItsBackgroundAfterAModelPass) {
+  const GLuint saved_back = gTexture[114], saved_stripes = gTexture[125], saved_map = gt_hangar_map;
+  gTexture[114] = Solid(0, 255, 0, 255);
+  gTexture[125] = Solid(255, 255, 255, 0);
+  gt_hangar_map = Solid(255, 0, 0, 255);
+  g_mission.mission_number = 1;
+  for (GLenum mode : {GL_FRONT, GL_BACK}) {
+    glClearColor(1, 1, 1, 1);
+    glEnable(GL_CULL_FACE);
+    glCullFace(mode);
+    EXPECT_FALSE(DrawMonitorBackground(false));
+    const char* name = mode == GL_FRONT ? "front faces culled" : "back faces culled";
+    SCOPED_TRACE(name);
+    ExpectNear(Texel(textureshadow, static_cast<int>(0.15f * scwidth), static_cast<int>(0.45f * scheight)), kGreen,
+               "background");
+    ExpectNear(Texel(textureshadow, static_cast<int>(0.66f * scwidth), static_cast<int>(0.6f * scheight)), kRed,
+               "map");
+  }
+  gTexture[114] = saved_back, gTexture[125] = saved_stripes, gt_hangar_map = saved_map;
+}
+
+// Pictures keep their top row at the top: a picture white in its upper half and black in its
+// lower half shows white above black in the clock's first digit on the TV picture, the monitor's
+// background and a rating star of the statistics board.
+TEST_F(HangarGl, PicturesStandUpright) {
+  GLuint* const slots[] = {&loadingTexture, &gTexture[122], &gTexture[16], &gTexture[112], &gTexture[114],
+                           &gTexture[125],  &gTexture[118], &gTexture[119]};
+  GLuint saved[8];
+  for (int k = 0; k < 8; k++) saved[k] = *slots[k];
+  loadingTexture = gTexture[122] = gTexture[118] = Solid(0, 0, 0, 255);
+  gTexture[16] = gTexture[125] = Solid(0, 0, 0, 0);
+  std::vector<unsigned char> sheet(8 * 8 * 4, 255);
+  for (size_t i = 4 * 8 * 4; i < sheet.size(); i += 4) sheet[i] = sheet[i + 1] = sheet[i + 2] = 0;  // lower rows
+  solid_.push_back(TAV_GenTexture(8, 8, GL_RGBA, sheet.data()));
+  const GLuint picture = solid_.back();
+  const int saved_missions = stats[1], saved_crashes = stats[2];
+  stats[1] = 10, stats[2] = 0;  // three stars, drawn solid
+  g_mission.mission_number = 1;
+  const struct {
+    const char* name;
+    GLuint* slot;
+    void (*draw)();
+    GLuint* target;  // read from this texture, else from the window
+    float x, upper, lower;
+  } cases[] = {
+      {"clock digit", &gTexture[112], [] { DrawWeatherTable(true, false); }, &texturetv, 0.6f, 0.54f, 0.44f},
+      {"monitor background", &gTexture[114], [] { DrawMonitorBackground(false); }, &textureshadow, 0.15f, 0.9f, 0.1f},
+      {"rating star", &gTexture[119], DrawStatsTable, nullptr, 0.33f, 0.33f, 0.26f},
+  };
+  for (const auto& c : cases) {
+    *c.slot = picture;
+    c.draw();
+    const int x = static_cast<int>(c.x * scwidth), up = static_cast<int>(c.upper * scheight),
+              down = static_cast<int>(c.lower * scheight);
+    const std::string above = std::string(c.name) + ", upper half", below = std::string(c.name) + ", lower half";
+    ExpectNear(c.target ? Texel(*c.target, x, up) : WindowPixel(x, up), {255, 255, 255}, above.c_str());
+    ExpectNear(c.target ? Texel(*c.target, x, down) : WindowPixel(x, down), {0, 0, 0}, below.c_str());
+  }
+  stats[1] = saved_missions, stats[2] = saved_crashes;
+  for (int k = 0; k < 8; k++) *slots[k] = saved[k];
 }
 
 }  // namespace

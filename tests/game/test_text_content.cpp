@@ -41,4 +41,12 @@ TEST_F(TextContent, EveryIdTheGameReadsHasItsLine) {
   for (int id : {28, 29, 33, 35, 36, 66, 67, 79}) EXPECT_TRUE(HasText(text[id].menu)) << "menu id " << id;
 }
 
+// The monitor's data sheet and the statistics board print their labels by these ids.
+TEST_F(TextContent, DataSheetAndStatisticsLabelsSitAtTheirIds) {
+  const char* sheet[6] = {"Height\n", "Length\n", "Weight\n", "Top speed\n", "Range\n", "Ceiling\n"};
+  for (int id = 0; id < 6; ++id) EXPECT_STREQ(text[id].monitor, sheet[id]) << "monitor id " << id;
+  const char* board[5] = {"Flight time\n", "Distance\n", "Missions\n", "Crashes\n", "Reputation\n"};
+  for (int id = 0; id < 5; ++id) EXPECT_STREQ(text[id].stats, board[id]) << "statistics id " << id;
+}
+
 }  // namespace

@@ -27,10 +27,15 @@ std::vector<V3> Facing(V3 c, float w, float h) {
   return {c - right - up, c + right - up, c + right + up, c - right + up};
 }
 
-void Panel(Mesh& m, V3 c, float w, float h) {
-  float dx = c.x - kEye.x, dz = c.z - kEye.z, len = std::hypot(dx, dz);
-  m.Polygon(Facing(c, w, h), {c.x + dx / len, c.y, c.z + dz / len});  // seen from the player's side
+// A panel seen from the player's side, s0..s1 across and t_bottom..t_top up.
+void FacingQuad(Mesh& m, V3 c, float w, float h, float s0, float s1, float t_bottom, float t_top) {
+  const std::vector<V3> q = Facing(c, w, h);  // bottom left, bottom right, top right, top left
+  m.Tri(q[0], q[1], q[2], s0, t_bottom, s1, t_bottom, s1, t_top);
+  m.Tri(q[0], q[2], q[3], s0, t_bottom, s1, t_top, s0, t_top);
 }
+
+// A screen shows a picture copied from the window, whose bottom row is at t = 0.
+void Panel(Mesh& m, V3 c, float w, float h) { FacingQuad(m, c, w, h, 0, 1, 0, 1); }
 
 // A case behind a panel: a box of depth d set back from the face.
 void Case(Mesh& m, V3 c, float w, float h, float d) {
@@ -109,8 +114,9 @@ void Hall() {
   Case(m, stats, 1.4f, 1.1f, 0.05f);
   m.Box(At(-14.3f, 0.6f, 5.3f), {0.1f, 1.2f, 0.1f});  // TV stand
   m.Group("shelves", m.Material(Mat("shelves", "signs.png", 1, 1, 1)));
-  m.Polygon(Facing(exit_sign, 0.8f, 0.4f), {exit_sign.x - 0.3f, exit_sign.y, exit_sign.z});
-  m.Polygon(Facing(fly_sign, 0.8f, 0.4f), {fly_sign.x, fly_sign.y, fly_sign.z - 0.3f});
+  // Each sign shows its half of the picture, whose top row is at t = 0.
+  FacingQuad(m, exit_sign, 0.8f, 0.4f, 0, 0.5f, 1, 0);
+  FacingQuad(m, fly_sign, 0.8f, 0.4f, 0.5f, 1, 1, 0);
   for (int k = 0; k < 3; ++k) m.Box(At(18.5f, 0.6f + k * 0.9f, -10), {2.5f, 0.08f, 6});
   m.Box(At(19.8f, 1.5f, -10), {0.1f, 3, 6});
   m.Group("monitor", m.Material(Mat("monitor", "dark.png", 1, 1, 1)));

@@ -408,10 +408,42 @@ void MakeTextures() {
     }
     return l;
   }());
-  Png("gfx/weather.png", Icon(128, C(0.2f, 0.4f, 0.7f), [](Image& i, float s) {
-        i.Disc(26 * s, 30 * s, 10 * s, kAmber);
-        i.Disc(36 * s, 36 * s, 12 * s, kWhite);
-      }));
+  // The weather icons in eight cells across: 0 clear, 1 a few clouds, 2 overcast, 3 rain, 4 storm,
+  // 5 snow, 6 snowstorm, 7 night.
+  Png("gfx/weather.png", [] {
+    const int n = 128;
+    const float s = n / 64.0f;
+    const Rgba night = C(0.05f, 0.07f, 0.2f), grey = C(0.75f, 0.75f, 0.8f), dark = C(0.5f, 0.5f, 0.55f);
+    Image w(8 * n, n, kClear);
+    for (int k = 0; k < 8; ++k) {
+      const float x = k * n + n / 2.0f, y = n / 2.0f;
+      w.Disc(x, y, 30 * s, k == 7 ? night : C(0.2f, 0.4f, 0.7f));
+      w.Ring(x, y, 30 * s, 3 * s, kWhite);
+      if (k <= 1) w.Disc(x - 5 * s, y - 5 * s, 12 * s, kAmber);
+      if (k == 7) {
+        w.Disc(x, y, 13 * s, C(0.95f, 0.95f, 0.8f));
+        w.Disc(x + 6 * s, y - 5 * s, 11 * s, night);
+      }
+      if (k >= 1 && k <= 6) {
+        const Rgba cloud = k == 1 ? kWhite : (k == 4 || k == 6) ? dark : grey;
+        const float cy = k >= 3 ? y - 6 * s : y + 2 * s;
+        w.Disc(x - 9 * s, cy + 3 * s, 9 * s, cloud);
+        w.Disc(x + 2 * s, cy - 3 * s, 12 * s, cloud);
+        w.Disc(x + 12 * s, cy + 4 * s, 8 * s, cloud);
+        w.Rect(x - 9 * s, cy + 4 * s, x + 12 * s, cy + 12 * s, cloud);
+      }
+      for (int j = 0; j < 3 && (k == 3 || k == 4); ++j)
+        w.Line(x - 8 * s + j * 8 * s, y + 12 * s, x - 11 * s + j * 8 * s, y + 20 * s, 2.5f * s, C(0.6f, 0.8f, 1));
+      if (k == 4) {
+        w.Line(x + 5 * s, y + 8 * s, x, y + 16 * s, 3 * s, kAmber);
+        w.Line(x, y + 16 * s, x + 6 * s, y + 16 * s, 3 * s, kAmber);
+        w.Line(x + 6 * s, y + 16 * s, x + 1 * s, y + 25 * s, 3 * s, kAmber);
+      }
+      for (int j = 0; j < (k == 6 ? 5 : 3) && (k == 5 || k == 6); ++j)
+        w.Disc(x - 10 * s + j * (k == 6 ? 5 : 10) * s, y + 15 * s + (j % 2) * 5 * s, 2.5f * s, kWhite);
+    }
+    return w;
+  }());
   Png("gfx/weathermap.png", Noise(256, 17, 4, C(0.2f, 0.3f, 0.5f), C(0.9f, 0.9f, 0.95f)));
   Png("gfx/weathermap2.png", Noise(256, 122, 4, C(0.3f, 0.3f, 0.35f), C(0.7f, 0.7f, 0.75f)));
   Png("gfx/weatheronoff.png", [] {
@@ -460,9 +492,11 @@ void MakeTextures() {
     return w;
   }());
   Png("gfx/stripes.png", [] {
-    Image s(64, 64);
+    // A faint overlay: the menu, the monitor and the minimap scroll it over their pictures.
+    Image s(64, 64, kClear);
     for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) s.At(x, y) = ((x + y) / 8) % 2 ? C(1, 0.8f, 0) : C(0.1f, 0.1f, 0.1f);
+      for (int x = 0; x < 64; ++x)
+        if (((x + y) / 8) % 2) s.At(x, y) = C(1, 1, 1, 0.08f);
     return s;
   }());
   Png("gfx/line.png", [] {
@@ -471,8 +505,11 @@ void MakeTextures() {
     return l;
   }());
   Png("gfx/numbers.png", [] {
+    // The hangar clock's cells: digit d at 0.091 x d of the width, 0.091 wide, then the colon.
     Image n(512, 64, kClear);
-    for (int d = 0; d < 10; ++d) n.Text(std::to_string(d), d * 51.2f + 25.6f, 50, 44, kWhite, "DejaVuSansMono-Bold.ttf", true);
+    for (int d = 0; d < 10; ++d)
+      n.Text(std::to_string(d), (d + 0.5f) * 0.091f * 512, 50, 44, kWhite, "DejaVuSansMono-Bold.ttf", true);
+    n.Text(":", 0.9514f * 512, 50, 44, kWhite, "DejaVuSansMono-Bold.ttf", true);
     return n;
   }());
   Png("gfx/detail.png", Noise(256, 131, 16, C(0.4f, 0.4f, 0.4f), C(0.6f, 0.6f, 0.6f)));
