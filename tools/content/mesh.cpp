@@ -139,8 +139,10 @@ void Mesh::Box(const Xf& xf, V3 size, float uv) {
     V3 p[4];
     for (int k = 0; k < 4; ++k) p[k] = Apply(xf, {faces[f][k][0] * h.x, faces[f][k][1] * h.y, faces[f][k][2] * h.z});
     V3 n = ApplyDir(xf, normals[f]);
-    AddTri(p[0], p[1], p[2], n, n, n, 0, uv, 0, 0, uv, 0);
-    AddTri(p[0], p[2], p[3], n, n, n, 0, uv, uv, 0, uv, uv);
+    // Seen from outside, p[1] is the top right corner and p[2] the top left: u runs from left to
+    // right, as on a quad, so that painted text reads.
+    AddTri(p[0], p[1], p[2], n, n, n, uv, uv, uv, 0, 0, 0);
+    AddTri(p[0], p[2], p[3], n, n, n, uv, uv, 0, 0, 0, uv);
   }
 }
 
@@ -151,7 +153,8 @@ void Mesh::Cylinder(const Xf& xf, float r, float rt, float h, int seg, bool caps
     V3 b0{r * std::cos(a0), -h / 2, r * std::sin(a0)}, b1{r * std::cos(a1), -h / 2, r * std::sin(a1)};
     V3 t0{rt * std::cos(a0), h / 2, rt * std::sin(a0)}, t1{rt * std::cos(a1), h / 2, rt * std::sin(a1)};
     V3 n0 = ApplyDir(xf, Norm({std::cos(a0), slope, std::sin(a0)})), n1 = ApplyDir(xf, Norm({std::cos(a1), slope, std::sin(a1)}));
-    float u0 = uv * i / seg, u1 = uv * (i + 1) / seg;
+    // The angle turns right to left seen from outside, so u counts down (as on the sphere).
+    float u0 = uv * (seg - i) / seg, u1 = uv * (seg - i - 1) / seg;
     AddTri(Apply(xf, b0), Apply(xf, t0), Apply(xf, t1), n0, n0, n1, u0, 1, u0, 0, u1, 0);
     AddTri(Apply(xf, b0), Apply(xf, t1), Apply(xf, b1), n0, n1, n1, u0, 1, u1, 0, u1, 1);
     if (caps) {
@@ -173,7 +176,8 @@ void Mesh::Sphere(const Xf& xf, float r, int rings, int seg, bool inside, float 
     V3 d{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
     p = Apply(xf, d * r);
     n = ApplyDir(xf, inside ? d * -1.0f : d);
-    u = static_cast<float>(s) / seg;
+    // Seen from outside, phi turns right to left: u runs the other way so that painted text reads.
+    u = inside ? static_cast<float>(s) / seg : 1.0f - static_cast<float>(s) / seg;
     v = tv;
   };
   for (int i = 0; i < rings; ++i)
