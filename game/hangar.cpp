@@ -153,11 +153,9 @@ void RenderGroupOnUnit0(TAV_Ms3d_model& m, int group) {
 
 // Texture ids of a group's material (0 when the group or material is missing).
 void GroupTextures(TAV_Ms3d_model& m, int group, GLuint& colour, GLuint& unit4) {
-  colour = unit4 = 0;
-  const int mi = group < m.GetNumGroups() ? m.GetGroupMaterialIndex(group) : -1;
-  if (mi < 0 || mi >= m.num_materials || !m.materials) return;
-  colour = m.materials[mi].texture_id;
-  unit4 = m.materials[mi].texture_unit4_id;
+  const ms3d_material_t* mat = m.GetMaterial(m.GetGroupMaterialIndex(m.GetGroup(group)));
+  colour = mat ? mat->texture_id : 0;
+  unit4 = mat ? mat->texture_unit4_id : 0;
 }
 
 // The pilot and the mechanic, lit like people outside.
@@ -475,7 +473,6 @@ int StartFreeFlight() {
   tutorialtext = 0;
   remtutorialtext = -1;
   LoadVehicleData(0, numheli, false);
-  FreeHangar();
   if (level != 6) {
     const float w = TAV_Rndi(0, 1000) * 0.005f;
     wind.speed = w;
@@ -483,9 +480,7 @@ int StartFreeFlight() {
     g_mission.wind_speed = w;
   }
   if (g_heli_dlc.available && level == 6) g_heli_dlc.active = true;
-  b_model[100].FreeTextures();
-  b_model[101].FreeTextures();
-  return 3;
+  return Leave(3);
 }
 
 // Developer keys: shader reload, the tuning counters and the statistics overlay, each once per press.
@@ -626,13 +621,9 @@ int ShowHangar() {
   HangarWalkersInit();
   SaveStats(activeprofile);
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  MenuOrtho();
+  PushScreenOrtho();
   SetupHangarMissionData(level, g_mission.mission_number < 1 ? 1 : g_mission.mission_number);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  PopScreenOrtho();
   glEnable(GL_DEPTH_TEST);
   const float start[5] = {-16.2f, 1.3f, 9.4f, 46.7f, 26.1f};
   memcpy(cams, start, sizeof cams);

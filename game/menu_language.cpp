@@ -49,23 +49,15 @@ int LoadCreditsNames(const char* path) {
     AddToLog("no credits file, the names stay empty");
     return 0;
   }
-  int n = 0;
-  char line[1024];
-  while (n < CREDITS_NAMES && fgets(line, sizeof line, f)) {
-    // A line longer than the buffer: its rest is skipped, not taken as the next name.
-    const bool whole = strchr(line, '\n') || feof(f);
-    char clean[sizeof danaa[0].text];
+  int n = 0, c;
+  while (n < CREDITS_NAMES && (c = fgetc(f)) != EOF) {
+    // One name a line: control bytes dropped, the rest cut to the record, never run into the next.
+    char* t = danaa[kCreditNames[n]].text;
     size_t k = 0;
-    for (const char* c = line; *c && k + 1 < sizeof clean; c++)
-      if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7f) clean[k++] = *c;
-    clean[k] = 0;
-    snprintf(danaa[kCreditNames[n]].text, sizeof danaa[0].text, "%s", clean);
+    for (; c != EOF && c != '\n'; c = fgetc(f))
+      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && k + 1 < sizeof danaa[0].text) t[k++] = static_cast<char>(c);
+    t[k] = 0;
     n++;
-    if (!whole) {
-      int c;
-      while ((c = fgetc(f)) != EOF && c != '\n') {
-      }
-    }
   }
   fclose(f);
   if (n < CREDITS_NAMES) AddToLog("credits file: fewer name lines than credited places:", n);
