@@ -10,9 +10,11 @@
 #include <GL/glu.h>
 
 #include "TAV_Matrix.h"
+#include "buildings.h"
 #include "init.h"
 #include "loading.h"
 #include "menu.h"
+#include "missions.h"
 #include "missions_actors.h"
 #include "physic_update.h"
 #include "render.h"
@@ -57,8 +59,6 @@ GLint s_lcolor = -1, s_power = -1, s_radius = -1;
 
 // The targets last found complete; a rebuilt set is checked again.
 GLuint s_checked_fbo = 0, s_checked_normal = 0, s_checked_light = 0;
-
-bool Active() { return g_deferred_light && g_visible_light && FBO_DEFERRED_FRAME; }
 
 void Attach(GLuint texture) {
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
@@ -109,8 +109,10 @@ void LightBufferView() {
 
 }  // namespace
 
+bool DeferredLightsActive() { return g_deferred_light && g_visible_light && FBO_DEFERRED_FRAME; }
+
 void DeferredLightsRenderNormal() {
-  if (!Active()) return;
+  if (!DeferredLightsActive()) return;
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO_DEFERRED_FRAME);
   if (!TargetsComplete()) {
@@ -133,7 +135,7 @@ void DeferredLightsRenderNormal() {
 }
 
 void DeferredLightsRender() {
-  if (!Active()) return;
+  if (!DeferredLightsActive()) return;
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, FBO_DEFERRED_FRAME);
   if (!TargetsComplete()) {
     BackToScreen();
@@ -170,7 +172,7 @@ void DeferredLightsRender() {
 }
 
 void DeferredLightsRenderQuad() {
-  if (!Active()) return;
+  if (!DeferredLightsActive()) return;
   glBlendFunc(GL_SRC_COLOR, GL_ONE);
   glEnable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);

@@ -45,6 +45,8 @@ extern TAV_Light g_light[MAX_LIGHTS];
 extern int g_light_max;        // slots filled this frame (0..MAX_LIGHTS)
 extern bool g_visible_light;   // some light was added this frame
 extern bool g_deferred_light;  // the passes are on; switched off when their framebuffer fails
+// The passes draw this frame: they are on, some light was added and the light framebuffer exists.
+bool DeferredLightsActive();
 extern GLuint gt_deferred_light;  // the light buffer (the normal buffer gt_normal is the loader's)
 
 // The frame's passes, in this order, after the scene.
@@ -57,8 +59,3 @@ void DeferredLightsRenderQuad();
 void ShaderProgramPointLightBeg(int width, int height, unsigned normalTexture, unsigned depthTexture);
 void useShaderDeferredPointLight(TAV_Light* light);
 void ShaderProgramPointLightEnd();
-
-// The normal passes of the ships and the buildings (their own modules draw them; until they do,
-// the stand-ins draw nothing).
-void ShipRenderNormal();
-void DrawBuildingsNormal();

@@ -394,8 +394,9 @@ void DrawCockpitCircles(bool toTexture, int, int, int) {
       glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
     }
     Target(textureframe);
-    remrotspeed = current.heading;
   }
+  // The turn rate is a per-frame heading change, also on frames whose panel is not redrawn.
+  remrotspeed = current.heading;
 
   if (hudposition == 2) return;
   float torque = plane ? TAV_ConversionForward(-50.0f, 50.0f, g_plane_object.throttle)

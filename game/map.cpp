@@ -64,6 +64,11 @@ void MarkWorldPoint(float x, float z, int kind) {
   FindEmptyBData(static_cast<int>(sx / kCell), static_cast<int>(sy / kCell), kind);
 }
 
+// A part's target count within the table.
+int TargetCount(const game_missions_part_t& part) {
+  return part.target_max < 0 ? 0 : part.target_max > MISSION_MAX_TARGETS ? MISSION_MAX_TARGETS : part.target_max;
+}
+
 }  // namespace
 
 float WorldToMapX(float x) { return x / 25.0f * static_cast<float>(scwidth) / 500.0f; }
@@ -172,7 +177,7 @@ void PlaceHangarMapMarkers() {
       MarkWorldPoint(part.search_point_x, part.search_point_z, 16);
       continue;
     }
-    const int targets = part.target_max < 0 ? 0 : part.target_max > MISSION_MAX_TARGETS ? MISSION_MAX_TARGETS : part.target_max;
+    const int targets = TargetCount(part);
     if (part.type == MISSION_PART_HOOK) {
       for (int l = 0; l < g_mission.object_max && l < MISSION_MAX_OBJECTS; l++)
         for (int t = 0; t < targets; t++)
@@ -215,10 +220,6 @@ const game_missions_part_t* CurrentPart() {
       g_mission.part_index >= g_mission.part_max || g_mission.part_index >= MISSION_MAX_PARTS)
     return nullptr;
   return &g_mission.part[g_mission.part_index];
-}
-
-int TargetCount(const game_missions_part_t& part) {
-  return part.target_max < 0 ? 0 : part.target_max > MISSION_MAX_TARGETS ? MISSION_MAX_TARGETS : part.target_max;
 }
 
 void Attach(GLuint texture) {

@@ -92,9 +92,10 @@ void CheckTargets() {
       status[PP_STEP_GOD_RAYS] = t.rays && t.depth ? base : 0;
       status[PP_STEP_MOTION_BLUR] = t.depth ? base : 0;
     }
-    if (t.screen && t.frame) {
+    // The pair in the check is ordered by id: the screen draws into textureframe, whichever it is.
+    if (t.screen && textureframe) {
       glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t.screen);
-      Attach(t.frame);
+      Attach(textureframe);
     }
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(bound));
   }
@@ -207,6 +208,17 @@ void PP_AA() {
   useGAA();
   Quad(backgroundtexture);
   glUseProgram(0);
+}
+
+void PP_Chain() {
+  PP_AA();
+  PP_HDR();
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  PP_SSAO();
+  PP_MaxBloom();
+  PP_AfterEffects();
+  PP_GodRays();
 }
 
 void PP_HDR() {

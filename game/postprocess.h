@@ -20,6 +20,9 @@ void PP_MotionBlur();
 void PP_MotionBlur2();
 void PP_RainGlass();
 void PP_ToneMapping();
+// The frame's chain in order: anti-aliasing, HDR constants, then with blending and alpha test on
+// ambient occlusion, bloom, after-effects and god rays.
+void PP_Chain();
 
 // The steps that may be switched off by a failed target check.
 enum PostProcessStep { PP_STEP_AA, PP_STEP_SSAO, PP_STEP_BLOOM, PP_STEP_AFTER_EFFECTS,

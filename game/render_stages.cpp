@@ -156,13 +156,6 @@ void PushOrtho(int w, int h) {
   glLoadIdentity();
 }
 
-void PopOrtho() {
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-}
-
 void ScreenQuad(GLuint texture, float w, float h) { DrawBQuad(texture, 0, 1, 0, 1, 0, w, 0, h); }
 
 // ---- "shadows: " ----
@@ -293,7 +286,7 @@ void StageRays() {
       to = t;
     }
     glUseProgramObjectARB(0);
-    PopOrtho();
+    PopScreenOrtho();
     glEnable(GL_DEPTH_TEST);
   }
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -344,7 +337,7 @@ void StageSSAO() {
     ScreenQuad(texturerefl, static_cast<float>(rozmx), static_cast<float>(rozmy));
   }
   glUseProgramObjectARB(0);
-  PopOrtho();
+  PopScreenOrtho();
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glShadeModel(GL_SMOOTH);
 }
@@ -379,7 +372,7 @@ void StageReflections() {
   if (!graphicsisintel && antialias >= 0) useFinal(static_cast<float>(rozmx), static_cast<float>(rozmy));
   ScreenQuad(texturerefr, static_cast<float>(rozmx), static_cast<float>(rozmy));
   glUseProgramObjectARB(0);
-  PopOrtho();
+  PopScreenOrtho();
 }
 
 // ---- "water reflection: " ----
@@ -424,7 +417,7 @@ void StageWaterReflection() {
   useBlur1(1.5f, 1.0f);
   ScreenQuad(texturerefr, static_cast<float>(rozmx), static_cast<float>(rozmy));
   glUseProgramObjectARB(0);
-  PopOrtho();
+  PopScreenOrtho();
 }
 
 // ---- "water refraction: " ----
@@ -634,7 +627,7 @@ void StageSearchlight() {
   useSlight(0.002f);
   ScreenQuad(backgroundtexture, static_cast<float>(scwidth), static_cast<float>(scheight));
   glUseProgramObjectARB(0);
-  PopOrtho();
+  PopScreenOrtho();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_TRUE);
   glClearColor(1, 1, 1, 1);
@@ -735,17 +728,11 @@ void LensFlares() {
 
 // ---- "postprocess: " ----
 void StagePostprocess() {
-  PP_AA();
-  PP_HDR();
-  glEnable(GL_BLEND);
-  glEnable(GL_ALPHA_TEST);
-  PP_SSAO();
-  PP_MaxBloom();
-  PP_AfterEffects();
-  PP_GodRays();
+  PP_Chain();
   if (!cinematicmode) {
     LensFlares();
-    if (GFXDETAILS > 0) {
+    // The orbs are drawn from the light picture, which only the deferred light passes write.
+    if (GFXDETAILS > 0 && DeferredLightsActive()) {
       useOrbsd(0.4f, 0.23f - 0.02f * (1.0f - mnoznik));
       glActiveTextureARB(GL_TEXTURE1_ARB);
       glBindTexture(GL_TEXTURE_2D, gt_deferred_light);

@@ -311,7 +311,7 @@ inline const FrameRun kFrameRuns[] = {{"1/60", 1.0f / 60, 0.0f, 0.0f},  {"1/200"
 // and every run ends within `horizontal` units of the 1/60 s run, facing about the same way.
 template <class MakeSession>
 void ExpectSameFlightAtEveryFrameRate(MakeSession make, float lowest, float highest, float horizontal) {
-  TimedFlightEnd ref;
+  TimedFlightEnd ref{};
   for (const FrameRun& r : kFrameRuns) {
     SCOPED_TRACE(r.name);
     auto session = make();

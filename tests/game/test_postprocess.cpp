@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_env.h"
@@ -333,6 +334,20 @@ TEST_F(PostProcessGl, AnIncompleteTargetSwitchesItsStepOff) {
   blur2 = kept;
   EXPECT_TRUE(PostProcessStepOn(PP_STEP_BLOOM));
   glDeleteTextures(1, &empty);
+}
+
+// A fresh check of the targets leaves the screen framebuffer drawing into the frame, also when the
+// frame is the higher-numbered texture of the pair (the steps trade the two).
+TEST_F(PostProcessGl, TheTargetCheckLeavesTheFrameAttached) {
+  std::swap(textureframe, backgroundtexture);
+  ASSERT_GT(textureframe, backgroundtexture);
+  std::swap(blur2, texturerefl);  // a changed target set: checked again on the next use
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+  EXPECT_TRUE(PostProcessStepOn(PP_STEP_RAIN_GLASS));
+  ExpectCompleteScreen();
+  std::swap(blur2, texturerefl);
+  std::swap(textureframe, backgroundtexture);
 }
 
 // Without a screen framebuffer every step but the rain copy is off and draws nothing.

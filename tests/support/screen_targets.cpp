@@ -108,14 +108,7 @@ void RunPostProcessChain() {
   PushScreenOrtho();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  PP_AA();
-  PP_HDR();
-  glEnable(GL_BLEND);
-  glEnable(GL_ALPHA_TEST);
-  PP_SSAO();
-  PP_MaxBloom();
-  PP_AfterEffects();
-  PP_GodRays();
+  PP_Chain();
   glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
   PP_MotionBlur2();
