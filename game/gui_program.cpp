@@ -114,11 +114,8 @@ void ListChosen(int id) {
     const int item = tav_editor_combobox_program_actor_index.GetSelection();
     if (!w || item < 0 || item >= ACTOR_SOURCE_MAX || item == w->actor_index) return;
     const int anim = w->actor.anim;
-    w->actor.anim = -1;
     w->actor_index = item;
-    w->actor.model.Unload(0);
-    ActorClone(&w->actor, &g_actor_source[item]);
-    ActorSetAnimation(&w->actor, anim);
+    ActorWalkerModelInit(w, anim);
     Cell(tav_editor_tableview_program, 1, g_walker_edit.program, ActorName(item));
   } else if (id == tav_editor_combobox_program_anim_index.id) {
     const int item = tav_editor_combobox_program_anim_index.GetSelection();
