@@ -39,6 +39,3 @@ void WalkerAddProgram();
 void WalkerRemoveProgram();
 void AddAnimData();
 void DeleteAnimData();
-void WalkerRenderDebug();
-void UpdatePickedBody();
-void RenderEditorModel();
