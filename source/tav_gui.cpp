@@ -233,8 +233,7 @@ void ButtonPressed(Fl_Widget*, void* data) {
   static_cast<TAV_GUIButton*>(data)->Click();
 }
 void CheckPressed(Fl_Widget*, void* data) {
-  TAV_GUICheckBox* box = static_cast<TAV_GUICheckBox*>(data);
-  if (box->parent) box->parent->Send(TAV_GUI_WM_COMMAND, TAV_GUI_MAKEWPARAM(box->id, TAV_GUI_BN_CLICKED), reinterpret_cast<long>(box));
+  static_cast<TAV_GUICheckBox*>(data)->Command(TAV_GUI_BN_CLICKED);
 }
 }  // namespace
 
@@ -294,8 +293,7 @@ TAV_GUILabel::TAV_GUILabel(TAV_GUIForm& form, const char* caption, int x, int y,
 
 namespace {
 void TextChanged(Fl_Widget*, void* data) {
-  TAV_GUITextBox* box = static_cast<TAV_GUITextBox*>(data);
-  if (box->parent) box->parent->Send(TAV_GUI_WM_COMMAND, TAV_GUI_MAKEWPARAM(box->id, TAV_GUI_EN_CHANGE), reinterpret_cast<long>(box));
+  static_cast<TAV_GUITextBox*>(data)->Command(TAV_GUI_EN_CHANGE);
 }
 }  // namespace
 
@@ -364,10 +362,7 @@ TAV_GUIReadOnlyBox::TAV_GUIReadOnlyBox(TAV_GUIForm& form, const char* text, int 
 
 namespace {
 void ChoiceChanged(Fl_Widget*, void* data) {
-  static_cast<TAV_GUIControl*>(data)->parent->Send(
-      TAV_GUI_WM_COMMAND,
-      TAV_GUI_MAKEWPARAM(static_cast<TAV_GUIControl*>(data)->id, TAV_GUI_CBN_SELCHANGE),
-      reinterpret_cast<long>(data));
+  static_cast<TAV_GUIControl*>(data)->Command(TAV_GUI_CBN_SELCHANGE);
 }
 }  // namespace
 

@@ -93,12 +93,13 @@ class TAV_GUIControl {
   void SetEnabled(bool on);
   bool GetEnabled() const;
   void Move(int x, int y, int w, int h);
+  // Sends a command with this control's id and the code to the parent's procedure (none without
+  // a parent).
+  void Command(int code);
 
  protected:
   // Places the widget into the parent's client area at (x, y) and, when asked, takes an id.
   void Attach(Fl_Widget* w, TAV_GUIForm* form, int x, int y, bool take_id);
-  // Sends a command with this control's id and the code to the parent's procedure.
-  void Command(int code);
 };
 
 enum TAV_GUIFormStyle { TAV_GUI_FORM_DIALOG, TAV_GUI_FORM_CHILD };
