@@ -30,6 +30,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tav_sys.h"
+
 int _internal_Ids = 150;
 bool (*TAV_GUIFileDialogHook)(bool save, std::string& path) = nullptr;
 
@@ -73,10 +75,9 @@ class FormWindow : public Fl_Double_Window {
   TAV_GUIForm* owner_;
 };
 
-bool Exists(const std::string& path, bool folder) {
+bool FolderExists(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -777,7 +778,7 @@ bool TAV_GUIFileDialog(TAV_GUIForm& owner, bool save) {
   }
   if (!ok || path.empty()) return false;
   // An open needs the file, a save its folder.
-  if (!(save ? Exists(FolderOf(path), true) : Exists(path, false))) return false;
+  if (!(save ? FolderExists(FolderOf(path)) : TAV_ExistFile(path.c_str()))) return false;
   owner.file_name = path;
   return true;
 }
