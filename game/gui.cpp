@@ -82,11 +82,8 @@ void TAV_GUIInit() {
 
   tav_editor_tab_page1.SetForm(tav_editor_form2);
   tav_editor_statusbar_info.Fit();
-  tav_editor_tab_page1.FitForm();
   tav_editor_tab_page2.SetForm(tav_editor_form3);
-  tav_editor_tab_page2.FitForm();
   tav_editor_tab_page3.SetForm(tav_editor_form4);
-  tav_editor_tab_page3.FitForm();
 
   for (int i = 0; i < ACTOR_SOURCE_MAX; i++) tav_editor_combobox_program_actor_index.AddItem(g_actor_name[i]);
   tav_editor_combobox_program_actor_index.SetSelection(0);

@@ -84,7 +84,6 @@ void SelectionRefresh() {
   UpdateProgramName();
   g_walker_edit.point = -1;
   ReBuildProgramPoint();
-  UpdateProgramPointName();
   GUI_UpdateProgram();
   g_walker_edit.anim = -1;
   tav_editor_tableview_anim_data.Clear();

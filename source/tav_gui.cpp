@@ -181,7 +181,6 @@ TAV_GUIForm::TAV_GUIForm(const char* caption, int x, int y, int w, int h, TAV_GU
     window->resizable(nullptr);
     widget = window;
     parent = parent_form;
-    shown_ = visible;
   } else {
     client = Make<Fl_Group>(0, 0, w, h);
     client->resizable(nullptr);
@@ -206,7 +205,6 @@ void TAV_GUIForm::SetVisible(bool show) {
     TAV_GUIControl::SetVisible(show);
     return;
   }
-  shown_ = show;
   if (!show) {
     if (window->shown()) window->hide();
     return;

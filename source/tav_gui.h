@@ -129,7 +129,6 @@ class TAV_GUIForm : public TAV_GUIControl {
 
  private:
   friend class TAV_GUIMenu;
-  bool shown_ = false;
   bool placed_ = false;  // the window's position is set (centred forms: at the first show)
   std::string caption_;
 };
