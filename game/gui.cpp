@@ -9,6 +9,7 @@
 #include "gui_windows.h"
 #include "init.h"
 #include "menu.h"
+#include "missions_actors.h"
 #include "startup.h"
 
 bool g_editor_copy = false;
@@ -30,9 +31,6 @@ const char* g_animation_name[32] = {
     "signal done", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
-
-const int kActorNames = 27;
-const int kAnimationNames = 26;
 
 void AddColumns(TAV_GUITable& table, const char* const* titles, const int* widths, int count) {
   for (int i = 0; i < count; i++) {
@@ -84,15 +82,12 @@ void TAV_GUIInit() {
 
   tav_editor_tab_page1.SetForm(tav_editor_form2);
   tav_editor_statusbar_info.Fit();
-  tav_editor_tab_page1.FitForm();
   tav_editor_tab_page2.SetForm(tav_editor_form3);
-  tav_editor_tab_page2.FitForm();
   tav_editor_tab_page3.SetForm(tav_editor_form4);
-  tav_editor_tab_page3.FitForm();
 
-  for (int i = 0; i < kActorNames; i++) tav_editor_combobox_program_actor_index.AddItem(g_actor_name[i]);
+  for (int i = 0; i < ACTOR_SOURCE_MAX; i++) tav_editor_combobox_program_actor_index.AddItem(g_actor_name[i]);
   tav_editor_combobox_program_actor_index.SetSelection(0);
-  for (int i = 0; i < kAnimationNames; i++) {
+  for (int i = 0; i < GUI_ANIMATION_NAMES; i++) {
     tav_editor_combobox_program_actor_run.AddItem(g_animation_name[i]);
     tav_editor_combobox_program_actor_walk.AddItem(g_animation_name[i]);
     tav_editor_combobox_program_anim_index.AddItem(g_animation_name[i]);

@@ -16,6 +16,9 @@ extern bool g_walker_debug;
 extern float g_gui[8];                  // the tuning tab's values
 extern const char* g_actor_name[32];    // person-model names by actor kind
 extern const char* g_animation_name[32];  // animation-set names by animation number
+// Animation numbers with a name (the rest of g_animation_name is null); the actor kinds with a
+// name are ACTOR_SOURCE_MAX.
+constexpr int GUI_ANIMATION_NAMES = 26;
 
 void TAV_GUIInit();
 void TAV_GUI_SelectLanguage(bool show);
@@ -39,6 +42,3 @@ void WalkerAddProgram();
 void WalkerRemoveProgram();
 void AddAnimData();
 void DeleteAnimData();
-void WalkerRenderDebug();
-void UpdatePickedBody();
-void RenderEditorModel();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "gui.h"
@@ -94,20 +95,19 @@ void LoadProgramData() {
     return;
   }
   const std::string path = tav_editor_form1.file_name;
-  // A refused file leaves the program as it was instead of a defaulted walker.
-  static t_actor_walker trial;
-  ActorWalkerInitDefault(&trial);
-  trial.point_max = 0;  // a file must give its own count
-  if (!ActorWalkerLoadProgram(&trial, path.c_str())) {
+  // The file is read once, into a fresh record: what it leaves out (a point's neighbours, say) is
+  // then the default, not a remnant of an earlier program, and a refused file leaves the walker as
+  // it was.
+  std::unique_ptr<t_actor_walker> trial(new t_actor_walker());
+  ActorWalkerInitDefault(trial.get());
+  trial->actor_y = w->actor_y;  // a file without a height keeps the walker's
+  if (!ActorWalkerLoadProgram(trial.get(), path.c_str())) {
     Status("Program not loaded: ", path);
     return;
   }
   ActorWalkerInitDefault(w);
-  ActorWalkerLoadProgram(w, path.c_str());
-  w->actor.model.Unload(0);
-  if (w->actor_index < 0 || w->actor_index >= ACTOR_SOURCE_MAX) w->actor_index = 0;
-  ActorClone(&w->actor, &g_actor_source[w->actor_index]);
-  ActorSetAnimation(&w->actor, w->actor.actor_walk);
+  ActorWalkerCopyProgram(w, trial.get());
+  ActorWalkerModelInit(w, w->actor.actor_walk);
   ActorWalkerSetStartPosition(w, 0, w->actor_y);
   // A point or step selection beyond the loaded program is stale.
   if (g_walker_edit.point >= w->point_max) {

@@ -88,16 +88,3 @@ void WalkerEditRemovePoint();
 void WalkerEditUpdatePointNext();
 void WalkerRenderDebug();
 void WalkerRenderDebug(t_actor_walker* walker);
-
-// The building module's re-seating the placement keys call: every building (or building i) set
-// down on whatever lies below it, or onto the terrain.
-void BuildingToRayCast();
-void BuildingToRayCast(int i);
-void BuildingToLand();
-void BuildingToLand(int i);
-
-// Panel refreshes the edits call (the panel fills them in).
-void UpdateProgramPointName();
-void UpdateProgramName();
-void TAV_GUI_UpdateProgramPointPos();
-void TAV_GUI_UpdateProgramPointRad();

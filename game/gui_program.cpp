@@ -11,9 +11,6 @@
 
 namespace {
 
-const int kActorNames = 27;
-const int kAnimationNames = 26;
-
 t_actor_walker* Program() {
   const int p = g_walker_edit.program;
   return p >= 0 && p < g_walker_max && p < WALKER_MAX ? &g_walker[p] : nullptr;
@@ -32,8 +29,8 @@ t_point_anim_data* Step() {
   return p && s >= 0 && s < p->point_anim_max && s < WALKER_STEP_MAX ? &p->point_anim_data[s] : nullptr;
 }
 
-const char* ActorName(int i) { return i >= 0 && i < kActorNames ? g_actor_name[i] : ""; }
-const char* AnimationName(int i) { return i >= 0 && i < kAnimationNames ? g_animation_name[i] : ""; }
+const char* ActorName(int i) { return i >= 0 && i < ACTOR_SOURCE_MAX ? g_actor_name[i] : ""; }
+const char* AnimationName(int i) { return i >= 0 && i < GUI_ANIMATION_NAMES ? g_animation_name[i] : ""; }
 const char* YesNo(bool on) { return on ? "yes" : "no"; }
 
 std::string Int(int v) { return std::to_string(v); }
@@ -87,7 +84,6 @@ void SelectionRefresh() {
   UpdateProgramName();
   g_walker_edit.point = -1;
   ReBuildProgramPoint();
-  UpdateProgramPointName();
   GUI_UpdateProgram();
   g_walker_edit.anim = -1;
   tav_editor_tableview_anim_data.Clear();
@@ -114,11 +110,8 @@ void ListChosen(int id) {
     const int item = tav_editor_combobox_program_actor_index.GetSelection();
     if (!w || item < 0 || item >= ACTOR_SOURCE_MAX || item == w->actor_index) return;
     const int anim = w->actor.anim;
-    w->actor.anim = -1;
     w->actor_index = item;
-    w->actor.model.Unload(0);
-    ActorClone(&w->actor, &g_actor_source[item]);
-    ActorSetAnimation(&w->actor, anim);
+    ActorWalkerModelInit(w, anim);
     Cell(tav_editor_tableview_program, 1, g_walker_edit.program, ActorName(item));
   } else if (id == tav_editor_combobox_program_anim_index.id) {
     const int item = tav_editor_combobox_program_anim_index.GetSelection();

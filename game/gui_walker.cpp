@@ -43,11 +43,10 @@ t_actor_walker* EditedProgram() {
   return &g_walker[w];
 }
 
+// Both rebuilds end with their caption label.
 void RefreshPanel() {
   ReBuildProgramPoint();
-  UpdateProgramPointName();
   ReBuildProgram();
-  UpdateProgramName();
 }
 
 void Colour(float r, float g, float b) { glColor4f(r, g, b, 1.0f); }

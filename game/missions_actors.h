@@ -214,6 +214,9 @@ void ActorWalkerInitDefault(t_actor_walker* w);
 void WalkerInitDefaultData();
 bool ActorWalkerLoadProgram(t_actor_walker* w, const char* path);
 bool ActorWalkerSaveProgram(t_actor_walker* w, const char* path);
+// Copies the program part of from into to: actor kind, run and walk animations, height, ray-cast
+// and collision flags, the point count and the points. Nothing else of to changes.
+void ActorWalkerCopyProgram(t_actor_walker* to, const t_actor_walker* from);
 // Copies every field of src into dst, the model as a clone of its own; dst's model and body are
 // released first and the copy has no body.
 void ActorWalkerCopy(t_actor_walker* dst, t_actor_walker* src);

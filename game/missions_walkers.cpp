@@ -266,6 +266,13 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 
+void ActorWalkerCopyProgram(t_actor_walker* to, const t_actor_walker* from) {
+  if (!to || !from || to == from) return;
+  std::unique_ptr<WalkerProgram> program(new WalkerProgram());
+  ProgramFrom(*program, *from);
+  ProgramTo(*to, *program);
+}
+
 bool ActorWalkerLoadProgram(t_actor_walker* w, const char* path) {
   if (!w || !path) return false;
   std::unique_ptr<WalkerProgram> program(new WalkerProgram());

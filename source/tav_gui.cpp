@@ -30,6 +30,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tav_sys.h"
+
 int _internal_Ids = 150;
 bool (*TAV_GUIFileDialogHook)(bool save, std::string& path) = nullptr;
 
@@ -73,10 +75,9 @@ class FormWindow : public Fl_Double_Window {
   TAV_GUIForm* owner_;
 };
 
-bool Exists(const std::string& path, bool folder) {
+bool FolderExists(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -180,7 +181,6 @@ TAV_GUIForm::TAV_GUIForm(const char* caption, int x, int y, int w, int h, TAV_GU
     window->resizable(nullptr);
     widget = window;
     parent = parent_form;
-    shown_ = visible;
   } else {
     client = Make<Fl_Group>(0, 0, w, h);
     client->resizable(nullptr);
@@ -205,7 +205,6 @@ void TAV_GUIForm::SetVisible(bool show) {
     TAV_GUIControl::SetVisible(show);
     return;
   }
-  shown_ = show;
   if (!show) {
     if (window->shown()) window->hide();
     return;
@@ -233,8 +232,7 @@ void ButtonPressed(Fl_Widget*, void* data) {
   static_cast<TAV_GUIButton*>(data)->Click();
 }
 void CheckPressed(Fl_Widget*, void* data) {
-  TAV_GUICheckBox* box = static_cast<TAV_GUICheckBox*>(data);
-  if (box->parent) box->parent->Send(TAV_GUI_WM_COMMAND, TAV_GUI_MAKEWPARAM(box->id, TAV_GUI_BN_CLICKED), reinterpret_cast<long>(box));
+  static_cast<TAV_GUICheckBox*>(data)->Command(TAV_GUI_BN_CLICKED);
 }
 }  // namespace
 
@@ -294,8 +292,7 @@ TAV_GUILabel::TAV_GUILabel(TAV_GUIForm& form, const char* caption, int x, int y,
 
 namespace {
 void TextChanged(Fl_Widget*, void* data) {
-  TAV_GUITextBox* box = static_cast<TAV_GUITextBox*>(data);
-  if (box->parent) box->parent->Send(TAV_GUI_WM_COMMAND, TAV_GUI_MAKEWPARAM(box->id, TAV_GUI_EN_CHANGE), reinterpret_cast<long>(box));
+  static_cast<TAV_GUITextBox*>(data)->Command(TAV_GUI_EN_CHANGE);
 }
 }  // namespace
 
@@ -364,10 +361,7 @@ TAV_GUIReadOnlyBox::TAV_GUIReadOnlyBox(TAV_GUIForm& form, const char* text, int 
 
 namespace {
 void ChoiceChanged(Fl_Widget*, void* data) {
-  static_cast<TAV_GUIControl*>(data)->parent->Send(
-      TAV_GUI_WM_COMMAND,
-      TAV_GUI_MAKEWPARAM(static_cast<TAV_GUIControl*>(data)->id, TAV_GUI_CBN_SELCHANGE),
-      reinterpret_cast<long>(data));
+  static_cast<TAV_GUIControl*>(data)->Command(TAV_GUI_CBN_SELCHANGE);
 }
 }  // namespace
 
@@ -782,7 +776,7 @@ bool TAV_GUIFileDialog(TAV_GUIForm& owner, bool save) {
   }
   if (!ok || path.empty()) return false;
   // An open needs the file, a save its folder.
-  if (!(save ? Exists(FolderOf(path), true) : Exists(path, false))) return false;
+  if (!(save ? FolderExists(FolderOf(path)) : TAV_ExistFile(path.c_str()))) return false;
   owner.file_name = path;
   return true;
 }

@@ -93,12 +93,13 @@ class TAV_GUIControl {
   void SetEnabled(bool on);
   bool GetEnabled() const;
   void Move(int x, int y, int w, int h);
+  // Sends a command with this control's id and the code to the parent's procedure (none without
+  // a parent).
+  void Command(int code);
 
  protected:
   // Places the widget into the parent's client area at (x, y) and, when asked, takes an id.
   void Attach(Fl_Widget* w, TAV_GUIForm* form, int x, int y, bool take_id);
-  // Sends a command with this control's id and the code to the parent's procedure.
-  void Command(int code);
 };
 
 enum TAV_GUIFormStyle { TAV_GUI_FORM_DIALOG, TAV_GUI_FORM_CHILD };
@@ -128,7 +129,6 @@ class TAV_GUIForm : public TAV_GUIControl {
 
  private:
   friend class TAV_GUIMenu;
-  bool shown_ = false;
   bool placed_ = false;  // the window's position is set (centred forms: at the first show)
   std::string caption_;
 };

@@ -362,6 +362,28 @@ TEST_F(Gui, FailedSaveAndRefusedLoadSayWhyInTheStatusBar) {
   level = 1;
 }
 
+// A file that leaves out the neighbours gets the defaults, not the ones the walker held before:
+// point 1 of the old ring leads to point 2, beyond the file's two points.
+TEST_F(Gui, LoadedFileWithoutNeighboursReplacesTheWholeProgram) {
+  MakeProgram(5);
+  g_walker_edit.program = 0;
+  const std::string file = tavtest::MakeTempSubdir("neighbours") + "program.txt";
+  ASSERT_TRUE(tavtest::WriteFile(file, "#point_max 2\n#posit 0 7 0 8\n#posit 1 9 0 10\n"));
+  g_dialog_answer = file;
+  g_dialog_confirm = true;
+  tav_editor_menuitem_load_program_data.Choose();
+  EXPECT_EQ(tav_editor_statusbar_info.GetPartText(0), "");
+  const t_actor_walker& w = g_walker[0];
+  ASSERT_EQ(w.point_max, 2);
+  EXPECT_FLOAT_EQ(w.point[1].posit[0], 9.0f);
+  EXPECT_FLOAT_EQ(w.point[1].posit[2], 10.0f);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_EQ(w.point[i].next, 0);
+    EXPECT_EQ(w.point[i].prev, 0);
+    EXPECT_FLOAT_EQ(w.point[i].rad, 0.0f);
+  }
+}
+
 TEST_F(Gui, ExitAndCloseHideThePanel) {
   guimode = true;
   tav_editor_menuitem_exit.Choose();
