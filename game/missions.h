@@ -64,7 +64,8 @@ bool ShipLoadDefinition(int slot, const char* path);
 // without triangles; mass 0 and a collision below 0 take the slot's own; no gravity.
 void ShipCreate(TAV_Ship* ship, float x, float y, float z, float yaw, float mass, int collision,
                 dVector attitude);
-// Every ship with a body back at its start matrix, still, state 0.
+// Every ship with a body, in any slot, back at its start matrix, still, afloat: state and state
+// value 0, and a sinking one gets its control's hold back and no gravity.
 void ShipReset();
 // Deletes the ships' bodies and controls; models and definitions stay.
 void ShipDelete();
