@@ -250,7 +250,8 @@ void ObjectReplace(game_missions_object_replace_t* r);
 // The targets of part from into part to (a "#target_copy" part), each actor-assign list copied so
 // that every part owns and releases its own.
 void MissionPartCopyTargets(game_missions_part_t* to, const game_missions_part_t* from);
-// Loads mission n of the current map for the hangar's briefing; false when it does not exist.
+// Loads mission n of the current map for the hangar's briefing; false when it does not exist. A
+// map from 1 up first makes that map current and loads its height picture; below 1 keeps both.
 bool SetupHangarMissionData(int map, int n);
 
 void InitMission();
