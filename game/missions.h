@@ -64,7 +64,8 @@ bool ShipLoadDefinition(int slot, const char* path);
 // without triangles; mass 0 and a collision below 0 take the slot's own; no gravity.
 void ShipCreate(TAV_Ship* ship, float x, float y, float z, float yaw, float mass, int collision,
                 dVector attitude);
-// Every ship with a body back at its start matrix, still, state 0.
+// Every ship with a body, in any slot, back at its start matrix, still, afloat: state and state
+// value 0, and a sinking one gets its control's hold back and no gravity.
 void ShipReset();
 // Deletes the ships' bodies and controls; models and definitions stay.
 void ShipDelete();
@@ -249,7 +250,8 @@ void ObjectReplace(game_missions_object_replace_t* r);
 // The targets of part from into part to (a "#target_copy" part), each actor-assign list copied so
 // that every part owns and releases its own.
 void MissionPartCopyTargets(game_missions_part_t* to, const game_missions_part_t* from);
-// Loads mission n of the current map for the hangar's briefing; false when it does not exist.
+// Loads mission n of the current map for the hangar's briefing; false when it does not exist. A
+// map from 1 up first makes that map current and loads its height picture; below 1 keeps both.
 bool SetupHangarMissionData(int map, int n);
 
 void InitMission();

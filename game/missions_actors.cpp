@@ -10,7 +10,6 @@
 #include "TAV_Matrix.h"
 #include "TAV_Physic.h"
 #include "collision.h"
-#include "gui_pick.h"
 #include "loading.h"
 #include "missions.h"
 #include "missions_run.h"
@@ -224,8 +223,7 @@ void ActorUpdate() {
     ActorUpdate(&a);
   }
   HoistFiguresUpdate();
-  if (devmode && editmode) WalkerEditKey();
-  for (int i = 0; i < g_walker_max && i < WALKER_MAX; i++) ActorWalkerUpdate(&g_walker[i], true);
+  WalkerUpdate();
 }
 
 // ---- drawing

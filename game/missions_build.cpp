@@ -273,7 +273,7 @@ bool SetupHangarMissionData(int map, int n) {
   g_mission.message_timer = 150;
   // The map is painted through the screen: keep the frame to put it back afterwards.
   CopyScreenToTexture(mblur);
-  if (map >= 0) {
+  if (map >= 1) {
     if (gt_heightmap) TAV_RemoveTexture(gt_heightmap);
     char picture[64];
     snprintf(picture, sizeof(picture), "gfx/maps/map%02d/heightmap.png", map);

@@ -144,11 +144,21 @@ void ShipCreate(TAV_Ship* ship, float x, float y, float z, float yaw, float mass
   ship->start_matrix = m;
 }
 
-// Every slot with a body: the bodies themselves say which slots the mission placed.
+// Every slot with a body: the bodies themselves say which slots the mission placed (a placement
+// may use any slot, whatever the count of placements).
 void ShipReset() {
   for (auto& s : g_ship) {
     if (!s.body || !s.body->body) continue;
+    // A sinking ship floats again: held in place by its control, no gravity.
+    if (s.state) {
+      if (s.control) {
+        s.control->EnableLinearStabilise(true);
+        s.control->EnableAngularStabilise(true);
+      }
+      TAV_PhysicBodySetGravity(s.body->body, btVector3(0, 0, 0));
+    }
     s.state = 0;
+    s.state_value = 0;
     TAV_PhysicBodySetMatrix(s.body->body, s.start_matrix);
     s.body->body->setLinearVelocity(btVector3(0, 0, 0));
     s.body->body->setAngularVelocity(btVector3(0, 0, 0));

@@ -35,6 +35,16 @@ btVector3 Bt(const dVector& v) {
 
 btRigidBody* Body(TAV_PhysicRigid* r) { return r ? r->body : nullptr; }
 
+// A record no body filled: a placement's matrix never has all-zero rotation rows. Files from
+// before every slot was recorded hold such records above their count.
+bool EmptyShipRecord(const t_mem_ship& s) {
+  const dMatrix& m = s.matrix;
+  const float rows = m.front.x * m.front.x + m.front.y * m.front.y + m.front.z * m.front.z +
+                     m.up.x * m.up.x + m.up.y * m.up.y + m.up.z * m.up.z + m.right.x * m.right.x +
+                     m.right.y * m.right.y + m.right.z * m.right.z;
+  return rows == 0.0f;
+}
+
 void SaveBody(btRigidBody* b, dMatrix& m, dVector& v, dVector& w, dVector& g) {
   if (!b) return;
   m = TAV_PhysicBodyGetMatrix(b);
@@ -106,12 +116,14 @@ void QuickSave(TAV_MemData* d) {
            d->up_rotor_angular_velocity, d->up_rotor_gravity);
   SaveBody(Body(g_helicopter.back_rotor), d->back_rotor_matrix, d->back_rotor_velocity,
            d->back_rotor_angular_velocity, d->back_rotor_gravity);
-  int ships = g_ships_num < 0 ? 0 : (g_ships_num > MEM_SHIPS ? MEM_SHIPS : g_ships_num);
-  d->ship_count = ships;
-  for (int k = 0; k < ships; k++) {
+  // The count of placements only tells a file's level apart; a placement may use any slot, so
+  // every slot is recorded, and a slot without a body leaves its record empty.
+  d->ship_count = g_ships_num < 0 ? 0 : (g_ships_num > MEM_SHIPS ? MEM_SHIPS : g_ships_num);
+  for (int k = 0; k < MEM_SHIPS; k++) {
+    t_mem_ship& s = d->ship[k];
+    s = t_mem_ship{};
     btRigidBody* b = Body(g_ship[k].body);
     if (!b) continue;
-    t_mem_ship& s = d->ship[k];
     s.state = g_ship[k].state;
     s.value = g_ship[k].value;
     s.matrix = TAV_PhysicBodyGetMatrix(b);
@@ -160,12 +172,11 @@ bool QuickLoad(TAV_MemData* d) {
   LoadBody(Body(g_helicopter.back_rotor), d->back_rotor_matrix, d->back_rotor_velocity,
            d->back_rotor_angular_velocity, d->back_rotor_gravity);
 
-  int ships = d->ship_count < 0 ? 0 : (d->ship_count > MEM_SHIPS ? MEM_SHIPS : d->ship_count);
-  for (int k = 0; k < ships; k++) {
+  for (int k = 0; k < MEM_SHIPS; k++) {
     TAV_Ship& ship = g_ship[k];
     btRigidBody* b = Body(ship.body);
-    if (!b) continue;
     const t_mem_ship& s = d->ship[k];
+    if (!b || EmptyShipRecord(s)) continue;
     if (s.state != 0 && ship.state == 0) {
       if (ship.control) {
         ship.control->EnableLinearStabilise(false);

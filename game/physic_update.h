@@ -85,6 +85,10 @@ void GameFadeClear();
 // flight controls' latches (the game keeps them for the whole run; tests start afresh).
 void FlightUpdateClearState();
 
+// The ships step of the update: each ship's speed, its sinking target height and its control.
+// Exposed for the ship tests.
+void UpdateShips();
+
 // Crash booking, tree contacts and rotor wash of the frame (step 12 of the update), and the
 // burning wreck's smoke. Exposed for the flight tests.
 void GameCrashUpdate();

@@ -166,10 +166,11 @@ void UpdateEngineSpin() {
   g_heli_add_rot = fmodf(g_heli_add_rot + g_heli_add_rot_accelerate * g_rt, 360.0f);
 }
 
+}  // namespace
+
 void UpdateShips() {
-  const int n = g_ships_num < 0 ? 0 : (g_ships_num > 20 ? 20 : g_ships_num);
-  for (int i = 0; i < n; i++) {
-    TAV_Ship& ship = g_ship[i];
+  // Every slot: a placement may use any slot, whatever the count of placements.
+  for (TAV_Ship& ship : g_ship) {
     ship.last_speed = ship.speed;
     btRigidBody* body = ship.body ? ship.body->body : nullptr;
     if (!ship.control || !body || body->getInvMass() == 0.0f) {
@@ -185,6 +186,8 @@ void UpdateShips() {
     ship.control->Update();
   }
 }
+
+namespace {
 
 void UpdatePositions() {
   if (cinematicmode) {

@@ -134,21 +134,7 @@ void ResetLevel() {
   if (g_helicopter.control) g_helicopter.control->Reset();
 
   // 13. Ships afloat at their start.
-  for (int i = 0; i < g_ships_num && i < 20; i++) {
-    TAV_Ship& s = g_ship[i];
-    if (!s.body || !s.body->body) continue;
-    if (s.state) {
-      if (s.control) {
-        s.control->EnableLinearStabilise(true);
-        s.control->EnableAngularStabilise(true);
-      }
-      TAV_PhysicBodySetGravity(s.body->body, btVector3(0, 0, 0));
-    }
-    s.state = 0;
-    s.state_value = 0;
-    TAV_PhysicBodySetMatrix(s.body->body, s.start_matrix);
-    StopBody(s.body->body);
-  }
+  ShipReset();
 
   // 14. Clocks, frame-loop state and the look angles.
   g_pause = false;

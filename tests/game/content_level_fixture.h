@@ -14,8 +14,10 @@
 #include "gl_env.h"
 #include "init.h"
 #include "loading.h"
+#include "menu.h"
 #include "missions.h"
 #include "physic.h"
+#include "physic_update.h"
 #include "profiles.h"
 #include "startup.h"
 #include "tav_gl.h"
@@ -95,6 +97,18 @@ class ContentLevelBase : public tavtest::GlTest {
     LoadVehicleData(0, type, true);
     LoadVehicleModel(type, true, 0);
     GenerateLevel(map);
+  }
+  // The clocks and state a mission run starts from: 60 frames per second, the game clock at 1 s,
+  // not paused, a mission (not free flight), no fade pending, fresh stats with the tutorial done.
+  void StartMissionClocks() {
+    g_rt = 1.0f;
+    granica_fps = fps = 60.0f;
+    g_timer = 1000;
+    g_pause = false;
+    czyfreefly = false;
+    GameFadeClear();
+    for (int i = 0; i < 11; i++) stats[i] = 0;
+    stats[10] = 1;  // tutorial done
   }
   std::string Log() { return tavtest::ReadText(log_); }
   std::string log_;

@@ -266,14 +266,7 @@ TEST_F(ContentMissionRun, PickupAndZoneHoldMissionsSucceed) {
   FlightPilotSetOnFoot(false);  // the pilot is aboard
   FlightPilotDelete();
   flighttest::ScriptedInput input;
-  g_rt = 1.0f;
-  granica_fps = fps = 60.0f;
-  g_timer = 1000;
-  g_pause = false;
-  czyfreefly = false;
-  stats[10] = 1;  // tutorial done
-  GameFadeClear();
-  for (int i = 0; i < 11; i++) stats[i] = 0;
+  StartMissionClocks();
   const struct {
     int mission;
     int kind;  // the part kind the mission teaches

@@ -58,13 +58,7 @@ class ContentMissionFlight : public contenttest::ContentLevelBase {
     if (holding_) Hold();
     g_timer += 17;
     UpdateGame();
-    RopeConnectZoneTest();
-    UpdateParticleWater();
-    UpdateFire();
-    UpdateFlares();
-    UpdateWaterFire();
-    UpdateMathFlares();
-    UpdateMission();
+    flighttest::MissionStageUpdates();
   }
   template <class Done>
   bool StepUntil(int max_frames, Done done) {
@@ -206,14 +200,7 @@ TEST_F(ContentMissionFlight, RopeAndWaterMissionsOfMap1Succeed) {
   Generate(1, 1);
   ResetLevel();
   flighttest::ScriptedInput input;
-  g_rt = 1.0f;
-  granica_fps = fps = 60.0f;
-  g_timer = 1000;
-  g_pause = false;
-  czyfreefly = false;
-  GameFadeClear();
-  for (int i = 0; i < 11; i++) stats[i] = 0;
-  stats[10] = 1;  // tutorial done
+  StartMissionClocks();
   int done = 0;
 
   {

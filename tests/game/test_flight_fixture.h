@@ -16,10 +16,12 @@
 #include "PlayerInput.h"
 #include "TAV_Physic.h"
 #include "TAV_PhysicControl.h"
+#include "flares.h"
 #include "menu.h"
 #include "missions.h"
 #include "physic.h"
 #include "physic_controls.h"
+#include "physic_rope.h"
 #include "physic_update.h"
 #include "physic_update_links.h"
 #include "physic_world.h"
@@ -336,6 +338,18 @@ void ExpectSameFlightAtEveryFrameRate(MakeSession make, float lowest, float high
     if (turn > 180.0f) turn = 360.0f - turn;
     EXPECT_LT(turn, r.heading);
   }
+}
+
+// The mission updates the render stages run after UpdateGame each frame: the hook-zone scan, the
+// water drops, fire and flares, and the mission itself.
+inline void MissionStageUpdates() {
+  RopeConnectZoneTest();
+  UpdateParticleWater();
+  UpdateFire();
+  UpdateFlares();
+  UpdateWaterFire();
+  UpdateMathFlares();
+  UpdateMission();
 }
 
 // The test-made helicopter: a box fuselage with a flat main rotor and a controller definition

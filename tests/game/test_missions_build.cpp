@@ -109,6 +109,18 @@ TEST_F(HangarPreview, LoadsTheHeightPictureOfTheNamedMapOnly) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Maps count from 1: a map of 0 names none, like -1, and keeps the map and its picture.
+TEST_F(HangarPreview, MapZeroKeepsTheMapAndItsPicture) {
+  ASSERT_TRUE(SetupHangarMissionData(3, 2));
+  const GLuint picture = gt_heightmap;
+  ASSERT_NE(picture, 0u);
+  ASSERT_TRUE(SetupHangarMissionData(0, 2));
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(gt_heightmap, picture);
+  EXPECT_TRUE(glIsTexture(gt_heightmap));
+  EXPECT_EQ(tavtest::ReadText(log_).find("map00"), std::string::npos);
+}
+
 TEST_F(HangarPreview, TheScreenKeepsItsPictureAndTheCopyHoldsIt) {
   glClearColor(200 / 255.0f, 40 / 255.0f, 90 / 255.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);

@@ -117,13 +117,7 @@ class MissionFlight : public ::testing::Test {
       g_script[ACTION_PITCH_FORWARD] = along < -0.3f ? 1.0f : 0.0f;
     }
     w.Frame();
-    RopeConnectZoneTest();
-    UpdateParticleWater();
-    UpdateFire();
-    UpdateFlares();
-    UpdateWaterFire();
-    UpdateMathFlares();
-    UpdateMission();
+    flighttest::MissionStageUpdates();
   }
   // Holds the fuselage at height h above the ground from now on.
   void HoldHeight(float h) {

@@ -20,9 +20,11 @@
 #include "loading.h"
 #include "missions.h"
 #include "physic.h"
+#include "physic_update.h"
 #include "physic_world.h"
 #include "render.h"
 #include "shaders.h"
+#include "startup.h"
 #include "tav_frustum.h"
 #include "tav_gl.h"
 #include "terrain_fixture.h"
@@ -168,6 +170,43 @@ TEST_F(Ships, PlacementBodies) {
   EXPECT_NEAR(back.up.y, g_ship[1].start_matrix.up.y, 1e-5);
   EXPECT_FLOAT_EQ(heavy->getLinearVelocity().length(), 0.0f);
   EXPECT_FLOAT_EQ(heavy->getAngularVelocity().length(), 0.0f);
+}
+
+// A placement may use any slot, whatever the count of placements: a ship in slot 2 of a mission
+// with one placement is updated and reset like any other.
+TEST_F(Ships, EveryPlacedSlotIsUpdatedAndReset) {
+  ASSERT_TRUE(ShipLoadData(2, "models/ships/boat", false));
+  ShipCreate(&g_ship[2], 400, 2, 400, 0, 500, 0, dVector(0, 0, 0, 0));
+  ASSERT_NE(g_ship[2].body, nullptr);
+  btRigidBody* body = g_ship[2].body->body;
+  g_ship[2].control = new TAV_PhysicControl(body, g_ship[2].definition);
+  g_ship[2].sink_rate = 0.5f;
+  g_ships_num = 1;
+  const float saved_rt = g_rt;
+  g_rt = 1.0f;
+  body->activate(true);
+  body->setLinearVelocity(btVector3(3, 4, 0));
+  UpdateShips();
+  g_rt = saved_rt;
+  EXPECT_NEAR(g_ship[2].speed, 5.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(g_ship[2].target_height, 1.5f);  // sinking by its rate
+
+  // Sinking: no hold, gravity on; the reset floats it again at its start, still.
+  g_ship[2].state = 1;
+  g_ship[2].state_value = 9;
+  g_ship[2].control->EnableLinearStabilise(false);
+  g_ship[2].control->EnableAngularStabilise(false);
+  TAV_PhysicBodySetGravity(body, btVector3(0, -10, 0));
+  TAV_PhysicBodySetMatrix(body, tavtest::At(410, -3, 400));
+  ShipReset();
+  EXPECT_EQ(g_ship[2].state, 0);
+  EXPECT_EQ(g_ship[2].state_value, 0);
+  EXPECT_TRUE(g_ship[2].control->EnableLinearStabilise());
+  EXPECT_TRUE(g_ship[2].control->EnableAngularStabilise());
+  EXPECT_FLOAT_EQ(body->getGravity().length(), 0.0f);
+  EXPECT_NEAR(TAV_PhysicBodyGetMatrix(body).posit.x, 400.0f, 1e-4);
+  EXPECT_NEAR(TAV_PhysicBodyGetMatrix(body).posit.y, 2.0f, 1e-4);
+  EXPECT_FLOAT_EQ(body->getLinearVelocity().length(), 0.0f);
 }
 
 TEST_F(Ships, PlacementAndRemovalLeaveNoBody) {

@@ -296,6 +296,37 @@ TEST_F(ResetLevelTest, Postconditions) {
   g_ship[0].body = nullptr;
 }
 
+// A placement may use any slot: a sinking ship in slot 2 of a mission with one placement floats
+// again at its start.
+TEST_F(ResetLevelTest, ShipsOfEverySlotFloatAgain) {
+  const float blo[3] = {-1, -1, -1}, bhi[3] = {1, 1, 1};
+  TAV_Ms3d_model shipModel;
+  ASSERT_TRUE(tavtest::LoadModel(shipModel, tavtest::BoxModel(blo, bhi), "ship2.ms3d"));
+  TAV_PhysicControlDefinition definition;
+  g_ships_num = 1;
+  g_ship[2].start_matrix = tavtest::At(400, 1, 300);
+  g_ship[2].body = new TAV_PhysicRigid(m_dynamicsWorld, &shipModel, 10, 0, tavtest::At(400, -5, 300));
+  g_ship[2].control = new TAV_PhysicControl(g_ship[2].body->body, &definition);
+  g_ship[2].state = 1;
+  g_ship[2].state_value = 9;
+  TAV_PhysicBodySetGravity(g_ship[2].body->body, btVector3(0, -10, 0));
+  g_ship[2].body->body->setLinearVelocity(btVector3(0, -3, 0));
+
+  ResetLevel();
+
+  EXPECT_EQ(g_ship[2].state, 0);
+  EXPECT_EQ(g_ship[2].state_value, 0);
+  EXPECT_TRUE(g_ship[2].control->EnableLinearStabilise());
+  EXPECT_TRUE(g_ship[2].control->EnableAngularStabilise());
+  EXPECT_NEAR(TAV_PhysicBodyGetMatrix(g_ship[2].body->body).posit.y, 1, 1e-4f);
+  EXPECT_FLOAT_EQ(g_ship[2].body->body->getLinearVelocity().length(), 0);
+  EXPECT_FLOAT_EQ(g_ship[2].body->body->getGravity().length(), 0);
+  delete g_ship[2].control;
+  g_ship[2].control = nullptr;
+  delete g_ship[2].body;
+  g_ship[2].body = nullptr;
+}
+
 TEST_F(ResetLevelTest, FreeLevelDropsTheTerrainBody) {
   g_physic_terrain = tavtest::MakeBox(m_dynamicsWorld, btVector3(10, 1, 10), 0, tavtest::At(0, 0, 0)).release();
   int before = m_dynamicsWorld->getNumCollisionObjects();

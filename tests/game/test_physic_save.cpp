@@ -120,11 +120,11 @@ class SaveTest : public ::testing::Test {
   }
   void TearDown() override {
     PlayerDelete();
-    for (int k = 0; k < 2; k++) {
-      delete g_ship[k].control;
-      g_ship[k].control = nullptr;
-      delete g_ship[k].body;
-      g_ship[k].body = nullptr;
+    for (TAV_Ship& ship : g_ship) {
+      delete ship.control;
+      ship.control = nullptr;
+      delete ship.body;
+      ship.body = nullptr;
     }
     g_ships_num = 0;
     tavtest::MissionClear();
@@ -329,6 +329,47 @@ TEST_F(SaveTest, RoundTripThroughTheFile) {
   EXPECT_EQ(g_mission.part[1].target[1].done, 1);
   EXPECT_EQ(g_mission.part[1].target_max, 2);
   EXPECT_EQ(g_mission.part[0].target_max, 3);  // the part current at the load is untouched
+}
+
+// A placement may use any slot: a ship in slot 2 of a mission with one placement is saved and put
+// back like the others.
+TEST_F(SaveTest, ShipsOfEverySlotRoundTrip) {
+  g_ship[2].body = tavtest::MakeSphere(m_dynamicsWorld, 2, 100, tavtest::At(500, 0, 0)).release();
+  g_ship[2].control = new TAV_PhysicControl(g_ship[2].body->body, &ship_definition_);
+  g_ship[2].state = 1;
+  g_ship[2].value = 4;
+  g_ships_num = 1;
+  TAV_PhysicBodySetMatrix(g_ship[2].body->body, tavtest::At(510, -2, 5));
+  g_ship[2].body->body->setLinearVelocity(btVector3(0, -1, 0));
+  QuickSave();
+  const std::vector<uint8_t> file = tavtest::ReadFile(Path(0));
+  ASSERT_GE(file.size(), MEM_BLOCK_SIZE);
+  EXPECT_EQ(U32At(file.data(), 616), 1u);  // the count stays the placements'
+  EXPECT_EQ(file[620 + 2 * 104], 1);
+  EXPECT_FLOAT_EQ(F32At(file.data(), 620 + 2 * 104 + 8 + 48), 510);
+  for (int i = 1; i < 4; i++) EXPECT_EQ(file[620 + 2 * 104 + i], 0);
+  // A slot without a body leaves its record empty.
+  EXPECT_FLOAT_EQ(F32At(file.data(), 620 + 3 * 104 + 8), 0);
+
+  g_ship[2].state = 0;
+  g_ship[2].value = 0;
+  TAV_PhysicBodySetMatrix(g_ship[2].body->body, tavtest::At(500, 0, 0));
+  g_ship[2].body->body->setLinearVelocity(btVector3(0, 0, 0));
+  QuickLoad();
+  EXPECT_EQ(g_ship[2].state, 1);
+  EXPECT_EQ(g_ship[2].value, 4);
+  EXPECT_NEAR(TAV_PhysicBodyGetMatrix(g_ship[2].body->body).posit.x, 510, 1e-3f);
+  EXPECT_NEAR(g_ship[2].body->body->getLinearVelocity().y(), -1, 1e-5f);
+  EXPECT_NEAR(g_ship[2].body->body->getGravity().y(), -10, 1e-5f);  // sinking again
+
+  // A snapshot saved when only the slots below the count were recorded holds an empty record for
+  // slot 2: the ship stays where it is rather than being put at the origin.
+  TAV_MemData old = g_mem_data;
+  old.ship[2] = t_mem_ship{};
+  TAV_PhysicBodySetMatrix(g_ship[2].body->body, tavtest::At(520, 0, 0));
+  ASSERT_TRUE(QuickLoad(&old));
+  EXPECT_NEAR(TAV_PhysicBodyGetMatrix(g_ship[2].body->body).posit.x, 520, 1e-3f);
+  EXPECT_EQ(g_ship[2].state, 1);
 }
 
 TEST_F(SaveTest, RotorsAndPilotPutBackAsSaved) {
