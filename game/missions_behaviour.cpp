@@ -176,7 +176,7 @@ void MissionActorUpdate() {
           cur = P;
           have_cur = true;
         }
-        dVector ra;
+        dVector ra(0, 0, 0, 0);
         const bool have_ra = RopeRest(&ra);
         const float dx = have_ra ? ra.x - target.target_point[0] : 1e9f;
         const float dz = have_ra ? ra.z - target.target_point[2] : 1e9f;

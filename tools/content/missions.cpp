@@ -309,7 +309,7 @@ void Place(const Ground& g, float wx, float wz, Ok ok, float* x, float* z, const
 
 std::string MissionText(const Ground& g, int map, int mission, const MissionSpec& m) {
   std::string out;
-  float sx, sz;
+  float sx = 0, sz = 0;
   Site(g, map, mission, &sx, &sz);
   auto land = [&](int r, float slope, float clear) { return [&g, r, slope, clear](int a, int b) { return g.Land(a, b, r, slope, clear); }; };
   auto sea = [&](int r, float depth) { return [&g, r, depth](int a, int b) { return g.Sea(a, b, r, depth); }; };
