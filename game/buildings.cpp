@@ -49,46 +49,64 @@ void BuildingFilePath(int map, char* out, size_t size) {
   snprintf(out, size, "gfx/maps/map%02d/bdgs.ini", map);
 }
 
-bool ReadBuildingFile(const char* path) {
-  MAXBUILDINGS = 0;
-  std::vector<unsigned char> bytes;
-  const size_t limit = 4 + kRecordBytes * MAX_BUILDINGS;
-  bool cut = false;
-  if (!ReadFileBounded(path, bytes, limit + 1, &cut)) return false;
-  int32_t count = 0;
-  if (bytes.size() < 4) {
-    AddToLog("bdgs.ini refused: no building count");
-    return false;
-  }
+namespace {
+
+// Why a placement file is refused, or null when its records can be taken.
+const char* CheckBuildingRecords(const std::vector<unsigned char>& bytes, int32_t& count, int& bad) {
+  bad = 0;
+  if (bytes.size() < 4) return "bdgs.ini refused: no building count";
   memcpy(&count, bytes.data(), 4);
-  if (count < 0 || count > MAX_BUILDINGS) {
-    AddToLog("bdgs.ini refused: building count", static_cast<int>(count));
-    return false;
-  }
-  if (bytes.size() < 4 + kRecordBytes * static_cast<size_t>(count)) {
-    AddToLog("bdgs.ini refused: short file, buildings", static_cast<int>(count));
-    return false;
-  }
+  bad = count;
+  if (count < 0 || count > MAX_BUILDINGS) return "bdgs.ini refused: building count";
+  if (bytes.size() < 4 + kRecordBytes * static_cast<size_t>(count))
+    return "bdgs.ini refused: short file, buildings";
   for (int i = 0; i < count; i++) {
     int32_t type = 0;
     memcpy(&type, bytes.data() + 4 + kRecordBytes * i, 4);
-    if (type < 0 || type >= MAX_BUILDING_MODELS) {
-      AddToLog("bdgs.ini refused: model slot", static_cast<int>(type));
-      return false;
-    }
+    bad = type;
+    if (type < 0 || type >= MAX_BUILDING_MODELS) return "bdgs.ini refused: model slot";
     // A body at an infinite or undefined place would poison the physics world.
     float m[16];
     memcpy(m, bytes.data() + 4 + kRecordBytes * i + 4, sizeof(m));
-    for (float v : m) {
-      if (!std::isfinite(v)) {
-        AddToLog("bdgs.ini refused: matrix not finite, building", i);
-        return false;
-      }
-    }
+    bad = i;
+    for (float v : m)
+      if (!std::isfinite(v)) return "bdgs.ini refused: matrix not finite, building";
+  }
+  return nullptr;
+}
+
+// The last level generation refused its placement file.
+bool s_map_file_refused = false;
+
+}  // namespace
+
+bool ReadBuildingFile(const char* path, bool* refused) {
+  MAXBUILDINGS = 0;
+  if (refused) *refused = false;
+  std::vector<unsigned char> bytes;
+  const size_t limit = 4 + kRecordBytes * MAX_BUILDINGS;
+  bool cut = false;
+  if (!ReadFileBounded(path, bytes, limit + 1, &cut)) {
+    // Only a missing file means a map without buildings; one that is there but unreadable holds
+    // buildings this table would not have.
+    if (!path || !TAV_ExistFile(path)) return false;
+    AddToLog("bdgs.ini refused: cannot be read");
+    if (refused) *refused = true;
+    return false;
+  }
+  int32_t count = 0;
+  int bad = 0;
+  if (const char* why = CheckBuildingRecords(bytes, count, bad)) {
+    if (bytes.size() < 4) AddToLog(why);
+    else AddToLog(why, bad);
+    if (refused) *refused = true;
+    return false;
   }
   for (int i = 0; i < count; i++) {
     const unsigned char* rec = bytes.data() + 4 + kRecordBytes * i;
     memcpy(&building[i].type, rec, 4);
+    building[i].map_type = building[i].type;
+    building[i].mission = 0;
     memcpy(&g_physic_building[i].matrix[0][0], rec + 4, sizeof(dMatrix));
     building[i].matrix = g_physic_building[i].matrix;
   }
@@ -98,21 +116,27 @@ bool ReadBuildingFile(const char* path) {
 
 bool WriteBuildingFile(const char* path) {
   const int count = std::clamp(MAXBUILDINGS, 0, MAX_BUILDINGS);
-  std::vector<unsigned char> bytes(4 + kRecordBytes * count);
-  const int32_t n = count;
-  memcpy(bytes.data(), &n, 4);
+  std::vector<unsigned char> bytes(4);
+  int32_t n = 0;
   for (int i = 0; i < count; i++) {
-    unsigned char* rec = bytes.data() + 4 + kRecordBytes * i;
+    // A mission's buildings and types are not the map's.
+    if (building[i].mission) continue;
     dMatrix m = g_physic_building[i].matrix;
     const TAV_PhysicRigid* body = g_physic_building[i].body;
     if (body && body->body) m = TAV_PhysicBodyGetMatrix(body->body);
-    memcpy(rec, &building[i].type, 4);
-    memcpy(rec + 4, &m[0][0], sizeof(dMatrix));
+    const size_t at = bytes.size();
+    bytes.resize(at + kRecordBytes);
+    memcpy(&bytes[at], &building[i].map_type, 4);
+    memcpy(&bytes[at + 4], &m[0][0], sizeof(dMatrix));
+    n++;
   }
+  memcpy(bytes.data(), &n, 4);
   if (WriteFileReplacing(path, bytes.data(), bytes.size())) return true;
   AddToLog("no bdgs.ini");
   return false;
 }
+
+bool BuildingFileRefused() { return s_map_file_refused; }
 
 void SetBuildingPlace(int i) {
   building_t& b = building[i];
@@ -181,7 +205,7 @@ void LevelGroundUnder(const building_t& b) {
 void PlaceMapBuildings(int map) {
   char path[64];
   BuildingFilePath(map, path, sizeof(path));
-  ReadBuildingFile(path);
+  ReadBuildingFile(path, &s_map_file_refused);
   if (devmode) {
     bool used[MAX_BUILDING_MODELS] = {};
     for (int i = 0; i < MAXBUILDINGS; i++) used[building[i].type] = true;
@@ -213,6 +237,8 @@ void PlaceMapBuildings(int map) {
 bool AddBuildingAt(int model, const dMatrix& placement) {
   if (model < 0 || model >= MAX_BUILDING_MODELS || MAXBUILDINGS >= MAX_BUILDINGS) return false;
   building[MAXBUILDINGS].type = model;
+  building[MAXBUILDINGS].map_type = model;
+  building[MAXBUILDINGS].mission = 0;
   building[MAXBUILDINGS].matrix = placement;
   building[MAXBUILDINGS].used = 1;
   g_physic_building[MAXBUILDINGS].mass = 0.0f;
@@ -237,8 +263,21 @@ bool RemoveBuildingAt(int index) {
     g_physic_building[i + 1].body = nullptr;
   }
   building[MAXBUILDINGS - 1].used = 0;
+  building[MAXBUILDINGS - 1].mission = 0;
   MAXBUILDINGS--;
   return true;
+}
+
+int RemoveMissionBuildings() {
+  int removed = 0;
+  // From the end down, so that each reference fix-up sees the indices of the table as it is.
+  for (int i = std::min(MAXBUILDINGS, MAX_BUILDINGS) - 1; i >= 0; i--) {
+    if (!building[i].mission || !RemoveBuildingAt(i)) continue;
+    MissionBuildingRemoved(i);
+    removed++;
+  }
+  if (removed > 0) RebuildBuildingJointList();
+  return removed;
 }
 
 GLuint ModelFirstUnit4Texture(const TAV_Ms3d_model& model) {

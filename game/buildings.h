@@ -21,6 +21,8 @@ struct building_t {
   int32_t type;    // model type: index into b_model and g_building_data
   dMatrix matrix;  // placement
   uint8_t used;    // the slot holds a building
+  uint8_t mission;   // appended by a mission's build: not one of the map's own buildings
+  int32_t map_type;  // the type the map gives it; a mission's replacement changes only type
   float x, y, z;   // world position, x and z clamped into the map, y not below 0
   int32_t cell_x, cell_z;  // pole row and cell under the building
   float camera_distance;   // ground distance from the camera
@@ -53,12 +55,16 @@ extern int32_t g_building_joint_render_list_max;
 
 // Reads a placement file into the building table (types and start matrices, MAXBUILDINGS). A
 // missing file leaves no buildings silently; a file with a count out of 0..MAX_BUILDINGS, a model
-// slot out of range or fewer bytes than its count needs is refused with a log line and leaves no
-// buildings. True when buildings were read.
-bool ReadBuildingFile(const char* path);
-// Writes the table to a placement file, each building at its body's current matrix (the start
-// matrix when it has no body). The old file stays whole when writing fails ("no bdgs.ini" logged).
+// slot out of range or fewer bytes than its count needs, or one that exists but cannot be read, is
+// refused with a log line (and *refused set) and leaves no buildings. True when buildings were read.
+bool ReadBuildingFile(const char* path, bool* refused = nullptr);
+// Writes the map's own buildings to a placement file (a mission's buildings left out, each with the
+// type the map gives it), each at its body's current matrix (the start matrix when it has no body).
+// The old file stays whole when writing fails ("no bdgs.ini" logged).
 bool WriteBuildingFile(const char* path);
+// Whether the last level generation refused its map's placement file: the table then lacks the
+// map's buildings, and the editor must not write it over the file.
+bool BuildingFileRefused();
 // "gfx/maps/mapNN/bdgs.ini" of the given map.
 void BuildingFilePath(int map, char* out, size_t size);
 // Level generation's building step: reads the map's placement file, deletes every old building
@@ -72,8 +78,8 @@ void CreateBuildingBody(int i, int type);
 // Rebuilds the joint-light list from all buildings.
 void RebuildBuildingJointList();
 
-// Appends a building of model type model at the given placement; false when the table is full or
-// the type is out of range.
+// Appends a building of model type model at the given placement, one of the map's own; false when
+// the table is full or the type is out of range.
 bool AddBuildingAt(int model, const dMatrix& placement);
 // The editor's add: a building of model type model at the editor's placement matrix.
 void AddBuilding(int model);
@@ -81,6 +87,9 @@ void AddBuilding(int model);
 bool RemoveBuildingAt(int index);
 // The editor's remove: the building selected in g_building_index.
 void RemoveBuilding();
+// Removes exactly the buildings a mission's build appended (later ones move down, the mission's
+// building references follow); the map's own buildings stay. Returns how many went.
+int RemoveMissionBuildings();
 void UpdateModels();
 // Level-of-detail model for a ground distance with lods models: one step every 50 units, -1 the
 // full model.

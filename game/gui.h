@@ -24,6 +24,11 @@ void TAV_GUIInit();
 void TAV_GUI_SelectLanguage(bool show);
 void TAV_GUISetVisible(bool show);
 bool TAV_GUIGetVisible();
+// F12 in developer mode, pressed in the game or in the panel: flips guimode, shows or hides the
+// panel and the cursor to match, and refills the program tables when the panel is shown.
+void TAV_GUIToggle();
+// The building editor's message on the panel's status bar (its second part); "" clears it.
+void GUI_EditorStatus(const char* text);
 // The panel's program tab: its tables, labels and edit controls, and its edits of the programs.
 void ReBuildProgram();
 void ReBuildProgramPoint();
@@ -38,6 +43,8 @@ void GUI_UpdateProgramPoint();
 void GUI_UpdateProgramPointAnim();
 void TAV_GUI_UpdateProgramPointPos();
 void TAV_GUI_UpdateProgramPointRad();
+// A point radius as the program file takes it back: 0 up to just under a million.
+float GUIProgramRadius(double rad);
 void WalkerAddProgram();
 void WalkerRemoveProgram();
 void AddAnimData();

@@ -163,6 +163,8 @@ long tav_editor_proc_form1(HWND, unsigned message, unsigned wparam, long lparam)
 
 long tav_editor_proc_form3(HWND, unsigned, unsigned, long) { return 0; }
 
+void GUI_EditorStatus(const char* text) { tav_editor_statusbar_info.SetPartText(1, text); }
+
 namespace {
 
 void SetSliderLimit(TAV_GUITrackBar& track, const TAV_GUINumberBox& box, bool maximum) {

@@ -247,6 +247,9 @@ void TAV_MissionBuild();
 // Releases the parts and takes out what the build added.
 void TAV_MissionPartFree();
 void ObjectReplace(game_missions_object_replace_t* r);
+// Building b left the table and the later ones moved down: the mission's references to buildings
+// follow them, and those to b name none.
+void MissionBuildingRemoved(int b);
 // The targets of part from into part to (a "#target_copy" part), each actor-assign list copied so
 // that every part owns and releases its own.
 void MissionPartCopyTargets(game_missions_part_t* to, const game_missions_part_t* from);

@@ -38,10 +38,8 @@ void CopyScreenToTexture(GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// The buildings the build appended: from s_first_building on, s_added_buildings of them. A mission
-// only loaded (the hangar's briefing) adds none, so freeing it takes no map building away.
-int s_first_building = 0;
-int s_added_buildings = 0;
+// The loaded mission was built: its targets' object indices are building indices.
+bool s_built = false;
 
 bool BuildingIndexValid(int b) { return b >= 0 && b < MAXBUILDINGS && b < MAX_BUILDINGS; }
 bool BuildingTypeValid(int t) { return t >= 0 && t < MAX_BUILDING_MODELS; }
@@ -59,7 +57,9 @@ void AddMissionBuilding(const game_missions_object_t& o) {
   m = dRollMatrix(o.rotation[2] * kDegToRad) * m;
   const int b = MAXBUILDINGS;
   building[b].used = 1;
+  building[b].mission = 1;  // the free and a part's removal take exactly these away
   building[b].type = o.model;
+  building[b].map_type = o.model;
   building[b].matrix = m;
   g_physic_building[b].matrix = m;
   g_physic_building[b].mass = 0.0f;
@@ -68,7 +68,6 @@ void AddMissionBuilding(const game_missions_object_t& o) {
   SetBuildingPlace(b);
   CreateBuildingBody(b, o.model);
   MAXBUILDINGS++;
-  s_added_buildings++;
 }
 
 }  // namespace
@@ -176,6 +175,22 @@ void MissionSetBuildingType(int b, int type) {
   CreateBuildingBody(b, type);
 }
 
+void MissionBuildingRemoved(int b) {
+  game_missions_t& m = g_mission;
+  auto follow = [b](int32_t& index) {
+    if (index == b) index = -1;
+    else if (index > b) index--;
+  };
+  for (int p = 0; s_built && p < m.part_max && m.part; p++)
+    for (game_missions_target_t& t : m.part[p].target)
+      if (t.target_object_index >= 0) follow(t.target_object_index);
+  for (game_missions_object_replace_t& r : m.object_replace) {
+    if (r.building < 0) continue;
+    if (r.building == b) r.replaced = 0;
+    follow(r.building);
+  }
+}
+
 void ObjectReplace(game_missions_object_replace_t* r) {
   if (!r || !BuildingIndexValid(r->building) || !BuildingTypeValid(r->type)) return;
   building_t& b = building[r->building];
@@ -193,8 +208,6 @@ void TAV_MissionBuild() {
   if (current) SetRopeLen(current->rope_len);
 
   const int mapBuildings = MAXBUILDINGS;
-  s_first_building = mapBuildings;
-  s_added_buildings = 0;
   for (int p = 0; p < m.part_max && m.part; p++) {
     game_missions_part_t& part = m.part[p];
     for (int t = 0; t < part.target_max && t < MISSION_MAX_TARGETS; t++) {
@@ -226,22 +239,17 @@ void TAV_MissionBuild() {
   if (m.fire_time_step != 0) g_terrain_fire_time_step = m.fire_time_step;
   if (current) SetRope(current->rope_kind);
   g_mission_in_progress = true;
+  s_built = true;
 }
 
 void TAV_MissionPartFree() {
   game_missions_t& m = g_mission;
   MissionFreePartArray();
 
-  // The mission's buildings are the last of the table; a part that removed them already leaves
-  // the table at the map's own buildings.
-  for (; s_added_buildings > 0 && MAXBUILDINGS > s_first_building; s_added_buildings--) {
-    const int b = MAXBUILDINGS - 1;
-    building[b].used = 0;
-    delete g_physic_building[b].body;
-    g_physic_building[b].body = nullptr;
-    MAXBUILDINGS--;
-  }
-  s_added_buildings = 0;
+  // Only what the build appended goes: a mission only loaded (the hangar's briefing) or one whose
+  // part already removed its buildings takes no map building away.
+  RemoveMissionBuildings();
+  s_built = false;
   m.object_max = 0;
 
   for (int i = 0; i < m.object_replace_max && i < MISSION_MAX_OBJECT_REPLACE; i++)

@@ -167,13 +167,9 @@ void ActionPassengerTake() {
   }
   if (p->remove_rope) FlightRopeDelete();
   if (p->remove_object && g_mission.object_max != 0) {
-    // Mission objects are the last buildings of the list.
-    for (int i = 0; i < g_mission.object_max && MAXBUILDINGS > 0; i++) {
-      MAXBUILDINGS -= 1;
-      building[MAXBUILDINGS].used = 0;
-      delete g_physic_building[MAXBUILDINGS].body;
-      g_physic_building[MAXBUILDINGS].body = nullptr;
-    }
+    // Exactly the buildings the build appended: objects that made no building count in
+    // object_max, and the map's own buildings stay.
+    RemoveMissionBuildings();
     g_mission.object_max = 0;
   }
   if (p->object_unreplace >= 0 && p->object_unreplace < MISSION_MAX_OBJECT_REPLACE)

@@ -423,26 +423,35 @@ TEST(Update, PausedNothingMovesButTheRestartKeyWorks) {
 TEST(Fade, PassengerTakenRemovesMissionObjectsAndSeatsThePerson) {
   FlightWorld w;
   const int saved_max = MAXBUILDINGS;
-  MAXBUILDINGS = 2;
-  for (int i = 0; i < 2; i++) {
+  // A map building, then the two the mission's build appended; the mission counts a third object
+  // that made no building.
+  MAXBUILDINGS = 3;
+  for (int i = 0; i < 3; i++) {
     building[i].used = 1;
+    building[i].mission = i > 0;
     g_physic_building[i].body = tavtest::MakeBox(w.world(), btVector3(1, 1, 1), 0.0f,
                                                  tavtest::At(kStartX + 50.0f * (i + 1), 11, kStartZ))
                                     .release();
   }
+  TAV_PhysicRigid* const map_body = g_physic_building[0].body;
   tavtest::MissionParts(2);
   g_mission.part[0].remove_object = 1;
   g_mission.part[0].remove_rope = 0;
   g_mission.part[0].object_unreplace = -1;
   g_mission.part[1].rope_kind = 1;
-  g_mission.object_max = 2;
+  g_mission.object_max = 3;
   g_helicopter.rescue_actor_index = 3;
   GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
-  EXPECT_EQ(MAXBUILDINGS, 0);
-  for (int i = 0; i < 2; i++) {
+  ASSERT_EQ(MAXBUILDINGS, 1);
+  EXPECT_EQ(building[0].used, 1);
+  EXPECT_EQ(g_physic_building[0].body, map_body);
+  for (int i = 1; i < 3; i++) {
     EXPECT_EQ(building[i].used, 0);
     EXPECT_EQ(g_physic_building[i].body, nullptr);
   }
+  delete g_physic_building[0].body;
+  g_physic_building[0].body = nullptr;
+  building[0].used = 0;
   EXPECT_EQ(g_mission.object_max, 0);
   EXPECT_EQ(g_mission.part_index, 1);           // the part was completed
   EXPECT_EQ(g_mission.part[1].rope_kind, 0);    // the now current part loses its rope
