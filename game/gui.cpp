@@ -10,7 +10,9 @@
 #include "init.h"
 #include "menu.h"
 #include "missions_actors.h"
+#include "physic_update.h"
 #include "startup.h"
+#include "tav.h"
 
 bool g_editor_copy = false;
 dVector g_editor_pos(0, 0, 0, 1);
@@ -55,7 +57,35 @@ void LanguageChosen() {
   g_gui_select_language_done = true;
 }
 
+// F12 down in the panel, not yet acted on: the key's release may go to the game's window once the
+// panel has hidden, so showing the panel clears it too.
+bool s_panel_f12 = false;
+
+// The panel's windows take the keyboard while they have the focus: F12 there works as in the game.
+void PanelKey(TAV_GUIForm* form, int key, bool down) {
+  if (form != &tav_editor_form1 || key != 0x7B) return;
+  if (!down) {
+    s_panel_f12 = false;
+    return;
+  }
+  if (s_panel_f12 || !devmode) return;
+  TAV_GUIToggle();
+  s_panel_f12 = true;
+}
+
 }  // namespace
+
+void TAV_GUIToggle() {
+  guimode = !guimode;
+  TAV_GUISetVisible(guimode);
+  TAV_DisplayMouse(guimode);
+  if (!guimode) return;
+  s_panel_f12 = false;
+  xmouse = ymouse = 0;
+  ReBuildProgram();
+  ReBuildProgramPoint();
+  ReBuildAnimData();
+}
 
 void TAV_GUIInit() {
   editor.matrix = GetIdentityMatrix();
@@ -70,6 +100,7 @@ void TAV_GUIInit() {
   tav_editor_form2.SetProc(tav_editor_proc_form2);
   tav_editor_form3.SetProc(tav_editor_proc_form3);
   tav_editor_form4.SetProc(tav_editor_proc_form4);
+  TAV_GUIKeyHook = PanelKey;
 
   tav_editor_menu.Attach(tav_editor_form1);
   tav_editor_menuitem_file.CreateEntry(tav_editor_menu, "&File");

@@ -35,6 +35,25 @@ const char* YesNo(bool on) { return on ? "yes" : "no"; }
 
 std::string Int(int v) { return std::to_string(v); }
 
+// Set while the tab copies a record into its boxes. Writing a box raises its change notice like
+// typing, but the text is the tab's own, rounded for display: those notices must not be stored
+// back into the record (a selected point would lose its radius's third decimal, a selected program
+// its height). The copying sets the defaults for new points itself, from the exact values.
+bool s_filling = false;
+
+constexpr double kMostRadius = 999999.0;  // the program reader refuses radii of 1e6 and up
+
+class Filling {
+ public:
+  Filling() : was_(s_filling) { s_filling = true; }
+  ~Filling() { s_filling = was_; }
+  Filling(const Filling&) = delete;
+  Filling& operator=(const Filling&) = delete;
+
+ private:
+  bool was_;
+};
+
 void Cell(TAV_GUITable& t, int column, int row, const std::string& text) { t.SetCell(column, row, text.c_str()); }
 
 void ProgramRow(int i) {
@@ -166,7 +185,13 @@ void TextBoxes(int id) {
   if (id == tav_editor_textbox_program_force_y.id)
     g_program_default_y = static_cast<float>(GUITextNumber(tav_editor_textbox_program_force_y.GetText()));
   if (id == tav_editor_textbox_program_point_rad.id) {
-    g_program_point_rad = static_cast<float>(GUITextNumber(tav_editor_textbox_program_point_rad.GetText()));
+    // Only radii the program file takes back: none below 0, none of a million and more.
+    const double typed = GUITextNumber(tav_editor_textbox_program_point_rad.GetText());
+    g_program_point_rad = GUIProgramRadius(typed);
+    if (typed < 0.0 || typed > kMostRadius) {
+      tav_editor_textbox_program_point_rad.SetText(GUINumberText(g_program_point_rad).c_str());
+      return;  // the notice of that text stores it
+    }
     if (t_program_point* p = Point()) {
       p->rad = g_program_point_rad;
       Cell(tav_editor_tableview_program_point, 1, g_walker_edit.point, GUINumberText(p->rad));
@@ -239,6 +264,11 @@ void TableChanged(const TAV_GUIListNotify& n) {
 
 }  // namespace
 
+float GUIProgramRadius(double rad) {
+  if (!(rad > 0.0)) return 0.0f;
+  return static_cast<float>(rad < kMostRadius ? rad : kMostRadius);
+}
+
 void ReBuildProgram() {
   tav_editor_tableview_program.Clear();
   for (int i = 0; i < g_walker_max && i < WALKER_MAX; i++) ProgramRow(i);
@@ -287,10 +317,12 @@ void TAV_GUI_DefaultProgramPointAnimName() {
 void GUI_UpdateProgram() {
   t_actor_walker* w = Program();
   if (!w) return;
+  Filling filling;
   tav_editor_combobox_program_actor_index.SetSelection(w->actor_index);
   tav_editor_combobox_program_actor_run.SetSelection(w->actor.actor_run);
   tav_editor_combobox_program_actor_walk.SetSelection(w->actor.actor_walk);
   tav_editor_textbox_program_force_y.SetText(GUINumberText(w->actor.posit.y).c_str());
+  g_program_default_y = w->actor.posit.y;
   tav_editor_checkbox_program_raycast.SetCheck(w->actor_raycast);
   tav_editor_checkbox_program_collision.SetCheck(w->actor_collision);
 }
@@ -298,17 +330,22 @@ void GUI_UpdateProgram() {
 void GUI_UpdateProgramPoint() {
   t_program_point* p = Point();
   if (!p) return;
-  // Each box writes its value back through its change handler (and into the new-point defaults).
+  // New points copy the last selected one.
+  Filling filling;
   tav_editor_textbox_program_point_rad.SetText(GUINumberText(p->rad).c_str());
   tav_editor_numberbox_program_point_idle.SetText(Int(p->idle).c_str());
   tav_editor_numberbox_program_point_reverse.SetText(Int(p->reverse).c_str());
   tav_editor_checkbox_program_point_repeat.SetCheck(p->repeat);
+  g_program_point_rad = p->rad;
+  g_program_point_idle = p->idle;
+  g_program_point_reverse = p->reverse;
 }
 
 void GUI_UpdateProgramPointAnim() {
   t_program_point* p = Point();
   if (!p || g_walker_edit.anim < 0 || g_walker_edit.anim >= WALKER_STEP_MAX) return;
   const t_point_anim_data* s = &p->point_anim_data[g_walker_edit.anim];
+  Filling filling;
   tav_editor_checkbox_program_anim_loop.SetCheck(s->loop);
   tav_editor_combobox_program_anim_index.SetSelection(s->index);
   tav_editor_numberbox_program_anim_delay.SetText(Int(s->delay).c_str());
@@ -319,7 +356,12 @@ void TAV_GUI_UpdateProgramPointPos() {
 }
 
 void TAV_GUI_UpdateProgramPointRad() {
-  if (t_program_point* p = Point()) tav_editor_textbox_program_point_rad.SetText(GUINumberText(p->rad).c_str());
+  t_program_point* p = Point();
+  if (!p) return;
+  Filling filling;
+  tav_editor_textbox_program_point_rad.SetText(GUINumberText(p->rad).c_str());
+  g_program_point_rad = p->rad;
+  Cell(tav_editor_tableview_program_point, 1, g_walker_edit.point, GUINumberText(p->rad));
 }
 
 void WalkerAddProgram() {
@@ -399,6 +441,8 @@ long tav_editor_proc_form2(HWND, unsigned message, unsigned wparam, long lparam)
     ReBuildProgram();
     SelectionRefresh();
   }
+  // The tab's own copying into a box changes no record.
+  if (code == TAV_GUI_EN_CHANGE && s_filling) return 0;
   if (code == TAV_GUI_CBN_SELCHANGE) {
     ListChosen(id);
   } else if (code == TAV_GUI_EN_CHANGE && id == tav_editor_textbox_program_force_y.id) {

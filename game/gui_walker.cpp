@@ -104,7 +104,7 @@ void DrawProgram(const t_actor_walker& w, bool coloured, bool edited) {
         Colour(1.0f, 1.0f, 1.0f);
     }
     const t_program_point& q = w.point[i + 1 < n ? i + 1 : 0];
-    Line(p.posit[0], p.posit[1] + p.rad, p.posit[2], q.posit[0], q.posit[1] + p.rad, q.posit[2]);
+    Line(p.posit[0], p.posit[1] + p.rad, p.posit[2], q.posit[0], q.posit[1] + q.rad, q.posit[2]);
   }
 }
 
@@ -201,22 +201,28 @@ void WalkerEditKey() {
     TAV_PhysicBodySetMatrix(g_physic_player->body, m);
   }
   t_actor_walker* w = EditedProgram();
-  if (!w || g_walker_edit.point >= w->point_max) return;
+  if (!w) return;
+  int32_t& point = g_walker_edit.point;
+  // A selection at or past the count (left from another program or level) is none: the keys
+  // would otherwise stay dead until something else reselects.
+  if (point >= w->point_max || point < -1) {
+    point = -1;
+    g_walker_edit.anim = -1;
+    UpdateProgramPointName();
+  }
   const bool left = Held(VK_LBUTTON);
   const float step = Held(VK_RSHIFT) ? 0.01f : 0.05f;
-  int32_t& point = g_walker_edit.point;
 
   if (LatchPress(Held(VK_OEM_PLUS), s_edge.equals) && ++point >= w->point_max) point = 0;
   if (LatchPress(Held(VK_OEM_MINUS), s_edge.minus) && --point < 0) point = w->point_max - 1;
   if (point >= 0 && point < w->point_max) {
     t_program_point& p = w->point[point];
     if (Held(VK_ADD)) {
-      p.rad += step * g_rt;
+      p.rad = GUIProgramRadius(p.rad + step * g_rt);
       TAV_GUI_UpdateProgramPointRad();
     }
     if (Held(VK_SUBTRACT)) {
-      p.rad -= step * g_rt;
-      if (p.rad < 0.0f) p.rad = 0.0f;
+      p.rad = GUIProgramRadius(p.rad - step * g_rt);
       TAV_GUI_UpdateProgramPointRad();
     }
     if (Held('M') && left) {
@@ -241,7 +247,8 @@ void WalkerEditKey() {
     point = WalkerEditAddPoint();
   }
   if (LatchPress(Held(VK_DELETE), s_edge.remove)) WalkerEditRemovePoint();
-  if (Held(VK_RBUTTON)) point = WalkerEditFindPointIndex();
+  // An empty program has no point to select.
+  if (Held(VK_RBUTTON) && w->point_max > 0) point = WalkerEditFindPointIndex();
 }
 
 void WalkerRenderDebug() {

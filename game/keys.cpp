@@ -158,17 +158,7 @@ void DeveloperKeys() {
   if (AltPressed('S')) ssao_enabled = !ssao_enabled;
   if (AltPressed('D')) ssao_debug = !ssao_debug;
   if (AltPressed('B')) ssao_blur = !ssao_blur;
-  if (KeyPressed(VK_F12)) {
-    guimode = !guimode;
-    TAV_GUISetVisible(guimode);
-    TAV_DisplayMouse(guimode);
-    if (guimode) {
-      xmouse = ymouse = 0;
-      ReBuildProgram();
-      ReBuildProgramPoint();
-      ReBuildAnimData();
-    }
-  }
+  if (KeyPressed(VK_F12)) TAV_GUIToggle();
   if (KeyPressed(VK_F11)) ToggleEditMode();
   if (KeyPressed(VK_NUMPAD7)) ble1 += 1;
   if (KeyPressed(VK_NUMPAD4)) ble1 -= 1;

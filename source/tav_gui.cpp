@@ -12,7 +12,6 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Int_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Output.H>
@@ -26,6 +25,7 @@
 #include <FL/x.H>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +34,7 @@
 
 int _internal_Ids = 150;
 bool (*TAV_GUIFileDialogHook)(bool save, std::string& path) = nullptr;
+void (*TAV_GUIKeyHook)(TAV_GUIForm* form, int key, bool down) = nullptr;
 
 namespace {
 
@@ -65,6 +66,17 @@ class FormWindow : public Fl_Double_Window {
   FormWindow(int w, int h, TAV_GUIForm* owner) : Fl_Double_Window(w, h), owner_(owner) {
     callback(Closed, this);
   }
+  // Keys no control used come up to the window.
+  int handle(int event) override {
+    if (event == FL_KEYBOARD || event == FL_KEYUP) {
+      const int key = Fl::event_key();
+      if (key >= FL_F + 1 && key <= FL_F + 12) {
+        if (TAV_GUIKeyHook) TAV_GUIKeyHook(owner_, 0x6F + (key - FL_F), event == FL_KEYBOARD);
+        return 1;
+      }
+    }
+    return Fl_Double_Window::handle(event);
+  }
 
  private:
   static void Closed(Fl_Widget*, void* data) {
@@ -73,6 +85,30 @@ class FormWindow : public Fl_Double_Window {
     static_cast<FormWindow*>(data)->owner_->Send(TAV_GUI_WM_CLOSE, 0, 0);
   }
   TAV_GUIForm* owner_;
+};
+
+// The state of one key event as the keyboard would deliver it, given back when done.
+class KeyEvent {
+ public:
+  KeyEvent(int keysym, char* text, int length)
+      : key_(Fl::e_keysym), length_(Fl::e_length), state_(Fl::e_state), text_(Fl::e_text) {
+    Fl::e_keysym = keysym;
+    Fl::e_text = text;
+    Fl::e_length = length;
+    Fl::e_state = 0;
+  }
+  ~KeyEvent() {
+    Fl::e_keysym = key_;
+    Fl::e_text = text_;
+    Fl::e_length = length_;
+    Fl::e_state = state_;
+  }
+  KeyEvent(const KeyEvent&) = delete;
+  KeyEvent& operator=(const KeyEvent&) = delete;
+
+ private:
+  int key_, length_, state_;
+  char* text_;
 };
 
 bool FolderExists(const std::string& path) {
@@ -128,6 +164,16 @@ void TAV_GUIControl::Attach(Fl_Widget* w, TAV_GUIForm* form, int x, int y, bool 
 
 void TAV_GUIControl::Command(int code) {
   if (parent) parent->Send(TAV_GUI_WM_COMMAND, TAV_GUI_MAKEWPARAM(id, code), reinterpret_cast<long>(this));
+}
+
+void TAV_GUIControl::Key(int key, bool down) {
+  if (!widget) return;
+  Fl_Window* top = widget->as_window() ? widget->as_window() : widget->window();
+  while (top && top->window()) top = top->window();
+  char none[1] = {0};
+  KeyEvent event(key >= 0x70 && key <= 0x7B ? FL_F + (key - 0x6F) : key, none, 0);
+  Fl::focus(widget);
+  Fl::handle(down ? FL_KEYBOARD : FL_KEYUP, top);
 }
 
 void TAV_GUIControl::SetText(const char* text) {
@@ -224,6 +270,17 @@ void TAV_GUIForm::Focus() {
 
 int TAV_GUIForm::ClientWidth() const { return client ? client->w() : 0; }
 int TAV_GUIForm::ClientHeight() const { return client ? client->h() : 0; }
+int TAV_GUIForm::WindowHeight() const { return window ? window->h() : 0; }
+
+void TAV_GUIForm::ContentExtent(int& right, int& bottom) const {
+  right = bottom = 0;
+  if (!client) return;
+  for (int i = 0; i < client->children(); i++) {
+    const Fl_Widget* c = client->child(i);
+    if (c->x() + c->w() - client->x() > right) right = c->x() + c->w() - client->x();
+    if (c->y() + c->h() - client->y() > bottom) bottom = c->y() + c->h() - client->y();
+  }
+}
 
 // ---- buttons and boxes
 
@@ -315,16 +372,49 @@ std::string TAV_GUITextBox::GetText() const {
   return v ? v : "";
 }
 
+void TAV_GUITextBox::Type(const char* keys) {
+  Fl_Widget* in = input;
+  for (const char* k = keys ? keys : ""; *k; ++k) {
+    // One key press as the keyboard delivers it: its symbol and its text.
+    char text[2] = {*k, 0};
+    KeyEvent event(static_cast<unsigned char>(*k), text, 1);
+    in->handle(FL_KEYBOARD);
+  }
+}
+
 namespace {
 void SpinUp(Fl_Widget*, void* data) { static_cast<TAV_GUINumberBox*>(data)->Spin(1); }
 void SpinDown(Fl_Widget*, void* data) { static_cast<TAV_GUINumberBox*>(data)->Spin(-1); }
+
+bool AllDigits(const char* text, int length) {
+  for (int i = 0; i < length; i++)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+// The number box's edit field: digits only, typed or pasted (no sign, no point, no hex); keys that
+// edit or move (their text is empty or a control character) and shortcuts work as usual.
+class DigitInput : public Fl_Input {
+ public:
+  DigitInput(int w, int h) : Fl_Input(0, 0, w, h) {}
+  int handle(int event) override {
+    const char* text = Fl::event_text();
+    const int length = Fl::event_length();
+    if (event == FL_PASTE && text && !AllDigits(text, length)) return 1;
+    if (event == FL_KEYBOARD && text && length > 0 && static_cast<unsigned char>(text[0]) >= ' ' &&
+        text[0] != 127 && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) &&
+        !AllDigits(text, length))
+      return 1;
+    return Fl_Input::handle(event);
+  }
+};
 }  // namespace
 
 TAV_GUINumberBox::TAV_GUINumberBox(TAV_GUIForm& form, const char* text, int x, int y, int w, int h) {
   const int bw = 16;
   Fl_Group* g = Make<Fl_Group>(0, 0, w, h);
   g->resizable(nullptr);
-  Fl_Int_Input* in = Make<Fl_Int_Input>(0, 0, w - bw, h);
+  DigitInput* in = Make<DigitInput>(w - bw, h);
   in->value(text);
   in->when(FL_WHEN_CHANGED);
   in->callback(TextChanged, this);
@@ -340,11 +430,15 @@ TAV_GUINumberBox::TAV_GUINumberBox(TAV_GUIForm& form, const char* text, int x, i
 }
 
 void TAV_GUINumberBox::Spin(int step) {
-  int v = atoi(GetText().c_str()) + step;
+  // Any text, however long, as an int first; the step then cannot overflow.
+  long long v = strtoll(GetText().c_str(), nullptr, 10);
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  v += step;
   if (v > spin_max) v = spin_min;
   if (v < spin_min) v = spin_max;
-  char text[16];
-  snprintf(text, sizeof text, "%d", v);
+  char text[24];
+  snprintf(text, sizeof text, "%lld", v);
   SetText(text);
 }
 

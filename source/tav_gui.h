@@ -96,6 +96,10 @@ class TAV_GUIControl {
   // Sends a command with this control's id and the code to the parent's procedure (none without
   // a parent).
   void Command(int code);
+  // A key going down or up while this control has the keyboard focus, delivered as the keyboard
+  // does: to the control first, then up through its parents to its window. key is a Windows code;
+  // F1..F12 (0x70..0x7B) are the function keys.
+  void Key(int key, bool down);
 
  protected:
   // Places the widget into the parent's client area at (x, y) and, when asked, takes an id.
@@ -119,6 +123,10 @@ class TAV_GUIForm : public TAV_GUIControl {
   void Focus();
   int ClientWidth() const;
   int ClientHeight() const;
+  // A top-level form's window height with its menu bar (the window manager's frame not counted).
+  int WindowHeight() const;
+  // The right and bottom edges of the form's controls, in its client coordinates (0, 0 without).
+  void ContentExtent(int& right, int& bottom) const;
   // The form's file-name string (the file dialogs' proposal and answer).
   std::string file_name;
   Fl_Group* client = nullptr;  // children go here, in client coordinates
@@ -172,13 +180,17 @@ class TAV_GUITextBox : public TAV_GUIControl {
   // Like typing: the change notification (768) follows.
   void SetText(const char* text) override;
   std::string GetText() const override;
+  // A user's typing at the cursor, key by key through the box's own key handling (a number box
+  // takes digits only); each key the box takes raises the change notification.
+  void Type(const char* keys);
 
  protected:
   TAV_GUITextBox() = default;
   Fl_Widget* input = nullptr;
 };
 
-// A digits-only box with a wrapping spin control bound to it.
+// A digits-only box with a wrapping spin control bound to it: a step past either end of
+// spin_min..spin_max goes to the other end.
 class TAV_GUINumberBox : public TAV_GUITextBox {
  public:
   TAV_GUINumberBox(TAV_GUIForm& form, const char* text, int x, int y, int w, int h);
@@ -334,6 +346,12 @@ class TAV_GUIMenuItem {
 // confirmation file_name becomes the chosen path and true is returned. An open needs an existing
 // file, a save an existing folder and a confirmation before a file is overwritten.
 bool TAV_GUIFileDialog(TAV_GUIForm& owner, bool save);
+// A function key went down or up in a top-level form while none of its controls took it: the form,
+// the key's Windows code (F1 0x70 .. F12 0x7B) and whether it went down. The game passes its
+// hotkeys on through it, since the keyboard reaches the game's own window only while that has
+// the focus.
+extern void (*TAV_GUIKeyHook)(TAV_GUIForm* form, int key, bool down);
+
 // Replaces the dialog (tests): returns whether confirmed and may change the path.
 extern bool (*TAV_GUIFileDialogHook)(bool save, std::string& path);
 // An information box; in an unattended run the text goes to the error stream instead.

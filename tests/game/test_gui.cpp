@@ -187,9 +187,10 @@ TEST_F(Gui, SelectingAProgramFillsPointsAndClearsSteps) {
   EXPECT_EQ(tav_editor_label_program_point.GetText(), "Point: 4 / 100 / selected: (-1)");
   EXPECT_EQ(tav_editor_tableview_anim_data.GetRowCount(), 0);
   EXPECT_EQ(tav_editor_label_anim_data.GetText(), "Anim Data: 0 / 10 / selected: (-1)");
-  // Copying the height into the Default Y box writes it back as the program's height.
+  // The height shows in the Default Y box and becomes the default for new points; the program's
+  // own height setting stays as it was.
   EXPECT_EQ(tav_editor_textbox_program_force_y.GetText(), "3.25");
-  EXPECT_FLOAT_EQ(g_walker[2].actor_y, 3.25f);
+  EXPECT_FLOAT_EQ(g_walker[2].actor_y, 0.0f);
   EXPECT_FLOAT_EQ(g_program_default_y, 3.25f);
   // Setting a list from the program raises nothing; a user's choice does.
   tav_editor_combobox_program_actor_run.Choose(20);
@@ -224,6 +225,176 @@ TEST_F(Gui, PointFieldsFollowTheBoxes) {
   EXPECT_TRUE(g_walker_debug);
   tav_editor_checkbox_program_debug.Click();
   EXPECT_FALSE(g_walker_debug);
+}
+
+// What the tab copies into its boxes (shown rounded to two decimals) is not stored back: selecting
+// a program keeps its height setting, selecting a point keeps its radius to the last bit, and the
+// numpad radius keys of the 3-D view grow the radius by steps far below the shown precision.
+TEST_F(Gui, TheTabsOwnCopiesChangeNoRecord) {
+  MakeProgram(3);
+  t_actor_walker& w = g_walker[0];
+  w.actor_y = 7.0f;
+  w.actor.posit.y = 2.345f;
+  w.point[1].rad = 1.234f;
+  w.point[1].idle = 55;
+  w.point[1].reverse = 66;
+  const int idle[3] = {w.point[0].idle, 0, w.point[2].idle};
+  ReBuildProgram();
+  tav_editor_tableview_program.Select(0);
+  EXPECT_FLOAT_EQ(w.actor_y, 7.0f);
+  EXPECT_FLOAT_EQ(g_program_default_y, 2.345f);
+  tav_editor_tableview_program_point.Select(1);
+  ASSERT_EQ(g_walker_edit.point, 1);
+  EXPECT_EQ(tav_editor_textbox_program_point_rad.GetText(), "1.23");
+  EXPECT_FLOAT_EQ(w.point[1].rad, 1.234f);
+  // New points copy the selected one.
+  EXPECT_FLOAT_EQ(g_program_point_rad, 1.234f);
+  EXPECT_EQ(g_program_point_idle, 55);
+  EXPECT_EQ(g_program_point_reverse, 66);
+
+  // Right Shift and numpad + held for five frames at 600 frames a second: 0.001 a frame.
+  g_rt = 0.1f;
+  TAV_global_state[161] = TAV_global_state[107] = 1;
+  for (int frame = 0; frame < 5; frame++) WalkerEditKey();
+  TAV_global_state[161] = TAV_global_state[107] = 0;
+  WalkerEditKey();
+  g_rt = 1.0f;
+  EXPECT_NEAR(w.point[1].rad, 1.239f, 1e-5f);
+  EXPECT_FLOAT_EQ(g_program_point_rad, w.point[1].rad);
+  EXPECT_EQ(tav_editor_tableview_program_point.GetCell(1, 1), "1.24");
+  EXPECT_EQ(w.point[1].idle, 55);
+  EXPECT_EQ(w.point[1].reverse, 66);
+  EXPECT_FLOAT_EQ(w.actor_y, 7.0f);
+  for (int i : {0, 2}) {
+    EXPECT_FLOAT_EQ(w.point[i].rad, 1.0f) << i;
+    EXPECT_EQ(w.point[i].idle, idle[i]) << i;
+  }
+  EXPECT_EQ(w.point_max, 3);
+}
+
+// The Rad box keeps the radii the program file reads back; number boxes take digits only; the spin
+// arrows wrap within their range from any number in the box.
+TEST_F(Gui, BoxesKeepWhatTheProgramFileReadsBack) {
+  MakeProgram(2);
+  ReBuildProgram();
+  tav_editor_tableview_program.Select(0);
+  tav_editor_tableview_program_point.Select(1);
+  const struct {
+    const char* typed;
+    float rad;
+  } radii[] = {{"-3", 0.0f}, {"1e6", 999999.0f}, {"2e30", 999999.0f}, {"12.5", 12.5f}, {"-", 0.0f}};
+  for (const auto& r : radii) {
+    SCOPED_TRACE(r.typed);
+    Type(tav_editor_textbox_program_point_rad, r.typed);
+    EXPECT_FLOAT_EQ(g_walker[0].point[1].rad, r.rad);
+    EXPECT_FLOAT_EQ(g_program_point_rad, r.rad);
+  }
+  Type(tav_editor_textbox_program_point_rad, "1e6");
+  const std::string file = tavtest::MakeTempSubdir("radius") + "program.txt";
+  ASSERT_TRUE(ActorWalkerSaveProgram(&g_walker[0], file.c_str()));
+  MakeProgram(0);
+  ASSERT_TRUE(ActorWalkerLoadProgram(&g_walker[1], file.c_str()));
+  EXPECT_FLOAT_EQ(g_walker[1].point[1].rad, 999999.0f);
+
+  TAV_GUINumberBox& idle = tav_editor_numberbox_program_point_idle;
+  idle.SetText("");
+  idle.Type("-4x.2+");
+  EXPECT_EQ(idle.GetText(), "42");
+  EXPECT_EQ(g_walker[0].point[1].idle, 42);
+
+  TAV_GUINumberBox& delay = tav_editor_numberbox_program_anim_delay;
+  const struct {
+    const char* text;
+    int step;
+    const char* after;
+  } spins[] = {{"2147483647", 1, "0"}, {"99999999999999999999", -1, "0"}, {"0", -1, "100"}, {"41", 1, "42"}};
+  for (const auto& c : spins) {
+    delay.SetText(c.text);
+    delay.Spin(c.step);
+    EXPECT_EQ(delay.GetText(), c.after) << c.text;
+  }
+}
+
+// A stale point selection is none: a right click on an empty program selects nothing, and A with
+// a click then adds point 0; a selection past the points of a program (left from another level)
+// lets the keys work again.
+TEST_F(Gui, StaleSelectionsLeaveTheEditKeysWorking) {
+  MakeProgram(0);
+  MakeProgram(2);
+  g_walker_edit = t_walker_edit{0, -1, -1};
+  g_touch_point = dVector(5, 0, 6, 1);
+  auto frame = [](std::initializer_list<int> keys) {
+    for (int k : keys) TAV_global_state[k] = 1;
+    WalkerEditKey();
+    for (int k : keys) TAV_global_state[k] = 0;
+    WalkerEditKey();
+  };
+  frame({2});  // the right button
+  EXPECT_EQ(g_walker_edit.point, -1);
+  frame({'A', 1});
+  ASSERT_EQ(g_walker[0].point_max, 1);
+  EXPECT_EQ(g_walker_edit.point, 0);
+  EXPECT_FLOAT_EQ(g_walker[0].point[0].posit[0], 5.0f);
+  g_walker_edit = t_walker_edit{1, 7, 3};
+  frame({187});  // the equals key steps from none to the first point
+  EXPECT_EQ(g_walker_edit.point, 0);
+  EXPECT_EQ(g_walker_edit.anim, -1);
+}
+
+// F12 reaches the game's toggle from the panel's windows too: pressed while a box of the panel has
+// the keyboard focus it hides the panel, once per press; other keys and the language dialog's
+// windows do not toggle it.
+TEST_F(Gui, F12InThePanelHidesItLikeInTheGame) {
+  devmode = true;
+  guimode = false;
+  TAV_global_state[kF12] = 1;
+  CheckInput();
+  TAV_global_state[kF12] = 0;
+  CheckInput();
+  ASSERT_TRUE(guimode);
+  TAV_GUITextBox& box = tav_editor_textbox_program_point_rad;
+  const std::string text = box.GetText();
+  box.Key(kF12, true);
+  EXPECT_FALSE(guimode);
+  EXPECT_FALSE(TAV_GUIGetVisible());
+  box.Key(kF12, true);  // held
+  EXPECT_FALSE(guimode);
+  box.Key(kF12, false);
+  box.Key(kF12, true);
+  EXPECT_TRUE(guimode);
+  box.Key(kF12, false);
+  EXPECT_EQ(box.GetText(), text);
+  tav_editor_checkbox_program_debug.Key(0x7A, true);  // F11
+  tav_editor_checkbox_program_debug.Key(0x7A, false);
+  tav_gui_button_lang_ok.Key(kF12, true);
+  tav_gui_button_lang_ok.Key(kF12, false);
+  EXPECT_TRUE(guimode);
+  // Shown again by the game's F12 after the panel hid itself with the key still down there.
+  box.Key(kF12, true);
+  EXPECT_FALSE(guimode);
+  TAV_global_state[kF12] = 1;
+  CheckInput();
+  TAV_global_state[kF12] = 0;
+  CheckInput();
+  EXPECT_TRUE(guimode);
+  box.Key(kF12, true);
+  EXPECT_FALSE(guimode);
+  box.Key(kF12, false);
+  devmode = false;
+}
+
+// The panel fits a screen 720 pixels high with a window caption of up to 40 pixels, and every
+// page shows all its controls inside the page.
+TEST_F(Gui, PanelFitsAScreen720PixelsHigh) {
+  EXPECT_LE(tav_editor_form1.WindowHeight() + 40, 720);
+  for (TAV_GUIForm* page : {&tav_editor_form2, &tav_editor_form3, &tav_editor_form4}) {
+    int right = 0, bottom = 0;
+    page->ContentExtent(right, bottom);
+    EXPECT_LE(bottom, page->ClientHeight()) << page->GetText();
+  }
+  int right = 0, bottom = 0;
+  tav_editor_form2.ContentExtent(right, bottom);
+  EXPECT_GT(bottom, 500);  // the three blocks are all there
 }
 
 TEST_F(Gui, StepsAreAddedAndRemoved) {

@@ -4,7 +4,9 @@
 // edited programs with their animation steps written to a program file and read back whole.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -234,10 +236,13 @@ TEST_F(WalkerEdit, ProgramsOutOfUseAndBounds) {
   EXPECT_EQ(WalkerEditAddPoint(), 0);
   WalkerEditRemovePoint();
   EXPECT_EQ(W().point_max, 3);
-  // A stale selection beyond the count: the keys do nothing; the panel's add appends.
+  // A stale selection beyond the count is none to the keys: Delete removes nothing; the panel's
+  // add, which does not go through the keys, appends.
   g_walker_edit = {1, 9, 0};
   Press({kDelete});
   EXPECT_EQ(W().point_max, 3);
+  EXPECT_EQ(g_walker_edit.point, -1);
+  g_walker_edit.point = 9;
   EXPECT_EQ(WalkerEditAddPoint(), 3);
   EXPECT_EQ(W().point_max, 4);
   ExpectRing();
@@ -320,6 +325,66 @@ TEST_F(WalkerEdit, EditsRoundTripThroughTheProgramFile) {
 }
 
 class WalkerDebugView : public tavtest::GlTest {};
+
+// The line from a point to the next one runs at each point's own radius above it.
+TEST_F(WalkerDebugView, LinesRiseByEachPointsOwnRadius) {
+  const int saved = g_walker_max;
+  g_walker_max = 1;
+  t_actor_walker& w = g_walker[0];
+  w.point_max = 2;
+  w.point[0] = t_program_point();
+  w.point[1] = t_program_point();
+  w.point[0].posit[0] = -0.5f;
+  w.point[0].rad = 0.1f;
+  w.point[1].posit[0] = 0.5f;
+  w.point[1].rad = 0.3f;
+  w.target_posit[0] = w.target_posit[1] = w.target_posit[2] = 0.0f;
+  w.actor.posit = dVector(0, 0, 0, 1);
+  GLint view[4];
+  glGetIntegerv(GL_VIEWPORT, view);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  std::vector<GLfloat> feedback(1 << 16);
+  glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_2D, feedback.data());
+  glRenderMode(GL_FEEDBACK);
+  WalkerRenderDebug(&w);
+  const GLint n = glRenderMode(GL_RENDER);
+  ASSERT_GT(n, 0);
+  // Window x and y of a point of the unit view.
+  auto wx = [&](float x) { return view[0] + (x + 1.0f) * 0.5f * view[2]; };
+  auto wy = [&](float y) { return view[1] + (y + 1.0f) * 0.5f * view[3]; };
+  int lines = 0;
+  for (GLint i = 0; i < n;) {
+    const GLfloat token = feedback[i];
+    if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+      const float x0 = feedback[i + 1], y0 = feedback[i + 2], x1 = feedback[i + 3], y1 = feedback[i + 4];
+      i += 5;
+      // The program's two lines join the points' x.
+      if (std::fabs(std::fabs(x1 - x0) - (wx(0.5f) - wx(-0.5f))) > 0.5f) continue;
+      lines++;
+      for (const float* end : {&x0, &x1}) {
+        const float y = end == &x0 ? y0 : y1;
+        const bool first = std::fabs(*end - wx(-0.5f)) < 0.5f;
+        EXPECT_NEAR(y, wy(first ? 0.1f : 0.3f), 0.5f) << (first ? "point 0" : "point 1");
+      }
+    } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+               token == GL_COPY_PIXEL_TOKEN) {
+      i += 3;
+    } else if (token == GL_PASS_THROUGH_TOKEN) {
+      i += 2;
+    } else if (token == GL_POLYGON_TOKEN) {
+      i += 2 + 2 * static_cast<GLint>(feedback[i + 1]);
+    } else {
+      ADD_FAILURE() << "unknown feedback token " << token;
+      break;
+    }
+  }
+  EXPECT_EQ(lines, 2);
+  w.point_max = 0;
+  g_walker_max = saved;
+}
 
 // The debug view draws every program, the targets, the pilot, the helicopter and the touch
 // point, and leaves the state it changed as it found it.
