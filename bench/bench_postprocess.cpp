@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include <ctime>
+
 #include "TAV_Ms3d_model.h"
 #include "deferredlight.h"
 #include "gl_env.h"
@@ -19,6 +21,12 @@
 #include "startup.h"
 
 namespace {
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 constexpr int kW = 1280, kH = 720;
 
@@ -77,10 +85,13 @@ void BM_PostProcessChain(benchmark::State& state) {
   GFXDETAILS = o.details;
   cinematicmode = o.cinematic;
   raysvis = o.rays;
+  const double all0 = ProcessCpuSeconds();
   for (auto _ : state) {
     tavtest::RunPostProcessChain();
     glFinish();
   }
+  // Processor time of every thread (the renderer's too): a figure other loads disturb less.
+  state.counters["all threads ms"] = 1000.0 * (ProcessCpuSeconds() - all0) / static_cast<double>(state.iterations());
   cinematicmode = false;
 }
 BENCHMARK(BM_PostProcessChain)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "gl_env.h"
 #include "menu.h"
 #include "physic.h"
+#include "render.h"
 #include "shaders.h"
 #include "tav_frustum.h"
 #include "terrain.h"
@@ -23,6 +25,12 @@
 #include "trees.h"
 
 namespace {
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 std::vector<float> IslandHeights() {
   std::vector<float> h(500 * 500);
@@ -118,9 +126,14 @@ void BM_TerrainDraw(benchmark::State& state) {
   glLoadIdentity();
   glRotatef(20, 1, 0, 0);  // a chase view over the island's shore
   glTranslatef(-6250, -300, -11000);
+  cam = t_camera{};  // the camera the drawing orders the ground by
+  cam.x = 6250;
+  cam.y = 300;
+  cam.z = 11000;
   g_Frustum.UpdateFrustum();  // the main pass draws only the terrain inside the view
   glEnable(GL_DEPTH_TEST);
   GFXDETAILS = static_cast<int>(state.range(0));
+  const double all0 = ProcessCpuSeconds();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawWater(1.0f);
@@ -129,6 +142,7 @@ void BM_TerrainDraw(benchmark::State& state) {
     if (GFXDETAILS > 0) DrawLowTerrain();  // the reflection pass's low mesh
     glFinish();
   }
+  state.counters["all threads ms"] = 1000.0 * (ProcessCpuSeconds() - all0) / static_cast<double>(state.iterations());
   state.counters["vertices"] = maxvbo;
   state.counters["drawn"] = terrain_drawn_vertices;
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

@@ -17,6 +17,7 @@
 #include "TAV_CascadedShadow.h"
 #include "grass.h"
 #include "loading.h"
+#include "profiles.h"
 #include "render_stages.h"
 #include "shaders.h"
 #include "startup.h"
@@ -316,7 +317,7 @@ class GrassPicture : public GrassBuffers {
     gluPerspective(60.0, 1.0, 0.5, 400.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(cam.x - 20.0, 35.0, cam.z - 20.0, cam.x + 10.0, 20.0, cam.z + 10.0, 0, 1, 0);
+    gluLookAt(cam.x - 8.0, 21.5, cam.z - 8.0, cam.x + 10.0, 20.2, cam.z + 10.0, 0, 1, 0);
     for (int c = 0; c < 4; c++) {
       glActiveTexture(GL_TEXTURE16 + c);
       glBindTexture(GL_TEXTURE_2D, cascades_[c]);
@@ -343,8 +344,8 @@ class GrassPicture : public GrassBuffers {
 TEST_F(GrassPicture, CascadesPerFragmentGiveThePerVertexPicture) {
   for (int x = 90; x < 110; x++)
     for (int z = 90; z < 110; z++) {
-      pole[x][z].grass = 300;
-      pole[x][z].camera_distance = (x < 100 && z < 100) ? 30.0f : 60.0f;  // near and far layers
+      pole[x][z].grass = 2000;
+      pole[x][z].camera_distance = (x <= 101 && z <= 101) ? 30.0f : 60.0f;  // near and far layers
     }
   PlaceCamera(100.5f, 100.5f);
   UpdateGrass();
