@@ -2,18 +2,20 @@
 // normals, forest, road and normal images, slope factor, collision body, trees, grass and the
 // three meshes; goal under 1 s in Release), and the terrain and sea draw per frame at 1280 x 720
 // for each detail level with the game's programs (needs a display: xvfb-run with Mesa's llvmpipe,
-// and the shader folder in the working folder).
+// and the shader folder in the working folder), and the grass of a full window at 1280 x 720.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "TAV_Physic.h"
 #include "generate_terrain.h"
+#include "grass.h"
 #include "gl_env.h"
 #include "menu.h"
 #include "physic.h"
@@ -153,5 +155,88 @@ void BM_TerrainDraw(benchmark::State& state) {
   RemoveShaders();
 }
 BENCHMARK(BM_TerrainDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The grass of a full window of open grass (64 cells of 2,000 blades) seen from a chase view at
+// 1280 x 720 with the game's programs: the blades' vertex stage and set-up run on the main thread.
+void BM_GrassDraw(benchmark::State& state) {
+  if (!tavtest::GlAvailable()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  LoadShaders();
+  tavtest::TerrainGrid grid;
+  FillTerrainGrid(IslandHeights().data());
+  for (int x = 0; x < POLE_SIZE; x++)
+    for (int z = 0; z < POLE_SIZE; z++) {
+      pole[x][z].grass = 2000;
+      pole[x][z].near = 1;
+      pole[x][z].camera_distance = 60.0f;
+    }
+  GenGrassData();
+  GLuint fbo = 0, colour = 0, depth = 0;
+  glGenFramebuffersEXT(1, &fbo);
+  glGenRenderbuffersEXT(1, &colour);
+  glGenRenderbuffersEXT(1, &depth);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, 1280, 720);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, 1280, 720);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, colour);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+  glViewport(0, 0, 1280, 720);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60, 1280.0 / 720.0, 0.5, 2000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  cam = t_camera{};
+  cam.x = 6250;
+  cam.z = 6250;
+  const float ground = GetLandHeight(cam.x, cam.z);
+  cam.y = ground + 4.0f;
+  gluLookAt(cam.x, cam.y, cam.z, cam.x, ground + 1.0f, cam.z - 40.0, 0, 1, 0);
+  g_Frustum.UpdateFrustum();
+  UpdateGrass();
+  glEnable(GL_DEPTH_TEST);
+  const double all0 = ProcessCpuSeconds();
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawGrass(0.4f);
+    glFinish();
+  }
+  state.counters["all threads ms"] = 1000.0 * (ProcessCpuSeconds() - all0) / static_cast<double>(state.iterations());
+  state.counters["blades"] = (grassmaxvbo + grassmaxvbo2) / 3;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDeleteFramebuffersEXT(1, &fbo);
+  glDeleteRenderbuffersEXT(1, &colour);
+  glDeleteRenderbuffersEXT(1, &depth);
+  KillGrassData();
+  RemoveShaders();
+}
+BENCHMARK(BM_GrassDraw)->Unit(benchmark::kMillisecond);
+
+// The grass layers rebuilt for a full window of open grass (main thread, five times a second of
+// game time); the buffers only when a context exists.
+void BM_GrassUpdate(benchmark::State& state) {
+  tavtest::TerrainGrid grid;
+  FillTerrainGrid(IslandHeights().data());
+  for (int x = 0; x < POLE_SIZE; x++)
+    for (int z = 0; z < POLE_SIZE; z++) {
+      pole[x][z].grass = 2000;
+      pole[x][z].near = 1;
+      pole[x][z].camera_distance = 60.0f;
+    }
+  GenGrassData();
+  cam = t_camera{};
+  cam.x = 6250;
+  cam.z = 6250;
+  memset(g_Frustum.planes, 0, sizeof(g_Frustum.planes));
+  for (auto& plane : g_Frustum.planes) plane[3] = 1e9f;  // everything inside
+  for (auto _ : state) UpdateGrass();
+  state.counters["blades"] = (grassmaxvbo + grassmaxvbo2) / 3;
+  KillGrassData();
+}
+BENCHMARK(BM_GrassUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
