@@ -25,6 +25,7 @@
 #include "terrain.h"
 #include "terrain_fixture.h"
 #include "trees.h"
+#include "vegetation_grid.h"
 
 namespace {
 
@@ -92,6 +93,36 @@ void BM_GenerateTerrainPart(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateTerrainPart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A 1280 x 720 colour and depth target in the shared context, bound with its viewport for the
+// object's life.
+class Target1280 {
+ public:
+  Target1280() {
+    glGenFramebuffersEXT(1, &fbo_);
+    glGenRenderbuffersEXT(1, &colour_);
+    glGenRenderbuffersEXT(1, &depth_);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour_);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, 1280, 720);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth_);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, 1280, 720);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo_);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, colour_);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth_);
+    glViewport(0, 0, 1280, 720);
+  }
+  ~Target1280() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glDeleteFramebuffersEXT(1, &fbo_);
+    glDeleteRenderbuffersEXT(1, &colour_);
+    glDeleteRenderbuffersEXT(1, &depth_);
+  }
+  Target1280(const Target1280&) = delete;
+  Target1280& operator=(const Target1280&) = delete;
+
+ private:
+  GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
+};
+
 void BM_TerrainDraw(benchmark::State& state) {
   if (!tavtest::GlAvailable()) {
     state.SkipWithError("no display");
@@ -108,19 +139,7 @@ void BM_TerrainDraw(benchmark::State& state) {
   UpdateTerrain();
   UpdateFoam();
   BuildWaterVBO();
-  // A 1280 x 720 target in the shared context.
-  GLuint fbo = 0, colour = 0, depth = 0;
-  glGenFramebuffersEXT(1, &fbo);
-  glGenRenderbuffersEXT(1, &colour);
-  glGenRenderbuffersEXT(1, &depth);
-  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
-  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, 1280, 720);
-  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, 1280, 720);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, colour);
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
-  glViewport(0, 0, 1280, 720);
+  Target1280 target;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(60, 1280.0 / 720.0, TerrainNearPlane(300.0f, 20.0f), 200000);
@@ -147,10 +166,6 @@ void BM_TerrainDraw(benchmark::State& state) {
   state.counters["all threads ms"] = 1000.0 * (ProcessCpuSeconds() - all0) / static_cast<double>(state.iterations());
   state.counters["vertices"] = maxvbo;
   state.counters["drawn"] = terrain_drawn_vertices;
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glDeleteFramebuffersEXT(1, &fbo);
-  glDeleteRenderbuffersEXT(1, &colour);
-  glDeleteRenderbuffersEXT(1, &depth);
   KillTerrainData();
   RemoveShaders();
 }
@@ -173,18 +188,7 @@ void BM_GrassDraw(benchmark::State& state) {
       pole[x][z].camera_distance = 60.0f;
     }
   GenGrassData();
-  GLuint fbo = 0, colour = 0, depth = 0;
-  glGenFramebuffersEXT(1, &fbo);
-  glGenRenderbuffersEXT(1, &colour);
-  glGenRenderbuffersEXT(1, &depth);
-  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
-  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, 1280, 720);
-  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, 1280, 720);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, colour);
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
-  glViewport(0, 0, 1280, 720);
+  Target1280 target;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(60, 1280.0 / 720.0, 0.5, 2000);
@@ -207,10 +211,6 @@ void BM_GrassDraw(benchmark::State& state) {
   }
   state.counters["all threads ms"] = 1000.0 * (ProcessCpuSeconds() - all0) / static_cast<double>(state.iterations());
   state.counters["blades"] = (grassmaxvbo + grassmaxvbo2) / 3;
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glDeleteFramebuffersEXT(1, &fbo);
-  glDeleteRenderbuffersEXT(1, &colour);
-  glDeleteRenderbuffersEXT(1, &depth);
   KillGrassData();
   RemoveShaders();
 }
@@ -238,5 +238,20 @@ void BM_GrassUpdate(benchmark::State& state) {
   KillGrassData();
 }
 BENCHMARK(BM_GrassUpdate)->Unit(benchmark::kMillisecond);
+
+// The tree billboards rebuilt with 40,000 trees in range (main thread, at every vegetation refresh:
+// whenever the camera changes its cell or turns); the buffers only when a context exists.
+void BM_TreeBillboardUpdate(benchmark::State& state) {
+  tavtest::VegetationGrid grid(20.0f, 500.0f, 40000);
+  for (int i = 0; i < 40000; i++) grid.AddTree(5000.0f + (i % 200) * 12.0f, 5000.0f + (i / 200) * 12.0f, i % 4);
+  MAXTREESRANGE = 150;
+  cam = t_camera{};
+  cam.x = 6250;
+  cam.z = 6250;
+  tavtest::FrustumEverything();
+  for (auto _ : state) UpdateTreesVBO();
+  state.counters["billboards"] = treemaxvbo / 4;
+}
+BENCHMARK(BM_TreeBillboardUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace

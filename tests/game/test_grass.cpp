@@ -144,21 +144,16 @@ TEST_F(GrassBuffers, TheLayersFollowTheCameraAcrossTheMap) {
 
 // The grass programs as they were, with the four cascade coordinates made per vertex and handed
 // on: the picture the per-fragment coordinates must give.
-const char kVertexCascadeFar[] = R"(
+// The two programs' shared varyings and ending, around their own shaping of the blade.
+const char kCascadeVaryings[] = R"(
 varying vec3 worldpos;
 varying vec4 eyepos;
 varying vec4 shadowc0;
 varying vec4 shadowc1;
 varying vec4 shadowc2;
 varying vec4 shadowc3;
-void main() {
-  float tip = gl_Vertex.y > 0.0 && gl_Vertex.x > 0.0 ? 1.0 : 0.0;
-  float left = gl_Vertex.x < 0.0 ? 1.0 : 0.0;
-  float side = tip > 0.5 ? 0.0 : (left > 0.5 ? -1.0 : 1.0);
-  vec3 across = (gl_TextureMatrix[4] * vec4(1.0, 0.0, 0.0, 0.0)).xyz;
-  vec4 p = vec4(abs(gl_Vertex.xyz), 1.0);
-  p.xyz += across * side * 0.18;
-  p.y += tip * 0.55 - (tip > 0.5 ? 1.0 : 0.0);
+)";
+const char kCascadeHandOn[] = R"(
   worldpos = p.xyz;
   eyepos = gl_ModelViewMatrix * p;
   gl_TexCoord[0] = vec4(abs(gl_Vertex.w), tip, 0.0, 1.0);
@@ -169,16 +164,20 @@ void main() {
   gl_Position = gl_ModelViewProjectionMatrix * p;
 }
 )";
-const char kVertexCascadeNear[] = R"(
+const char kShapeFar[] = R"(
+void main() {
+  float tip = gl_Vertex.y > 0.0 && gl_Vertex.x > 0.0 ? 1.0 : 0.0;
+  float left = gl_Vertex.x < 0.0 ? 1.0 : 0.0;
+  float side = tip > 0.5 ? 0.0 : (left > 0.5 ? -1.0 : 1.0);
+  vec3 across = (gl_TextureMatrix[4] * vec4(1.0, 0.0, 0.0, 0.0)).xyz;
+  vec4 p = vec4(abs(gl_Vertex.xyz), 1.0);
+  p.xyz += across * side * 0.18;
+  p.y += tip * 0.55 - (tip > 0.5 ? 1.0 : 0.0);
+)";
+const char kShapeNear[] = R"(
 uniform vec2 pos;
 uniform float wind;
 uniform float windstrength;
-varying vec3 worldpos;
-varying vec4 eyepos;
-varying vec4 shadowc0;
-varying vec4 shadowc1;
-varying vec4 shadowc2;
-varying vec4 shadowc3;
 void main() {
   float tip = gl_Vertex.w < 0.0 ? 1.0 : 0.0;
   float left = gl_Vertex.x < 0.0 ? 1.0 : 0.0;
@@ -188,15 +187,6 @@ void main() {
   p.xyz += across * side * 0.18;
   p.y += tip * 0.55;
   p.xz += vec2(sin(wind + p.x * 0.3 + pos.x), cos(wind * 0.8 + p.z * 0.3 + pos.y)) * windstrength * tip * 40.0;
-  worldpos = p.xyz;
-  eyepos = gl_ModelViewMatrix * p;
-  gl_TexCoord[0] = vec4(abs(gl_Vertex.w), tip, 0.0, 1.0);
-  shadowc0 = gl_TextureMatrix[2] * eyepos;
-  shadowc1 = gl_TextureMatrix[3] * eyepos;
-  shadowc2 = gl_TextureMatrix[4] * eyepos;
-  shadowc3 = gl_TextureMatrix[5] * eyepos;
-  gl_Position = gl_ModelViewProjectionMatrix * p;
-}
 )";
 const char kFragmentCascadeHandedOn[] = R"(
 uniform sampler2D grasstexture;
@@ -361,8 +351,9 @@ TEST_F(GrassPicture, CascadesPerFragmentGiveThePerVertexPicture) {
 
   const std::vector<unsigned char> fast = Shoot();
   const std::string folder = tavtest::TempDir();
-  ASSERT_TRUE(tavtest::WriteFile(folder + "/grass_far.vert", std::string(kVertexCascadeFar)));
-  ASSERT_TRUE(tavtest::WriteFile(folder + "/grass_near.vert", std::string(kVertexCascadeNear)));
+  const std::string varyings = kCascadeVaryings, hand_on = kCascadeHandOn;
+  ASSERT_TRUE(tavtest::WriteFile(folder + "/grass_far.vert", varyings + kShapeFar + hand_on));
+  ASSERT_TRUE(tavtest::WriteFile(folder + "/grass_near.vert", varyings + kShapeNear + hand_on));
   ASSERT_TRUE(tavtest::WriteFile(folder + "/grass.frag", std::string(kFragmentCascadeHandedOn)));
   const GLuint game_far = fx_grass, game_near = fx_grass2;
   fx_grass = LoadVertexFragmentShader((folder + "/grass_far.vert").c_str(), (folder + "/grass.frag").c_str());

@@ -233,6 +233,28 @@ TEST(TerrainNear, NearPlaneFollowsHeightAndKeepsTheAircraft) {
   EXPECT_FLOAT_EQ(TerrainNearPlane(-30.0f, 1e9f), 0.05f);
 }
 
+// A wavy map over the whole grid with the full mesh built from it.
+void WavyGround(float amplitude, float fx, float fz) {
+  std::vector<float> h = Heights(-10.0f);
+  for (int z = 0; z < 500; z++)
+    for (int x = 0; x < 500; x++) h[z * 500 + x] = amplitude * std::sin(x * fx) * std::cos(z * fz);
+  FillTerrainGrid(h.data());
+  SmoothTerrainHeights();
+  GenerateTerrainNormals();
+  UpdateTerrain();
+}
+
+// The full mesh alone drawn in the colour over black, read back from the shared window.
+std::vector<unsigned char> TerrainPicture(unsigned char r, unsigned char g, unsigned char b) {
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glColor3ub(r, g, b);
+  DrawTerrain();
+  std::vector<unsigned char> rgba(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight * 4);
+  glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
 class TerrainMesh : public tavtest::GlTest {
  protected:
   void SetUp() override {
@@ -306,13 +328,7 @@ TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {
 }
 
 TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
-  std::vector<float> h = Heights(-10.0f);
-  for (int z = 0; z < 500; z++)
-    for (int x = 0; x < 500; x++) h[z * 500 + x] = 40.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f);
-  FillTerrainGrid(h.data());
-  SmoothTerrainHeights();
-  GenerateTerrainNormals();
-  UpdateTerrain();
+  WavyGround(40.0f, 0.05f, 0.04f);
   glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -323,15 +339,7 @@ TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
   glTranslatef(-6250, -120, -6250);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
-  auto picture = [] {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColor3ub(70, 120, 50);
-    DrawTerrain();
-    std::vector<unsigned char> rgba(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight * 4);
-    glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-  };
+  auto picture = [] { return TerrainPicture(70, 120, 50); };
   const TAV_Frustum saved = g_Frustum;
   memset(g_Frustum.planes, 0, sizeof(g_Frustum.planes));  // never set: everything is drawn
   const std::vector<unsigned char> all = picture();
@@ -353,13 +361,7 @@ TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
 // normals, so that any ground drawn over nearer ground would show, the hilly map looks the same
 // as the whole strip drawn in its own order, looking across the bands and along them.
 TEST_F(TerrainMesh, NearestBandsFirstKeepThePicture) {
-  std::vector<float> h = Heights(-10.0f);
-  for (int z = 0; z < 500; z++)
-    for (int x = 0; x < 500; x++) h[z * 500 + x] = 60.0f * std::sin(x * 0.07f) * std::cos(z * 0.05f);
-  FillTerrainGrid(h.data());
-  SmoothTerrainHeights();
-  GenerateTerrainNormals();
-  UpdateTerrain();
+  WavyGround(60.0f, 0.07f, 0.05f);
   const t_camera saved_cam = cam;
   const TAV_Frustum saved = g_Frustum;
   cam = t_camera{};
@@ -383,15 +385,7 @@ TEST_F(TerrainMesh, NearestBandsFirstKeepThePicture) {
     glTranslatef(-cam.x, -90, -cam.z);
     const float light[4] = {0.3f, 1.0f, 0.5f, 0.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, light);
-    auto picture = [] {
-      glClearColor(0, 0, 0, 0);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      glColor3ub(200, 200, 200);
-      DrawTerrain();
-      std::vector<unsigned char> rgba(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight * 4);
-      glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-      return rgba;
-    };
+    auto picture = [] { return TerrainPicture(200, 200, 200); };
     memset(g_Frustum.planes, 0, sizeof(g_Frustum.planes));  // never set: the whole strip in order
     const std::vector<unsigned char> in_order = picture();
     g_Frustum.UpdateFrustum();
