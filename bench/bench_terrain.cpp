@@ -171,6 +171,18 @@ void BM_TerrainDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The island with open grass on every cell, all near the camera, and the blade pattern made.
+void GrassyIsland() {
+  FillTerrainGrid(IslandHeights().data());
+  for (int x = 0; x < POLE_SIZE; x++)
+    for (int z = 0; z < POLE_SIZE; z++) {
+      pole[x][z].grass = 2000;
+      pole[x][z].near = 1;
+      pole[x][z].camera_distance = 60.0f;
+    }
+  GenGrassData();
+}
+
 // The grass of a full window of open grass (64 cells of 2,000 blades) seen from a chase view at
 // 1280 x 720 with the game's programs: the blades' vertex stage and set-up run on the main thread.
 void BM_GrassDraw(benchmark::State& state) {
@@ -180,14 +192,7 @@ void BM_GrassDraw(benchmark::State& state) {
   }
   LoadShaders();
   tavtest::TerrainGrid grid;
-  FillTerrainGrid(IslandHeights().data());
-  for (int x = 0; x < POLE_SIZE; x++)
-    for (int z = 0; z < POLE_SIZE; z++) {
-      pole[x][z].grass = 2000;
-      pole[x][z].near = 1;
-      pole[x][z].camera_distance = 60.0f;
-    }
-  GenGrassData();
+  GrassyIsland();
   Target1280 target;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -220,14 +225,7 @@ BENCHMARK(BM_GrassDraw)->Unit(benchmark::kMillisecond);
 // game time); the buffers only when a context exists.
 void BM_GrassUpdate(benchmark::State& state) {
   tavtest::TerrainGrid grid;
-  FillTerrainGrid(IslandHeights().data());
-  for (int x = 0; x < POLE_SIZE; x++)
-    for (int z = 0; z < POLE_SIZE; z++) {
-      pole[x][z].grass = 2000;
-      pole[x][z].near = 1;
-      pole[x][z].camera_distance = 60.0f;
-    }
-  GenGrassData();
+  GrassyIsland();
   cam = t_camera{};
   cam.x = 6250;
   cam.z = 6250;
