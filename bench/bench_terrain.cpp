@@ -1,8 +1,10 @@
 // The terrain part of the level generation for a full 500 x 500 map (height map, smoothing,
 // normals, forest, road and normal images, slope factor, collision body, trees, grass and the
 // three meshes; goal under 1 s in Release), and the terrain and sea draw per frame at 1280 x 720
-// for each detail level with the game's programs (needs a display: xvfb-run with Mesa's llvmpipe,
-// and the shader folder in the working folder), and the grass of a full window at 1280 x 720.
+// for each detail level with the game's programs, and at the lowest with the sky drawn first or
+// behind the ground (needs a display: xvfb-run with Mesa's llvmpipe, and the shader folder and
+// models in the working folder); the grass of a full window (rebuild and draw) and the tree
+// billboards' rebuild.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -15,11 +17,13 @@
 
 #include "TAV_Physic.h"
 #include "generate_terrain.h"
-#include "grass.h"
 #include "gl_env.h"
+#include "grass.h"
+#include "loading.h"
 #include "menu.h"
 #include "physic.h"
 #include "render.h"
+#include "render_stages.h"
 #include "shaders.h"
 #include "tav_frustum.h"
 #include "terrain.h"
@@ -154,22 +158,30 @@ void BM_TerrainDraw(benchmark::State& state) {
   g_Frustum.UpdateFrustum();  // the main pass draws only the terrain inside the view
   glEnable(GL_DEPTH_TEST);
   GFXDETAILS = static_cast<int>(state.range(0));
+  // The sky dome: 0 none, 1 drawn first and covered, 2 drawn behind the water and ground.
+  const int sky = static_cast<int>(state.range(1));
+  if (sky > 0) g_model_skysphere.Load("models/sky/sphere.ms3d", true);
   const double all0 = ProcessCpuSeconds();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (sky == 1) DrawSky(cam.x, cam.y, cam.z);
     DrawWater(1.0f);
     if (GFXDETAILS > 1) DrawFoam();
     DrawTerrain();
+    if (sky == 2) DrawSkyBehind();
     if (GFXDETAILS > 0) DrawLowTerrain();  // the reflection pass's low mesh
     glFinish();
   }
+  if (sky > 0) g_model_skysphere.Unload(0);
   state.counters["all threads ms"] = 1000.0 * (ProcessCpuSeconds() - all0) / static_cast<double>(state.iterations());
   state.counters["vertices"] = maxvbo;
   state.counters["drawn"] = terrain_drawn_vertices;
   KillTerrainData();
   RemoveShaders();
 }
-BENCHMARK(BM_TerrainDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerrainDraw)
+    ->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({0, 1})->Args({0, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // The island with open grass on every cell, all near the camera, and the blade pattern made.
 void GrassyIsland() {
