@@ -1,6 +1,7 @@
 // Start-up time to the first frame, and frames per second of a flight over map 01 with its
 // buildings, trees, grass, clouds and level walkers, a mission's people and three ships beside the
-// flight path, at 1280 x 720 at the lowest and the default detail levels, with the per-stage
+// flight path, at 1280 x 720 at the lowest detail (with the first start's effects, and with every
+// optional effect off) and the default detail level, with the per-stage
 // profiling counters (milliseconds per frame) as benchmark counters; and the same scene under an
 // overcast, rainy sky with birds, a forest beside the start and burning particles at each of the
 // three detail levels, whose "updates", "birds", "grass", "clouds", "flares", "outside" (rain) and
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -36,6 +38,12 @@
 #include "vehicles.h"
 
 namespace {
+
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 bool s_started = false;
 int s_code = -1;
@@ -90,8 +98,9 @@ void PopulateFlight() {
   g_script_frames = 999999;
   const auto start = std::chrono::steady_clock::now();
   int frames = 0;
-  while (!(g_helicopter.autohover && g_camera_mode == 1) &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(240)) {
+  // Until the whole sequence is flown: the chase view at the start already looks like its end.
+  while (!(ScriptSequenceDone() && g_helicopter.autohover && g_camera_mode == 1) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(600)) {
     RunFrame();
     ++frames;
   }
@@ -147,19 +156,34 @@ void FrameAtDetail(benchmark::State& state, int detail) {
   GFXDETAILS = detail;
   timestesting = false;
   for (int i = 0; i < 20; ++i) RunFrame();  // settle the rate filter and the level
+  const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) RunFrame();
   state.SetItemsProcessed(state.iterations());  // items per second = frames per second
+  // Processor time per frame, of the main thread (llvmpipe shades vertices and bins triangles
+  // there) and of every thread: figures that other loads on the machine disturb less than the
+  // wall time.
+  const double frames_run = static_cast<double>(state.iterations());
+  state.counters["main thread ms"] = 1000.0 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0) / frames_run;
+  state.counters["all threads ms"] = 1000.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0) / frames_run;
   // Per-stage counters, measured over extra frames (their glFinish calls would slow the above).
   timestesting = true;
   RunFrame();  // the first measured frame's first counter would span the whole timed run above
-  std::map<std::string, double> sum;
+  // Per stage: wall milliseconds ("ms"), processor milliseconds of every thread ("cpu") and of the
+  // main thread ("main").
+  std::map<std::string, double> sum, cpu, main_cpu;
   const int frames = 30;
   for (int f = 0; f < frames; ++f) {
     RunFrame();
-    for (int i = 0; i < ft_check_counter; ++i) sum[ft_counter[i].name] += ft_counter[i].last;
+    for (int i = 0; i < ft_check_counter; ++i) {
+      sum[ft_counter[i].name] += ft_counter[i].last;
+      cpu[ft_counter[i].name] += ft_counter[i].cpu_last;
+      main_cpu[ft_counter[i].name] += ft_counter[i].main_last;
+    }
   }
   timestesting = false;
   for (const auto& s : sum) state.counters[s.first + "ms"] = 1000.0 * s.second / frames;
+  for (const auto& s : cpu) state.counters[s.first + "cpu"] = 1000.0 * s.second / frames;
+  for (const auto& s : main_cpu) state.counters[s.first + "main"] = 1000.0 * s.second / frames;
   int people = 0;
   for (const TAV_Actor& a : g_actor) people += a.in_world ? 1 : 0;
   state.counters["people"] = people;
@@ -172,8 +196,22 @@ void FrameAtDetail(benchmark::State& state, int detail) {
 
 
 void BM_FrameLowestDetail(benchmark::State& state) { FrameAtDetail(state, 0); }
+// The lowest detail with every optional effect off (anti-aliasing, bloom, depth of field, motion
+// blur): what a first start on a software renderer chooses.
+void BM_FrameLowestNoEffects(benchmark::State& state) {
+  const int aa = antialias;
+  const bool bloom = showbloom, dof = showdof, blur = showmotionblur;
+  antialias = -1;
+  showbloom = showdof = showmotionblur = false;
+  FrameAtDetail(state, 0);
+  antialias = aa;
+  showbloom = bloom;
+  showdof = dof;
+  showmotionblur = blur;
+}
 void BM_FrameDefaultDetail(benchmark::State& state) { FrameAtDetail(state, 2); }
 BENCHMARK(BM_FrameLowestDetail)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameLowestNoEffects)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDefaultDetail)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 // Weather, birds, a forest and a fire around the start, as a level generation would leave them.

@@ -1,24 +1,38 @@
-// Cost of the post-process chain per option set and of the deferred point-light passes with 0, 100
-// and 1,000 lights, at 1280 x 720 off screen. Needs a display (xvfb-run with Mesa's llvmpipe), the
+// Cost of the post-process chain per option set, of the deferred point-light passes with 0, 100
+// and 1,000 lights and of the cockpit instruments (panel texture and screen HUD), at 1280 x 720
+// off screen. Needs a display (xvfb-run with Mesa's llvmpipe), the
 // shader folder and the generated models in the working folder.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
+#include <ctime>
+
 #include "TAV_Ms3d_model.h"
 #include "deferredlight.h"
+#include "dlc.h"
 #include "gl_env.h"
+#include "hud.h"
 #include "loading.h"
 #include "menu.h"
+#include "physic.h"
 #include "physic_update.h"
+#include "physic_world.h"
 #include "postprocess.h"
 #include "render.h"
 #include "render_stages.h"
 #include "screen_targets.h"
 #include "shaders.h"
 #include "startup.h"
+#include "vehicles.h"
 
 namespace {
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 constexpr int kW = 1280, kH = 720;
 
@@ -77,10 +91,13 @@ void BM_PostProcessChain(benchmark::State& state) {
   GFXDETAILS = o.details;
   cinematicmode = o.cinematic;
   raysvis = o.rays;
+  const double all0 = ProcessCpuSeconds();
   for (auto _ : state) {
     tavtest::RunPostProcessChain();
     glFinish();
   }
+  // Processor time of every thread (the renderer's too): a figure other loads disturb less.
+  state.counters["all threads ms"] = 1000.0 * (ProcessCpuSeconds() - all0) / static_cast<double>(state.iterations());
   cinematicmode = false;
 }
 BENCHMARK(BM_PostProcessChain)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
@@ -115,5 +132,36 @@ void BM_DeferredLights(benchmark::State& state) {
   state.counters["lights"] = n;
 }
 BENCHMARK(BM_DeferredLights)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The cockpit instruments at 1280 x 720: 0 the panel into its texture alone (as the cockpit view
+// draws it every frame), 1 the screen HUD alone, 2 both.
+void BM_CockpitInstruments(benchmark::State& state) {
+  if (!Prepare(state)) return;
+  tavtest::PhysicWorld world;
+  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
+  body->body->setLinearVelocity(btVector3(3, 1, 20));
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  g_helicopter.body = body.get();
+  g_heli_dlc.active = false;
+  const bool panel = state.range(0) != 1;
+  hudposition = state.range(0) == 0 ? 2 : 0;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+  PushScreenOrtho();
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glEnable(GL_TEXTURE_2D);
+  const double all0 = ProcessCpuSeconds();
+  for (auto _ : state) {
+    DrawCockpitCircles(panel, 0, 0, 0);
+    glFinish();
+  }
+  state.counters["all threads ms"] = 1000.0 * (ProcessCpuSeconds() - all0) / static_cast<double>(state.iterations());
+  PopScreenOrtho();
+  hudposition = 0;
+  g_helicopter.body = saved;
+}
+BENCHMARK(BM_CockpitInstruments)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

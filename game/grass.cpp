@@ -29,8 +29,13 @@ constexpr size_t kLayerRoom = static_cast<size_t>(MAXGRASSRANGE) * MAXGRASSRANGE
 
 GLuint* const kBuffers[2] = {&vbo_grassvertex, &vbo_grassvertex2};
 
-void Upload(GLuint buffer, const std::vector<float>& data) {
-  StreamArrayBuffer(buffer, data.data(), data.size() * sizeof(float), GL_DYNAMIC_DRAW_ARB);
+// The near and far layers' scratch arrays keep their room from one rebuild to the next (freed with
+// the buffers): rebuilt five times a second, they would otherwise be allocated, grown and faulted
+// in, megabytes each time, on the main thread.
+std::vector<float> s_layers[2];
+
+void Upload(GLuint buffer, const std::vector<float>& data, size_t floats) {
+  StreamArrayBuffer(buffer, data.data(), floats * sizeof(float), GL_DYNAMIC_DRAW_ARB);
 }
 
 void SetAtlas(int i, float base) {
@@ -69,6 +74,7 @@ void GenGrassData() {
 
 void KillGrassData() {
   KillArrayBuffers(kBuffers, 2);
+  for (std::vector<float>& layer : s_layers) std::vector<float>().swap(layer);
   grassmaxvbo = grassmaxvbo2 = 0;
 }
 
@@ -78,37 +84,44 @@ void UpdateGrass() {
   const float cx = cam.x / POLE_CELL, cz = cam.z / POLE_CELL, a = static_cast<float>(MAXGRASSRANGE);
   const int x0 = std::max(6, static_cast<int>(cx - a - 1.0f)), x1 = std::min(static_cast<int>(cx + a - 1.0f), 494) - 1;
   const int z0 = std::max(6, static_cast<int>(cz - a - 1.0f)), z1 = std::min(static_cast<int>(cz + a - 1.0f), 494) - 1;
-  std::vector<float> near_layer, far_layer;
+  std::vector<float>& near_layer = s_layers[0];
+  std::vector<float>& far_layer = s_layers[1];
+  near_layer.resize(kLayerRoom * 12);
+  far_layer.resize(kLayerRoom * 12);
+  size_t used[2] = {0, 0};  // floats written into the near and the far layer
   for (int x = x0; x <= x1; x++) {
     for (int z = z0; z <= z1; z++) {
       const pole_cell_t& cell = pole[x][z];
       if (!cell.near || cell.grass <= 0) continue;
       if (!g_Frustum.SphereInFrustum(dVector(POLE_CELL * x, cell.height, POLE_CELL * z, 1.0f), 30.0f)) continue;
       const bool near = cell.camera_distance < 40.0f;
-      std::vector<float>& out = near ? near_layer : far_layer;
+      float* const out = (near ? near_layer : far_layer).data();
+      size_t& at = used[near ? 0 : 1];
       // The pattern holds 5,000 blades; an amount beyond it or the layer's room is cut there.
       const int n = std::min(cell.grass, GRASS_TABLE / 2);
-      for (int j = 0; j < n && out.size() < kLayerRoom * 12; j++) {
+      for (int j = 0; j < n && at < kLayerRoom * 12; j++) {
         const float A = static_cast<float>(x) + grassposc[2 * j], B = static_cast<float>(z) + grassposc[2 * j + 1];
         const float h = GetLandHeightGrass(A, B);
         if (h <= 8.0f) continue;
         const float tx = grasstypex[2 * j + 1], ty = grasstypey[2 * j + 1], tz = grasstypez[2 * j + 1];
         const float X = POLE_CELL * A, Z = POLE_CELL * B;
+        float* v = out + at;
         if (near) {
-          const float v[12] = {X, h, Z, -ty, X, h, Z, tz, -X, h, -Z, tx};
-          out.insert(out.end(), v, v + 12);
+          v[0] = X, v[1] = h, v[2] = Z, v[3] = -ty, v[4] = X, v[5] = h, v[6] = Z, v[7] = tz;
+          v[8] = -X, v[9] = h, v[10] = -Z, v[11] = tx;
         } else {
-          const float v[12] = {X, h + 1.0f, Z, ty, X, -h, Z, tz, -X, -h, Z, tx};
-          out.insert(out.end(), v, v + 12);
+          v[0] = X, v[1] = h + 1.0f, v[2] = Z, v[3] = ty, v[4] = X, v[5] = -h, v[6] = Z, v[7] = tz;
+          v[8] = -X, v[9] = -h, v[10] = Z, v[11] = tx;
         }
+        at += 12;
       }
     }
   }
-  grassmaxvbo = static_cast<int>(near_layer.size() / 4);
-  grassmaxvbo2 = static_cast<int>(far_layer.size() / 4);
+  grassmaxvbo = static_cast<int>(used[0] / 4);
+  grassmaxvbo2 = static_cast<int>(used[1] / 4);
   if (!vbo_grassvertex || !glBufferDataARB) return;
-  Upload(vbo_grassvertex, near_layer);
-  Upload(vbo_grassvertex2, far_layer);
+  Upload(vbo_grassvertex, near_layer, used[0]);
+  Upload(vbo_grassvertex2, far_layer, used[1]);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }
 

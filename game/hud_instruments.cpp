@@ -5,6 +5,7 @@
 // texture slots, the shared GLU quadric, the flown body and the control state.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -147,9 +148,41 @@ bool AttachPanelStencil() {
   return false;
 }
 
+// Clears the given buffers only inside the square [-r, r] around the current origin (the 2-D
+// screen's model-view maps it to window pixels), with a pixel to spare. The attitude masks write
+// and read their buffers only inside their disk, so the rest need not be cleared: a full-screen
+// clear cost more than the rest of the instrument (a stencil clear of the packed depth-stencil
+// buffer touches every depth value too).
+void ClearAround(float r, GLbitfield buffers) {
+  GLfloat m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (float sx : {-r, r})
+    for (float sy : {-r, r}) {
+      const float x = m[0] * sx + m[4] * sy + m[12], y = m[1] * sx + m[5] * sy + m[13];
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  glEnable(GL_SCISSOR_TEST);
+  const GLint left = static_cast<GLint>(std::floor(x0)) - 2, bottom = static_cast<GLint>(std::floor(y0)) - 2;
+  glScissor(left, bottom, static_cast<GLsizei>(std::ceil(x1)) + 2 - left, static_cast<GLsizei>(std::ceil(y1)) + 2 - bottom);
+  glClear(buffers);
+  glScissor(box[0], box[1], box[2], box[3]);
+  if (!scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+// The panel pass starts with the whole stencil cleared and the masks write it only inside the
+// attitude instrument's largest disk, so clearing that square leaves the stencil 0 everywhere.
+void ClearAttitudeStencil() { ClearAround(0.12f * H(), GL_STENCIL_BUFFER_BIT); }
+
 // The attitude ball inside a round mask of radius r: through the stencil buffer (panel).
 void StencilBall(float r, float roll, float pitch, float half) {
-  glClear(GL_STENCIL_BUFFER_BIT);
+  ClearAttitudeStencil();
   glEnable(GL_STENCIL_TEST);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glStencilFunc(GL_ALWAYS, 1, 1);
@@ -170,10 +203,10 @@ void StencilBall(float r, float roll, float pitch, float half) {
 void TextureBall(float r, float roll, float pitch, float half) {
   glClearColor(0, 0, 0, 1);
   Target(texturemenu);
-  glClear(GL_COLOR_BUFFER_BIT);
+  ClearAround(r, GL_COLOR_BUFFER_BIT);  // the masking disk below reads the two only inside itself
   UntexturedDisk(r);
   Target(backgroundtexture);
-  glClear(GL_COLOR_BUFFER_BIT);
+  ClearAround(r, GL_COLOR_BUFFER_BIT);
   glPushMatrix();
   glRotatef(roll, 0, 0, 1);
   DrawBQuad(static_cast<int>(gTexture[70]), 0, 1, -pitch / 180.0f, 1.0f - pitch / 180.0f, -half, half, half, -half);
@@ -205,13 +238,13 @@ void DrawAngMeter2(float roll, float pitch, float heading) {
   glTranslatef(0.5f * W(), 0.75f * H(), 0);
   PanelScale();
   glClearStencil(0);
-  glClear(GL_STENCIL_BUFFER_BIT);
+  ClearAttitudeStencil();
   glColor4f(0, 0, 0, 0.25f);
   UntexturedDisk(0.12f * H());
   glColor4f(1, 1, 1, 1);
   StencilBall(0.12f * H(), 0.0f, 0.0f, 0.13f * H());
   StencilBall(0.093f * H(), roll, pitch, 0.26f * H());
-  glClear(GL_STENCIL_BUFFER_BIT);
+  ClearAttitudeStencil();
   Square(gTexture[69], 0.13f * H());
   glPushMatrix();
   glRotatef(heading, 0, 0, 1);

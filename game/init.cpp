@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "startup.h"
 #include "tav.h"
@@ -35,6 +36,23 @@ double Reading() {
   const uint64_t ticks =
       static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
   return static_cast<double>(ticks) / static_cast<double>(ticksPerSecond) - timeAtGameStart;
+}
+
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Processor time at the previous label: on a loaded machine it tells a stage's own work where the
+// wall time also holds the waits for other programs.
+double s_cpu_part = 0.0, s_main_part = 0.0;
+
+// Seconds from *part to now (0 when negative); *part becomes now.
+float Since(double now, double* part) {
+  double d = now - *part;
+  *part = now;
+  return d < 0.0 ? 0.0f : static_cast<float>(d);
 }
 
 }  // namespace
@@ -78,11 +96,15 @@ float SetCounterTime(const char* label) {
   double d = t - ft_part1;
   if (d < 0.0) d = 0.0;
   ft_part1 = t;
+  const float cpu = Since(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), &s_cpu_part);
+  const float main_cpu = Since(CpuSeconds(CLOCK_THREAD_CPUTIME_ID), &s_main_part);
   // A frame with more labels than records still measures, but files nothing more.
   if (ft_check_counter >= MAX_TIME_COUNTERS) return static_cast<float>(d);
   t_time_counter& c = ft_counter[ft_check_counter];
   snprintf(c.name, sizeof(c.name), "%s", label ? label : "");
   c.last = static_cast<float>(d);
+  c.cpu_last = cpu;
+  c.main_last = main_cpu;
   const int rounds = roundmax > 0 ? roundmax : 1;
   c.accum += c.last / static_cast<float>(rounds);
   c.count += 1.0f;

@@ -52,6 +52,8 @@ struct t_time_counter {
   float accum;  // running sum of intervals / roundmax
   float avg;    // published average
   float count;  // samples in the running sum
+  float cpu_last;   // processor seconds of every thread (the renderer's too) in that interval
+  float main_last;  // processor seconds of the calling thread in that interval
   char name[100];
 };
 extern t_time_counter ft_counter[MAX_TIME_COUNTERS];

@@ -53,6 +53,14 @@ int OptionsFromBytes(const unsigned char* data, size_t size);
 void OptionsToBytes(unsigned char out[OPTIONS_FILE_SIZE], int width, int height);
 // Replaces ini.gam by its first `size` bytes from the option globals; false when it failed.
 bool WriteOptionsFile(int width, int height, size_t size);
+// True from the start-up that made the first-start ini.gam until the program ends.
+extern bool g_options_first_start;
+// True for the renderer names of Mesa's software rasterisers (llvmpipe, softpipe).
+bool SoftwareRenderer(const char* renderer);
+// First start on a software renderer: the lowest detail level with every optional effect off
+// (anti-aliasing, bloom, depth of field, motion blur), written back into the first-start ini.gam;
+// the options page raises them. Nothing happens on a later start or another renderer.
+void FirstStartOptionsForRenderer(const char* renderer);
 // A language index lang.gam may hold: listed in lang.ini, with a plain folder code.
 bool LanguageIdValid(int id);
 // One section of a text file held in memory, from `pos`: line k into the field at `offset`

@@ -18,6 +18,7 @@
 #include "textfile.h"
 
 int MAXTREESRANGE = 50;
+bool g_options_first_start = false;
 
 namespace {
 
@@ -200,6 +201,23 @@ void LoadOptions() {
   }
   if (cut) AddToLog("ini.gam longer than expected, the rest ignored");
   OptionsFromBytes(bytes.data(), bytes.size());
+}
+
+bool SoftwareRenderer(const char* renderer) {
+  return renderer && (strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe"));
+}
+
+void FirstStartOptionsForRenderer(const char* renderer) {
+  if (!g_options_first_start || !SoftwareRenderer(renderer)) return;
+  // Without a graphics chip the default detail runs at a few frames a second; a new player starts
+  // where the game is playable, and the options page raises the detail.
+  GFXDETAILS = 0;
+  antialias = -1;
+  showbloom = false;
+  showdof = false;
+  showmotionblur = false;
+  AddToLog("first start on a software renderer: lowest detail, optional effects off");
+  if (!WriteOptionsFile(scwidth, scheight, OPTIONS_FIRST_START_SIZE)) AddToLog("no ini.gam");
 }
 
 void SaveOptions() {

@@ -123,8 +123,10 @@ void MakeProfilesTree() {
   snprintf(path, sizeof path, "%s/TUVO/debug.txt", szPathfolder);
   if (!TAV_ExistFile(path)) Touch(path);
   snprintf(path, sizeof path, "%s/TUVO/ini.gam", szPathfolder);
-  if (!TAV_ExistFile(path) && !WriteOptionsFile(scwidth, scheight, OPTIONS_FIRST_START_SIZE))
-    AddToLog("no ini.gam");
+  if (!TAV_ExistFile(path)) {
+    g_options_first_start = true;
+    if (!WriteOptionsFile(scwidth, scheight, OPTIONS_FIRST_START_SIZE)) AddToLog("no ini.gam");
+  }
 }
 
 void CheckProfilesDir() {

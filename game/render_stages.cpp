@@ -158,6 +158,7 @@ void PushOrtho(int w, int h) {
 
 void ScreenQuad(GLuint texture, float w, float h) { DrawBQuad(texture, 0, 1, 0, 1, 0, w, 0, h); }
 
+
 // ---- "shadows: " ----
 void StageShadows() {
   if (g_useFBO) {
@@ -427,7 +428,6 @@ void StageWaterRefraction() {
   SetCamera();
   glClear(GL_DEPTH_BUFFER_BIT);
   glLightfv(GL_LIGHT0, GL_POSITION, lp);
-  DrawSky(cam.x, cam.y, cam.z);
   if (GFXDETAILS > 0) {
     useTerrainLow(0);
     glEnable(GL_CLIP_PLANE1);
@@ -435,6 +435,7 @@ void StageWaterRefraction() {
     glDisable(GL_CLIP_PLANE1);
     glUseProgramObjectARB(0);
   }
+  DrawSkyBehind();  // under the opaque ground it would only be covered
   ShipRender(0, 0, 1.0f);
   ActorRender(0, 1.0f);
   DrawVehicles2(1.0f, 0, 0, 1.0f, false);
@@ -463,13 +464,8 @@ void StageTerrain() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   SetCamera();
   glLightfv(GL_LIGHT0, GL_POSITION, lp);
-  DrawSky(cam.x, cam.y, cam.z);
   glEnable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
-  glColor4f(1, 1, 1, 0.0001f * mp[1]);
-  glBindTexture(GL_TEXTURE_2D, gTexture[77]);
-  DrawMoon(mp[0], mp[1], mp[2], 2500);
-  glColor4f(1, 1, 1, 1);
   HelicopterGlSpotLightEnable(1);
   glFogf(GL_FOG_DENSITY, 0.0005f);
   glEnable(GL_CLIP_PLANE1);
@@ -516,6 +512,14 @@ void StageTerrain() {
   glDisable(GL_CLIP_PLANE1);
   glPolygonOffset(1, 1);
   HelicopterGlSpotLightDisable(1);
+
+  // The sky and the moon come after the opaque water and ground, which replace whatever lies under
+  // them: drawn first, the sky was shaded over the whole screen and then mostly covered.
+  DrawSkyBehind();
+  glColor4f(1, 1, 1, 0.0001f * mp[1]);
+  glBindTexture(GL_TEXTURE_2D, gTexture[77]);
+  DrawMoon(mp[0], mp[1], mp[2], 2500);
+  glColor4f(1, 1, 1, 1);
 
   DrawTrees();
   ShipRender(0, g_shadow_power, 0);
@@ -757,6 +761,19 @@ void StagePostprocess() {
 }
 
 }  // namespace
+
+// The alpha test is off while the sky draws (its alpha is 1 anyway), so that nothing keeps the
+// depth test from coming before the shading.
+void DrawSkyBehind() {
+  GLboolean alpha_test = glIsEnabled(GL_ALPHA_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glDepthRange(1.0, 1.0);
+  glDepthFunc(GL_LEQUAL);
+  DrawSky(cam.x, cam.y, cam.z);
+  glDepthFunc(GL_LESS);
+  glDepthRange(0.0, 1.0);
+  if (alpha_test) glEnable(GL_ALPHA_TEST);
+}
 
 void UpdateFrustum() { g_Frustum.UpdateFrustum(); }
 

@@ -37,6 +37,10 @@ void FastInvert4(const float* source, float* result);
 
 // The frame is drawn in the cockpit layout (cockpit camera, pilot aboard, helicopter flown).
 bool CockpitView();
+// The sky dome behind what the pass has drawn so far: only where the depth is still the cleared
+// far value, so that the renderer skips its covered fragments; the picture is that of a sky drawn
+// first and then covered by opaque geometry. Depth range and function are back at 0..1 and less.
+void DrawSkyBehind();
 // Frees the test bodies dropped with F4 in edit mode (shutdown, before the world goes).
 void FreeEditTestBodies();
 

@@ -330,14 +330,17 @@ int StartUp(int argc, char** argv) {
   TAV_InitAnisotropy();
   TAV_SetInverseAlpha(true);
   TAV_InitTextureManager();
-  if (anisotropy) {
-    // Mesa's software rasterisers filter anisotropically texel by texel: a tiled ground at a
-    // grazing angle then takes minutes per frame, so they keep plain trilinear filtering.
+  {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer && (strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe")))
-      AddToLog("anisotropic filtering off (software renderer)");
-    else
-      TAV_SetAnisotropy(4);
+    if (anisotropy) {
+      // Mesa's software rasterisers filter anisotropically texel by texel: a tiled ground at a
+      // grazing angle then takes minutes per frame, so they keep plain trilinear filtering.
+      if (SoftwareRenderer(renderer))
+        AddToLog("anisotropic filtering off (software renderer)");
+      else
+        TAV_SetAnisotropy(4);
+    }
+    FirstStartOptionsForRenderer(renderer);
   }
   AddToLog("texture manager created");
 

@@ -130,3 +130,5 @@ extern int g_exit_code;
 // program flies a fixed control script timed by game time, for at least n frames and until the
 // script is back in the chase view, and then quits through the normal exit path.
 extern int g_script_frames;
+// True once the scripted flight's sequence has ended back in the chase view.
+bool ScriptSequenceDone();

@@ -153,6 +153,8 @@ void ScriptedInput() {
   }
 }
 
+bool ScriptSequenceDone() { return s_script_done; }
+
 void RunFrame() {
   fps = static_cast<float>(TAV_UpdateFPS());
   ZeroCounters();

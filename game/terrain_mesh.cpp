@@ -78,9 +78,20 @@ struct TerrainBlock {
 std::vector<TerrainBlock> s_terrain_blocks;
 constexpr int kBlockVertices = 64;
 
+// The blocks of one row band, and the band's middle across the rows (world x): the main pass draws
+// the bands nearest the camera first, so that the ground in front hides what lies behind it before
+// that is shaded (the renderer tests the depth before it shades).
+struct TerrainBand {
+  int first_block, end_block;
+  float x;
+};
+std::vector<TerrainBand> s_terrain_bands;
+
 void BuildTerrainBlocks(const Strip& strip) {
   s_terrain_blocks.clear();
+  s_terrain_bands.clear();
   for (const auto& band : strip.band_ranges) {
+    TerrainBand tb{static_cast<int>(s_terrain_blocks.size()), 0, 0.0f};
     for (int b = band.first; b + 2 < band.second; b += kBlockVertices) {
       // Two vertices of overlap keep the triangles that join this run to the next.
       const int end = std::min(b + kBlockVertices + 2, band.second);
@@ -94,6 +105,11 @@ void BuildTerrainBlocks(const Strip& strip) {
       }
       s_terrain_blocks.push_back(block);
     }
+    tb.end_block = static_cast<int>(s_terrain_blocks.size());
+    if (tb.end_block == tb.first_block) continue;
+    const TerrainBlock& b = s_terrain_blocks[static_cast<size_t>(tb.first_block)];
+    tb.x = 0.5f * (b.lo[0] + b.hi[0]);
+    s_terrain_bands.push_back(tb);
   }
 }
 
@@ -286,14 +302,26 @@ void DrawTerrain() {
     firsts.clear();
     counts.clear();
     terrain_drawn_vertices = 0;
-    for (const TerrainBlock& b : s_terrain_blocks) {
-      if (!g_Frustum.BoxInFrustum(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2])) continue;
-      // A run that follows the previous one in the same band extends it.
-      if (!firsts.empty() && firsts.back() + counts.back() - 2 == b.first) {
-        counts.back() = b.first + b.count - firsts.back();
-      } else {
-        firsts.push_back(b.first);
-        counts.push_back(b.count);
+    // Nearest bands first. The depth test keeps the nearest ground whatever the order, so the
+    // picture is the same; only the hidden ground is no longer shaded before it is covered.
+    static std::vector<const TerrainBand*> order;
+    order.clear();
+    for (const TerrainBand& band : s_terrain_bands) order.push_back(&band);
+    const float cx = cam.x;
+    std::sort(order.begin(), order.end(), [cx](const TerrainBand* a, const TerrainBand* b) {
+      return std::fabs(a->x - cx) < std::fabs(b->x - cx);
+    });
+    for (const TerrainBand* band : order) {
+      for (int i = band->first_block; i < band->end_block; i++) {
+        const TerrainBlock& b = s_terrain_blocks[static_cast<size_t>(i)];
+        if (!g_Frustum.BoxInFrustum(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2])) continue;
+        // A run that follows the previous one in the same band extends it.
+        if (!firsts.empty() && firsts.back() + counts.back() - 2 == b.first) {
+          counts.back() = b.first + b.count - firsts.back();
+        } else {
+          firsts.push_back(b.first);
+          counts.push_back(b.count);
+        }
       }
     }
     for (GLsizei c : counts) terrain_drawn_vertices += c;

@@ -7,17 +7,13 @@ uniform float saturation;
 uniform float modyf;
 uniform vec2 toffset[24];
 
-vec3 Soft(sampler2D t, vec2 uv) {
-  vec3 c = vec3(0.0);
-  c += texture2D(t, uv + toffset[0]).rgb + texture2D(t, uv + toffset[1]).rgb + texture2D(t, uv + toffset[2]).rgb;
-  c += texture2D(t, uv + toffset[5]).rgb + texture2D(t, uv + toffset[6]).rgb + texture2D(t, uv + toffset[7]).rgb;
-  c += texture2D(t, uv + toffset[10]).rgb + texture2D(t, uv + toffset[11]).rgb + texture2D(t, uv + toffset[12]).rgb;
-  return c / 9.0;
-}
-
 void main() {
-  vec2 uv = gl_TexCoord[0].st;
-  vec3 c = mix(texture2D(blurtexture, uv).rgb, Soft(blurtexture, uv), 0.5);
+  // The soft copy is the centre mixed half and half with the mean of the nine taps toffset[0..2],
+  // [5..7], [10..12] (steps of 0, -1 and -2 spreads in x and y). The spread is at most a fifth of
+  // a pixel, so the taps and the centre all lie in one cell of the linear filter, where a fetch is
+  // linear in its position: the mix equals a single fetch at the centre plus half the mean offset,
+  // which is toffset[6]. One fetch instead of ten on a renderer that samples in software.
+  vec3 c = texture2D(blurtexture, gl_TexCoord[0].st + 0.5 * toffset[6]).rgb;
   // Contrast about mid-grey: about neutral by day ("con" near 1.1), stronger at night; never
   // below 1, which would lay a grey veil over the picture.
   c = (c - 0.5) * max(0.9 + 0.1 * con, 1.0) + 0.5;

@@ -1,11 +1,10 @@
 // Far grass: one triangle a blade, its corners told apart by the signs of the packed vertex;
-// the blade turns to face the camera (texture matrix 4 holds the camera yaw).
+// the blade turns to face the camera (texture matrix 4 holds the camera yaw). The vertex stage
+// runs on one thread of a software renderer, so it hands on only what the fragments cannot make
+// themselves: the cascade coordinates are taken per fragment from the eye position.
 varying vec3 worldpos;
-varying vec4 eyepos;
-varying vec4 shadowc0;
-varying vec4 shadowc1;
-varying vec4 shadowc2;
-varying vec4 shadowc3;
+varying vec3 eyepos;
+varying vec2 bladeuv;
 
 void main() {
   // Tip: positive y; left foot: negative x; right foot: the rest.
@@ -17,12 +16,7 @@ void main() {
   p.xyz += across * side * 0.18;
   p.y += tip * 0.55 - (tip > 0.5 ? 1.0 : 0.0);
   worldpos = p.xyz;
-  eyepos = gl_ModelViewMatrix * p;
-  gl_TexCoord[0] = vec4(abs(gl_Vertex.w), tip, 0.0, 1.0);
-  // Where the vertex lies in each cascade's map (texture matrices 2..5 take eye space).
-  shadowc0 = gl_TextureMatrix[2] * eyepos;
-  shadowc1 = gl_TextureMatrix[3] * eyepos;
-  shadowc2 = gl_TextureMatrix[4] * eyepos;
-  shadowc3 = gl_TextureMatrix[5] * eyepos;
+  eyepos = (gl_ModelViewMatrix * p).xyz;
+  bladeuv = vec2(abs(gl_Vertex.w), tip);
   gl_Position = gl_ModelViewProjectionMatrix * p;
 }

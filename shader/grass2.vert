@@ -1,14 +1,13 @@
 // Near grass: one triangle a blade, its corners told apart by the signs of the packed vertex;
-// the blade turns to face the camera (texture matrix 4 holds the camera yaw).
+// the blade turns to face the camera (texture matrix 4 holds the camera yaw) and its tip sways.
+// The vertex stage runs on one thread of a software renderer, so it hands on only what the
+// fragments cannot make themselves: the cascade coordinates are taken per fragment.
 uniform vec2 pos;
 uniform float wind;
 uniform float windstrength;
 varying vec3 worldpos;
-varying vec4 eyepos;
-varying vec4 shadowc0;
-varying vec4 shadowc1;
-varying vec4 shadowc2;
-varying vec4 shadowc3;
+varying vec3 eyepos;
+varying vec2 bladeuv;
 
 void main() {
   // Tip: negative w; left foot: negative x; right foot: the rest.
@@ -18,15 +17,10 @@ void main() {
   vec3 across = (gl_TextureMatrix[4] * vec4(1.0, 0.0, 0.0, 0.0)).xyz;
   vec4 p = vec4(abs(gl_Vertex.xyz), 1.0);
   p.xyz += across * side * 0.18;
-  p.y += tip * 0.55 - (tip > 0.5 ? 0.0 : 0.0);
+  p.y += tip * 0.55;
   p.xz += vec2(sin(wind + p.x * 0.3 + pos.x), cos(wind * 0.8 + p.z * 0.3 + pos.y)) * windstrength * tip * 40.0;
   worldpos = p.xyz;
-  eyepos = gl_ModelViewMatrix * p;
-  gl_TexCoord[0] = vec4(abs(gl_Vertex.w), tip, 0.0, 1.0);
-  // Where the vertex lies in each cascade's map (texture matrices 2..5 take eye space).
-  shadowc0 = gl_TextureMatrix[2] * eyepos;
-  shadowc1 = gl_TextureMatrix[3] * eyepos;
-  shadowc2 = gl_TextureMatrix[4] * eyepos;
-  shadowc3 = gl_TextureMatrix[5] * eyepos;
+  eyepos = (gl_ModelViewMatrix * p).xyz;
+  bladeuv = vec2(abs(gl_Vertex.w), tip);
   gl_Position = gl_ModelViewProjectionMatrix * p;
 }

@@ -1,6 +1,6 @@
 // Instruments drawn in a real OpenGL context: every face draws without an OpenGL error, the
 // cockpit panel lands in its own texture and leaves the frame target bound, and the hidden HUD
-// draws nothing into the frame.
+// draws nothing into the frame; the attitude masks clear only around their instrument.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "dlc.h"
 #include "gl_env.h"
 #include "hud.h"
+#include "loading.h"
 #include "menu.h"
 #include "physic_update.h"
 #include "physic_world.h"
@@ -144,6 +145,43 @@ TEST_F(HudGl, PanelGoesToItsTextureAndHiddenHudDrawsNothing) {
 
   g_helicopter.body = saved;
   hudposition = 0;
+}
+
+// The HUD's attitude masks clear their mask and ball textures only around the instrument: the
+// frame's picture does not depend on what the two held elsewhere.
+TEST_F(HudGl, AttitudeMasksClearOnlyAroundTheInstrument) {
+  tavtest::PhysicWorld world;
+  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
+  ASSERT_TRUE(body && body->body);
+  body->body->setLinearVelocity(btVector3(2, 1, 15));
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  g_helicopter.body = body.get();
+  g_heli_dlc.active = false;
+  LoadShaders();
+  ASSERT_TRUE(g_model_defaultdisk.Load("models/disk.ms3d", false));  // the masks' disk
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);  // the program loader leaves the window's bound
+  hudposition = 0;
+  std::vector<unsigned char> frames[2];
+  for (int k = 0; k < 2; k++) {
+    // What the mask and ball textures hold before: black, then white.
+    for (GLuint t : {texturemenu, backgroundtexture, textureframe}) {
+      glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, t, 0);
+      const float v = t == textureframe ? 0.0f : static_cast<float>(k);
+      glClearColor(v, v, v, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+    DrawCockpitCircles(false, 0, 0, 0);
+    frames[k].resize(kSize * kSize * 4);
+    glBindTexture(GL_TEXTURE_2D, textureframe);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, frames[k].data());
+  }
+  EXPECT_TRUE(frames[0] == frames[1]);
+  EXPECT_GT(Brightness(textureframe), 0);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  RemoveShaders();
+  g_model_defaultdisk.Unload(0);
+  g_helicopter.body = saved;
 }
 
 TEST_F(HudGl, FlyByEndsIntoAFadeFromTheLastPicture) {

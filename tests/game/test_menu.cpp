@@ -258,6 +258,43 @@ TEST_F(OptionsTest, MissingFileAndFailedWrite) {
   EXPECT_EQ(tavtest::ReadFile(ini_), saved);
 }
 
+// A first start on a software renderer begins at the lowest detail with the optional effects off,
+// in the first-start file too; a later start or a graphics chip keeps what the file says.
+TEST_F(OptionsTest, FirstStartOnASoftwareRendererTakesTheLowestDetail) {
+  struct Case {
+    const char* renderer;
+    bool first_start;
+    bool lowered;
+  };
+  const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true, true},
+                        {"softpipe", true, true},
+                        {"llvmpipe (LLVM 15.0.6, 256 bits)", false, false},
+                        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true, false},
+                        {nullptr, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.renderer ? c.renderer : "no renderer");
+    DefaultOptions();
+    remove(ini_.c_str());
+    g_options_first_start = c.first_start;
+    FirstStartOptionsForRenderer(c.renderer);
+    EXPECT_EQ(GFXDETAILS, c.lowered ? 0 : 2);
+    EXPECT_EQ(antialias, c.lowered ? -1 : 0);
+    EXPECT_EQ(showbloom, !c.lowered);
+    EXPECT_EQ(showdof, !c.lowered);
+    EXPECT_EQ(showmotionblur, !c.lowered);
+    EXPECT_EQ(tavtest::ReadFile(ini_).size(), c.lowered ? static_cast<size_t>(OPTIONS_FIRST_START_SIZE) : 0u);
+    if (!c.lowered) continue;
+    // The next start reads the lowered options back; raising them on the options page saves them.
+    DefaultOptions();
+    LoadOptions();
+    EXPECT_EQ(GFXDETAILS, 0);
+    EXPECT_EQ(antialias, -1);
+    EXPECT_FALSE(showbloom || showdof || showmotionblur);
+    EXPECT_EQ(scwidth, 1024);
+  }
+  g_options_first_start = false;
+}
+
 class LanguageTest : public OptionsTest {
  protected:
   void SetUp() override {

@@ -6,7 +6,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -363,6 +366,95 @@ TEST_F(PostProcessGl, NoScreenFramebufferSwitchesEveryStepOff) {
   for (int s = 0; s < PP_STEP_COUNT; s++)
     EXPECT_EQ(PostProcessStepOn(static_cast<PostProcessStep>(s)), s == PP_STEP_RAIN_GLASS) << s;
   sFBO = kept;
+}
+
+// The colour grading's soft copy as nine taps and the centre, fetched one by one: the picture the
+// single-fetch program must give.
+const char kTenTapGrading[] = R"(
+uniform sampler2D blurtexture;
+uniform float con;
+uniform vec3 col;
+uniform float saturation;
+uniform float modyf;
+uniform vec2 toffset[24];
+vec3 Soft(sampler2D t, vec2 uv) {
+  vec3 c = vec3(0.0);
+  c += texture2D(t, uv + toffset[0]).rgb + texture2D(t, uv + toffset[1]).rgb + texture2D(t, uv + toffset[2]).rgb;
+  c += texture2D(t, uv + toffset[5]).rgb + texture2D(t, uv + toffset[6]).rgb + texture2D(t, uv + toffset[7]).rgb;
+  c += texture2D(t, uv + toffset[10]).rgb + texture2D(t, uv + toffset[11]).rgb + texture2D(t, uv + toffset[12]).rgb;
+  return c / 9.0;
+}
+void main() {
+  vec2 uv = gl_TexCoord[0].st;
+  vec3 c = mix(texture2D(blurtexture, uv).rgb, Soft(blurtexture, uv), 0.5);
+  c = (c - 0.5) * max(0.9 + 0.1 * con, 1.0) + 0.5;
+  c *= mix(vec3(1.0), col / max(max(col.r, col.g), max(col.b, 0.001)), 0.5);
+  float grey = dot(c, vec3(0.3, 0.59, 0.11));
+  c = mix(vec3(grey), c, 1.0 - saturation);
+  gl_FragColor = vec4(c * (0.35 + 0.65 * clamp(modyf + 0.2, 0.0, 1.0)), 1.0);
+}
+)";
+
+// The after-effects' grading of the frame into backgroundtexture, read back as RGB bytes.
+std::vector<unsigned char> GradeFrame() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  useDof();
+  DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, kW, 0, kH);
+  glUseProgram(0);
+  std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+  return rgb;
+}
+
+// The grading fetches the frame once where it fetched it ten times. Over a smooth picture the
+// result is the ten-tap one within a step of rounding; over noise (every texel unlike its
+// neighbours, the worst case) the software sampler's finite filter weights part the two by a few
+// steps at most, on average well under two, against the soft copy's own effect of about a tenth
+// of a texel's difference to its neighbour. Anti-aliasing off (spread a thousandth of a pixel) and
+// on (a fifth).
+TEST_F(PostProcessGl, ColourGradingFetchesOnceForTheTenTapPicture) {
+  const std::string path = tavtest::TempDir() + "/tentap.frag";
+  ASSERT_TRUE(tavtest::WriteFile(path, std::string(kTenTapGrading)));
+  const GLuint reference = LoadFragmentShader(path.c_str());
+  const GLuint single = fx_dof;
+  for (bool noisy : {false, true}) {
+    std::vector<unsigned char> picture(static_cast<size_t>(kW) * kH * 3);
+    srand(3);
+    for (size_t i = 0; i < picture.size(); i++) {
+      const size_t x = i / 3 % kW, y = i / 3 / kW;
+      const double wave = 127.0 + 120.0 * std::sin(0.05 * x + (i % 3)) * std::cos(0.07 * y);
+      picture[i] = static_cast<unsigned char>(noisy ? rand() % 256 : static_cast<int>(wave));
+    }
+    glBindTexture(GL_TEXTURE_2D, textureframe);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, picture.data());
+    for (int aa : {-1, 0}) {
+      SCOPED_TRACE(std::string(noisy ? "noise" : "smooth") + ", anti-aliasing " + std::to_string(aa));
+      antialias = aa;
+      const std::vector<unsigned char> fast = GradeFrame();
+      fx_dof = reference;
+      InitShaders();
+      const std::vector<unsigned char> slow = GradeFrame();
+      fx_dof = single;
+      InitShaders();
+      int worst = 0;
+      double sum = 0;
+      for (size_t i = 0; i < fast.size(); i++) {
+        const int d = std::abs(fast[i] - slow[i]);
+        worst = std::max(worst, d);
+        sum += d;
+      }
+      EXPECT_LE(worst, noisy && aa == 0 ? 10 : 2);
+      EXPECT_LT(sum / static_cast<double>(fast.size()), noisy ? 2.0 : 0.5);
+    }
+  }
+  glDeleteProgram(reference);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -83,13 +83,19 @@ class ProfileFilesGl : public ProfileFiles {
 TEST_F(ProfileFiles, TreeAndFirstStartOptionsFile) {
   // The tree is made under XDG_DATA_HOME, which the tests point at their own folder.
   const std::string saved = szPathfolder;
+  remove((tavtest::TempDir() + "/TUVO/ini.gam").c_str());
+  g_options_first_start = false;
   MakeProfilesTree();
+  EXPECT_TRUE(g_options_first_start);  // the file was made by this start
   EXPECT_EQ(std::string(szPathfolder), tavtest::TempDir());
   for (int s : {0, 9})
     for (const char* name : {"profile.txt", "stats.txt", "sis.txt"})
       EXPECT_TRUE(TAV_ExistFile((tavtest::TempDir() + "/TUVO/" + std::to_string(s) + "/" + name).c_str()));
   EXPECT_EQ(tavtest::ReadFile(tavtest::TempDir() + "/TUVO/ini.gam").size(),
             static_cast<size_t>(OPTIONS_FIRST_START_SIZE));
+  g_options_first_start = false;
+  MakeProfilesTree();
+  EXPECT_FALSE(g_options_first_start);  // a later start finds the file
   snprintf(szPathfolder, sizeof szPathfolder, "%s", saved.c_str());
 }
 

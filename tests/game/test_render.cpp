@@ -288,6 +288,74 @@ TEST_F(RenderGl, SkyDomeIsSeenFromInside) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The sky drawn behind what is already there gives the picture of the sky drawn first and then
+// covered, also where the dome itself lies nearer than the ground, and leaves the depth as the
+// ground wrote it.
+TEST_F(RenderGl, SkyBehindTheGroundGivesTheSkyFirstPicture) {
+  const std::string path = tavtest::TempDir() + "/dome.ms3d";
+  ASSERT_TRUE(ms3dtest::Write(path, ms3dtest::Quad()));
+  ASSERT_TRUE(g_model_skysphere.Load(path.c_str(), false));
+  const int w = tavtest::kGlWindowWidth, h = tavtest::kGlWindowHeight;
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, -2, 2);  // the dome quad fills the view
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_ALPHA_TEST);
+  cam = t_camera{};
+  // The ground: a red band over the lower half, behind the dome (which lies in the plane z = 0).
+  auto ground = [] {
+    glColor4f(1, 0, 0, 1);
+    glBegin(GL_QUADS);
+    glVertex3f(0, 0, -1.5f);
+    glVertex3f(1, 0, -1.5f);
+    glVertex3f(1, 0.5f, -1.5f);
+    glVertex3f(0, 0.5f, -1.5f);
+    glEnd();
+    glColor4f(1, 1, 1, 1);
+  };
+  auto picture = [w, h](std::vector<uint8_t>& rgb, std::vector<float>& depth) {
+    rgb.resize(static_cast<size_t>(w) * h * 3);
+    depth.resize(static_cast<size_t>(w) * h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  };
+  std::vector<uint8_t> first, behind;
+  std::vector<float> first_depth, behind_depth;
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawSky(0, 0, 0);
+  ground();
+  picture(first, first_depth);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ground();
+  DrawSkyBehind();
+  picture(behind, behind_depth);
+  EXPECT_EQ(behind, first);
+  EXPECT_EQ(behind_depth, first_depth);
+  // Both halves are there: the red ground below, the white dome above.
+  EXPECT_EQ(first[(static_cast<size_t>(h / 4) * w + w / 2) * 3 + 1], 0);
+  EXPECT_EQ(first[(static_cast<size_t>(3 * h / 4) * w + w / 2) * 3 + 1], 255);
+  GLfloat range[2] = {0, 0};
+  glGetFloatv(GL_DEPTH_RANGE, range);
+  EXPECT_EQ(range[0], 0.0f);
+  EXPECT_EQ(range[1], 1.0f);
+  GLint func = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &func);
+  EXPECT_EQ(func, GL_LESS);
+  EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+  glDisable(GL_ALPHA_TEST);
+  g_model_skysphere.Unload(0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(RenderGl, BuildingDumpOncePerPressOfB) {
   char cwd[1024];
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);

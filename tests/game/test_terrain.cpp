@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,28 @@ TEST(TerrainNear, NearPlaneFollowsHeightAndKeepsTheAircraft) {
   EXPECT_FLOAT_EQ(TerrainNearPlane(-30.0f, 1e9f), 0.05f);
 }
 
+// A wavy map over the whole grid with the full mesh built from it.
+void WavyGround(float amplitude, float fx, float fz) {
+  std::vector<float> h = Heights(-10.0f);
+  for (int z = 0; z < 500; z++)
+    for (int x = 0; x < 500; x++) h[z * 500 + x] = amplitude * std::sin(x * fx) * std::cos(z * fz);
+  FillTerrainGrid(h.data());
+  SmoothTerrainHeights();
+  GenerateTerrainNormals();
+  UpdateTerrain();
+}
+
+// The full mesh alone drawn in the colour over black, read back from the shared window.
+std::vector<unsigned char> TerrainPicture(unsigned char r, unsigned char g, unsigned char b) {
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glColor3ub(r, g, b);
+  DrawTerrain();
+  std::vector<unsigned char> rgba(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight * 4);
+  glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
 class TerrainMesh : public tavtest::GlTest {
  protected:
   void SetUp() override {
@@ -305,13 +328,7 @@ TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {
 }
 
 TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
-  std::vector<float> h = Heights(-10.0f);
-  for (int z = 0; z < 500; z++)
-    for (int x = 0; x < 500; x++) h[z * 500 + x] = 40.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f);
-  FillTerrainGrid(h.data());
-  SmoothTerrainHeights();
-  GenerateTerrainNormals();
-  UpdateTerrain();
+  WavyGround(40.0f, 0.05f, 0.04f);
   glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -322,15 +339,7 @@ TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
   glTranslatef(-6250, -120, -6250);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
-  auto picture = [] {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColor3ub(70, 120, 50);
-    DrawTerrain();
-    std::vector<unsigned char> rgba(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight * 4);
-    glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-  };
+  auto picture = [] { return TerrainPicture(70, 120, 50); };
   const TAV_Frustum saved = g_Frustum;
   memset(g_Frustum.planes, 0, sizeof(g_Frustum.planes));  // never set: everything is drawn
   const std::vector<unsigned char> all = picture();
@@ -344,6 +353,53 @@ TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
   for (size_t i = 1; i < culled.size(); i += 4) ground += culled[i] > 0;
   EXPECT_GT(ground, culled.size() / 8) << "the ground fills the lower part of the view";
   g_Frustum = saved;
+  glColor3ub(255, 255, 255);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The bands nearest the camera are drawn first (hidden ground is then left unshaded): lit by its
+// normals, so that any ground drawn over nearer ground would show, the hilly map looks the same
+// as the whole strip drawn in its own order, looking across the bands and along them.
+TEST_F(TerrainMesh, NearestBandsFirstKeepThePicture) {
+  WavyGround(60.0f, 0.07f, 0.05f);
+  const t_camera saved_cam = cam;
+  const TAV_Frustum saved = g_Frustum;
+  cam = t_camera{};
+  cam.x = 6250.0f;
+  cam.z = 6250.0f;
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60, 1, 1, 200000);
+  glMatrixMode(GL_MODELVIEW);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_COLOR_MATERIAL);
+  for (float yaw : {0.0f, 90.0f, 225.0f}) {
+    SCOPED_TRACE(yaw);
+    glLoadIdentity();
+    glRotatef(10, 1, 0, 0);
+    glRotatef(yaw, 0, 1, 0);
+    glTranslatef(-cam.x, -90, -cam.z);
+    const float light[4] = {0.3f, 1.0f, 0.5f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    auto picture = [] { return TerrainPicture(200, 200, 200); };
+    memset(g_Frustum.planes, 0, sizeof(g_Frustum.planes));  // never set: the whole strip in order
+    const std::vector<unsigned char> in_order = picture();
+    g_Frustum.UpdateFrustum();
+    const std::vector<unsigned char> nearest_first = picture();
+    EXPECT_TRUE(in_order == nearest_first);
+    std::set<int> shades;
+    for (size_t i = 0; i < nearest_first.size(); i += 4) shades.insert(nearest_first[i]);
+    EXPECT_GT(shades.size(), 20u) << "the light shows the slopes";
+  }
+  glDisable(GL_LIGHTING);
+  glDisable(GL_LIGHT0);
+  glDisable(GL_COLOR_MATERIAL);
+  g_Frustum = saved;
+  cam = saved_cam;
   glColor3ub(255, 255, 255);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
