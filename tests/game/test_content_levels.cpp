@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TAV_Physic.h"
+#include "achievement.h"
 #include "buildings.h"
 #include "content_level_fixture.h"
 #include "generate.h"
@@ -438,6 +439,7 @@ TEST_F(ContentMissionRun, PickupAndZoneHoldMissionsSucceed) {
   int done = 0;
   for (const auto& r : kRuns) {
     SCOPED_TRACE("mission " + std::to_string(r.mission));
+    const int set_down = g_achievement.transporter_count;
     const int frames = Run(r.mission);
     EXPECT_GE(frames, 0);
     EXPECT_FALSE(g_mission_failed);
@@ -445,7 +447,8 @@ TEST_F(ContentMissionRun, PickupAndZoneHoldMissionsSucceed) {
     for (int p = 0; p < g_mission.part_max; p++) taught = taught || g_mission.part[p].type == r.kind;
     EXPECT_TRUE(taught);
     if (r.kind == MISSION_PART_PICKUP) {
-      EXPECT_EQ(g_mission.part[0].passenger_max, g_mission.part[0].target[0].target_actor_max);  // all boarded
+      // All boarded, and all got out at the base.
+      EXPECT_EQ(g_achievement.transporter_count - set_down, g_mission.part[0].target[0].target_actor_max);
     }
     for (int i = 0; i < 120; i++) Frame();  // the last fade books the success
     EXPECT_EQ(stats[1], ++done);
