@@ -110,7 +110,7 @@ void CheckWorld() {
   for (const TAV_Ship& s : g_ship)
     if (s.body) Finite(s.body->body);
   // A forced cell holds one mission tree however often the mission starts.
-  if (MAXTREES > MISSION_MAX_FORCE_FIRE) abort();
+  if (MAXTREES > m.force_pole_fire_max) abort();
   for (const TAV_Actor& a : g_actor)
     if (a.in_world && !(std::isfinite(a.posit.x) && std::isfinite(a.posit.y) && std::isfinite(a.posit.z))) abort();
 }
