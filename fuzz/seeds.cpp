@@ -237,6 +237,21 @@ void MissionFiles(const std::string& root) {
       "#target_actor_max 2\n#target_actor_assign 1 4 2 0 5 -1 6 1 1\n#target_actor_zombie 1 1\n"
       "#set_part 1\n#type 10\n#target_copy 0\n";
   Put(root + "/mission/m0.txt", std::vector<uint8_t>(mission.begin(), mission.end()));
+  // The numbers the flight, the physics and the clocks take, a pickup and a drop-off with every
+  // person flag, an explosion, buildings and objects on the fuzz world's box models.
+  const std::string world =
+      "#mission_time 60\n#reputation 25\n#wind_speed 2\n#timeofday 181\n#fire_time_step 30\n"
+      "#object_max 2\n#object_create 0 #b_model 2 30 12 40 0 0 0\n#object_create 1 #m_model 7 5 0 5 0 0 0\n"
+      "#ship_create 0 0 200 0 200 45 100 0 5 0 0.1 CONVEXHULL\n#force_pole_fire_max 2\n"
+      "#force_pole_fire 0 3 3\n#force_pole_fire 1 4 3\n#part_max 2\n#set_part 0\n#type 2\n#actor 1\n"
+      "#rope_len 14\n#point_time 12\n#target_actor_action 1\n#target_max 1\n#set_target 0\n"
+      "#target_point 30 -1 40 20\n#event_explosion 30 12 40 5\n#target_actor_max 2\n"
+      "#target_actor_assign 0 0 1 11 40 -1 50 1 0\n#target_actor_flare_help 0 1\n"
+      "#target_actor_assign 1 1 2 6 45 -1 50 1 1\n#target_actor_zombie 1 1\n#target_actor_stop_move 1 1\n"
+      "#set_part 1\n#type 1\n#actor 1\n#point_time 5\n#target_actor_action 2\n#actor_out_part_index 0\n"
+      "#target_copy 0\n#target_max 1\n#set_target 0\n#target_point 300 -1 300 40\n"
+      "#actor_target_point 330 -1 330 10\n";
+  Put(root + "/mission/m1.txt", std::vector<uint8_t>(world.begin(), world.end()));
 }
 
 int main(int argc, char** argv) {

@@ -77,6 +77,9 @@ int WeatherStep(int num, bool right);
 int WeatherIcon(int map, int num);
 // The weather icon of a mission: clouds and rain in 0..2, winter rain shifted, night icon 7.
 int MissionWeatherIcon(float clouds, float rain, bool winter, double sun);
+// The hours of the day (0..24) of a sun angle, (184.5 - sun) * 24 / 6.2831 wrapped into the
+// day; any angle, however far outside the day, gives a time of it.
+double SunHours(double sun);
 // The clock of a sun angle: whole hours and minutes.
 void SunClock(double sun, int& hours, int& minutes);
 // The sun angle after holding a button over the clock (left: back, right: forward).

@@ -2,6 +2,7 @@
 // missions, the rank step, the free-flight lock, the monitor's tabs and mission arrows, the
 // weather choice and icons, the clock of the sun angle, the statistics rating and the line
 // breaking of the text boxes. Leans on nothing but the C library.
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -105,9 +106,20 @@ int MissionWeatherIcon(float clouds, float rain, bool winter, double sun) {
   return c + r;
 }
 
-void SunClock(double sun, int& hours, int& minutes) {
+double SunHours(double sun) {
   double hh = (184.5 - sun) * 24.0 / kDay;
   if (hh > 24.0) hh -= 24.0;
+  // An angle far outside the day (from a file or a save) still names a time of day: the clocks
+  // turn the hours into integers.
+  if (!(hh >= 0.0 && hh <= 24.0)) {
+    hh = std::isfinite(hh) ? std::fmod(hh, 24.0) : 0.0;
+    if (hh < 0.0) hh += 24.0;
+  }
+  return hh;
+}
+
+void SunClock(double sun, int& hours, int& minutes) {
+  const double hh = SunHours(sun);
   hours = static_cast<int>(hh);
   minutes = static_cast<int>((hh - hours) * 60.0);
 }

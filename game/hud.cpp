@@ -1,11 +1,14 @@
 // Overlay state and the parts of the overlays that are plain arithmetic: the console's push and
 // timers, the tutorial's automatic steps, the clock from the sun angle and the instruments'
-// readouts. Kept apart from the drawing so they run without a window. Leans on the math types.
+// readouts. Kept apart from the drawing so they run without a window. Leans on the math types and
+// the hangar's hours of the sun angle.
 #include "hud.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "hangar.h"
 
 t_console_line console[CONSOLE_LINES];
 float nextconsoletext = 0.0f;
@@ -114,8 +117,7 @@ int TutorialAdvance(int step, const t_tutorial_input& in, bool* done) {
 // ---- Clock ----
 
 void SunToClock(double sun, int& hours, int& minutes, int& seconds) {
-  double t = (184.5 - sun) * 24.0 / 6.2831;
-  if (t > 24.0) t -= 24.0;
+  const double t = SunHours(sun);
   hours = static_cast<int>(t);
   double m = 60.0 * (t - hours);
   minutes = static_cast<int>(m);

@@ -75,7 +75,7 @@ void FlightStatistics(int seconds, float x, float z);
 bool PanelRefreshDue(bool cockpit, float rt, float* since);
 
 // Time of day from the sun angle (radians, a day is 2 pi): (184.5 - sun) * 24 / 6.2831 hours,
-// wrapped below 24.
+// wrapped into the day (SunHours).
 void SunToClock(double sun, int& hours, int& minutes, int& seconds);
 
 // The in-game text index of a mission part's hint (shown near its point), -1 for none.

@@ -126,7 +126,7 @@ void MapDistanceText(float d, char* out, int size) {
 }
 
 // Expects the 2-D projection of the screen.
-void RenderMapToTexture() {
+void RenderMapToTexture(bool markers) {
   const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
   if (!mFBO || !gt_hangar_map) return;
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mFBO);
@@ -142,7 +142,10 @@ void RenderMapToTexture() {
   useAlphamap();
   DrawBQuad(static_cast<int>(topomap), 0, 1, 1, 0, 0, w, h, 0);
   glUseProgram(0);
-  PlaceHangarMapMarkers();
+  if (markers)
+    PlaceHangarMapMarkers();
+  else
+    ResetBData();
   for (int j = 0; j < BDATA_Y; j++)
     for (int i = 0; i < BDATA_X; i++) {
       GLuint tex = 0;

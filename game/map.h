@@ -19,8 +19,9 @@ void ResetBData();
 // Places a marker of `kind` in the free cell nearest to (cx, cy); a cell outside the grid (larger
 // screens) is clamped to its edge. True when placed.
 bool FindEmptyBData(int cx, int cy, int kind);
-// Paints the map of the mission area with its markers into gt_hangar_map.
-void RenderMapToTexture();
+// Paints the map of the mission area with its markers into gt_hangar_map; without markers the
+// map's picture alone (a map without missions).
+void RenderMapToTexture(bool markers = true);
 // Fills the marker grid of the hangar map: the map description's places (lists 1, 2, 3, 0 as
 // kinds 1, 2, 4, 8), then per mission part its search point (16), a hook part's named objects
 // (32), a deliver part's targets (64) or any other part's targets (128).

@@ -35,6 +35,13 @@ void Say(int id) {
   if (id >= 0 && id < 1000) AddTextToConsole(text[id].ingame);
 }
 
+// A person that has arrived idles. Restarting the idle set every frame would freeze the pose, and
+// the crouch under a turning rotor stays until the rotor is clear.
+void Idle(TAV_Actor& a) {
+  if (a.anim != 0 && a.anim != 22) ActorSetAnimation(&a, 0, true);
+  a.move = 0;
+}
+
 void BackToBase(TAV_Actor& a) {
   if (a.anim != 7 && a.anim_base != 6) ActorSetAnimation(&a, a.anim_base);
 }
@@ -86,8 +93,7 @@ void SignalFlare(TAV_Actor& a, const dVector& ref, bool have_ref) {
 bool WalkToward(TAV_Actor& a, const dVector& P, float R) {
   const float dx = a.posit.x - P.x, dz = a.posit.z - P.z;
   if (sqrtf(dx * dx + dz * dz) < R) {
-    ActorSetAnimation(&a, 0, true);
-    a.move = 0;
+    Idle(a);
     return false;
   }
   ActorUpdateMove(&a, a.anim);
@@ -220,8 +226,7 @@ void MissionActorUpdate() {
                     walk = true;
                   }
                 } else if (a.anim != 7 && a.anim_base != 6) {
-                  ActorSetAnimation(&a, 0, true);
-                  a.move = 0;
+                  Idle(a);
                 }
               }
             }

@@ -17,12 +17,14 @@
 #include "missions_internal.h"
 #include "physic.h"
 #include "physic_rope.h"
+#include "profiles.h"
 #include "render.h"
 #include "render_stages.h"
 #include "startup.h"
 #include "tav_gl.h"
 #include "tav_sys.h"
 #include "terrain.h"
+#include "trees.h"
 
 bool g_mission_in_progress_zone = false;
 
@@ -86,7 +88,13 @@ void MissionPartCopyTargets(game_missions_part_t* to, const game_missions_part_t
   to->target_max = from->target_max;
   for (int t = 0; t < MISSION_MAX_TARGETS; t++) {
     game_missions_target_t& dst = to->target[t];
+    // The copying part keeps its own explosion: the copied one has gone off or belongs there.
+    float explosion[4];
+    memcpy(explosion, dst.event_explosion, sizeof explosion);
+    const uint8_t armed = dst.event_explosion_armed;
     dst = from->target[t];
+    memcpy(dst.event_explosion, explosion, sizeof explosion);
+    dst.event_explosion_armed = armed;
     dst.target_actor_assign = nullptr;
     dst.target_actor_max = 0;
     const game_missions_target_t& src = from->target[t];
@@ -150,21 +158,54 @@ void MissionPlaceActor(const game_missions_actor_t& r, bool clone) {
     if (a.in_world) a.model.Unload(1);
     ActorClone(&a, &g_actor_source[r.source]);
   }
+  // Everything the record gives, and nothing left of the slot's last use (a hit, a set-down, a
+  // walk or a flare of an earlier run or mission); the heading stays.
   a.in_world = 1;
   a.visible = 1;
+  a.hit = 0;
+  a.released = 0;
   a.rope_connect = 0;
+  a.move = 0;
+  a.anim_base = r.animation;
+  a.stop_move = r.stop_move ? 1 : 0;
+  a.zombie = r.zombie ? 1 : 0;
+  a.flare_help = r.flare_help ? 1 : 0;
   a.posit = dVector(r.posit[0], r.posit[1], r.posit[2], r.posit[3]);
+  a.flare_delay = TAV_Rndi(2500, 7500);
+  a.flare_active = 0;
+  a.flare_time = g_timer;
   if (r.posit[1] == -1.0f) a.posit.y = GetLandHeight(a.posit.x, a.posit.z);
-  a.hoist = (uint8_t)r.hoist;
+  a.look = r.look ? 1.0f : 0.0f;
+  a.hoist = r.hoist;
   ActorSetAnimation(&a, r.animation);
 }
+
+namespace {
+
+// Mission trees follow the level's own at the end of the tree table: whether one stands in the cell.
+bool MissionTreeInCell(int x, int z) {
+  if (!tree) return false;
+  for (int i = MAXTREES - 1; i >= 0 && !tree[i].generated; i--)
+    if (tree[i].present && tree[i].cell_x == x && tree[i].cell_z == z) return true;
+  return false;
+}
+
+}  // namespace
 
 void MissionForceFires() {
   const game_missions_t& m = g_mission;
   if (m.force_pole_fire_max == 0) return;
   if (m_dynamicsWorld) m_dynamicsWorld->stepSimulation(0.1f, 1, 1.0f / 60.0f);
   for (int i = 0; i < m.force_pole_fire_max && i < MISSION_MAX_FORCE_FIRE; i++) {
-    TAV_AddUnrealTree(m.force_pole_fire[i].x, m.force_pole_fire[i].z, true);
+    const int x = m.force_pole_fire[i].x, z = m.force_pole_fire[i].z;
+    // The level start builds after the level reset's restart, and every crash restarts: a cell
+    // keeps the one mission tree it got and is set alight again.
+    if (pole && MissionTreeInCell(x, z)) {
+      pole[x][z].burning = 1;
+      g_terrain_fire = true;
+    } else {
+      TAV_AddUnrealTree(x, z, true);
+    }
     g_terrain_fire_time = g_timer;
   }
 }
@@ -262,37 +303,62 @@ void TAV_MissionPartFree() {
 
   g_mission_in_progress = false;
   g_mission_in_progress_zone = false;
-  // The people leave the world; their models stay for the next build.
+  // The people leave the world, standing and no zombies; their models stay for the next build.
   for (TAV_Actor& a : g_actor) {
     a.in_world = 0;
     a.visible = 0;
+    a.move = 0;
+    a.zombie = 0;
   }
 }
 
-bool SetupHangarMissionData(int map, int n) {
-  if (map >= 1) level = map;
-  char path[300];
-  snprintf(path, sizeof(path), "localization/%s/data/map%02d/mission%d.txt", LocalizationCode(),
-           level, n);
-  if (!TAV_ExistFile(path)) return false;
-  g_mission.mission_number = n;
-  TAV_MissionPrepare(path);
-  g_mission.callback = Mission;
-  g_mission.message_timer = 150;
+namespace {
+
+// Whether any mission file of the map's numbers exists.
+bool MapHasMissions(int map) {
+  for (int n = 1; n <= PROFILE_MISSIONS_PER_MAP; n++)
+    if (ExistMissionFile(map, n)) return true;
+  return false;
+}
+
+// Makes map (from 1) current with its height picture, paints the hangar map (with the loaded
+// mission's markers, or none) through the screen and puts the screen back.
+void PaintHangarMap(int map, bool markers) {
   // The map is painted through the screen: keep the frame to put it back afterwards.
   CopyScreenToTexture(mblur);
   if (map >= 1) {
+    level = map;
     if (gt_heightmap) TAV_RemoveTexture(gt_heightmap);
     char picture[64];
     snprintf(picture, sizeof(picture), "gfx/maps/map%02d/heightmap.png", map);
     gt_heightmap = C_LoadTexture(picture);
   }
   LoadMapData(level);
-  RenderMapToTexture();
+  RenderMapToTexture(markers);
   UseFont(font_script, 1);
   if (mblur) {
     DrawBQuad(static_cast<int>(mblur), 0, 1, 1, 0, 0, static_cast<float>(scwidth),
               static_cast<float>(scheight), 0);
   }
+}
+
+}  // namespace
+
+bool SetupHangarMissionData(int map, int n) {
+  const int shown = map >= 1 ? map : level;
+  char path[300];
+  snprintf(path, sizeof(path), "localization/%s/data/map%02d/mission%d.txt", LocalizationCode(),
+           shown, n);
+  if (!TAV_ExistFile(path)) {
+    // A missing mission changes nothing; but a map without any mission is shown as itself, not
+    // with the last map's picture and the loaded mission's markers.
+    if (map >= 1 && !MapHasMissions(map)) PaintHangarMap(map, false);
+    return false;
+  }
+  g_mission.mission_number = n;
+  TAV_MissionPrepare(path);
+  g_mission.callback = Mission;
+  g_mission.message_timer = 150;
+  PaintHangarMap(map, true);
   return true;
 }

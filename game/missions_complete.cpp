@@ -157,20 +157,35 @@ void StartNextPart() {
   if (from && from != next) MissionPartCopyTargets(next, from);
 }
 
+// The counter plus d, held within what a profile stores.
+int CounterAdd(int counter, int d) {
+  const long long v = static_cast<long long>(counter) + d;
+  return static_cast<int>(v > PROFILE_COUNTER_MAX ? PROFILE_COUNTER_MAX
+                                                  : (v < -PROFILE_COUNTER_MAX ? -PROFILE_COUNTER_MAX : v));
+}
+
+// The map's last mission from n on (mission n exists), within what a profile stores.
+int LastMission(int map, int n) {
+  while (n < PROFILE_MISSIONS_PER_MAP && ExistMissionFile(map, n + 1)) n++;
+  return n < PROFILE_MISSIONS_PER_MAP ? n : PROFILE_MISSIONS_PER_MAP;
+}
+
 // Statistics, reputation and campaign progress of a finished mission.
 void BookSuccess() {
   game_missions_t& m = g_mission;
   StopMusicAction();
   PlayMusicSuccess();
   PlayLectorForMissionPart(true);
-  stats[1] += 1;
-  stats[5] += m.reputation;
+  stats[1] = CounterAdd(stats[1], 1);
+  stats[5] = CounterAdd(stats[5], m.reputation);
   if (numheli == 3) g_achievement.like_a_boss_count++;
   g_achievement.perfectionist_count++;
   if (g_achievement.progress == 100 && level == 5 && m.mission_number == 9) g_achievement.master_flag = true;
   if (ExistMissionFile(level, m.mission_number + 1)) {
     m.mission_number++;
-    if (stats[8] == level) stats[9]++;
+    // Replays of the progress map's missions move the progress on up to its last mission only: a
+    // profile with progress past the map's missions is refused when it loads.
+    if (stats[8] == level && stats[9] < LastMission(level, m.mission_number)) stats[9]++;
   } else if (stats[8] == level && stats[8] <= 4) {
     stats[8]++;
     level = stats[8];

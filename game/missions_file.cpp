@@ -20,6 +20,7 @@
 #include "missions_internal.h"
 #include "physic.h"
 #include "physic_rope.h"
+#include "profiles.h"
 #include "render_stages.h"
 #include "startup.h"
 #include "tav_string.h"
@@ -31,6 +32,18 @@ const float g_default_rain = 0.0f;
 const float g_default_clouds = 0.0f;
 const float g_default_timeofday = 179.6f;
 const float g_default_wind_speed = 0.00005f;
+
+bool MissionWordInt(const char* word, int* out) {
+  *out = 0;
+  if (!word) return false;
+  char* end = nullptr;
+  errno = 0;
+  // strtol itself holds values beyond long at its ends (ERANGE); beyond int they are held here.
+  const long v = strtol(word, &end, 10);
+  if (end == word) return false;
+  *out = v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
+  return true;
+}
 
 namespace {
 
@@ -51,11 +64,9 @@ void MissionLog(const char* format, ...) {
 
 // A decimal integer; a non-number reads as 0 and values beyond int are held at its ends.
 int ArgInt(const char* word) {
-  errno = 0;
-  long v = strtol(word, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return (int)v;
+  int v = 0;
+  MissionWordInt(word, &v);
+  return v;
 }
 
 // A decimal number; a non-number, infinity or NaN reads as 0.
@@ -81,6 +92,32 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float WeatherFraction(float v) {
   if (v <= -1.0f) return v;
   return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+// A number held to lo..hi, logged when it had to be moved.
+float HeldTo(const char* key, float v, float lo, float hi) {
+  const float held = v < lo ? lo : (v > hi ? hi : v);
+  if (held != v) MissionLog("mission: %s %g held to %g", key, static_cast<double>(v), static_cast<double>(held));
+  return held;
+}
+
+// Wind speeds a mission may give: those the random day draws (0 to 5); at -1 or below unset.
+constexpr float kWindSpeedMax = 5.0f;
+// Rope lengths the rope and hoist can be built with.
+constexpr float kRopeLenMin = 1.0f, kRopeLenMax = 100.0f;
+// The sun angles of one day: the hangar's clock and the time keys keep the angle within them,
+// and the clock and the sky repeat with each day of 6.2831.
+constexpr double kSunFirst = 177.3, kSunLast = 184.5, kSunDay = 6.2831;
+
+// A time of day from a file: an angle outside the day's span is brought into it by whole days;
+// at -1 or below it stays unset.
+float SunAngleOfDay(float v) {
+  if (v <= -1.0f || (v >= kSunFirst && v <= kSunLast)) return v;
+  double a = std::fmod(static_cast<double>(v) - kSunFirst, kSunDay);
+  if (a < 0) a += kSunDay;
+  const float day = static_cast<float>(kSunFirst + a);
+  MissionLog("mission: #timeofday %g read as %g", static_cast<double>(v), static_cast<double>(day));
+  return day;
 }
 
 char* HeapText(const char* text) {
@@ -130,7 +167,9 @@ bool MissionKeyword(const Line& l) {
   if (IsKey(l, "#mission_time")) {
     if (Enough(l, 2)) m.mission_time = ArgSeconds(w[1]);
   } else if (IsKey(l, "#reputation")) {
-    if (Enough(l, 2)) m.reputation = ArgInt(w[1]);
+    // A profile holds no more; the success adds it without overflow.
+    if (Enough(l, 2))
+      m.reputation = Clamp(ArgInt(w[1]), -PROFILE_COUNTER_MAX, PROFILE_COUNTER_MAX);
   } else if (IsKey(l, "#fire_time_step")) {
     if (Enough(l, 2)) m.fire_time_step = ArgSeconds(w[1]);
   } else if (IsKey(l, "#object_max")) {
@@ -169,7 +208,9 @@ bool MissionKeyword(const Line& l) {
     s.posit[1] = ArgFloat(w[4]);
     s.posit[2] = ArgFloat(w[5]);
     s.yaw = ArgFloat(w[6]);
+    // A body cannot have a negative mass: such a placement takes the ship's own (0).
     s.mass = ArgFloat(w[7]);
+    if (s.mass < 0.0f) s.mass = HeldTo("#ship_create mass", s.mass, 0.0f, 0.0f);
     for (int k = 0; k < 3; k++) s.attitude[k] = ArgFloat(w[8 + k]);
     s.sink = ArgFloat(w[11]);
     s.collision = TAV_GetCollisionType(w[12]);
@@ -178,13 +219,15 @@ bool MissionKeyword(const Line& l) {
   } else if (IsKey(l, "#object_create")) {
     if (!Enough(l, 10)) return true;
     int i = ArgInt(w[1]), model = ArgInt(w[3]);
-    if (!InRange(l, "object", i, 0, m.object_max - 1) ||
-        !InRange(l, "model", model, 0, MAX_MODELS - 1))
-      return true;
+    if (!InRange(l, "object", i, 0, m.object_max - 1)) return true;
     game_missions_object_t& o = m.object[i];
-    // The kind words are compared with case.
-    if (strcmp(w[2], "#m_model") == 0) o.kind = 0;
-    if (strcmp(w[2], "#b_model") == 0) o.kind = 1;
+    // The kind words are compared with case; another word keeps the kind.
+    int kind = o.kind;
+    if (strcmp(w[2], "#m_model") == 0) kind = 0;
+    if (strcmp(w[2], "#b_model") == 0) kind = 1;
+    // Only a building's model indexes the model table; the map reads the others' places alone.
+    if (kind == 1 && !InRange(l, "model", model, 0, MAX_MODELS - 1)) return true;
+    o.kind = kind;
     o.model = model;
     for (int k = 0; k < 3; k++) o.posit[k] = ArgFloat(w[4 + k]);
     for (int k = 0; k < 3; k++) o.rotation[k] = ArgFloat(w[7 + k]);
@@ -207,9 +250,11 @@ bool MissionKeyword(const Line& l) {
   } else if (IsKey(l, "#clouds")) {
     if (Enough(l, 2)) m.clouds = WeatherFraction(ArgFloat(w[1]));
   } else if (IsKey(l, "#timeofday")) {
-    if (Enough(l, 2)) m.timeofday = ArgFloat(w[1]);
+    if (Enough(l, 2)) m.timeofday = SunAngleOfDay(ArgFloat(w[1]));
   } else if (IsKey(l, "#wind_speed")) {
-    if (Enough(l, 2)) m.wind_speed = ArgFloat(w[1]);
+    if (!Enough(l, 2)) return true;
+    const float v = ArgFloat(w[1]);
+    m.wind_speed = v <= -1.0f ? v : HeldTo(l.key, v, 0.0f, kWindSpeedMax);
   } else {
     return false;
   }
@@ -271,7 +316,7 @@ bool PartKeyword(const Line& l, game_missions_part_t* p) {
   } else if (IsKey(l, "#point_time")) {
     if (Enough(l, 2)) p->point_time = ArgSeconds(w[1]);
   } else if (IsKey(l, "#rope_len")) {
-    if (Enough(l, 2)) p->rope_len = ArgFloat(w[1]);
+    if (Enough(l, 2)) p->rope_len = HeldTo(l.key, ArgFloat(w[1]), kRopeLenMin, kRopeLenMax);
   } else if (IsKey(l, "#target_once")) {
     if (Enough(l, 2)) p->target_once = ArgFlag(w[1]);
   } else if (IsKey(l, "#target_copy")) {
@@ -287,8 +332,11 @@ bool PartKeyword(const Line& l, game_missions_part_t* p) {
     }
   } else if (IsKey(l, "#set_target")) {
     if (!Enough(l, 2)) return true;
+    // Below 0 gives 0, and target_max or above the last target: -1 for a part without targets,
+    // whose target keywords are then ignored.
     int i = ArgInt(w[1]);
-    s_target = i < 0 ? 0 : (i >= p->target_max ? p->target_max - 1 : i);
+    if (i < 0) i = 0;
+    s_target = i >= p->target_max ? p->target_max - 1 : i;
   } else {
     return false;
   }
@@ -320,9 +368,10 @@ bool TargetKeyword(const Line& l, game_missions_part_t* p, game_missions_target_
     game_missions_actor_t& a = t->target_actor_assign[i];
     if (g_mission.actor_max < slot + 1) g_mission.actor_max = slot + 1;
     a.actor_index = slot;
-    // A bad source or animation leaves the rest of the record as it was.
+    // A bad source or animation leaves the rest of the record as it was. A negative animation is
+    // none: the person keeps the animation it has.
     if (!InRange(l, "source", source, 0, MAX_ACTOR_SOURCES - 1) ||
-        !InRange(l, "animation", anim, 0, 29))
+        !InRange(l, "animation", anim, INT_MIN, ACTOR_ANIMATION_MAX - 1))
       return true;
     a.source = source;
     a.animation = anim;
@@ -450,6 +499,9 @@ bool TAV_MissionPrepare(char* path) {
     return false;
   }
   TAV_MissionPartFree();
+  // A file without these lines has no time limit and adds no reputation.
+  g_mission.mission_time = 0;
+  g_mission.reputation = 0;
 
   char line[kLineSize];
   bool more = true;

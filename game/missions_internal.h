@@ -1,7 +1,12 @@
-// Steps the mission reader, the build and the restart share. Leans on the mission record.
+// Steps the mission reader, the build and the restart share, and the number reading of the
+// world's text files (missions, walker programs, sightseeing points). Leans on the mission record.
 #pragma once
 
 #include "missions.h"
+
+// A decimal integer word: values beyond int are held at its ends, never wrapped. False, with 0,
+// when the word does not start with a number.
+bool MissionWordInt(const char* word, int* out);
 
 // Releases the actor-assign lists of every target of the part.
 void MissionFreeTargetLists(game_missions_part_t* part);

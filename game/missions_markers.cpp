@@ -15,7 +15,7 @@
 #include "init.h"
 #include "loading.h"
 #include "menu.h"
-#include "missions.h"
+#include "missions_internal.h"
 #include "missions_run.h"
 #include "physic_pilot.h"
 #include "profiles.h"
@@ -256,7 +256,8 @@ void ReadSightseeingArgs(char* line, int length) {
     const int map = level;
     int index = -1;
     float x = 0, y = 0, z = 0;
-    if (n < 5 || sscanf(w[1], "%d", &index) != 1 || sscanf(w[2], "%f", &x) != 1 || sscanf(w[3], "%f", &y) != 1 ||
+    // The index is held at int's ends (an index past them must not wrap onto a real point).
+    if (n < 5 || !MissionWordInt(w[1], &index) || sscanf(w[2], "%f", &x) != 1 || sscanf(w[3], "%f", &y) != 1 ||
         sscanf(w[4], "%f", &z) != 1 || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
       AddToLog("sights: malformed #point line ignored");
     } else if (index < 0 || index >= kSightsPerMap || map < 0 || map >= kSightMaps) {

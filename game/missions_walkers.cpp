@@ -1,8 +1,9 @@
 // Walkers: the walker table, program files (reader with range checks, writer through a temporary
 // file), the level, building and mission set-up, the start position, the model life cycle and the
 // three draw passes. Program files are written by the developer panel and read at every level
-// start, so every index and count they carry is checked before it reaches the records. Leans on
-// the actor module, the model record, the building tables, the keyword-file reader and the log.
+// start, so every index and count they carry is checked before it reaches the records: a line
+// that would reach outside them is logged and ignored, the rest of the file is kept. Leans on the
+// actor module, the model record, the building tables, the keyword-file reader and the log.
 #include <GL/glew.h>
 
 #include <cmath>
@@ -19,7 +20,7 @@
 #include "buildings.h"
 #include "init.h"
 #include "loading.h"
-#include "missions.h"
+#include "missions_internal.h"
 #include "missions_walkers_internal.h"
 #include "physic.h"
 #include "render.h"
@@ -87,7 +88,7 @@ void WalkerInitDefaultData() {
 
 namespace {
 
-// The program part of a walker: a file is read into a copy and taken over only when it is sound.
+// The program part of a walker: a file is read into a copy and taken over once it is read.
 struct WalkerProgram {
   int32_t actor_index;
   int32_t actor_run;
@@ -149,6 +150,17 @@ const ProgramKey kProgramKeys[] = {
     {"#point_anim_data_delay", kStepKey, 4}, {"#point_anim_data_index", kStepKey, 4},
 };
 
+// An integer word as atoi reads it, but held at int's ends instead of wrapped.
+int WordInt(const char* word) {
+  int v = 0;
+  MissionWordInt(word, &v);
+  return v;
+}
+
+// An animation number: a negative one is none (switching to it keeps the current animation);
+// one past the animation sets would index outside them.
+bool AnimationOk(int v) { return v < ACTOR_ANIMATION_MAX; }
+
 // Applies one program line; null when it was taken (or is not a program key), else why not.
 const char* ProgramWords(WalkerProgram& p, int n, char** w) {
   const ProgramKey* key = nullptr;
@@ -157,13 +169,13 @@ const char* ProgramWords(WalkerProgram& p, int n, char** w) {
   if (!key) return nullptr;
   if (n < key->words) return "too few words";
   const char* name = key->name;
-  const int v = atoi(w[1]);
+  const int v = WordInt(w[1]);
   if (key->kind == kWalkerKey) {
     if (!strcmp(name, "#actor_index")) {
       if (!InRange(v, 0, ACTOR_SOURCE_MAX - 1)) return "actor kind out of range";
       p.actor_index = v;
     } else if (!strcmp(name, "#actor_run") || !strcmp(name, "#actor_walk")) {
-      if (!InRange(v, 0, ACTOR_ANIMATION_MAX - 1)) return "animation out of range";
+      if (!AnimationOk(v)) return "animation out of range";
       (name[7] == 'r' ? p.actor_run : p.actor_walk) = v;
     } else if (!strcmp(name, "#actor_y")) {
       if (!RealOk(w[1], p.actor_y)) return "bad height";
@@ -172,24 +184,25 @@ const char* ProgramWords(WalkerProgram& p, int n, char** w) {
     } else if (!strcmp(name, "#actor_collision")) {
       p.actor_collision = v != 0;
     } else {
-      if (!InRange(v, 1, WALKER_POINT_MAX)) return "point count out of range";
+      // No points (or a file without the line) is a walker that stays where it starts.
+      if (!InRange(v, 0, WALKER_POINT_MAX)) return "point count out of range";
       p.point_max = v;
     }
     return nullptr;
   }
   if (!InRange(v, 0, WALKER_POINT_MAX - 1)) return "point index out of range";
   t_program_point& pt = p.point[v];
-  const int a = atoi(w[2]);
+  const int a = WordInt(w[2]);
   if (key->kind == kStepKey) {
     if (!InRange(a, 0, WALKER_STEP_MAX - 1)) return "step index out of range";
     t_point_anim_data& s = pt.point_anim_data[a];
-    const int value = atoi(w[3]);
+    const int value = WordInt(w[3]);
     if (!strcmp(name, "#point_anim_data_loop")) {
       s.loop = value != 0;
     } else if (!strcmp(name, "#point_anim_data_delay")) {
       s.delay = value;
     } else {
-      if (!InRange(value, 0, ACTOR_ANIMATION_MAX - 1)) return "animation out of range";
+      if (!AnimationOk(value)) return "animation out of range";
       s.index = value;
     }
     return nullptr;
@@ -205,6 +218,8 @@ const char* ProgramWords(WalkerProgram& p, int n, char** w) {
   } else if (!strcmp(name, "#reverse")) {
     pt.reverse = a;
   } else if (!strcmp(name, "#next") || !strcmp(name, "#prev")) {
+    // A neighbour past the points in use still lies in the table (the motion keeps the walker
+    // on its points); one outside the table does not.
     if (!InRange(a, 0, WALKER_POINT_MAX - 1)) return "neighbour index out of range";
     (name[1] == 'n' ? pt.next : pt.prev) = a;
   } else if (!strcmp(name, "#posit")) {
@@ -240,18 +255,6 @@ void ProgramLine(char* line, int length, void* user) {
   TAV_FreeArgLine(&arg);
 }
 
-// Whether the walker can follow the program: points in use and neighbours among them.
-const char* ProgramFault(const WalkerProgram& p) {
-  if (!InRange(p.point_max, 1, WALKER_POINT_MAX)) return "no points";
-  for (int i = 0; i < p.point_max; i++) {
-    const t_program_point& pt = p.point[i];
-    if (pt.next < 0 || pt.next >= p.point_max || pt.prev < 0 || pt.prev >= p.point_max)
-      return "a neighbour lies outside the points in use";
-    if (!InRange(pt.point_anim_max, 0, WALKER_STEP_MAX)) return "bad step count";
-  }
-  return nullptr;
-}
-
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Append(std::string& out, const char* format, ...) {
   char buffer[256];
@@ -279,12 +282,6 @@ bool ActorWalkerLoadProgram(t_actor_walker* w, const char* path) {
   ProgramFrom(*program, *w);
   ProgramReader reader{program.get(), path, 0};
   if (!ReadKeywordLines(path, ProgramLine, &reader)) return false;
-  if (const char* fault = ProgramFault(*program)) {
-    char what[160];
-    snprintf(what, sizeof(what), "refused (%s)", fault);
-    LogProgram(path, what);
-    return false;
-  }
   ProgramTo(*w, *program);
   return true;
 }
@@ -470,9 +467,12 @@ void ActorWalkerSetStartPosition(t_actor_walker* w, int point, float y) {
 
 namespace {
 
-// Sets up walker slot g_walker_max from a program file; false when the file is refused.
+// Sets up walker slot g_walker_max from a program file; false when the file cannot be read.
 bool AddProgramWalker(const char* path) {
   t_actor_walker* w = &g_walker[g_walker_max];
+  // A fresh program: what the file leaves out is not taken from the slot's last walker.
+  std::unique_ptr<WalkerProgram> fresh(new WalkerProgram());
+  ProgramTo(*w, *fresh);
   ActorWalkerInitDefault(w);
   if (!ActorWalkerLoadProgram(w, path)) {
     LogProgram(path, "skipped");

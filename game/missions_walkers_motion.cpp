@@ -182,8 +182,9 @@ void UpdatePerson(t_actor_walker* w, bool near, bool under, float diff, float& a
       } else if (w->point_max < 2) {
         w->idle = 0;
       } else if (near) {
-        // Restarting the idle set every frame would freeze the pose.
-        if (a->anim != 0) ActorSetAnimation(a, 0, true);
+        // Restarting the idle set every frame would freeze the pose; under a turning rotor the
+        // crouch stays (switching to idle would flicker with it every frame).
+        if (!under && a->anim != 0) ActorSetAnimation(a, 0, true);
         w->idle = 0;
       } else {
         ActorSetAnimation(a, a->actor_walk, true);

@@ -33,7 +33,7 @@ constexpr int kSlots = 10;
 constexpr int kSightRows = 10;
 constexpr int kSightPoints = 100;
 // Counters far beyond any real play; a value past them is damage, and adding to it would overflow.
-constexpr int32_t kCounterMax = 1000000000;
+constexpr int32_t kCounterMax = PROFILE_COUNTER_MAX;
 const char kKeysHeader[] = "Keybinds v2.1";
 
 bool s_profile_loaded = false;  // the active profile's progress is in memory

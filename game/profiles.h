@@ -20,6 +20,9 @@ constexpr int KEYS_ADD_FILE_SIZE = KEYS_HEADER_SIZE + 4 + 32 * 2 * 4;  // 275
 constexpr int PROFILE_MAPS = 6;
 constexpr int PROFILE_MISSIONS_PER_MAP = 9;
 constexpr int PROFILE_HELI_TYPES = 9;
+// Counters (missions, crashes, reputation...) far beyond any real play: stats.txt refuses values
+// past them, so whatever adds to a counter holds it within.
+constexpr int PROFILE_COUNTER_MAX = 1000000000;
 
 // Makes the folder tree and default files and redirects stdout and stderr to the log.
 void CheckProfilesDir();

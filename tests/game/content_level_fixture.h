@@ -75,6 +75,7 @@ class ContentLevelBase : public tavtest::GlTest {
   }
   void TearDown() override {
     TAV_MissionPartFree();
+    WalkerModelFree();  // a stopped walker's body lives in this world
     FreeLevel();
     FreePhysic();
     for (int i = 0; i < MAX_MODELS; i++) {

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "TAV_Physic.h"
+#include "achievement.h"
 #include "buildings.h"
 #include "content_level_fixture.h"
 #include "generate.h"
@@ -213,6 +215,169 @@ TEST_P(ContentLevel, GeneratesAndBuildsEveryMission) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, ContentLevel, ::testing::Range(1, 7));
 
+// Every mission of a map that carries people, run through the game's update on the map's level:
+// for a pickup the helicopter lands in the zone's middle with the engine off and the people walk
+// up to it and board at its door before the part ends; a hoist rescue is completed as its goal
+// would (the person boards on the rope); at the drop-off the helicopter stands at the goal and
+// its passengers get out around it and walk away to their go-to point, vanishing there. Every
+// other part is completed as its goal would.
+class ContentPeople : public ContentLevelBase, public ::testing::WithParamInterface<int> {
+ protected:
+  void Frame() {
+    g_timer += 17;
+    UpdateGame();
+    UpdateMission();
+  }
+  // The helicopter resting on the ground in the middle of the current part's first target, the
+  // camera beside it (people animate and turn only near the camera).
+  void SetDownAtGoal() {
+    const game_missions_target_t& t = g_mission.part[g_mission.part_index].target[0];
+    const float x = t.target_point[0], z = t.target_point[2];
+    const float bottom = std::fabs(m_model[0].box_min[1]);
+    HelicopterDelete();
+    HelicopterCreate(&m_model[0], x, GetLandHeight(x, z) + bottom + 0.4f, z, vehicle[0].heading, vehicle[0].mass);
+    HelicopterReset();
+    cam.x = x + 10.0f;
+    cam.y = GetLandHeight(x, z) + 6.0f;
+    cam.z = z;
+  }
+  dVector Helicopter() { return TAV_PhysicBodyGetMatrix(g_helicopter.body->body).posit; }
+  static float Ground(const dVector& a, float x, float z) { return std::hypot(a.x - x, a.z - z); }
+  // Frames until the part moves on or the mission ends; false when it did neither.
+  bool UntilPartEnds(int max_frames) {
+    const int part = g_mission.part_index;
+    for (int i = 0; i < max_frames; i++) {
+      if (!g_mission.part_max) return false;
+      if (g_mission_failed) return false;
+      Frame();
+      if (player.engine_on == 0) g_helicopter.touching = 1;  // at rest on the ground
+      if (g_mission.part_index != part || !g_mission_in_progress) return true;
+    }
+    return false;
+  }
+  void Pickup() {
+    const game_missions_part_t& part = g_mission.part[g_mission.part_index];
+    const game_missions_target_t& t = part.target[0];
+    SetDownAtGoal();
+    player.engine_on = 0;
+    g_helicopter.touching = 1;
+    std::vector<dVector> last(t.target_actor_max);
+    const int part_index = g_mission.part_index;
+    for (int i = 0; i < 60 * 40 && g_mission.part_index == part_index && !g_mission_failed; i++) {
+      for (int k = 0; k < t.target_actor_max; k++) {
+        const TAV_Actor& a = g_actor[t.target_actor_assign[k].actor_index];
+        if (a.visible) last[k] = a.posit;
+      }
+      Frame();
+      g_helicopter.touching = 1;
+    }
+    ASSERT_NE(g_mission.part_index, part_index) << "the pickup never ended";
+    const game_missions_part_t& done = g_mission.part[part_index];
+    ASSERT_EQ(done.passenger_max, t.target_actor_max) << "not everybody boarded";
+    const dVector h = Helicopter();
+    const float door = 0.25f * vehicle[0].camera_dist;
+    for (int k = 0; k < t.target_actor_max; k++) {
+      EXPECT_FALSE(g_actor[t.target_actor_assign[k].actor_index].visible) << "person " << k;
+      EXPECT_LT(Ground(last[k], h.x, h.z), door + 0.1f) << "person " << k << " boarded from afar";
+    }
+  }
+  // Completes the current part as its goal would, behind the fade.
+  void Complete() {
+    g_mission.target_index = 0;
+    g_mission.part[g_mission.part_index].target[0].done = 1;
+    GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
+  }
+  void DropOff() {
+    const game_missions_part_t& part = g_mission.part[g_mission.part_index];
+    const int from = part.actor_out_part_index;
+    ASSERT_GE(from, 0) << "a drop-off that lets nobody out";
+    ASSERT_LT(from, g_mission.part_index);
+    std::vector<int> passengers;
+    const game_missions_part_t& aboard = g_mission.part[from];
+    for (int c = 0; c < aboard.passenger_max; c++) passengers.push_back(aboard.passenger[c].actor_index);
+    ASSERT_FALSE(passengers.empty()) << "nobody aboard from part " << from;
+    const float* go_to = part.target[0].actor_target_point;
+    ASSERT_GT(go_to[3], 0.0f);
+    const float px = go_to[0], pz = go_to[2], reach = go_to[3];
+    SetDownAtGoal();
+    player.engine_on = 1;
+    const float zone = part.target[0].target_point[3];
+    ASSERT_TRUE(UntilPartEnds(60 * 10)) << "the drop-off never ended";
+    const dVector h = Helicopter();
+    for (int slot : passengers) {
+      const TAV_Actor& a = g_actor[slot];
+      EXPECT_TRUE(a.in_world && a.visible && a.released) << "person " << slot << " stayed aboard";
+      EXPECT_NEAR(Ground(a.posit, h.x, h.z), zone, 0.5f) << "person " << slot;
+    }
+    // They walk to the go-to point and leave the world there.
+    std::vector<dVector> last(ACTOR_MAX);
+    bool walking = true;
+    for (int i = 0; i < 60 * 45 && walking; i++) {
+      walking = false;
+      for (int slot : passengers)
+        if (g_actor[slot].in_world) {
+          last[slot] = g_actor[slot].posit;
+          walking = true;
+        }
+      Frame();
+    }
+    for (int slot : passengers) {
+      EXPECT_FALSE(g_actor[slot].in_world) << "person " << slot << " never reached the go-to point";
+      EXPECT_LT(Ground(last[slot], px, pz), reach + 0.2f) << "person " << slot;
+    }
+  }
+};
+
+TEST_P(ContentPeople, BoardAtTheDoorAndLeaveAtTheDropOff) {
+  const int map = GetParam();
+  Generate(map, 1);
+  flighttest::ScriptedInput input;
+  StartMissionClocks();
+  int runs = 0;
+  for (int m = 1; m <= 9; m++) {
+    char path[96];
+    snprintf(path, sizeof path, "localization/en/data/map%02d/mission%d.txt", map, m);
+    SCOPED_TRACE(path);
+    g_mission.mission_number = m;
+    ASSERT_TRUE(TAV_MissionPrepare(path));
+    bool people = false;
+    for (int p = 0; p < g_mission.part_max; p++)
+      people = people || g_mission.part[p].target_actor_action != 0;
+    if (!people) continue;
+    ++runs;
+    g_mission.callback = Mission;
+    g_mission.message_timer = 150;
+    // As the level start does: the level reset (which also ends the last mission's walks to a
+    // go-to point), then the build; the pilot is aboard.
+    ResetLevel();
+    FlightPilotSetOnFoot(false);
+    FlightPilotDelete();
+    TAV_MissionBuild();
+    g_mission.last_tick = g_timer;
+    g_mission_success_booked = false;
+    czywmisji = true;
+    while (g_mission_in_progress && !g_mission_failed && g_mission.part_index < g_mission.part_max) {
+      const game_missions_part_t& part = g_mission.part[g_mission.part_index];
+      SCOPED_TRACE("part " + std::to_string(g_mission.part_index) + " type " + std::to_string(part.type));
+      if (part.type == MISSION_PART_PICKUP) {
+        Pickup();
+      } else if (part.target_actor_action == 2) {
+        DropOff();
+      } else {
+        Complete();
+      }
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(g_mission_failed);
+    for (int i = 0; i < 120; i++) Frame();  // the last fade books the success
+    TAV_MissionPartFree();
+  }
+  EXPECT_GE(runs, 4);
+  EXPECT_EQ(BadLines(Log()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ContentPeople, ::testing::Range(1, 6));
+
 // Missions of map 1 run through the game's update, the mission logic after each frame as the
 // last render stage runs it: the helicopter is set down in each goal in turn (for a pickup with
 // the engine off), the people walk in and leave, the fades complete the parts and the success
@@ -274,6 +439,7 @@ TEST_F(ContentMissionRun, PickupAndZoneHoldMissionsSucceed) {
   int done = 0;
   for (const auto& r : kRuns) {
     SCOPED_TRACE("mission " + std::to_string(r.mission));
+    const int set_down = g_achievement.transporter_count;
     const int frames = Run(r.mission);
     EXPECT_GE(frames, 0);
     EXPECT_FALSE(g_mission_failed);
@@ -281,7 +447,8 @@ TEST_F(ContentMissionRun, PickupAndZoneHoldMissionsSucceed) {
     for (int p = 0; p < g_mission.part_max; p++) taught = taught || g_mission.part[p].type == r.kind;
     EXPECT_TRUE(taught);
     if (r.kind == MISSION_PART_PICKUP) {
-      EXPECT_EQ(g_mission.part[0].passenger_max, g_mission.part[0].target[0].target_actor_max);  // all boarded
+      // All boarded, and all got out at the base.
+      EXPECT_EQ(g_achievement.transporter_count - set_down, g_mission.part[0].target[0].target_actor_max);
     }
     for (int i = 0; i < 120; i++) Frame();  // the last fade books the success
     EXPECT_EQ(stats[1], ++done);

@@ -507,7 +507,7 @@ TEST_F(Gui, ProgramEditsRoundTripThroughTheProgramFile) {
   EXPECT_EQ(b.point[0].point_anim_data[1].loop, 1);
 }
 
-TEST_F(Gui, FailedSaveAndRefusedLoadSayWhyInTheStatusBar) {
+TEST_F(Gui, FailedSaveSaysWhyInTheStatusBarAndAFileWithoutPointsLoads) {
   MakeProgram(2);
   g_walker_edit.program = 0;
   g_dialog_confirm = true;
@@ -518,12 +518,12 @@ TEST_F(Gui, FailedSaveAndRefusedLoadSayWhyInTheStatusBar) {
   g_dialog_answer = folder.substr(0, folder.size() - 1);  // a folder in the way: the rename fails
   tav_editor_menuitem_save_program_data.Choose();
   EXPECT_NE(tav_editor_statusbar_info.GetPartText(0).find("Program not saved"), std::string::npos);
-  // A refused file keeps the program as it was.
-  ASSERT_TRUE(tavtest::WriteFile(folder + "bad.txt", "#point_max 0\n"));
-  g_dialog_answer = folder + "bad.txt";
+  // A file without points is a program without points, not a refused file.
+  ASSERT_TRUE(tavtest::WriteFile(folder + "empty.txt", "#point_max 0\n"));
+  g_dialog_answer = folder + "empty.txt";
   tav_editor_menuitem_load_program_data.Choose();
-  EXPECT_NE(tav_editor_statusbar_info.GetPartText(0).find("Program not loaded"), std::string::npos);
-  EXPECT_EQ(g_walker[0].point_max, 2);
+  EXPECT_EQ(tav_editor_statusbar_info.GetPartText(0).find("Program not loaded"), std::string::npos);
+  EXPECT_EQ(g_walker[0].point_max, 0);
   // The proposal is the working folder's program folder of the map.
   level = 3;
   g_dialog_confirm = false;

@@ -6,6 +6,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -144,6 +146,7 @@ TEST_F(MissionContent, MapOneTeachesEachPartKindInTurn) {
   }
 }
 
+// Every part, the success and the level start's fly-by have a spoken voice-over.
 TEST_F(MissionContent, EveryPartAndSuccessHasAVoiceOver) {
   for (int map = 1; map <= kMaps; ++map)
     for (int m = 1; m <= kMissions; ++m) {
@@ -156,7 +159,40 @@ TEST_F(MissionContent, EveryPartAndSuccessHasAVoiceOver) {
       }
       snprintf(voice, sizeof voice, "sfx/voices/missions/map0%d/mission0%d/success.ogg", map, m);
       EXPECT_TRUE(IsOgg(voice)) << voice;
+      // The briefing over the fly-by, at the path the level start loads.
+      snprintf(voice, sizeof voice, "sfx/voices/map0%d/0%d.ogg", map, m);
+      EXPECT_TRUE(IsOgg(voice)) << voice;
     }
+}
+
+// The drop-offs let out the people of the part before them (a pickup or a hoist rescue), who
+// walk to a go-to point; the people of a pickup have a hold long enough to walk to the door.
+TEST_F(MissionContent, DropOffsLetThePassengersOutAndPickupsWaitForThePeople) {
+  int drop_offs = 0;
+  for (int map = 1; map <= kMaps; ++map)
+    for (int m = 1; m <= kMissions; ++m) {
+      std::string path = MissionFile(map, m);
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(TAV_MissionPrepare(&path[0]));
+      for (int i = 0; i < g_mission.part_max; ++i) {
+        const game_missions_part_t& p = g_mission.part[i];
+        if (p.type == MISSION_PART_PICKUP) {
+          const game_missions_target_t& t = p.target[0];
+          float far = 0;
+          for (int a = 0; a < t.target_actor_max; ++a)
+            far = std::max(far, std::hypot(t.target_actor_assign[a].posit[0] - t.target_point[0],
+                                           t.target_actor_assign[a].posit[2] - t.target_point[2]));
+          EXPECT_GT(p.point_time, static_cast<uint32_t>(far / 3.0f * 1000.0f)) << "part " << i;  // 3 units a second
+        }
+        if (p.target_actor_action != 2) continue;
+        ++drop_offs;
+        ASSERT_GE(p.actor_out_part_index, 0) << "part " << i;
+        ASSERT_LT(p.actor_out_part_index, i);
+        EXPECT_EQ(g_mission.part[p.actor_out_part_index].target_actor_action, 1);
+        EXPECT_GT(p.target[0].actor_target_point[3], 0.0f);
+      }
+    }
+  EXPECT_GT(drop_offs, 0);
 }
 
 }  // namespace

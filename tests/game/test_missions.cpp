@@ -16,11 +16,14 @@
 #include "buildings.h"
 #include "clouds.h"
 #include "flares.h"
+#include "hangar.h"
+#include "hud.h"
 #include "mission_kit.h"
 #include "missions_internal.h"
 #include "physic.h"
 #include "physic_rope.h"
 #include "physic_world.h"
+#include "profiles.h"
 #include "render_stages.h"
 #include "startup.h"
 #include "tav_sys.h"
@@ -218,6 +221,97 @@ TEST_F(MissionFile, MissionKeywordsAndWeather) {
   EXPECT_EQ(g_mission.part_max, 0);  // no "#part_max": no parts, nothing else lost
 }
 
+// A file without a time limit or reputation has none, whatever the file read before it had (the
+// hangar browses from a timed mission to an untimed one, a success loads the next).
+TEST_F(MissionFile, TimeLimitAndReputationBelongToTheirFile) {
+  ASSERT_TRUE(Prepare("#mission_time 90\n#reputation 25\n#part_max 1\n"));
+  EXPECT_EQ(g_mission.mission_time, 90000u);
+  ASSERT_TRUE(Prepare("#part_max 1\n"));
+  EXPECT_EQ(g_mission.mission_time, 0u);
+  EXPECT_EQ(g_mission.reputation, 0);
+  // A file that cannot be read leaves the loaded mission whole.
+  ASSERT_TRUE(Prepare("#mission_time 30\n#reputation 4\n"));
+  char path[] = "/nonexistent/mission2.txt";
+  EXPECT_FALSE(TAV_MissionPrepare(path));
+  EXPECT_EQ(g_mission.mission_time, 30000u);
+  EXPECT_EQ(g_mission.reputation, 4);
+}
+
+// Numbers that the flight, the physics and the clocks take as they are: held to what they can
+// use, -1 and below still meaning an unset weather value.
+TEST_F(MissionFile, HostileNumbersAreHeldToWhatTheirUsersTake) {
+  struct Case {
+    const char* line;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"#wind_speed 1e6", [] { EXPECT_FLOAT_EQ(g_mission.wind_speed, 5.0f); }},
+      {"#wind_speed -0.5", [] { EXPECT_FLOAT_EQ(g_mission.wind_speed, 0.0f); }},
+      {"#wind_speed -1", [] { EXPECT_FLOAT_EQ(g_mission.wind_speed, -1.0f); }},
+      {"#wind_speed 2.5", [] { EXPECT_FLOAT_EQ(g_mission.wind_speed, 2.5f); }},
+      {"#set_part 0\n#rope_len 1e30", [] { EXPECT_FLOAT_EQ(g_mission.part[0].rope_len, 100.0f); }},
+      {"#set_part 0\n#rope_len -4", [] { EXPECT_FLOAT_EQ(g_mission.part[0].rope_len, 1.0f); }},
+      {"#set_part 0\n#rope_len 20", [] { EXPECT_FLOAT_EQ(g_mission.part[0].rope_len, 20.0f); }},
+      {"#reputation 99999999999", [] { EXPECT_EQ(g_mission.reputation, PROFILE_COUNTER_MAX); }},
+      {"#reputation -2147483648", [] { EXPECT_EQ(g_mission.reputation, -PROFILE_COUNTER_MAX); }},
+      {"#ship_create 0 1 5 0 5 0 -50 0 0 0 0 BOX", [] {
+         EXPECT_EQ(g_mission.ship[0].ship, 1);
+         EXPECT_FLOAT_EQ(g_mission.ship[0].mass, 0.0f);  // the ship's own
+       }},
+      {"#timeofday 1e10", [] {
+         EXPECT_GE(g_mission.timeofday, 177.3f);
+         EXPECT_LE(g_mission.timeofday, 184.5f);
+       }},
+      {"#timeofday 181.25", [] { EXPECT_FLOAT_EQ(g_mission.timeofday, 181.25f); }},
+      {"#timeofday -1", [] { EXPECT_FLOAT_EQ(g_mission.timeofday, -1.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(Prepare(std::string("#part_max 1\n") + c.line + "\n"));
+    c.check();
+  }
+  // The clocks turn any sun angle, a save's or a file's, into a time of the day.
+  for (double sun : {1e10, -1e10, 1e300, 179.6, 200.0, std::nan("")}) {
+    SCOPED_TRACE(sun);
+    int h = -1, m = -1, sec = -1;
+    SunToClock(sun, h, m, sec);
+    EXPECT_GE(h, 0);
+    EXPECT_LE(h, 24);
+    EXPECT_GE(m, 0);
+    EXPECT_LT(m, 60);
+    SunClock(sun, h, m);
+    EXPECT_GE(h, 0);
+    EXPECT_LE(h, 24);
+  }
+  int h = 0, m = 0, sec = 0;
+  SunToClock(179.6, h, m, sec);  // the default day, unchanged
+  EXPECT_EQ(h, 18);
+}
+
+// Records the readers of the world's files keep whole, where only a part of a line reaches
+// outside what its user can take.
+TEST_F(MissionFile, LinesThatReachNothingOutsideAreKept) {
+  ASSERT_TRUE(Prepare(
+      "#object_max 2\n#object_create 0 #m_model 400 10 0 20 0 0 0\n"
+      "#object_create 1 #b_model 400 30 0 40 0 0 0\n"
+      "#part_max 1\n#set_part 0\n#set_target -1\n#target_point 1 2 3 4\n#target_max 1\n"
+      "#set_target 0\n#target_actor_max 1\n#target_actor_assign 0 7 1 -1 5 -1 6 1 1\n"));
+  // A kind-0 object keeps any model number (only buildings index the models); the map reads its
+  // place.
+  EXPECT_EQ(g_mission.object[0].model, 400);
+  EXPECT_FLOAT_EQ(g_mission.object[0].posit[2], 20.0f);
+  EXPECT_FLOAT_EQ(g_mission.object[1].posit[0], 0.0f);  // a building's model must exist
+  // "#set_target" below 0 on a part without targets selects none: the target line was ignored.
+  EXPECT_FLOAT_EQ(g_mission.part[0].target[0].target_point[0], 0.0f);
+  // A negative animation is none: the rest of the person's record stays.
+  const game_missions_actor_t& a = g_mission.part[0].target[0].target_actor_assign[0];
+  EXPECT_EQ(a.animation, -1);
+  EXPECT_EQ(a.source, 1);
+  EXPECT_FLOAT_EQ(a.posit[0], 5.0f);
+  EXPECT_EQ(a.look, 1);
+  EXPECT_EQ(a.hoist, 1);
+}
+
 TEST_F(MissionFile, MissingFileKeepsThePartsAndResetsWeather) {
   ASSERT_TRUE(Prepare("#part_max 2\n#rain 1\n"));
   raindensity = 0.7f;
@@ -252,7 +346,7 @@ TEST_F(MissionFile, MalformedLinesAreIgnored) {
        [] {
          EXPECT_EQ(g_mission.part[0].type, 0);
          EXPECT_EQ(g_mission.part[0].time, 0u);
-         EXPECT_FLOAT_EQ(g_mission.part[0].rope_len, 0.0f);
+         EXPECT_FLOAT_EQ(g_mission.part[0].rope_len, 1.0f);  // read as 0, held to the shortest rope
          EXPECT_EQ(g_mission.part[0].target_max, 0);
        }},
       {"too few arguments", parts + "#target_max\n#target_point 1 2\n#ship_create 0 1 2\n",
@@ -300,10 +394,13 @@ TEST_F(MissionFile, MalformedLinesAreIgnored) {
        }},
       {"object indices out of range",
        "#object_max 30\n#object_create 20 #b_model 1 0 0 0 0 0 0\n"
-       "#object_create 0 #B_MODEL 301 0 0 0 0 0 0\n#object_create 1 #B_MODEL 3 0 0 0 0 0 0\n",
+       "#object_create 0 #B_MODEL 301 0 0 0 0 0 0\n#object_create 1 #B_MODEL 3 0 0 0 0 0 0\n"
+       "#object_create 2 #b_model 301 0 0 0 0 0 0\n",
        [] {
          EXPECT_EQ(g_mission.object_max, 20);
-         EXPECT_EQ(g_mission.object[0].model, 0);
+         EXPECT_EQ(g_mission.object[0].model, 301);  // kind 0: no building, any model number
+         EXPECT_EQ(g_mission.object[2].model, 0);    // a building's model must exist
+         EXPECT_EQ(g_mission.object[2].kind, 0);
          EXPECT_EQ(g_mission.object[1].model, 3);
          EXPECT_EQ(g_mission.object[1].kind, 0);  // the kind word is compared with case
        }},
@@ -417,6 +514,31 @@ TEST_F(MissionFile, CopiedTargetsOwnTheirLists) {
   MissionPartCopyTargets(&to, &to);                       // copying onto itself keeps the lists
   EXPECT_EQ(to.target[1].target_actor_max, 2);
   // Each part releases its own list once (the leak checker and the sanitizer watch the free).
+}
+
+// A copying part takes the copied targets' zones, people and done flags, but keeps its own
+// explosions: the copied one has gone off already, or belongs to its own part.
+TEST_F(MissionFile, CopiedTargetsKeepTheCopyingPartsExplosions) {
+  ASSERT_TRUE(Prepare(
+      "#part_max 3\n#set_part 0\n#target_max 2\n#set_target 0\n#target_point 5 6 7 8\n"
+      "#event_explosion 1 2 3 4\n#set_target 1\n#event_explosion 10 20 30 40\n"
+      "#set_part 1\n#target_copy 0\n#target_max 1\n#set_target 0\n#event_explosion 9 9 9 5\n"
+      "#set_part 2\n#target_copy 0\n"));
+  game_missions_part_t* p = g_mission.part;
+  p[0].target[0].done = 1;
+  p[0].target[1].event_explosion_armed = 0;  // gone off in part 0
+  MissionPartCopyTargets(&p[1], &p[0]);
+  MissionPartCopyTargets(&p[2], &p[0]);
+  EXPECT_EQ(p[1].target[0].done, 1);
+  EXPECT_FLOAT_EQ(p[1].target[0].target_point[3], 8.0f);
+  EXPECT_FLOAT_EQ(p[1].target[0].event_explosion[0], 9.0f);
+  EXPECT_FLOAT_EQ(p[1].target[0].event_explosion[3], 5.0f);
+  EXPECT_EQ(p[1].target[0].event_explosion_armed, 1);
+  for (int t = 0; t < 2; t++) {
+    SCOPED_TRACE(t);
+    EXPECT_FLOAT_EQ(p[2].target[t].event_explosion[3], 0.0f);  // part 2 has none
+    EXPECT_EQ(p[2].target[t].event_explosion_armed, 0);
+  }
 }
 
 TEST_F(MissionFile, HangarLoadsAnExistingMissionOnly) {
@@ -552,6 +674,105 @@ TEST_F(MissionBuild, BuildPutsTheMissionIntoTheWorld) {
   EXPECT_EQ(g_actor[5].hoist, 1);
   EXPECT_GT(g_actor[5].model.num_vertices, 0u);
   EXPECT_EQ(g_terrain_fire_time_step, g_terrain_fire_default_time_step);
+}
+
+// The people of a mission as their records give them, at the build and again at every restart,
+// whatever happened to them in between: nothing of a hit, a set-down, a walk or a flare stays.
+TEST_F(MissionBuild, PeopleTakeEveryFieldOfTheirRecordAtBuildAndRestart) {
+  ASSERT_TRUE(Prepare(
+      "#part_max 1\n#set_part 0\n#type 2\n#target_max 1\n#set_target 0\n#target_actor_max 2\n"
+      "#target_actor_assign 0 4 1 6 20 -1 30 1 1\n#target_actor_zombie 0 1\n"
+      "#target_actor_stop_move 0 1\n#target_actor_flare_help 0 1\n"
+      "#target_actor_assign 1 6 1 12 40 3 50 0 0\n"));
+  const game_missions_actor_t* records = g_mission.part[0].target[0].target_actor_assign;
+  g_actor[4].yaw = 33.0f;  // a slot keeps its heading
+  auto expect_placed = [&](const char* when) {
+    for (int k = 0; k < 2; k++) {
+      const game_missions_actor_t& r = records[k];
+      const TAV_Actor& a = g_actor[r.actor_index];
+      SCOPED_TRACE(std::string(when) + ", person " + std::to_string(k));
+      EXPECT_EQ(a.in_world, 1);
+      EXPECT_EQ(a.visible, 1);
+      EXPECT_EQ(a.hit, 0);
+      EXPECT_EQ(a.released, 0);
+      EXPECT_EQ(a.rope_connect, 0);
+      EXPECT_EQ(a.move, 0);
+      EXPECT_EQ(a.stop_move, r.stop_move);
+      EXPECT_EQ(a.zombie, r.zombie);
+      EXPECT_EQ(a.flare_help, r.flare_help);
+      EXPECT_FLOAT_EQ(a.look, r.look ? 1.0f : 0.0f);
+      EXPECT_EQ(a.hoist, r.hoist);
+      EXPECT_EQ(a.anim_base, r.animation);
+      EXPECT_EQ(a.anim, r.animation);
+      EXPECT_FLOAT_EQ(a.posit.x, r.posit[0]);
+      EXPECT_FLOAT_EQ(a.posit.y, r.posit[1] == -1.0f ? TERRAIN_FLAT_HEIGHT : r.posit[1]);
+      EXPECT_FLOAT_EQ(a.posit.z, r.posit[2]);
+      EXPECT_EQ(a.flare_active, 0);
+      EXPECT_EQ(a.flare_time, g_timer);
+      EXPECT_GE(a.flare_delay, 2500);
+      EXPECT_LE(a.flare_delay, 7500);
+    }
+    EXPECT_FLOAT_EQ(g_actor[4].yaw, 33.0f);
+  };
+  g_timer = 5000;
+  TAV_MissionBuild();
+  expect_placed("built");
+  // Hit by the helicopter, the swimmer hauled to its feet, both walking and firing flares.
+  for (int slot : {4, 6}) {
+    TAV_Actor& a = g_actor[slot];
+    a.hit = 1;
+    a.move = 1;
+    a.rope_connect = 1;
+    a.flare_active = 1;
+    a.look = 0;
+    a.posit = dVector(0, 0, 0, 1);
+    ActorSetAnimation(&a, 5);
+  }
+  g_timer = 9000;
+  RestartMission();
+  expect_placed("restarted after a hit");
+  // Set down from the helicopter at a part's end, out of the world, flags cleared.
+  for (int slot : {4, 6}) {
+    TAV_Actor& a = g_actor[slot];
+    a.released = 1;
+    a.in_world = 0;
+    a.visible = 0;
+    a.zombie = 0;
+    a.stop_move = 0;
+    a.flare_help = 0;
+    a.hoist = 0;
+    a.anim_base = 0;
+  }
+  g_timer = 12000;
+  RestartMission();
+  expect_placed("restarted after a set-down");
+  // The free takes the people out of the world, standing, no zombies.
+  TAV_MissionPartFree();
+  for (int slot : {4, 6}) {
+    EXPECT_EQ(g_actor[slot].in_world, 0);
+    EXPECT_EQ(g_actor[slot].visible, 0);
+    EXPECT_EQ(g_actor[slot].move, 0);
+    EXPECT_EQ(g_actor[slot].zombie, 0);
+  }
+}
+
+// The level start builds the mission after the level reset's restart, and every crash restarts
+// it again: each forced cell keeps one burning mission tree.
+TEST_F(MissionBuild, ForcedFiresAddOneTreeACellHoweverOftenTheMissionStarts) {
+  ASSERT_TRUE(Prepare("#part_max 1\n#force_pole_fire_max 2\n#force_pole_fire 0 30 40\n"
+                      "#force_pole_fire 1 31 40\n"));
+  RestartMission();
+  TAV_MissionBuild();
+  EXPECT_EQ(MAXTREES, 2);
+  for (int crash = 0; crash < 3; crash++) {
+    PoleFireClear();  // the level reset puts the fire out first
+    RestartMission();
+  }
+  EXPECT_EQ(MAXTREES, 2);
+  EXPECT_TRUE(pole[30][40].burning);
+  EXPECT_TRUE(pole[31][40].burning);
+  EXPECT_TRUE(g_terrain_fire);
+  EXPECT_NE(tree[0].cell_x, tree[1].cell_x);
 }
 
 TEST_F(MissionBuild, WithoutForcedFiresTheWorldIsNotStepped) {

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "mission_kit.h"
 #include "missions.h"
+#include "missions_run.h"
 #include "ms3d_builder.h"
 #include "physic.h"
 #include "physic_pilot.h"
@@ -208,6 +210,58 @@ TEST_F(Actors, LookingActorFacesThePilot) {
   a.yaw = 33;
   ActorUpdate(&a);  // nobody to look at: the heading stays
   EXPECT_FLOAT_EQ(a.yaw, 33);
+}
+
+// A person of a boarding part who has walked up to the helicopter idles: the idle set runs on
+// instead of starting over every frame (which froze the pose), and a crouch under the turning
+// rotor is not swapped for it.
+TEST_F(Actors, AnArrivedPersonIdlesWithoutRestartingTheSet) {
+  tavtest::PhysicWorld world;
+  auto heli = tavtest::MakeSphere(world, 1.0f, 0, tavtest::At(0, 0, 0));
+  TAV_PhysicRigid* saved_body = g_helicopter.body;
+  const float saved_dist = vehicle[0].camera_dist;
+  g_helicopter.body = heli.get();
+  vehicle[0].camera_dist = 20.0f;  // people stop within 5 units of it
+  tavtest::MissionClear();
+  tavtest::MissionParts(1);
+  game_missions_part_t& p = g_mission.part[0];
+  p.type = MISSION_PART_PICKUP;
+  p.actor = 1;
+  p.target_actor_action = 1;
+  p.target_max = 1;
+  game_missions_actor_t record;
+  record.actor_index = 0;
+  p.target[0].target_actor_assign = &record;
+  p.target[0].target_actor_max = 1;
+  g_mission.target_index = 0;  // the helicopter stands in the zone
+  g_mission_in_progress = true;
+  TAV_Actor& s = g_actor[0];
+  ActorClone(&s, &g_actor_source[0]);
+  s.in_world = s.visible = 1;
+  s.posit = dVector(3, 0, 0, 1);
+  ActorSetAnimation(&s, 2);
+  ActorUpdateMove(&s, 2);
+  auto frame = [&] {
+    MissionActorUpdate();
+    ActorUpdate(&s);
+  };
+  frame();
+  EXPECT_EQ(s.anim, 0);
+  EXPECT_EQ(s.move, 0);
+  const float first = s.model.GetCurrentFrame();
+  for (int i = 0; i < 10; i++) frame();
+  EXPECT_EQ(s.anim, 0);
+  EXPECT_GT(s.model.GetCurrentFrame(), first + 5.0f);
+  ActorSetAnimation(&s, 22);  // crouched under the rotor
+  frame();
+  EXPECT_EQ(s.anim, 22);
+  p.target[0].target_actor_assign = nullptr;
+  p.target[0].target_actor_max = 0;
+  tavtest::MissionClear();
+  g_mission_in_progress = false;
+  g_helicopter.body = saved_body;
+  vehicle[0].camera_dist = saved_dist;
+  ActorFree(&s);
 }
 
 TEST_F(Actors, ReleasedActorsLeaveBeyond250) {

@@ -15,6 +15,8 @@
 #include "image_kit.h"
 #include "init.h"
 #include "loading.h"
+#include "map.h"
+#include "menu.h"
 #include "missions.h"
 #include "profiles.h"
 #include "startup.h"
@@ -106,6 +108,42 @@ TEST_F(HangarPreview, LoadsTheHeightPictureOfTheNamedMapOnly) {
   ASSERT_TRUE(SetupHangarMissionData(4, 2));
   EXPECT_EQ(gt_heightmap, 0u);
   EXPECT_NE(tavtest::ReadText(log_).find("gfx/maps/map04/heightmap.png"), std::string::npos);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A missing mission of another map changes nothing, not even the current map; a map without any
+// mission is shown as itself: its own picture, with no markers of the loaded mission.
+TEST_F(HangarPreview, AMapWithoutMissionsIsPaintedWithoutMarkers) {
+  tavtest::WriteFile("localization/" + std::string(LocalizationCode()) + "/data/map03/mission3.txt",
+                     "#part_max 1\n#set_part 0\n#type 1\n#target_max 1\n#set_target 0\n"
+                     "#target_point 6000 0 6000 40\n");
+  const GLuint saved_fbo = mFBO, saved_map = gt_hangar_map;
+  glGenFramebuffersEXT(1, &mFBO);
+  gt_hangar_map = TAV_CreateTexture(scwidth, scheight, 3);
+  auto mission_markers = [] {
+    int n = 0;
+    for (auto& column : g_bdata)
+      for (int kind : column) n += kind >= 16;
+    return n;
+  };
+  level = 1;
+  ASSERT_TRUE(SetupHangarMissionData(3, 3));
+  EXPECT_EQ(mission_markers(), 1);
+  const GLuint picture = gt_heightmap;
+  EXPECT_FALSE(SetupHangarMissionData(4, 7));  // map 4 has missions, but not this one
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(gt_heightmap, picture);
+  EXPECT_EQ(mission_markers(), 1);
+  EXPECT_FALSE(SetupHangarMissionData(5, 1));  // map 5 has none
+  EXPECT_EQ(level, 5);
+  EXPECT_EQ(gt_heightmap, 0u);  // map 5's picture (it has none), not map 3's
+  EXPECT_EQ(mission_markers(), 0);
+  EXPECT_EQ(g_mission.reputation, 0);  // the mission stays loaded
+  EXPECT_EQ(g_mission.part_max, 1);
+  glDeleteFramebuffersEXT(1, &mFBO);
+  glDeleteTextures(1, &gt_hangar_map);
+  mFBO = saved_fbo;
+  gt_hangar_map = saved_map;
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -362,6 +362,39 @@ TEST_F(MissionRun, SuccessBeyondTheProgressMapMovesNothing) {
   level = 1;
 }
 
+// Replays of the progress map's missions move the campaign progress on up to the map's last
+// mission and no further, so the profile written after each success loads back as it was.
+TEST_F(MissionRun, ReplaysHoldTheProgressAtTheLastMissionThroughASaveAndLoad) {
+  const std::string missions = std::string("localization/") + LocalizationCode() + "/data/map02";
+  std::filesystem::create_directories(missions);
+  for (int n = 1; n <= 9; n++) tavtest::WriteFile(missions + "/mission" + std::to_string(n) + ".txt", "#part_max 1\n");
+  const int saved_profile = activeprofile;
+  activeprofile = 4;
+  std::filesystem::create_directories(dir_ + "TUVO/4");
+  tavtest::MissionParts(1);
+  level = 2;
+  stats[8] = 2;  // the progress map: missions 1..3 open
+  stats[9] = 3;
+  g_mission.reputation = 600000000;  // two successes would pass what a profile holds
+  for (int replay = 0; replay < 10; replay++) {
+    g_mission.mission_number = 2;
+    g_mission.part_index = 0;
+    g_mission_success_booked = false;
+    MissionPartComplette();
+  }
+  EXPECT_EQ(stats[9], 9);
+  EXPECT_EQ(stats[1], 10);
+  EXPECT_EQ(stats[5], PROFILE_COUNTER_MAX);
+  for (int i = 0; i < 11; i++) stats[i] = 0;
+  LoadStats(activeprofile);
+  EXPECT_EQ(stats[8], 2);
+  EXPECT_EQ(stats[9], 9);
+  EXPECT_EQ(stats[1], 10);
+  EXPECT_EQ(stats[5], PROFILE_COUNTER_MAX);
+  activeprofile = saved_profile;
+  level = 1;
+}
+
 TEST_F(MissionRun, BoardingIsBoundedAndLeaversNeverOverflowTheGoToList) {
   tavtest::MissionParts(3);
   game_missions_part_t& p = Part(0, MISSION_PART_PICKUP);
@@ -444,7 +477,8 @@ TEST_F(MissionRun, SightsFileIsReadWithBadLinesIgnored) {
   std::filesystem::create_directories(dir_ + "gfx/maps/map02");
   tavtest::WriteFile(dir_ + "gfx/maps/map02/sights.txt",
                      "#point 3 10 20 30\n#POINT 3 11 21 31\n#point 100 1 2 3\n#point -1 1 2 3\n"
-                     "#point 5 1\n#point 7 abc 2 3\n#other 1 2 3 4\n#point 99 5 6 7\xff#point 0 0 1 1\n");
+                     "#point 5 1\n#point 7 abc 2 3\n#other 1 2 3 4\n#point 99 5 6 7\xff#point 0 0 1 1\n"
+                     "#point 4294967297 9 9 9\n");
   sightpoints[2][50].x = 8;
   InitSightseeingFile();
   EXPECT_EQ(maxsspoints, 4);  // two lines for 3, then 99 and 0
@@ -452,6 +486,7 @@ TEST_F(MissionRun, SightsFileIsReadWithBadLinesIgnored) {
   EXPECT_EQ(sightpoints[2][99].z, 7.0f);
   EXPECT_EQ(sightpoints[2][50].x, -1.0f);
   EXPECT_EQ(sightpoints[2][0].x, 0.0f);  // x = 0: never drawn, never found
+  EXPECT_EQ(sightpoints[2][1].x, -1.0f);  // an index past int is no index, not point 1
   level = 1;
 }
 

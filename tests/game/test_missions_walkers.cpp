@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -156,55 +158,110 @@ TEST_F(WalkerFiles, FailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_FALSE(ActorWalkerSaveProgram(&w, (tavtest::TempDir() + "/none/p.txt").c_str()));
 }
 
-TEST_F(WalkerFiles, MalformedFiles) {
+// A readable file is a program: a line that would reach outside the records (an index past the
+// tables, numbers past int held at its ends rather than wrapped onto a real point, an animation
+// past the sets) is logged and ignored, and the rest is kept.
+TEST_F(WalkerFiles, MalformedLinesAreIgnoredAndTheRestKept) {
   struct Case {
     const char* name;
     std::string text;
-    bool accepted;
     bool logged;
+    std::function<void(const t_actor_walker&)> check;
+  };
+  auto sound = [](const t_actor_walker& w) {
+    EXPECT_EQ(w.point_max, 2);
+    EXPECT_EQ(w.actor_index, 5);
+    EXPECT_EQ(w.point[1].point_anim_data[0].index, 7);
+  };
+  auto untouched = [](const t_actor_walker& w) {
+    EXPECT_EQ(w.point_max, 0);
+    EXPECT_EQ(w.actor_index, 3);
+    EXPECT_FLOAT_EQ(w.point[0].rad, 0.25f);
   };
   const Case cases[] = {
-      {"sound program", ProgramText(""), true, false},
-      {"point index 100", ProgramText("#rad 100 2.0\n"), true, true},
-      {"negative point index", ProgramText("#idle -1 50\n"), true, true},
-      {"step index 10", ProgramText("#point_anim_data_delay 1 10 500\n"), true, true},
-      {"animation 30", ProgramText("#point_anim_data_index 1 0 30\n"), true, true},
-      {"actor kind 27", ProgramText("#actor_index 27\n"), true, true},
-      {"step count 11", ProgramText("#point_anim_max 0 11\n"), true, true},
-      {"too few words", ProgramText("#posit 0 1 2\n#next 1\n#point_anim_data_loop 0 0\n"), true,
-       true},
-      {"radius not a number", ProgramText("#rad 0 nan\n#rad 1 -3\n"), true, true},
-      {"neighbour beyond the points", ProgramText("#next 1 5\n"), false, true},
-      {"point_max 0", "#point_max 0\n#posit 0 1 2 3\n", false, true},
-      {"point_max above 100", "#point_max 101\n", false, true},
-      {"empty file", "", false, true},
+      {"sound program", ProgramText(""), false, sound},
+      {"point index 100", ProgramText("#rad 100 2.0\n"), true, sound},
+      {"point index past int", ProgramText("#rad 4294967296 2.0\n#idle 4294967296 9\n"), true,
+       [](const t_actor_walker& w) {
+         EXPECT_FLOAT_EQ(w.point[0].rad, 0.25f);  // not wrapped onto point 0
+         EXPECT_EQ(w.point[0].idle, 0);
+       }},
+      {"value past int", ProgramText("#idle 1 99999999999\n#reverse 1 -99999999999\n"), false,
+       [](const t_actor_walker& w) {
+         EXPECT_EQ(w.point[1].idle, INT_MAX);
+         EXPECT_EQ(w.point[1].reverse, INT_MIN);
+       }},
+      {"negative point index", ProgramText("#idle -1 50\n"), true, sound},
+      {"step index 10", ProgramText("#point_anim_data_delay 1 10 500\n"), true, sound},
+      {"animation 30", ProgramText("#point_anim_data_index 1 0 30\n#actor_walk 30\n"), true,
+       [](const t_actor_walker& w) {
+         EXPECT_EQ(w.point[1].point_anim_data[0].index, 7);
+         EXPECT_EQ(w.actor.actor_walk, 16);
+       }},
+      {"negative animations are none", ProgramText("#point_anim_data_index 1 0 -3\n#actor_run -1\n"), false,
+       [](const t_actor_walker& w) {
+         EXPECT_EQ(w.point_max, 2);
+         EXPECT_EQ(w.point[1].point_anim_data[0].index, -3);
+         EXPECT_EQ(w.actor.actor_run, -1);
+       }},
+      {"actor kind 27", ProgramText("#actor_index 27\n"), true, sound},
+      {"step count 11", ProgramText("#point_anim_max 0 11\n"), true,
+       [](const t_actor_walker& w) { EXPECT_EQ(w.point[0].point_anim_max, 0); }},
+      {"too few words", ProgramText("#posit 0 1 2\n#next 1\n#point_anim_data_loop 0 0\n"), true, sound},
+      {"radius not a number", ProgramText("#rad 0 nan\n#rad 1 -3\n"), true,
+       [](const t_actor_walker& w) { EXPECT_FLOAT_EQ(w.point[0].rad, 0.25f); }},
+      {"neighbour past the points, inside the table", ProgramText("#next 1 5\n"), false,
+       [](const t_actor_walker& w) {
+         EXPECT_EQ(w.point_max, 2);
+         EXPECT_EQ(w.point[1].next, 5);
+       }},
+      {"neighbour outside the table", ProgramText("#next 1 100\n#prev 0 -1\n"), true,
+       [](const t_actor_walker& w) {
+         EXPECT_EQ(w.point[1].next, 0);
+         EXPECT_EQ(w.point[0].prev, 1);
+       }},
+      {"point_max 0", "#point_max 0\n#posit 0 1 2 3\n", false,
+       [](const t_actor_walker& w) {
+         EXPECT_EQ(w.point_max, 0);
+         EXPECT_FLOAT_EQ(w.point[0].posit[2], 3.0f);
+       }},
+      {"point_max above 100", "#point_max 101\n#actor_y 2\n", true,
+       [](const t_actor_walker& w) {
+         EXPECT_EQ(w.point_max, 0);
+         EXPECT_FLOAT_EQ(w.actor_y, 2.0f);
+       }},
+      {"no point_max", "#posit 0 1 2 3\n#next 0 0\n", false,
+       [](const t_actor_walker& w) {
+         EXPECT_EQ(w.point_max, 0);
+         EXPECT_FLOAT_EQ(w.point[0].posit[0], 1.0f);
+       }},
+      {"empty file", "", false, untouched},
       {"line of 600 characters", ProgramText((std::string("#rad 0 ") + std::string(600, '7')).c_str()),
-       true, true},
-      {"0xFF ends lines", "#point_max 1\xff#next 0 0\xff#prev 0 0", true, false},
-      {"binary bytes", std::string("\x00\x01#\x80\x90\n#point_max\x00 2\n", 20), false, true},
+       true, sound},
+      {"0xFF ends lines", "#point_max 1\xff#next 0 0\xff#prev 0 0", false,
+       [](const t_actor_walker& w) { EXPECT_EQ(w.point_max, 1); }},
+      {"binary bytes", std::string("\x00\x01#\x80\x90\n#point_max\x00 2\n", 20), true, untouched},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TwoPointProgram(w);
     w.point_max = 0;  // a fresh walker: a file must name its points
     w.point[0].rad = 0.25f;
+    w.point[0].idle = 0;
     w.actor_index = 3;
     NewLogLines();
-    const bool ok = LoadText(w, c.text);
+    EXPECT_TRUE(LoadText(w, c.text));
     const std::string log = NewLogLines();
-    EXPECT_EQ(ok, c.accepted);
     EXPECT_EQ(!log.empty(), c.logged) << log;
-    if (!ok) {
-      // A refused file changes nothing.
-      EXPECT_EQ(w.point_max, 0);
-      EXPECT_EQ(w.actor_index, 3);
-      EXPECT_FLOAT_EQ(w.point[0].rad, 0.25f);
-    } else {
-      EXPECT_GE(w.point_max, 1);
-      EXPECT_LE(w.point_max, WALKER_POINT_MAX);
-      EXPECT_LE(w.actor_index, ACTOR_SOURCE_MAX - 1);
-      EXPECT_TRUE(std::isfinite(w.point[0].rad));
-      EXPECT_GE(w.point[0].rad, 0);
+    c.check(w);
+    // Whatever was kept stays inside the records.
+    EXPECT_GE(w.point_max, 0);
+    EXPECT_LE(w.point_max, WALKER_POINT_MAX);
+    EXPECT_LE(w.actor_index, ACTOR_SOURCE_MAX - 1);
+    for (const t_program_point& p : w.point) {
+      ASSERT_TRUE(p.next >= 0 && p.next < WALKER_POINT_MAX && p.prev >= 0 && p.prev < WALKER_POINT_MAX);
+      ASSERT_TRUE(p.point_anim_max >= 0 && p.point_anim_max <= WALKER_STEP_MAX);
+      ASSERT_TRUE(std::isfinite(p.rad) && p.rad >= 0);
     }
   }
   // A missing file is not a program.
@@ -249,6 +306,37 @@ class WalkerSetUp : public ::testing::Test {
   char cwd_[1024];
   std::string root_;
 };
+
+// Each program file starts from a fresh record: a file without points (or with none) does not
+// walk the last level's points of its slot, and is still a walker of the level.
+TEST_F(WalkerSetUp, ProgramsStartFromAFreshRecord) {
+  Program("data/program/map03", 0);
+  WalkerLevelInit();
+  ASSERT_EQ(g_walker_max, 1);
+  ASSERT_EQ(g_walker[0].point_max, 2);
+  level = 4;
+  const std::string dir = root_ + "data/program/map04";
+  mkdir(dir.c_str(), 0755);
+  for (const char* text : {"#actor_index 6\n", "#actor_index 6\n#point_max 0\n"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(tavtest::WriteFile(dir + "/program0.txt", text));
+    WalkerLevelInit();
+    ASSERT_EQ(g_walker_max, 1);
+    const t_actor_walker& w = g_walker[0];
+    EXPECT_EQ(w.actor_index, 6);
+    EXPECT_EQ(w.point_max, 0);
+    EXPECT_FLOAT_EQ(w.actor_y, 0.0f);
+    EXPECT_EQ(w.actor.actor_walk, 2);
+    for (int i = 0; i < 2; i++) {
+      EXPECT_FLOAT_EQ(w.point[i].posit[0], 0.0f);
+      EXPECT_FLOAT_EQ(w.point[i].posit[2], 0.0f);
+      EXPECT_EQ(w.point[i].next, 0);
+      EXPECT_EQ(w.point[i].point_anim_max, 0);
+    }
+    EXPECT_FLOAT_EQ(w.actor.posit.x, 0.0f);
+    EXPECT_FLOAT_EQ(w.actor.posit.z, 0.0f);
+  }
+}
 
 TEST_F(WalkerSetUp, EmptyFolderGivesNoWalkers) {
   g_walker_max = 5;
@@ -526,6 +614,32 @@ TEST_F(WalkerMotion, PeopleCrouchUnderTheRotorAndWalkersWithoutCollisionDoNot) {
   EXPECT_EQ(w.actor.anim, 0);
   TAV_global_state[72] = 0;
   devmode = false;
+}
+
+// A walker stopped beside the helicopter under its turning rotor crouches for as long as the rotor
+// turns over it, through the stop and after it; it does not switch to idle and back each frame.
+TEST_F(WalkerMotion, AStoppedWalkerUnderTheRotorKeepsItsCrouch) {
+  t_actor_walker& w = Start(5, false);
+  w.step_delay = 0;  // no step played yet: the stop lasts its own 5 to 10 s
+  Frames(40);
+  auto pilot = tavtest::MakeSphere(world_, 0.5f, 0, tavtest::At(1.0f, 0, 1.5f));
+  g_physic_player = pilot.get();
+  g_player_active = true;
+  Frames(1);
+  ASSERT_FALSE(w.walking);
+  devmode = true;
+  TAV_global_state[72] = 1;  // every rotor test says yes
+  for (int i = 0; i < 60 * 12; i++) {  // past the longest stop of 10 s
+    Frames(1);
+    ASSERT_EQ(w.actor.anim, 22) << "frame " << i;
+    ASSERT_FALSE(w.walking);
+  }
+  TAV_global_state[72] = 0;
+  devmode = false;
+  Frames(1);
+  EXPECT_EQ(w.actor.anim, 0);  // the rotor clear: idle by the pilot
+  g_player_active = false;
+  g_physic_player = nullptr;
 }
 
 TEST_F(WalkerMotion, ThePilotStopsACollisionWalker) {

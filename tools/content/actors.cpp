@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TAV_PhysicControl.h"
 #include "buildings.h"
 #include "image.h"
 #include "islands.h"
@@ -35,10 +36,11 @@ void Hull(Mesh& m, float l, float b, float f, float d) {
 }
 
 void ShipPhy(const std::string& folder) {
-  // Ships are moved only by what pushes them; their control definition holds no forces.
+  // Ships are moved only by what pushes them; their control definition holds no forces. Every
+  // factor the definition's reader knows is written, so none is reported missing.
   std::string text = "ship control: none, ships drift only when pushed\n";
-  for (const char* key : {"#linear_speed", "#linear_fforce", "#linear_fdrag", "#angular_speed", "#angular_fforce", "#angular_fdrag"})
-    text += std::string(key) + " 0.0\n";
+  for (int i = 0; i < TAV_PhysicControlDefinition::kFactorCount; ++i)
+    text += std::string(TAV_PhysicControlDefinition::GetKey(i)) + " 0.0\n";
   WriteFile(folder + "/ship_phy.ini", text.data(), text.size());
 }
 

@@ -1,8 +1,9 @@
 // The campaign: nine missions on each of maps 1-5. Map 1 teaches one part kind after another;
 // later maps combine them with time limits, weather, ships and building replacements. The
 // mission files are written from the tables here (a developer step, the files are kept in the
-// repository); the voice-overs are spoken from the same part texts with espeak-ng at build time
-// and encoded to Ogg Vorbis. Leans on the shared writers and the Vorbis encoder.
+// repository); the voice-overs (each part's text, the success, and the briefing spoken over the
+// level start's fly-by) are spoken from the same texts with espeak-ng at build time and encoded
+// to Ogg Vorbis. Leans on the shared writers and the Vorbis encoder.
 #include "missions.h"
 
 #include <algorithm>
@@ -64,6 +65,10 @@ constexpr int kMissions = 9;
 constexpr int kRescuer = 0;
 const int kVictims[] = {4, 5, 6, 7, 8, 9, 14, 16, 17, 4, 7, 8};
 const int kWinterVictims[] = {15, 18, 19};
+// Where the people of a pickup wait, from the zone's middle: person k at (18 + 5 k, 10).
+constexpr float kWaitX = 18.0f, kWaitStep = 5.0f, kWaitZ = 10.0f;
+// How far a person walks in a second (0.05 a frame at 60 frames a second).
+constexpr float kWalkPerSecond = 3.0f;
 // Animation numbers used by the placed people.
 constexpr int kAnimHelp = 1;
 constexpr int kAnimSwim = 6;
@@ -380,13 +385,23 @@ std::string MissionText(const Ground& g, int map, int mission, const MissionSpec
       Line(out, "#text_monitor \"%s\"", p.monitor);
     Line(out, "#text_fail \"%s failed. Try again.\"", m.title);
     if (p.hold) Line(out, "#point_time %d", p.hold);
+    // The people of a pickup walk to the landed helicopter while the part holds: long enough for
+    // the farthest of them to reach a helicopter in the zone's middle, with time to spare.
+    if (p.kind == kPickup) {
+      const float far = std::hypot(kWaitX + kWaitStep * (p.people - 1), kWaitZ);
+      Line(out, "#point_time %d", static_cast<int>(std::ceil(far / kWalkPerSecond)) + 5);
+    }
     if (p.kind == kHook) ++hooked;
     if (i == m.parts.size() - 1 && m.replace) Line(out, "#object_unreplace 0");
     // People brought aboard earlier leave at a hold after a pickup or a rescue.
     const bool dropOff = p.kind == kHold && i > 0 && (m.parts[i - 1].kind == kPickup || m.parts[i - 1].kind == kZone);
     // The people of a pickup walk in, those of a rescue go up on the hoist.
     if (p.kind == kPickup || p.kind == kZone) Line(out, "#target_actor_action 1");
-    if (dropOff) Line(out, "#target_actor_action 2");
+    // The passengers of the part before get out here.
+    if (dropOff) {
+      Line(out, "#target_actor_action 2");
+      Line(out, "#actor_out_part_index %d", static_cast<int>(i) - 1);
+    }
     if (p.kind == kZone) {
       Line(out, "#actor_hero_index %d", kRescuer);
       Line(out, "#rope_len 20");
@@ -441,7 +456,7 @@ std::string MissionText(const Ground& g, int map, int mission, const MissionSpec
         // to be picked up wait at its edge, clear of the landing helicopter.
         const int hoist = p.kind == kZone ? 1 : 0;
         const int animation = hoist ? (y == 0.0f ? kAnimSwim : kAnimDown) : (k == 0 ? kAnimHelpFlare : kAnimHelp);
-        const double px = hoist ? x : x + 18.0 + 5.0 * k, pz = hoist ? z : z + 10.0;
+        const double px = hoist ? x : x + kWaitX + kWaitStep * k, pz = hoist ? z : z + kWaitZ;
         Line(out, "#target_actor_assign %d %d %d %d %.1f %.0f %.1f 1 %d", k, slot++, Victim(map, mission, k), animation, px,
              static_cast<double>(y), pz, hoist);
         if (k == 0 && !hoist) Line(out, "#target_actor_flare_help 0 1");
@@ -485,6 +500,11 @@ std::vector<VoiceLine> MissionVoiceLines() {
       }
       snprintf(path, sizeof path, "sfx/voices/missions/map0%d/mission0%d/success.ogg", map, m);
       lines.push_back({path, spec.end});
+      // The briefing over the level start's fly-by: the title and the monitor's lines.
+      std::string briefing = std::string(spec.title) + ".";
+      for (const PartSpec& p : spec.parts) briefing += std::string(" ") + p.monitor;
+      snprintf(path, sizeof path, "sfx/voices/map0%d/0%d.ogg", map, m);
+      lines.push_back({path, briefing});
     }
   }
   return lines;

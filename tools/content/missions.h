@@ -1,5 +1,5 @@
 // The campaign: nine missions on each of maps 1-5, written as the localized mission files, and the
-// spoken voice-over of every mission part.
+// spoken voice-overs of every mission: its parts, its success and its level start's briefing.
 #pragma once
 
 #include <string>
@@ -9,7 +9,9 @@ namespace content {
 
 // One spoken line of a mission: the voice-over file and the text it says.
 struct VoiceLine {
-  std::string file;  // relative path "sfx/voices/missions/map0N/mission0M/K.ogg" or ".../success.ogg"
+  // relative path "sfx/voices/missions/map0N/mission0M/K.ogg", ".../success.ogg", or the
+  // briefing "sfx/voices/map0N/0M.ogg"
+  std::string file;
   std::string text;
 };
 

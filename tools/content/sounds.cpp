@@ -131,7 +131,6 @@ void MakeSounds() {
   SaveWav("sfx/voice_hover on.wav", Voice(3, 130, 802));
   SaveWav("sfx/voice_hover off.wav", Voice(3, 128, 803));
   SaveWav("sfx/voice_rope.wav", Voice(3, 122, 804));
-  SaveOgg("sfx/voices/map01/01.ogg", Voice(10, 118, 805), 0.0f);
   SaveOgg("sfx/voices/radio/radiobackground.ogg", [] {
     Wave w = Silence(4.5f);
     AddNoise(w, 0, 4.5f, 3500, 0.3f, 900, 0, 0);
