@@ -18,6 +18,7 @@
 #include "textfile.h"
 
 int MAXTREESRANGE = 50;
+int FX_PCF_QUALITY = 2048;
 
 namespace {
 
@@ -161,6 +162,8 @@ int OptionsFromBytes(const unsigned char* data, size_t size) {
   }
   fallbacks += CheckedFloat(r, g_dead_zone, 0.0f, 1.0f, kDefaultDeadZone, "dead zone");
   if (r.Next(b)) g_double_tap_collective = b != 0;
+  // The single shadow map follows the detail level read.
+  FX_PCF_QUALITY = GFXDETAILS == 0 ? 1024 : 2048;
   return fallbacks;
 }
 
