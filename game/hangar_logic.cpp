@@ -2,6 +2,7 @@
 // missions, the rank step, the free-flight lock, the monitor's tabs and mission arrows, the
 // weather choice and icons, the clock of the sun angle, the statistics rating and the line
 // breaking of the text boxes. Leans on nothing but the C library.
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -52,6 +53,19 @@ const float g_monitor_heli_scale[9] = {1.0f, 0.96f, 0.46f, 0.26f, 0.5f, 0.56f, 0
 const float g_hangar_item_point[HANGAR_ITEMS][3] = {
     {-14.3f, 1.7f, 5.3f},      {-15.2f, 1.1f, 8.9f},   {-15.2f, 0.86f, 9.7f},
     {-19.85f, 1.08f, 13.42f}, {-16.58f, 1.08f, 5.13f}, {-19.7f, 1.7f, 9.1f}};
+
+float MonitorModelScale(float table_scale, float model_radius, float aspect) {
+  if (!(model_radius > 0) || !(aspect > 0)) return table_scale;
+  // The model turns about (2.6, 0.5, -11) under a 50-degree view: every point of it, at any
+  // angle, stays between the tab labels on the left (-0.12 of the half width from the middle)
+  // and the next arrow on the right (0.78): r (cos a + k sin a) <= k d - x for both sides.
+  const float t = 0.46630766f * aspect;  // tan(25 degrees) times the aspect
+  const float x = 2.6f, d = 11.0f;
+  const float right = (0.78f * t * d - x) / std::sqrt(1.0f + 0.78f * t * 0.78f * t);
+  const float left = (0.12f * t * d + x) / std::sqrt(1.0f + 0.12f * t * 0.12f * t);
+  const float fit = (right < left ? right : left) / model_radius;
+  return fit > 0 && fit < table_scale ? fit : table_scale;
+}
 
 int HangarRankStep(int rank, int reputation) {
   static const int kNeed[7] = {50, 100, 220, 350, 500, 700, 1000};
