@@ -126,7 +126,7 @@ void Hall() {
     m.Save(shadow ? "models/hangar/hall_shadow.ms3d" : "models/hangar/hall.ms3d");
   }
 
-  // Slot 101: the fittings. Group order is fixed: 0 desk, 1 cases and signs, 2 shelves, then the
+  // Slot 101: the fittings. Group order is fixed: 0 desk and shelves, 1 cases, 2 signs, then the
   // monitor, TV and tablet screens (the hangar paints those three itself).
   const V3 monitor{-15.2f, 1.1f, 8.9f}, tv{-14.3f, 1.7f, 5.3f}, tablet{-15.2f, 0.86f, 9.7f};
   const V3 stats{-19.7f, 1.7f, 9.1f}, exit_sign{-19.85f, 1.08f, 13.42f}, fly_sign{-16.58f, 1.08f, 5.13f};
@@ -134,6 +134,9 @@ void Hall() {
   m.Group("desk", m.Material(Mat("desk", "wood.png")));
   m.Box(At(-14.9f, 0.78f, 9.3f), {1.2f, 0.06f, 2.2f});
   for (int k = 0; k < 4; ++k) m.Box(At(-14.9f + (k % 2 ? 0.5f : -0.5f), 0.38f, 9.3f + (k / 2 ? 1.0f : -1.0f)), {0.08f, 0.76f, 0.08f});
+  // The wooden shelves on the far wall.
+  for (int k = 0; k < 3; ++k) m.Box(At(18.5f, 0.6f + k * 0.9f, -10), {2.5f, 0.08f, 6});
+  m.Box(At(19.8f, 1.5f, -10), {0.1f, 3, 6});
   m.Group("cases", m.Material(Mat("cases", "dark.png")));
   // A desk monitor, small enough at the player's arm's length that the label the hangar prints
   // above its middle clears its screen.
@@ -149,12 +152,10 @@ void Hall() {
   Case(m, tablet, 0.32f, 0.22f, 0.02f);
   Case(m, stats, 1.4f, 1.1f, 0.05f);
   m.Box(At(-14.3f, 0.6f, 5.3f), {0.1f, 1.2f, 0.1f});  // TV stand
-  m.Group("shelves", m.Material(Mat("shelves", "signs.png", 1, 1, 1)));
+  m.Group("signs", m.Material(Mat("signs", "signs.png", 1, 1, 1)));
   // Each sign shows its half of the picture, whose top row is at t = 0.
   FacingQuad(m, exit_sign, 0.8f, 0.4f, 0, 0.5f, 1, 0);
   FacingQuad(m, fly_sign, 0.8f, 0.4f, 0.5f, 1, 1, 0);
-  for (int k = 0; k < 3; ++k) m.Box(At(18.5f, 0.6f + k * 0.9f, -10), {2.5f, 0.08f, 6});
-  m.Box(At(19.8f, 1.5f, -10), {0.1f, 3, 6});
   m.Group("monitor", m.Material(Mat("monitor", "dark.png", 1, 1, 1)));
   Panel(m, monitor, kMonitorW, kMonitorH);
   m.Group("tv", m.Material(Mat("tv", "dark.png", 1, 1, 1)));
