@@ -683,14 +683,7 @@ int ShowHangar() {
       HangarLookAt(in.look);
     } else {
       TAV_GetRelativeMouseState(dx, dy);
-      if (discard_look) dx = dy = 0;
-      discard_look = false;
-      cams[3] += mousespeed * dx;
-      if (cams[3] > 360) cams[3] -= 360;
-      if (cams[3] < 0) cams[3] += 360;
-      cams[4] += mousespeed * dy;
-      if (cams[4] > 70) cams[4] = 70;
-      if (cams[4] < -70) cams[4] = -70;
+      HangarLook(cams[3], cams[4], dx, dy, mousespeed, discard_look);
     }
     ActorWalkerUpdate(&actor_walker, false);
     ActorWalkerUpdate(&actor_walker_mechanic, false);

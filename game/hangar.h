@@ -70,6 +70,10 @@ extern const float g_hangar_item_point[HANGAR_ITEMS][3];
 // reach from its turning axis (model units) would then leave the space between the tab labels and
 // the next arrow on a screen of width / height `aspect`; then the scale that keeps it inside.
 float MonitorModelScale(float table_scale, float model_radius, float aspect);
+// One frame of the hangar's mouse look from the cursor's offset (dx, dy): yaw wraps at 360, pitch
+// stops at -70 and 70 degrees. While `discard` is set (on entry and after a sub-screen, where the
+// offset is only where a click left the cursor) the reading moves nothing; it is then cleared.
+void HangarLook(float& yaw, float& pitch, int dx, int dy, float speed, bool& discard);
 // The rank after one visit: at most one step up by the reputation table.
 int HangarRankStep(int rank, int reputation);
 // Free flight with type `heli`: developer mode, map 6, or a rank at least the type.

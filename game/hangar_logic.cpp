@@ -67,6 +67,17 @@ float MonitorModelScale(float table_scale, float model_radius, float aspect) {
   return fit > 0 && fit < table_scale ? fit : table_scale;
 }
 
+void HangarLook(float& yaw, float& pitch, int dx, int dy, float speed, bool& discard) {
+  if (discard) dx = dy = 0;
+  discard = false;
+  yaw += speed * static_cast<float>(dx);
+  if (yaw > 360) yaw -= 360;
+  if (yaw < 0) yaw += 360;
+  pitch += speed * static_cast<float>(dy);
+  if (pitch > 70) pitch = 70;
+  if (pitch < -70) pitch = -70;
+}
+
 int HangarRankStep(int rank, int reputation) {
   static const int kNeed[7] = {50, 100, 220, 350, 500, 700, 1000};
   if (rank <= 0) return reputation >= kNeed[0] ? rank + 1 : rank;

@@ -122,6 +122,27 @@ TEST(Hangar, MonitorModelStaysBetweenLabelsAndArrow) {
   }
 }
 
+// The hangar's mouse look: the first reading after entry (or a sub-screen) is where the click
+// left the cursor, not a movement, and moves nothing; then yaw wraps and pitch stops at 70.
+TEST(Hangar, MouseLookDiscardsTheFirstReadingWrapsAndStops) {
+  float yaw = 46.7f, pitch = 26.1f;
+  bool discard = true;
+  HangarLook(yaw, pitch, 330, -200, 0.15f, discard);  // a menu click at (970, 160) of 1280 x 720
+  EXPECT_FLOAT_EQ(yaw, 46.7f);
+  EXPECT_FLOAT_EQ(pitch, 26.1f);
+  EXPECT_FALSE(discard);
+  HangarLook(yaw, pitch, 20, -10, 0.15f, discard);
+  EXPECT_FLOAT_EQ(yaw, 49.7f);
+  EXPECT_FLOAT_EQ(pitch, 24.6f);
+  yaw = 359;
+  HangarLook(yaw, pitch, 20, 1000, 0.15f, discard);
+  EXPECT_FLOAT_EQ(yaw, 2);
+  EXPECT_FLOAT_EQ(pitch, 70);
+  HangarLook(yaw, pitch, -40, -2000, 0.15f, discard);
+  EXPECT_FLOAT_EQ(yaw, 356);
+  EXPECT_FLOAT_EQ(pitch, -70);
+}
+
 TEST(Hangar, StatisticsRating) {
   EXPECT_EQ(StatsRating(10, 0), 3);
   EXPECT_EQ(StatsRating(10, 10), 2);
@@ -407,6 +428,45 @@ TEST_F(HangarGl, PicturesStandUpright) {
   }
   stats[1] = saved_missions, stats[2] = saved_crashes;
   for (int k = 0; k < 8; k++) *slots[k] = saved[k];
+}
+
+// Looked at, the monitor's label (its first line's baseline 0.07 of the width above the monitor's
+// middle) clears the monitor's own text: the tabs start a fifth of the screen's height below its
+// top, and the label stays above them on wide and on 4:3 windows.
+TEST_F(HangarGl, MonitorLabelClearsTheMonitorsText) {
+  TAV_Ms3d_model fittings;
+  ASSERT_TRUE(fittings.BaseLoad("models/hangar/fittings.ms3d", false));
+  float top = -1e9f, bottom = 1e9f;
+  for (uint32_t i = 0; i < fittings.num_triangles; i++) {
+    const ms3d_triangle_t& t = fittings.triangles[i];
+    if (t.group_index != 3) continue;  // the monitor's screen
+    for (int k = 0; k < 3; k++) {
+      const float y = fittings.vertices[t.vertex_indices[k]].position[1];
+      top = std::max(top, y);
+      bottom = std::min(bottom, y);
+    }
+  }
+  ASSERT_GT(top, bottom);
+  const float* p = g_hangar_item_point[HANGAR_MONITOR];
+  const int saved_w = scwidth, saved_h = scheight;
+  for (const auto& size : {std::pair<int, int>{1280, 720}, std::pair<int, int>{1024, 768}}) {
+    scwidth = size.first, scheight = size.second;
+    const float place[5] = {-16.2f, 1.3f, 9.4f, 0, 0};
+    memcpy(cams, place, sizeof cams);
+    HangarLookAt(HANGAR_MONITOR);
+    HangarPerspective(scwidth, scheight);
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    GLdouble x = 0, middle = 0, text = 0, z = 0;
+    gluProject(p[0], p[1], p[2], mv, pr, vp, &x, &middle, &z);
+    gluProject(p[0], top - 0.2f * (top - bottom), p[2], mv, pr, vp, &x, &text, &z);
+    EXPECT_LT(text, middle + 0.07 * scwidth) << scwidth << " x " << scheight;
+  }
+  scwidth = saved_w, scheight = saved_h;
+  glViewport(0, 0, scwidth, scheight);
 }
 
 // The open door shows the country beyond it: the apron below the door's middle and the sky above
