@@ -503,7 +503,7 @@ int StartFreeFlight() {
 // Developer keys: shader reload, the tuning counters and the statistics overlay, each once per press.
 void DeveloperKeys() {
   if (!devmode) return;
-  if (LatchPress(TAV_GetKeyboardState('Y'), s_ddd)) RenewShader();
+  if (KeyPressOnce('Y', s_ddd)) RenewShader();
   DeveloperCounterKeys();
 }
 
@@ -561,12 +561,12 @@ void HangarTuningKeys(int step, bool fourth) {
   } kKeys[8] = {{0x67, &ble1, 1}, {0x64, &ble1, -1}, {0x68, &ble2, 1},  {0x65, &ble2, -1},
                 {0x69, &ble3, 1}, {0x66, &ble3, -1}, {0x63, &ble_4, 1}, {0x62, &ble_4, -1}};
   for (int k = 0; k < (fourth ? 8 : 6); k++)
-    if (LatchPress(TAV_GetKeyboardState(kKeys[k].key), s_ble[k])) *kKeys[k].value += kKeys[k].sign * step;
+    if (KeyPressOnce(kKeys[k].key, s_ble[k])) *kKeys[k].value += kKeys[k].sign * step;
 }
 
 void DeveloperCounterKeys() {
   HangarTuningKeys(1, false);
-  if (LatchPress(TAV_GetKeyboardState(0x24), s_but_home)) showstats = !showstats;
+  if (KeyPressOnce(0x24, s_but_home)) showstats = !showstats;
 }
 
 void CopyDataSheet() {

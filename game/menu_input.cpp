@@ -141,13 +141,6 @@ void ScriptInput(MenuInput& in) {
 }
 
 
-// Once per press: a press the pump saw (also one released again within the same frame, as quick
-// clicks and key taps are at a few frames a second) or an input going down past its latch.
-bool Pressed(int code, bool held, bool& latch) {
-  const bool latched = LatchPress(held, latch);
-  return TAV_GetKeyboardPress(code) || latched;
-}
-
 // The window's close button leaves the program from any screen, as it does in flight.
 [[noreturn]] void QuitOnClose() {
   AddToLog("window closed");
@@ -162,12 +155,13 @@ void DeviceInput(MenuInput& in) {
   TAV_GetMouseState(in.mx, in.my);
   in.lheld = TAV_GetMouseButton(0);
   in.rheld = TAV_GetMouseButton(2);
-  in.click = Pressed(1, in.lheld, s_latch_lbutton);
-  in.rclick = Pressed(2, in.rheld, s_latch_rbutton);
-  in.enter = Pressed(0x0D, TAV_GetKeyboardState(0x0D), s_latch_enter);
-  in.esc = Pressed(0x1B, TAV_GetKeyboardState(0x1B), s_latch_esc);
-  in.left = Pressed(0x25, TAV_GetKeyboardState(0x25), s_latch_left);
-  in.right = Pressed(0x27, TAV_GetKeyboardState(0x27), s_latch_right);
+  // Once per press, also for a click or tap released within the frame (a few frames a second).
+  in.click = KeyPressOnce(1, s_latch_lbutton);
+  in.rclick = KeyPressOnce(2, s_latch_rbutton);
+  in.enter = KeyPressOnce(0x0D, s_latch_enter);
+  in.esc = KeyPressOnce(0x1B, s_latch_esc);
+  in.left = KeyPressOnce(0x25, s_latch_left);
+  in.right = KeyPressOnce(0x27, s_latch_right);
   size_t n = 0;
   for (int c = 0; c < 256 && n + 1 < sizeof in.typed; c++)
     if (TAV_GetKeyboardAscii(c)) in.typed[n++] = static_cast<char>(c);
