@@ -237,6 +237,22 @@ void RenderHangarScreens() {
   if (lit) glEnable(GL_LIGHTING);
 }
 
+void RenderHangarOutside() {
+  // The fittings' groups past the three screens show what lies beyond the open door, in full
+  // daylight: unlit, with their own pictures.
+  glEnable(GL_TEXTURE_2D);
+  const GLboolean lit = glIsEnabled(GL_LIGHTING);
+  glDisable(GL_LIGHTING);
+  glColor4f(1, 1, 1, 1);
+  for (int g = 6; g < b_model[101].GetNumGroups(); g++) {
+    GLuint colour = 0, unit4 = 0;
+    GroupTextures(b_model[101], g, colour, unit4);
+    BindUnit(0, colour);
+    RenderGroupOnUnit0(b_model[101], g);
+  }
+  if (lit) glEnable(GL_LIGHTING);
+}
+
 namespace {
 
 void BindColour(GLuint fbo, GLuint colour) {
@@ -326,6 +342,7 @@ void RenderScene() {
   RenderHelicopterLit(true);
   RenderHall(0);
   RenderHangarScreens();
+  RenderHangarOutside();
   RenderClock();
 }
 
@@ -486,9 +503,17 @@ int StartFreeFlight() {
 // Developer keys: shader reload, the tuning counters and the statistics overlay, each once per press.
 void DeveloperKeys() {
   if (!devmode) return;
-  if (LatchPress(TAV_GetKeyboardState('Y'), s_ddd)) RenewShader();
-  HangarTuningKeys(1, false);
-  if (LatchPress(TAV_GetKeyboardState(0x24), s_but_home)) showstats = !showstats;
+  if (KeyPressOnce('Y', s_ddd)) RenewShader();
+  DeveloperCounterKeys();
+}
+
+// A label readable on the bright hall and on the dark boards and screens alike: white over a
+// dark shadow.
+void ItemLabel(float x, float y, const char* label) {
+  glColor4f(0, 0, 0, 0.8f);
+  BoxDialogLabel(x + 1, y - 1, label);
+  glColor4f(1, 1, 1, 1);
+  BoxDialogLabel(x, y, label);
 }
 
 }  // namespace
@@ -536,7 +561,12 @@ void HangarTuningKeys(int step, bool fourth) {
   } kKeys[8] = {{0x67, &ble1, 1}, {0x64, &ble1, -1}, {0x68, &ble2, 1},  {0x65, &ble2, -1},
                 {0x69, &ble3, 1}, {0x66, &ble3, -1}, {0x63, &ble_4, 1}, {0x62, &ble_4, -1}};
   for (int k = 0; k < (fourth ? 8 : 6); k++)
-    if (LatchPress(TAV_GetKeyboardState(kKeys[k].key), s_ble[k])) *kKeys[k].value += kKeys[k].sign * step;
+    if (KeyPressOnce(kKeys[k].key, s_ble[k])) *kKeys[k].value += kKeys[k].sign * step;
+}
+
+void DeveloperCounterKeys() {
+  HangarTuningKeys(1, false);
+  if (KeyPressOnce(0x24, s_but_home)) showstats = !showstats;
 }
 
 void CopyDataSheet() {
@@ -638,6 +668,9 @@ int ShowHangar() {
   MenuInputHoldButtons();
   s_first_frame = true;
   AddToLog("hangar");
+  // The cursor lies wherever the click that opened the hangar (or a sub-screen) left it: that
+  // first offset from the window's centre is no mouse movement of the player.
+  bool discard_look = true;
 
   for (;;) {
     MenuFrameTime();
@@ -650,12 +683,7 @@ int ShowHangar() {
       HangarLookAt(in.look);
     } else {
       TAV_GetRelativeMouseState(dx, dy);
-      cams[3] += mousespeed * dx;
-      if (cams[3] > 360) cams[3] -= 360;
-      if (cams[3] < 0) cams[3] += 360;
-      cams[4] += mousespeed * dy;
-      if (cams[4] > 70) cams[4] = 70;
-      if (cams[4] < -70) cams[4] = -70;
+      HangarLook(cams[3], cams[4], dx, dy, mousespeed, discard_look);
     }
     ActorWalkerUpdate(&actor_walker, false);
     ActorWalkerUpdate(&actor_walker_mechanic, false);
@@ -688,14 +716,17 @@ int ShowHangar() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     UseFont(font_mini, 2);
-    glColor4f(0, 0, 0, 1);
     for (int i = 0; i < HANGAR_ITEMS; i++) {
       if (!looked[i]) continue;
       const int id = i == HANGAR_FREEFLIGHT && stats[10] == 0 ? 52 : kItemLabel[i];
-      BoxDialogLabel(px[i] - 0.11f * scwidth, py[i] + 0.07f * scwidth, MenuText(id));
+      ItemLabel(px[i] - 0.11f * scwidth, py[i] + 0.07f * scwidth, MenuText(id));
     }
-    if (looked[HANGAR_MONITOR] && stats[1] < 1 && stats[10] == 0)
+    if (looked[HANGAR_MONITOR] && stats[1] < 1 && stats[10] == 0) {
+      glColor4f(0, 0, 0, 0.8f);
+      glPrint2d(static_cast<int>(0.11f * scwidth) + 1, static_cast<int>(0.07f * scheight) - 1, MenuText(37), 2, 0.4f);
+      glColor4f(1, 1, 1, 1);
       glPrint2d(static_cast<int>(0.11f * scwidth), static_cast<int>(0.07f * scheight), MenuText(37), 2, 0.4f);
+    }
     UseFont(font_script, 1);
     if (showundiscovtext > 0) {
       showundiscovtext -= g_rt;
@@ -734,6 +765,7 @@ int ShowHangar() {
       if (looked[HANGAR_TV]) showweathertable = true;
       if (looked[HANGAR_STATS]) showstatstable = true;
       if (looked[HANGAR_MONITOR]) {
+        discard_look = true;
         if (DrawMonitorBackground(true)) {
           if (!undiscov) {
             czyfreefly = false;
@@ -747,6 +779,7 @@ int ShowHangar() {
     }
     if (showweathertable) DrawWeather();
     if (showstatstable) DrawStats();
+    if (showweathertable || showstatstable) discard_look = true;
     showweathertable = showstatstable = false;
     mainscale += 0.05f * g_rt;
     if (mainscale > 6.2831f) mainscale -= 6.2831f;

@@ -23,6 +23,8 @@ void HangarLookAt(int item);
 // The monitor, TV and tablet screens of the fittings (b_model[101] groups 3, 4, 5) with the
 // pictures the hangar keeps: textureshadow, texturetv, texturetablet.
 void RenderHangarScreens();
+// The view out of the open door (the fittings' groups from 6 on: the country and the apron).
+void RenderHangarOutside();
 extern float cams[5];  // hangar camera: x, y, z, yaw and pitch in degrees
 // The briefing monitor: true starts the mission; `interactive` false paints one frame only.
 bool DrawMonitorBackground(bool interactive);
@@ -46,6 +48,9 @@ extern int ble_4;  // developer tuning counter of the monitor
 // Numeric-pad keys 7/4, 8/5, 9/6 (and 3/2 with `fourth`) step ble1, ble2, ble3 (ble_4) by `step`,
 // once per press.
 void HangarTuningKeys(int step, bool fourth);
+// Developer mode's keys of the menu and the hangar: the three counters as above and Home, which
+// shows or hides the statistics overlay.
+void DeveloperCounterKeys();
 extern GLuint texturetv;
 struct t_actor_walker;
 extern t_actor_walker actor_walker, actor_walker_mechanic;  // the pilot and the mechanic
@@ -61,6 +66,14 @@ extern const float g_monitor_heli_scale[9];
 enum HangarItem { HANGAR_TV = 0, HANGAR_MONITOR, HANGAR_TABLET, HANGAR_EXIT, HANGAR_FREEFLIGHT,
                   HANGAR_STATS, HANGAR_ITEMS };
 extern const float g_hangar_item_point[HANGAR_ITEMS][3];
+// The monitor's scale of a turning helicopter: the table's scale, unless the model's horizontal
+// reach from its turning axis (model units) would then leave the space between the tab labels and
+// the next arrow on a screen of width / height `aspect`; then the scale that keeps it inside.
+float MonitorModelScale(float table_scale, float model_radius, float aspect);
+// One frame of the hangar's mouse look from the cursor's offset (dx, dy): yaw wraps at 360, pitch
+// stops at -70 and 70 degrees. While `discard` is set (on entry and after a sub-screen, where the
+// offset is only where a click left the cursor) the reading moves nothing; it is then cleared.
+void HangarLook(float& yaw, float& pitch, int dx, int dy, float speed, bool& discard);
 // The rank after one visit: at most one step up by the reputation table.
 int HangarRankStep(int rank, int reputation);
 // Free flight with type `heli`: developer mode, map 6, or a rank at least the type.

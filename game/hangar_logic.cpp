@@ -54,6 +54,30 @@ const float g_hangar_item_point[HANGAR_ITEMS][3] = {
     {-14.3f, 1.7f, 5.3f},      {-15.2f, 1.1f, 8.9f},   {-15.2f, 0.86f, 9.7f},
     {-19.85f, 1.08f, 13.42f}, {-16.58f, 1.08f, 5.13f}, {-19.7f, 1.7f, 9.1f}};
 
+float MonitorModelScale(float table_scale, float model_radius, float aspect) {
+  if (!(model_radius > 0) || !(aspect > 0)) return table_scale;
+  // The model turns about (2.6, 0.5, -11) under a 50-degree view: every point of it, at any
+  // angle, stays between the tab labels on the left (-0.12 of the half width from the middle)
+  // and the next arrow on the right (0.78): r (cos a + k sin a) <= k d - x for both sides.
+  const float t = 0.46630766f * aspect;  // tan(25 degrees) times the aspect
+  const float x = 2.6f, d = 11.0f;
+  const float right = (0.78f * t * d - x) / std::sqrt(1.0f + 0.78f * t * 0.78f * t);
+  const float left = (0.12f * t * d + x) / std::sqrt(1.0f + 0.12f * t * 0.12f * t);
+  const float fit = (right < left ? right : left) / model_radius;
+  return fit > 0 && fit < table_scale ? fit : table_scale;
+}
+
+void HangarLook(float& yaw, float& pitch, int dx, int dy, float speed, bool& discard) {
+  if (discard) dx = dy = 0;
+  discard = false;
+  yaw += speed * static_cast<float>(dx);
+  if (yaw > 360) yaw -= 360;
+  if (yaw < 0) yaw += 360;
+  pitch += speed * static_cast<float>(dy);
+  if (pitch > 70) pitch = 70;
+  if (pitch < -70) pitch = -70;
+}
+
 int HangarRankStep(int rank, int reputation) {
   static const int kNeed[7] = {50, 100, 220, 350, 500, 700, 1000};
   if (rank <= 0) return reputation >= kNeed[0] ? rank + 1 : rank;

@@ -5,6 +5,7 @@
 // vehicles and the mission set-up.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,20 @@ void LoadType(int type) {
   CopyDataSheet();
 }
 
+// How far the shown helicopter reaches from its turning axis: the airframe and its rotors at their
+// places, from their bounding boxes.
+float ModelReach() {
+  auto reach = [](const TAV_Ms3d_model& m, float z) {
+    const float x = std::max(std::fabs(m.box_min[0]), std::fabs(m.box_max[0]));
+    const float zr = std::max(std::fabs(m.box_min[2] + z), std::fabs(m.box_max[2] + z));
+    return std::sqrt(x * x + zr * zr);
+  };
+  float r = reach(m_model[0], 0);
+  if (vehicle[0].add_max > 0) r = std::max(r, reach(m_model[1], vehicle[0].up_rotor_z));
+  if (vehicle[0].add_max > 1) r = std::max(r, reach(m_model[2], vehicle[0].back_rotor_z));
+  return r;
+}
+
 bool ArrowHovered(const MenuInput& in, float x) {
   return in.mx > x * W() && in.mx < (x + 0.04f) * W() && in.my > 0.41f * H() && in.my < 0.45f * H();
 }
@@ -199,7 +214,8 @@ bool DrawMonitorBackground(bool interactive) {
       glClear(GL_DEPTH_BUFFER_BIT);
       glTranslatef(2.6f, 0.5f, -11);
       glRotatef(angle, 0, 1, 0);
-      const float sc = numheli >= 0 && numheli < 9 ? g_monitor_heli_scale[numheli] : 0.5f;
+      const float table = numheli >= 0 && numheli < 9 ? g_monitor_heli_scale[numheli] : 0.5f;
+      const float sc = MonitorModelScale(table, ModelReach(), W() / H());
       glScalef(sc, sc, sc);
       glColor4f(1, 1, 1, 1);
       RenderHelicopterLit(false);

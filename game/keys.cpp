@@ -240,6 +240,11 @@ bool LatchPress(bool down, bool& latch) {
   return true;
 }
 
+bool KeyPressOnce(int code, bool& latch) {
+  const bool latched = LatchPress(TAV_GetKeyboardState(code), latch);
+  return TAV_GetKeyboardPress(code) || latched;
+}
+
 void KeysResetLatches() {
   latch_prev = latch_next = latch_cockpit = latch_hud = latch_help = false;
   for (bool& l : key_latch) l = false;

@@ -16,3 +16,6 @@ void KeysResetLatches();
 
 // True once per press: sets the latch when the key goes down, clears it in a frame the key is up.
 bool LatchPress(bool down, bool& latch);
+// The same for a key or mouse button code, also for a press the last event pump saw released again
+// (a quick tap or click at a few frames a second).
+bool KeyPressOnce(int code, bool& latch);

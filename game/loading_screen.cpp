@@ -114,7 +114,8 @@ void loadingtab() {
         glRotatef(4, 0, 0, 1);
         const float s0 = static_cast<float>(current) * 0.125f;
         const float half = 0.15f * h;
-        DrawBQuad(static_cast<int>(shotstexture), s0, s0 + 0.125f, 0, 1, -half, half, -half, half);
+        // The shot's top row (t = 0, as pictures load) at the top; the card over it frames it.
+        DrawBQuad(static_cast<int>(shotstexture), s0, s0 + 0.125f, 1, 0, -half, half, -half, half);
         glTranslatef(0, -0.025f * h, 0);
         const float k = 0.178f * h;
         DrawBQuad(static_cast<int>(gTexture[111]), 0, 1, 0, 1, -0.9f * k, 0.9f * k, k, -k);

@@ -29,8 +29,9 @@
 #include "vehicles.h"
 
 bool g_map = false;
-int g_bdata[BDATA_X][BDATA_Y];
-int g_bdata_flag[BDATA_X][BDATA_Y];
+int g_bdata[BDATA_MAX_X][BDATA_MAX_Y];
+int g_bdata_flag[BDATA_MAX_X][BDATA_MAX_Y];
+int g_bdata_w = BDATA_X, g_bdata_h = BDATA_Y;
 bool g_bdata_remove_duplicate = true;
 static int s_active_target = 0;      // the far target shown bright
 static float s_active_step = 0;      // time towards the next one
@@ -78,25 +79,30 @@ float WorldToMapY(float z) {
 }
 
 void ResetBData() {
-  for (int i = 0; i < BDATA_X; i++)
-    for (int j = 0; j < BDATA_Y; j++) {
+  // The grid covers the screen the map picture has: on a screen wider or taller than 1318 x 772
+  // a grid of that size would pull every marker of the far part onto its edge, where markers of
+  // one kind would then be dropped as duplicates.
+  g_bdata_w = Clamp(static_cast<int>(static_cast<float>(scwidth) / kCell) + 1, BDATA_X, BDATA_MAX_X);
+  g_bdata_h = Clamp(static_cast<int>(static_cast<float>(scheight) / kCell) + 1, BDATA_Y, BDATA_MAX_Y);
+  for (int i = 0; i < BDATA_MAX_X; i++)
+    for (int j = 0; j < BDATA_MAX_Y; j++) {
       g_bdata[i][j] = -1;
       g_bdata_flag[i][j] = 0;
     }
 }
 
 bool FindEmptyBData(int cx, int cy, int kind) {
-  // Screens above 1318 x 772 give cells past the grid: they are kept at its edge.
-  cx = Clamp(cx, 0, BDATA_X - 1);
-  cy = Clamp(cy, 0, BDATA_Y - 1);
+  // A point off the map gives a cell past the grid: it is kept at the grid's edge.
+  cx = Clamp(cx, 0, g_bdata_w - 1);
+  cy = Clamp(cy, 0, g_bdata_h - 1);
   if (g_bdata_remove_duplicate) {
     if (g_bdata_flag[cx][cy] & kind) return false;
     g_bdata_flag[cx][cy] |= kind;
   }
   float best = sqrtf(static_cast<float>(cx * cx + cy * cy));
   int bi = -1, bj = -1;
-  for (int j = 0; j < BDATA_Y; j++)
-    for (int i = 0; i < BDATA_X; i++) {
+  for (int j = 0; j < g_bdata_h; j++)
+    for (int i = 0; i < g_bdata_w; i++) {
       if (g_bdata[i][j] != -1) continue;
       const float d = sqrtf(static_cast<float>((cx - i) * (cx - i) + (cy - j) * (cy - j)));
       if (d < best) {
@@ -146,8 +152,8 @@ void RenderMapToTexture(bool markers) {
     PlaceHangarMapMarkers();
   else
     ResetBData();
-  for (int j = 0; j < BDATA_Y; j++)
-    for (int i = 0; i < BDATA_X; i++) {
+  for (int j = 0; j < g_bdata_h; j++)
+    for (int i = 0; i < g_bdata_w; i++) {
       GLuint tex = 0;
       float s0 = 0;
       if (g_bdata[i][j] < 0 || !KindIcon(g_bdata[i][j], tex, s0)) continue;

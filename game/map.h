@@ -10,14 +10,19 @@ void RenderMap();
 float WorldToMapX(float x);
 float WorldToMapY(float z);
 
-// Marker grid of the hangar map: 29 x 17 cells of 45.454544 pixels; -1 free, else a marker kind.
+// Marker grid of the hangar map: cells of 45.454544 pixels over the whole screen, at least the
+// 29 x 17 cells of 1318 x 772 pixels and at most room for a 7680 x 4320 screen; -1 free, else a
+// marker kind. g_bdata_w x g_bdata_h cells are in use.
 constexpr int BDATA_X = 29, BDATA_Y = 17;
-extern int g_bdata[BDATA_X][BDATA_Y];
-extern int g_bdata_flag[BDATA_X][BDATA_Y];
+constexpr int BDATA_MAX_X = 170, BDATA_MAX_Y = 96;
+extern int g_bdata[BDATA_MAX_X][BDATA_MAX_Y];
+extern int g_bdata_flag[BDATA_MAX_X][BDATA_MAX_Y];
+extern int g_bdata_w, g_bdata_h;
 extern bool g_bdata_remove_duplicate;
+// Sizes the grid from the screen (scwidth x scheight) and frees every cell.
 void ResetBData();
-// Places a marker of `kind` in the free cell nearest to (cx, cy); a cell outside the grid (larger
-// screens) is clamped to its edge. True when placed.
+// Places a marker of `kind` in the free cell nearest to (cx, cy); a cell outside the grid (a
+// point off the map) is clamped to its edge. True when placed.
 bool FindEmptyBData(int cx, int cy, int kind);
 // Paints the map of the mission area with its markers into gt_hangar_map; without markers the
 // map's picture alone (a map without missions).

@@ -20,6 +20,7 @@ t_local_text text[1000];
 bool fullscreen = false;
 int antialias = 0;
 bool anisotropy = true;
+bool g_anisotropy_available = true;
 bool showbloom = true;
 int GFXDETAILS = 2;
 int DRAWRANGE = 300;

@@ -25,6 +25,7 @@ extern t_local_text text[1000];
 extern bool fullscreen;
 extern int antialias;        // -1 off, 0, 8
 extern bool anisotropy;
+extern bool g_anisotropy_available;  // the renderer filters anisotropically (set at start-up)
 extern bool showbloom;
 extern int GFXDETAILS;       // 0..2
 extern int DRAWRANGE;        // 100, 200, 300
@@ -41,6 +42,7 @@ extern int g_collective_throttle;       // defined with the flight controls
 extern float g_dead_zone;  // defined with the physics world
 extern bool g_double_tap_collective;   // defined with the flight controls
 extern int MAXTREESRANGE;    // tree range that follows the draw range: 50, 100, 150
+extern int FX_PCF_QUALITY;   // single shadow map size that follows GFXDETAILS: 1024 at 0, else 2048
 
 // ini.gam: 74 bytes; the file made at first start holds the first 64.
 constexpr int OPTIONS_FILE_SIZE = 74;
@@ -138,6 +140,9 @@ struct LevelStartOps {
 };
 extern LevelStartOps g_level_start;
 extern bool first_load;      // the next level start reloads the map's models
+// Clears first_load when the last level start's map differs from `level` or the flag is set: it
+// always leaves the flag clear (the level start does the same itself).
+void LevelLoadTextureStart();
 extern int menu_open_level;  // the map shown when the menu opened
 extern float pogodapos;      // free-flight weather code 0..7
 extern int remlastheli;      // helicopter type last flown or loaded

@@ -17,9 +17,11 @@
 #include "PlayerInput.h"
 #include "init.h"
 #include "keys.h"
+#include "loading.h"
 #include "menu.h"
 #include "startup.h"
 #include "tav.h"
+#include "tav_sound_openal.h"
 
 namespace {
 
@@ -139,16 +141,27 @@ void ScriptInput(MenuInput& in) {
 }
 
 
+// The window's close button leaves the program from any screen, as it does in flight.
+[[noreturn]] void QuitOnClose() {
+  AddToLog("window closed");
+  musicmenu = false;
+  TAV_StopSound(music[0]);
+  done = true;
+  FreeAndExit();
+}
+
 void DeviceInput(MenuInput& in) {
+  if (TAV_GetMessage() == TAV_MSG_CLOSE) QuitOnClose();
   TAV_GetMouseState(in.mx, in.my);
   in.lheld = TAV_GetMouseButton(0);
   in.rheld = TAV_GetMouseButton(2);
-  in.click = LatchPress(in.lheld, s_latch_lbutton);
-  in.rclick = LatchPress(in.rheld, s_latch_rbutton);
-  in.enter = LatchPress(TAV_GetKeyboardState(0x0D), s_latch_enter);
-  in.esc = LatchPress(TAV_GetKeyboardState(0x1B), s_latch_esc);
-  in.left = LatchPress(TAV_GetKeyboardState(0x25), s_latch_left);
-  in.right = LatchPress(TAV_GetKeyboardState(0x27), s_latch_right);
+  // Once per press, also for a click or tap released within the frame (a few frames a second).
+  in.click = KeyPressOnce(1, s_latch_lbutton);
+  in.rclick = KeyPressOnce(2, s_latch_rbutton);
+  in.enter = KeyPressOnce(0x0D, s_latch_enter);
+  in.esc = KeyPressOnce(0x1B, s_latch_esc);
+  in.left = KeyPressOnce(0x25, s_latch_left);
+  in.right = KeyPressOnce(0x27, s_latch_right);
   size_t n = 0;
   for (int c = 0; c < 256 && n + 1 < sizeof in.typed; c++)
     if (TAV_GetKeyboardAscii(c)) in.typed[n++] = static_cast<char>(c);

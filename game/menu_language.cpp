@@ -71,7 +71,8 @@ void CheckAuthors() {
     d.scale = 0.4f;
     for (float& c : d.color) c = 1;
   }
-  danaa[24].picture = static_cast<int>(gTexture[8]);
+  // Pictures are texture slots, read when drawn: a language change reloads the logo's slot.
+  danaa[24].picture = 8;
   danaa[24].width = 0.4f;
   danaa[24].height = 0.15f * a;
   danaa[25].scale = 1.0f;
@@ -83,7 +84,7 @@ void CheckAuthors() {
   CreditsLine(53, "Intro:", 0.6f);
   CreditsLine(57, "Testing:", 0.6f);
   CreditsLine(78, "Thank you for playing.", 0.6f);
-  danaa[80].picture = static_cast<int>(gTexture[37]);
+  danaa[80].picture = 37;
   danaa[80].width = 0.2f;
   danaa[80].height = 0.1f * a;
   danaa[87].end = 1;
@@ -146,8 +147,11 @@ void CreditsLines() {
     const t_credits_line& d = danaa[i];
     const t_credits_place& p = place[i];
     glColor4f(d.color[0], d.color[1], d.color[2], d.color[3] * p.fade);
-    if (d.picture)
-      DrawBQuad(d.picture, 0, 1, 0, 1, 0.1f * w, 0.1f * w + d.width * w, p.y, p.y - p.height);
+    if (d.picture > 0 && d.picture < MAX_TEXTURES)
+      DrawBQuad(static_cast<int>(gTexture[d.picture]), 0, 1, 0, 1, 0.1f * w, 0.1f * w + d.width * w, p.y,
+                p.y - p.height);
+    else if (d.picture)
+      continue;
     else
       glPrint2d(static_cast<int>(0.1f * w), static_cast<int>(p.y - p.height), d.text, 1, d.scale);
   }
@@ -178,7 +182,7 @@ void ChangeLanguage() {
       MenuRowText(0.85f - 0.05f * i, name);
     }
     MenuRowText(0.1f, MenuText(13));
-    MenuCompose(true, in.mx, in.my);
+    MenuCompose(MENU_LOOK_LIST, in.mx, in.my);
     TAV_Delay(1);
     TAV_SwapBuffers();
     const bool act = in.enter || in.esc || (in.click && in.mx < 974 * scwidth / 1280);
@@ -217,7 +221,7 @@ void ShowAuthors() {
     DrawBars(item, 0, 15);
     MenuRowText(0.1f, MenuText(13));
     CreditsLines();
-    MenuCompose(true, in.mx, in.my);
+    MenuCompose(MENU_LOOK_LIST, in.mx, in.my);
     TAV_Delay(1);
     TAV_SwapBuffers();
     if (!creditsendingline) authorstime += g_rt;

@@ -34,6 +34,11 @@ bool first_load = true;
 float pogodapos = 0;
 int menu_open_level = 1;
 
+void LevelLoadTextureStart() {
+  // Whichever holds, the flag ends clear: the level start itself decides the reload.
+  if (remlevel != level || first_load) first_load = false;
+}
+
 void FreeFlightWeather(int code, float& overcast, float& rain) {
   static const float kWeather[8][2] = {{0, 0},       {0.5f, 0}, {1.0f, 0},       {0.5f, 0.3f},
                                        {1.0f, 0.8f}, {0.5f, 0.3f}, {1.0f, 0.8f}, {0, 0}};

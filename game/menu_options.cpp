@@ -19,6 +19,7 @@
 
 int MAXTREESRANGE = 50;
 bool g_options_first_start = false;
+int FX_PCF_QUALITY = 2048;
 
 namespace {
 
@@ -162,6 +163,8 @@ int OptionsFromBytes(const unsigned char* data, size_t size) {
   }
   fallbacks += CheckedFloat(r, g_dead_zone, 0.0f, 1.0f, kDefaultDeadZone, "dead zone");
   if (r.Next(b)) g_double_tap_collective = b != 0;
+  // The single shadow map follows the detail level read.
+  FX_PCF_QUALITY = GFXDETAILS == 0 ? 1024 : 2048;
   return fallbacks;
 }
 
@@ -212,6 +215,7 @@ void FirstStartOptionsForRenderer(const char* renderer) {
   // Without a graphics chip the default detail runs at a few frames a second; a new player starts
   // where the game is playable, and the options page raises the detail.
   GFXDETAILS = 0;
+  FX_PCF_QUALITY = 1024;
   antialias = -1;
   showbloom = false;
   showdof = false;

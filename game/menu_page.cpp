@@ -141,11 +141,13 @@ int ProfileSelect(int mx, int my, int w, int h, const char names[10][20]) {
   return item;
 }
 
+bool TAV_IsSupportedAscii(int code) { return code != 9 && code != 27; }
+
 bool ProfileTypeChars(char name[PROFILE_NAME_MAX + 1], const char* typed) {
   for (const char* p = typed; *p; p++) {
     const unsigned char c = static_cast<unsigned char>(*p);
     size_t n = strnlen(name, PROFILE_NAME_MAX);
-    if (c == 9 || c == 27) continue;
+    if (!TAV_IsSupportedAscii(c)) continue;
     if (c == 8) {
       if (n > 0) name[n - 1] = 0;
     } else if (c == 13) {

@@ -97,6 +97,8 @@ int ProfileSelect(int mx, int my, int w, int h, const char names[10][20]);
 // runs the file work for the result (select, create, delete).
 ProfileResult ProfileInput(ProfileScreen& s, const MenuInput& in, int item, int w,
                            const char names[10][20], int& slot);
+// A typed character a name takes: every code but Tab (9) and Esc (27).
+bool TAV_IsSupportedAscii(int code);
 // The characters typed into a name: Tab and Esc ignored, Backspace removes, Enter reports true
 // when the name is not empty, other bytes appended up to 10 characters.
 bool ProfileTypeChars(char name[PROFILE_NAME_MAX + 1], const char* typed);

@@ -181,7 +181,8 @@ void MenuCursor(int mx, int my, int texture) {
   DrawBQuad(texture, 0, 1, 0, 1, x, x + s, y, y - s);
 }
 
-void MenuCompose(bool profileScreen, int mx, int my) {
+void MenuCompose(MenuLook look, int mx, int my) {
+  const bool profileScreen = look != MENU_LOOK_MENU;
   if (mFBO) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glViewport(0, 0, scwidth, scheight);
   MenuOrtho();
@@ -189,15 +190,18 @@ void MenuCompose(bool profileScreen, int mx, int my) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
   glColor4f(1, 1, 1, 1);
-  DrawBQuad(static_cast<int>(gTexture[90]), 0, 1, 0, 1, 0, W(), 0, H());
+  // Pictures load with their top row at t = 0: the background's t runs down the screen.
+  DrawBQuad(static_cast<int>(gTexture[90]), 0, 1, 1, 0, 0, W(), 0, H());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  DrawBQuad(static_cast<int>(gTexture[125]), menustripes, menustripes + 1, 0, 1, 0, W(), 0, H());
-  DrawBQuad(static_cast<int>(gTexture[125]), -2 * menustripes, -2 * menustripes + 1, 0, 1, 0, W(), 0, H());
+  DrawBQuad(static_cast<int>(gTexture[125]), menustripes, menustripes + 1, 1, 0, 0, W(), 0, H());
+  DrawBQuad(static_cast<int>(gTexture[125]), -2 * menustripes, -2 * menustripes + 1, 1, 0, 0, W(), 0, H());
   menustripes += 0.0003f * g_rt;
   if (menustripes > 1) menustripes -= 1;
-  DrawBQuad(static_cast<int>(gTexture[8]), 0, 1, 0, 1, 0.715f * W() + 0.02f * W() * logox, W() + 0.02f * W() * logox,
-            0.95f * H(), 0.84f * H());
+  // The language screen and the credits show no logo (the credits scroll it themselves).
+  if (look != MENU_LOOK_LIST)
+    DrawBQuad(static_cast<int>(gTexture[8]), 0, 1, 0, 1, 0.715f * W() + 0.02f * W() * logox,
+              W() + 0.02f * W() * logox, 0.95f * H(), 0.84f * H());
   if (profileScreen) {
     // This screen's panel settles faster than the menu's.
     menux *= 1.0f - (0.1f * W() / 1280.0f) * g_rt;
@@ -265,23 +269,6 @@ void SelectProfile(int slot, int mx, int my) {
   LoadVehicleModelForMenu(numheli, true, 0);
   TAV_AchievementLoad();
   remlastheli = numheli;
-}
-
-void CreateProfile(int slot, const char* name) {
-  memset(profile[slot], 0, sizeof profile[slot]);
-  snprintf(profile[slot], sizeof profile[slot], "%s", name);
-  CleanProfileName(profile[slot]);
-  SaveProfiles(slot);
-  SaveProfileKeybinds(slot);
-  // A new profile starts the campaign at map 1, mission 1, helicopter 0.
-  for (int i : {0, 1, 2, 3, 4, 5, 7, 10}) stats[i] = 0;
-  SetStatsDistance(0.0f);
-  stats[8] = 1;
-  stats[9] = 1;
-  numheli = 0;
-  level = 1;
-  SaveStats(slot);
-  AddToLog("Profile created", static_cast<int>(strlen(name)));
 }
 
 }  // namespace
@@ -352,7 +339,7 @@ int ShowProfiles() {
         snprintf(line, sizeof line, "%s", profile[s]);
       MenuRowText(0.75f - 0.05f * s, line);
     }
-    MenuCompose(true, in.mx, in.my);
+    MenuCompose(MENU_LOOK_PROFILES, in.mx, in.my);
 
     // The hint line over the panel.
     int hint = -1;
@@ -375,7 +362,7 @@ int ShowProfiles() {
     const ProfileResult res = ProfileInput(scr, in, item, scwidth, profile, slot);
     if (scr.mode == PROFILE_TYPING) scr.blink += 0.6f * g_rt;
     if ((in.enter || in.click) && before == PROFILE_BROWSE && item >= 0) TAV_PlaySound(sfx[11]);
-    if (before == PROFILE_BROWSE && scr.mode == PROFILE_TYPING) activeprofile = scr.row_slot;
+    if (before == PROFILE_BROWSE && scr.mode == PROFILE_TYPING) SetActiveProfile(scr.row_slot);
     switch (res) {
       case PROFILE_CHOSEN:
         SelectProfile(slot, in.mx, in.my);
@@ -403,15 +390,17 @@ int ShowProfiles() {
 
 // ---- Menu ----
 
-namespace {
-
-// Pauses the flight's sounds on opening; resumes them on the way back.
 void PauseFlightSounds() {
   for (int i : kPausedSounds) TAV_PauseSound(sfx[i]);
 }
+
 void ResumeFlightSounds() {
-  for (int i : kPausedSounds) TAV_PlaySound(sfx[i]);
+  // Only what was paused goes on, where it stopped: a new play would restart every sound from its
+  // start, replay finished one-shots and leave the paused sources holding the pool.
+  for (int i : kPausedSounds) TAV_UnPauseSound(sfx[i]);
 }
+
+namespace {
 
 [[noreturn]] void QuitFromMenu() {
   TAV_PlaySound(sfx[11]);
@@ -599,7 +588,8 @@ bool ShowMenu(bool inGame) {
           SaveStats(activeprofile);
           if (act == MENU_ACT_PROFILES) {
             if (ShowProfiles() == 10) {
-              SaveStats(activeprofile);
+              // Not into a slot deleted on the profile screen, nor into a free slot typed into.
+              SaveStatsOnExit();
               return true;
             }
             pause = false;
@@ -633,7 +623,8 @@ bool ShowMenu(bool inGame) {
       }
     }
     if (mFBO) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    MenuCompose(false, in.mx, in.my);
+    if (devmode) DeveloperCounterKeys();
+    MenuCompose(MENU_LOOK_MENU, in.mx, in.my);
     TAV_Delay(1);
     TAV_SwapBuffers();
   }

@@ -27,9 +27,16 @@ void MenuRowHighlight(int row);
 void MenuRowBox(int row, int texture, float s0, float s1, float x0, float x1, float r, float g, float b);
 void MenuValueArrows(int row, MenuZone zone, bool hovered);
 void MenuRowText(float y, const char* line);
-void MenuCompose(bool profileScreen, int mx, int my);
+// The screens' looks: the menu (logo, hint box, profile name), the profile screen (logo, faster
+// panel), the language and credits screens (neither logo nor profile name).
+enum MenuLook { MENU_LOOK_MENU = 0, MENU_LOOK_PROFILES, MENU_LOOK_LIST };
+void MenuCompose(MenuLook look, int mx, int my);
 void MenuCursor(int mx, int my, int texture);
 void PrintFooter();
+// The pause menu pauses the flight's sounds (engine, voices, fire, ambient, waves, rain, radio)
+// on opening and resumes those paused on the way back to the flight.
+void PauseFlightSounds();
+void ResumeFlightSounds();
 
 // ---- Sub-pages (menu_settings.cpp) ----
 // Per key page: the capture of a new binding.
@@ -56,6 +63,11 @@ void ControllerRowText(int item, char* out, size_t size);
 // the input read this frame (0 none). Returns the page to go to for Esc without a capture.
 enum KeyCaptureResult { KEY_CAPTURE_NONE = 0, KEY_CAPTURE_BOUND, KEY_CAPTURE_CLEARED, KEY_CAPTURE_LEAVE };
 KeyCaptureResult KeyCaptureStep(MenuKeyCapture& c, bool held, bool esc, int code);
+// The binding changes of the key pages, each saved to the active profile's key files: a captured
+// input bound, a binding cleared by Esc, every binding reset to the defaults (the options too).
+void KeyBindingSet(int action, int code, int column);
+void KeyBindingCleared(int action);
+void KeyBindingsReset();
 
 // ---- Language screen and credits (menu_language.cpp) ----
 void ChangeLanguage();

@@ -95,7 +95,7 @@ bool OptionsStep(int item, int dir) {
     case 4: return SetBool(showmotionblur, dir);
     case 5: return StepInt(menures, dir, 0, maxresolutions > 0 ? maxresolutions - 1 : 0);
     case 6: return StepInt(GFXDETAILS, dir, 0, 2);
-    case 7: return SetBool(anisotropy, dir);
+    case 7: return g_anisotropy_available && SetBool(anisotropy, dir);
     case 8: return SetBool(fullscreen, -dir);  // Left: full screen, Right: windowed
     case 9: {
       const int before = antialias;
@@ -124,7 +124,10 @@ bool OptionsStep(int item, int dir) {
 bool ControllerStep(int item, int dir) {
   switch (item) {
     case 0: return SetBool(invertyaxis, dir);
-    case 1: return StepInt(g_collective_throttle, dir, 0, 2);
+    case 1:
+      // Mode 3 (two half axes, direct) comes only from the options file: it is kept, and Left
+      // steps down from it.
+      return StepInt(g_collective_throttle, dir, 0, g_collective_throttle > 2 ? 3 : 2);
     case 2:
       if (dir < 0 && g_dead_zone > 0.005f) {
         g_dead_zone -= 0.01f;
@@ -169,7 +172,13 @@ void OptionsRowText(int item, char* out, size_t size) {
       ValueText(out, size, MenuText(6), Word(kWord[d]), d == 0, d == 2, true);
       return;
     }
-    case 7: OnOff(out, size, 7, anisotropy); return;
+    case 7:
+      // Where the renderer cannot filter anisotropically it is off, whatever the option says.
+      if (!g_anisotropy_available)
+        ValueText(out, size, MenuText(7), Word(1), true, true);
+      else
+        OnOff(out, size, 7, anisotropy);
+      return;
     case 8:
       if (fullscreen)
         snprintf(out, size, "%s >", MenuText(8));
@@ -206,6 +215,10 @@ void ControllerRowText(int item, char* out, size_t size) {
     case 0: OnOff(out, size, 15, invertyaxis); return;
     case 1: {
       static const int kText[3] = {78, 77, 82};
+      if (g_collective_throttle > 2) {
+        ValueText(out, size, MenuText(76), Word(12), false, true);
+        return;
+      }
       const int c = Level3(g_collective_throttle);
       ValueText(out, size, MenuText(76), MenuText(kText[c]), c == 0, c == 2);
       return;
@@ -243,6 +256,26 @@ KeyCaptureResult KeyCaptureStep(MenuKeyCapture& c, bool held, bool esc, int code
     return KEY_CAPTURE_BOUND;
   }
   return KEY_CAPTURE_NONE;
+}
+
+// Every change of the bindings the player sees is written to the profile's key files at once, or
+// the next start or profile choice would bring the old bindings back.
+void KeyBindingSet(int action, int code, int column) {
+  SetKey(action, code, column);
+  CheckDuplicatedBindedKeys();
+  SaveProfileKeybinds(activeprofile);
+}
+
+void KeyBindingCleared(int action) {
+  SetZeroInput(action);
+  CheckDuplicatedBindedKeys();
+  SaveProfileKeybinds(activeprofile);
+}
+
+void KeyBindingsReset() {
+  PlayerInputResetToDefault();
+  SaveOptions();
+  SaveProfileKeybinds(activeprofile);
 }
 
 namespace {
@@ -347,13 +380,10 @@ int KeyPage(int page, const MenuInput& in, int item, MenuZone zone) {
       SaveOptions();
       return MENU_PAGE_MAIN;
     case KEY_CAPTURE_BOUND:
-      SetKey(cap.input_index, code, column);
-      CheckDuplicatedBindedKeys();
-      SaveProfileKeybinds(activeprofile);
+      KeyBindingSet(cap.input_index, code, column);
       return page;
     case KEY_CAPTURE_CLEARED:
-      SetZeroInput(cap.input_index);
-      CheckDuplicatedBindedKeys();
+      KeyBindingCleared(cap.input_index);
       return page;
     case KEY_CAPTURE_NONE:
       break;
@@ -368,12 +398,12 @@ int KeyPage(int page, const MenuInput& in, int item, MenuZone zone) {
     cap.choose_new_input = true;
     return page;
   }
-  SaveOptions();
   const int which = item - actions;
   if (which == 2) {
-    PlayerInputResetToDefault();
+    KeyBindingsReset();
     return page;
   }
+  SaveOptions();
   static const int kNext[3][2] = {{MENU_PAGE_MAIN, MENU_PAGE_KEYS2},
                                   {MENU_PAGE_KEYS1, MENU_PAGE_KEYS3},
                                   {MENU_PAGE_KEYS2, MENU_PAGE_MAIN}};

@@ -129,15 +129,26 @@ void MakeProfilesTree() {
   }
 }
 
-void CheckProfilesDir() {
-  MakeProfilesTree();
-  // Everything the program prints lands in the log, which starts empty at every run.
-  char path[512];
-  snprintf(path, sizeof path, "%s/TUVO/debug.txt", szPathfolder);
-  if (!freopen(path, "w", stdout)) return;
-  if (!freopen(path, "a", stderr)) return;
+bool RedirectOutputToLog(const char* path) {
+  if (!path) return false;
+  // The log starts empty at every run; then everything the program prints is appended to it, so
+  // the engine's own output and the log's lines (each an open-append-close) never overwrite each
+  // other: a stream opened for writing would keep its own offset from byte 0.
+  FILE* f = fopen(path, "w");
+  if (!f) return false;
+  fclose(f);
+  if (!freopen(path, "a", stdout)) return false;
+  if (!freopen(path, "a", stderr)) return false;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   setvbuf(stderr, nullptr, _IONBF, 0);
+  return true;
+}
+
+void CheckProfilesDir() {
+  MakeProfilesTree();
+  char path[512];
+  snprintf(path, sizeof path, "%s/TUVO/debug.txt", szPathfolder);
+  RedirectOutputToLog(path);
 }
 
 void CleanProfileName(char* name) {
@@ -230,6 +241,11 @@ void StatsToBytes(unsigned char out[STATS_FILE_SIZE]) {
   for (int i = 0; i < 14; ++i) PutI32(out + 4 * i, v[i]);
 }
 
+void ClearSightseeingFlags() {
+  for (auto& row : sightpoints)
+    for (auto& point : row) point.visited = 0;
+}
+
 void LoadSightseingProfileData(int slot) {
   if (!ValidSlot(slot)) return;
   std::vector<unsigned char> bytes;
@@ -237,8 +253,9 @@ void LoadSightseingProfileData(int slot) {
     AddToLog("no sis.txt");
     return;
   }
-  // Bytes past the end of a short file (one written before the last map's row was kept) leave
-  // their flags as they are.
+  // Nothing of the profile read before survives: a short file (one written before the last map's
+  // row was kept) leaves the rows it lacks unvisited.
+  ClearSightseeingFlags();
   bool odd = false;
   for (size_t i = 0; i < bytes.size(); ++i) {
     odd = odd || bytes[i] > 1;
@@ -283,6 +300,39 @@ void SaveStats(int slot) {
 
 void SaveStatsOnExit() {
   if (s_profile_loaded) SaveStats(activeprofile);
+}
+
+void SetActiveProfile(int slot) {
+  if (!ValidSlot(slot)) return;
+  // The progress in memory belongs to the slot that was active, not to this one.
+  if (slot != activeprofile) s_profile_loaded = false;
+  activeprofile = slot;
+}
+
+void ResetProfileProgress() {
+  for (int i : {0, 1, 2, 3, 4, 5, 7, 10}) stats[i] = 0;
+  SetStatsDistance(0.0f);
+  stats[8] = 1;
+  stats[9] = 1;
+  numheli = 0;
+  level = 1;
+  g_mission.mission_number = 1;
+  ClearSightseeingFlags();
+  TAV_AchievementReset(&g_achievement);
+}
+
+void CreateProfile(int slot, const char* name) {
+  if (!ValidSlot(slot)) return;
+  memset(profile[slot], 0, sizeof profile[slot]);
+  snprintf(profile[slot], sizeof profile[slot], "%s", name ? name : "");
+  CleanProfileName(profile[slot]);
+  SaveProfiles(slot);
+  // The bindings in use become the new profile's; nothing else of the profile used before does.
+  SaveProfileKeybinds(slot);
+  ResetProfileProgress();
+  SaveStats(slot);
+  if (slot == activeprofile) s_profile_loaded = true;
+  AddToLog("Profile created", static_cast<int>(strlen(name ? name : "")));
 }
 
 bool KeybindsFromBytes(const unsigned char* data, size_t size) {
@@ -410,6 +460,9 @@ void SaveProfileKeybinds(int slot) {
 
 void DeleteProfile(int slot) {
   if (!ValidSlot(slot)) return;
+  // The active profile's progress stays in memory but has no slot any more: the ways out of the
+  // game must not write it back into the emptied folder.
+  if (slot == activeprofile) s_profile_loaded = false;
   SaveSlotFile(slot, "profile.txt", nullptr, 0);
   char path[512];
   SlotPath(path, sizeof path, slot, "quick.bin");

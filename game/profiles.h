@@ -28,6 +28,8 @@ constexpr int PROFILE_COUNTER_MAX = 1000000000;
 void CheckProfilesDir();
 // The folder tree and default files alone (no log redirection).
 void MakeProfilesTree();
+// Empties the log at `path` and sends the standard output and error streams there, appending.
+bool RedirectOutputToLog(const char* path);
 void CheckProfileName(int slot);
 void SaveProfiles(int slot);
 // Removes control bytes from a name (a trailing line feed too), in place.
@@ -36,13 +38,23 @@ void CleanProfileName(char* name);
 void LoadStats(int slot);
 // sis.txt, stats.txt, and the achievement progress when the store accepted the table.
 void SaveStats(int slot);
-// SaveStats of the active profile, once a profile has been loaded this run: every way out of the
-// game calls it, so a flight's counters and achievement progress are not lost.
+// SaveStats of the active profile, while its progress is the one in memory (it was loaded or
+// created this run, and neither deleted nor left for another slot): every way out of the game
+// calls it, so a flight's counters and achievement progress are not lost.
 void SaveStatsOnExit();
+// Makes `slot` the active profile (the profile screen, when a name is typed into a free slot).
+void SetActiveProfile(int slot);
+// A new profile's progress: counters 0, map 1, mission 1, helicopter 0, no sightseeing point
+// found, no achievement progress.
+void ResetProfileProgress();
+// A profile named `name` in `slot`: its name, the key bindings in use and the reset progress.
+void CreateProfile(int slot, const char* name);
 // sis.txt of the slot into the sightseeing flags, then the map description and loading picture
 // of the current map.
 void LoadSightseingProfileData(int slot);
 void SaveSightseingProfileData(int slot);
+// Every sightseeing point of every map unvisited.
+void ClearSightseeingFlags();
 // Reads "keys.txt" (and "keys_add.txt" with more than one joystick) of the slot into the action
 // map; true when keys.txt had a known header.
 bool LoadProfileKeybinds(int slot);

@@ -62,7 +62,7 @@ bool SaveImageBMP(const char* path, const void* pixels, int width, int height);
 bool SaveFBOtoBMP(const char* path, int width, int height);
 
 // ---- Single-map shadow pass (kept for the developers; the cascaded shadows replace it) ----
-constexpr int FX_PCF_QUALITY = 1024;  // texels per side of the depth map
+extern int FX_PCF_QUALITY;  // texels per side of the depth map: 1024 at the lowest detail, else 2048
 extern GLuint FBO_PCF, FBO_PCF_Texture;
 extern double lightProjection[16], lightModelview[16], cameraModelview[16],
     cameraModelviewInverse[16];

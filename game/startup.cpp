@@ -327,19 +327,19 @@ int StartUp(int argc, char** argv) {
 
   Trace("PlayerInputInit");
   PlayerInputInit();
-  TAV_InitAnisotropy();
+  g_anisotropy_available = TAV_InitAnisotropy();
   TAV_SetInverseAlpha(true);
   TAV_InitTextureManager();
   {
+    // Mesa's software rasterisers filter anisotropically texel by texel: a tiled ground at a
+    // grazing angle then takes minutes per frame, so they keep plain trilinear filtering (and the
+    // options page shows the filtering off).
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (anisotropy) {
-      // Mesa's software rasterisers filter anisotropically texel by texel: a tiled ground at a
-      // grazing angle then takes minutes per frame, so they keep plain trilinear filtering.
-      if (SoftwareRenderer(renderer))
-        AddToLog("anisotropic filtering off (software renderer)");
-      else
-        TAV_SetAnisotropy(4);
+    if (SoftwareRenderer(renderer)) {
+      if (anisotropy) AddToLog("anisotropic filtering off (software renderer)");
+      g_anisotropy_available = false;
     }
+    if (anisotropy && g_anisotropy_available) TAV_SetAnisotropy(4);
     FirstStartOptionsForRenderer(renderer);
   }
   AddToLog("texture manager created");

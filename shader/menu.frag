@@ -1,5 +1,6 @@
-// The hangar's grading: a soft copy of the picture, desaturated, brightened by the factor brt
-// and given contrast along an S-curve by con (0 none, 1 full), with noise.
+// The hangar's grading: a soft copy of the picture, brightened by brt, laid over it by strength
+// (a gentle glow that keeps the paint's colours), then desaturated by strengthdes, given contrast
+// along an S-curve by con (0 none, 1 full) and noise.
 uniform sampler2D BTexture;
 uniform float brt;
 uniform float strength;
@@ -19,10 +20,9 @@ vec3 Soft(sampler2D t, vec2 uv) {
 
 void main() {
   vec2 uv = gl_TexCoord[0].st;
-  vec3 c = mix(texture2D(BTexture, uv).rgb, Soft(BTexture, uv), strength);
+  vec3 c = clamp(mix(texture2D(BTexture, uv).rgb, Soft(BTexture, uv) * brt, strength), 0.0, 1.0);
   float grey = dot(c, vec3(0.3, 0.59, 0.11));
   c = mix(c, vec3(grey), strengthdes);
-  c = clamp(c * brt, 0.0, 1.0);
   c = mix(c, c * c * (3.0 - 2.0 * c), con);
   float n = fract(sin(dot(uv + ran, vec2(12.9898, 78.233))) * 43758.5453);
   gl_FragColor = vec4(c + (n - 0.5) * noise, 1.0);

@@ -1,5 +1,5 @@
 // Tone mapping: the scene exposed against the average luminance and rolled off toward the white
-// point; the frame picture (unit 1) darkens the edges where it is opaque.
+// point, colours kept below white; the frame picture (unit 1) darkens the edges where it is opaque.
 uniform sampler2D sceneTextureSampler;
 uniform sampler2D frame;
 uniform float avgLuminance;
@@ -13,5 +13,8 @@ void main() {
   float scaled = lum * exposure / max(avgLuminance, 0.001);
   float mapped = scaled * (1.0 + scaled / (whitePoint * whitePoint)) / (1.0 + scaled);
   vec3 toned = c * (mapped / max(lum, 0.0001));
+  // A colour exposed past white keeps its hue: scaled back by its largest channel, not clipped
+  // channel by channel (which turns a bright red pink and a bright sky white).
+  toned /= max(1.0, max(toned.r, max(toned.g, toned.b)));
   gl_FragColor = vec4(toned * (1.0 - 0.25 * texture2D(frame, uv).a), 1.0);
 }

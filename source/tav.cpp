@@ -30,6 +30,7 @@ int TAV_MESSAGE = 0;
 unsigned char TAV_global_state[256] = {};
 unsigned char TAV_global_input[258] = {};
 unsigned char TAV_global_ascii[258] = {};
+unsigned char TAV_global_press[256] = {};
 tav_mouse_t TAV_global_mouse = {};
 bool TAV_global_grab_mouse = false;
 char TAV_DragFileName[TAV_DRAG_FILE_NAME_SIZE] = {};
@@ -325,6 +326,11 @@ void OnKey(const SDL_KeyboardEvent& e) {
   if (!TAV_WIN_STATUS || code <= 0) return;
   int generic = TAV_GenericKeyCode(code);
   if (generic <= 255) TAV_global_input[generic] = down ? 1 : 0;
+  if (down && !e.repeat) {
+    // A press stays recorded for the pump even when its release follows in the same pump.
+    if (code <= 255) TAV_global_press[code] = 1;
+    if (generic <= 255) TAV_global_press[generic] = 1;
+  }
   if (down) {
     // Keys that type a control character.
     switch (sc) {
@@ -368,6 +374,8 @@ void OnMouseButton(const SDL_MouseButtonEvent& e) {
   int vk = TAV_TranslateMouseButton(e.button);
   if (vk > 0 && vk < 8) g_button_held[vk] = down;
   if (!TAV_WIN_STATUS) return;
+  // A click whose press and release fall into one pump still counts as a press.
+  if (down && vk > 0 && vk < 8) TAV_global_press[vk] = 1;
   switch (e.button) {
     case SDL_BUTTON_LEFT:
       TAV_MESSAGE = down ? TAV_MSG_LBUTTONDOWN : TAV_MSG_LBUTTONUP;
@@ -457,6 +465,7 @@ void ClearInputState() {
   memset(TAV_global_state, 0, sizeof TAV_global_state);
   memset(TAV_global_input, 0, sizeof TAV_global_input);
   memset(TAV_global_ascii, 0, sizeof TAV_global_ascii);
+  memset(TAV_global_press, 0, sizeof TAV_global_press);
   memset(g_scancode_vk, 0, sizeof g_scancode_vk);
   memset(g_button_held, 0, sizeof g_button_held);
   TAV_global_mouse = tav_mouse_t{};
@@ -832,6 +841,7 @@ void TAV_GetEvent(TAV_Event& event) {
   TAV_global_mouse.button[4] = 0;
   memset(TAV_global_input, 0, sizeof TAV_global_input);
   memset(TAV_global_ascii, 0, sizeof TAV_global_ascii);
+  memset(TAV_global_press, 0, sizeof TAV_global_press);
   if (TAV_KEY_REPEAT) {
     TAV_GetEventFull(event);
   } else {
@@ -868,18 +878,32 @@ bool TAV_GetKeyboardEvent(int code) {
   return code >= 0 && code <= 255 && TAV_global_input[code] != 0;
 }
 
+bool TAV_GetKeyboardPress(int code) {
+  return code >= 0 && code <= 255 && TAV_global_press[code] != 0;
+}
+
 bool TAV_GetKeyboardAscii(int character) {
   return character >= 0 && character <= 255 && TAV_global_ascii[character] != 0;
 }
 
-int TAV_GetKeyLastKeyNum() {
-  // Side-specific modifiers first, so that left Shift reads as 160 and not 16.
+namespace {
+// The first code set in a 256-byte table: side-specific modifiers first, so that left Shift
+// reads as 160 and not 16; 0 when none is.
+int FirstCode(const unsigned char* table) {
   for (int code = 165; code >= 160; --code)
-    if (TAV_global_state[code]) return code;
+    if (table[code]) return code;
   for (int code = 0; code < 160; ++code)
-    if (TAV_global_state[code]) return code;
+    if (table[code]) return code;
   for (int code = 166; code < 256; ++code)
-    if (TAV_global_state[code]) return code;
+    if (table[code]) return code;
+  return 0;
+}
+}  // namespace
+
+int TAV_GetKeyLastKeyNum() {
+  if (int code = FirstCode(TAV_global_state)) return code;
+  // A key tapped and let go within the last pump is an input of that pump too.
+  if (int code = FirstCode(TAV_global_press)) return code;
   if (TAV_global_mouse.button[3]) return TAV_KEY_WHEEL_UP;
   if (TAV_global_mouse.button[4]) return TAV_KEY_WHEEL_DOWN;
   return 0;

@@ -119,6 +119,53 @@ TEST(ContentIcons, WeatherIconsFillEightCells) {
   TAV_FreeSurface(s);
 }
 
+// Alpha of a picture's texel (x, y), top row first; -1 outside.
+int AlphaAt(const TAV_surface* s, int x, int y) {
+  if (!s || s->channels != 4 || x < 0 || y < 0 || x >= s->width || y >= s->height) return -1;
+  return s->pixels[(static_cast<size_t>(y) * s->width + x) * 4 + 3];
+}
+
+// The loading screen lays the picture card over the tip's screenshot (the shot spans 3 % to 97 %
+// of the card's width and 1 % to 85 % of its height from the top): the card lets the shot through
+// and keeps its frame and its lower strip, where the tip's text is printed.
+TEST(ContentIcons, PictureCardLetsTheShotThrough) {
+  TAV_SetInverseAlpha(true);
+  TAV_surface* s = TAV_LoadImage("gfx/whitepattern.png");
+  TAV_SetInverseAlpha(false);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->channels, 4);
+  const int w = s->width, h = s->height;
+  for (float fy : {0.1f, 0.45f, 0.8f})
+    for (float fx : {0.1f, 0.5f, 0.9f})
+      EXPECT_EQ(AlphaAt(s, static_cast<int>(fx * w), static_cast<int>(fy * h)), 0) << fx << " " << fy;
+  for (float fx : {0.1f, 0.5f, 0.9f}) EXPECT_EQ(AlphaAt(s, static_cast<int>(fx * w), static_cast<int>(0.93f * h)), 255);
+  EXPECT_EQ(AlphaAt(s, 0, h / 2), 255);
+  EXPECT_EQ(AlphaAt(s, w - 1, h / 2), 255);
+  TAV_FreeSurface(s);
+}
+
+// The monitor's arrows: both halves of the picture (as shown and under the mouse) point left, so
+// the mirrored next arrow points right in either state. An arrow pointing left has its tip in the
+// left part of its half and its barbs reach out to the right of the tip.
+TEST(ContentIcons, BothArrowHalvesPointLeft) {
+  TAV_SetInverseAlpha(true);
+  TAV_surface* s = TAV_LoadImage("gfx/nextprevbutton.png");
+  TAV_SetInverseAlpha(false);
+  ASSERT_NE(s, nullptr);
+  const int half = s->width / 2, h = s->height;
+  for (int k = 0; k < 2; k++) {
+    // Opaque texels of the barbs' rows (a quarter from the top and the bottom) lie left of the
+    // half's middle; the shaft's row reaches both sides.
+    int left = 0, right = 0;
+    for (int y : {h / 4, 3 * h / 4})
+      for (int x = 0; x < half; x++)
+        if (AlphaAt(s, k * half + x, y) > 128) (x < half / 2 ? left : right)++;
+    EXPECT_GT(left, 0) << "half " << k;
+    EXPECT_EQ(right, 0) << "half " << k;
+  }
+  TAV_FreeSurface(s);
+}
+
 TEST_F(ContentTest, FontsLoadAsGlyphGrids) {
   const char* fonts[3] = {"font_menu", "font_script", "font_mini"};
   mem = 0;
@@ -174,10 +221,10 @@ TEST_F(ContentTest, BuildingAndTreeModelsLoadWithTheirKeys) {
     EXPECT_GE(m_model[i].num_groups, 2) << "tree " << i;  // bark and foliage
   }
   EXPECT_EQ(b_model[1].num_lods, 1);  // houses are drawn as a box from afar
-  // The hangar hall, its fittings (desk, cases, shelves, then the monitor, TV and tablet screens)
-  // and its shadow caster.
+  // The hangar hall, its fittings (desk, cases, shelves, then the monitor, TV and tablet screens,
+  // then the view out of the door) and its shadow caster.
   for (int i = 100; i <= 102; i++) EXPECT_GT(b_model[i].GetNumTriangles(), 0u) << "hangar model " << i;
-  EXPECT_EQ(b_model[101].num_groups, 6);
+  EXPECT_EQ(b_model[101].num_groups, 8);
   for (int k = 0; k < 27; k++) EXPECT_GT(g_actor_source[k].GetNumTriangles(), 0u) << "actor kind " << k;
   for (int n = 0; n < 26; n++) {
     EXPECT_GT(g_actor_animation_source[n].total_frames, 1) << "animation " << n;

@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "gl_env.h"
 #include "hangar.h"
 #include "loading.h"
+#include "menu.h"
 #include "menu_screen.h"
 #include "missions.h"
 #include "missions_actors.h"
@@ -96,6 +98,49 @@ TEST(Hangar, WeatherChoicesIconsAndClock) {
   EXPECT_NEAR(SunStep(183.58, 0.01f), 183.59 - 6.2831, 1e-6);
   EXPECT_NEAR(SunStep(177.305, -0.01f), 177.295 + 6.2831, 1e-6);
   EXPECT_NEAR(SunStep(180.0, 0.01f), 180.01, 1e-6);
+}
+
+// The monitor's turning helicopter: a model that fits keeps the table's scale; a long one is
+// shrunk until, turned any way, it stays right of the tab labels and left of the next arrow.
+TEST(Hangar, MonitorModelStaysBetweenLabelsAndArrow) {
+  EXPECT_FLOAT_EQ(MonitorModelScale(0.46f, 3.0f, 16.0f / 9.0f), 0.46f);
+  for (float aspect : {16.0f / 9.0f, 16.0f / 10.0f, 4.0f / 3.0f}) {
+    const float s = MonitorModelScale(0.96f, 7.1f, aspect);
+    EXPECT_LT(s, 0.96f) << aspect;
+    const float t = tanf(25.0f * 0.017453292f) * aspect;
+    float most = -10, least = 10;
+    for (int k = 0; k < 360; k++) {
+      const float a = k * 0.017453292f;
+      const float x = 2.6f + s * 7.1f * cosf(a), z = -11.0f + s * 7.1f * sinf(a);
+      const float ndc = x / (-z * t);
+      most = std::max(most, ndc);
+      least = std::min(least, ndc);
+    }
+    EXPECT_LE(most, 0.781f) << aspect;  // the next arrow starts at 0.8
+    EXPECT_GE(least, -0.121f) << aspect;
+    EXPECT_TRUE(most > 0.77f || least < -0.11f) << aspect;  // no smaller than it must be
+  }
+}
+
+// The hangar's mouse look: the first reading after entry (or a sub-screen) is where the click
+// left the cursor, not a movement, and moves nothing; then yaw wraps and pitch stops at 70.
+TEST(Hangar, MouseLookDiscardsTheFirstReadingWrapsAndStops) {
+  float yaw = 46.7f, pitch = 26.1f;
+  bool discard = true;
+  HangarLook(yaw, pitch, 330, -200, 0.15f, discard);  // a menu click at (970, 160) of 1280 x 720
+  EXPECT_FLOAT_EQ(yaw, 46.7f);
+  EXPECT_FLOAT_EQ(pitch, 26.1f);
+  EXPECT_FALSE(discard);
+  HangarLook(yaw, pitch, 20, -10, 0.15f, discard);
+  EXPECT_FLOAT_EQ(yaw, 49.7f);
+  EXPECT_FLOAT_EQ(pitch, 24.6f);
+  yaw = 359;
+  HangarLook(yaw, pitch, 20, 1000, 0.15f, discard);
+  EXPECT_FLOAT_EQ(yaw, 2);
+  EXPECT_FLOAT_EQ(pitch, 70);
+  HangarLook(yaw, pitch, -40, -2000, 0.15f, discard);
+  EXPECT_FLOAT_EQ(yaw, 356);
+  EXPECT_FLOAT_EQ(pitch, -70);
 }
 
 TEST(Hangar, StatisticsRating) {
@@ -383,6 +428,129 @@ TEST_F(HangarGl, PicturesStandUpright) {
   }
   stats[1] = saved_missions, stats[2] = saved_crashes;
   for (int k = 0; k < 8; k++) *slots[k] = saved[k];
+}
+
+// Looked at, the monitor's label (its first line's baseline 0.07 of the width above the monitor's
+// middle) clears the monitor's own text: the tabs start a fifth of the screen's height below its
+// top, and the label stays above them on wide and on 4:3 windows.
+TEST_F(HangarGl, MonitorLabelClearsTheMonitorsText) {
+  TAV_Ms3d_model fittings;
+  ASSERT_TRUE(fittings.BaseLoad("models/hangar/fittings.ms3d", false));
+  float top = -1e9f, bottom = 1e9f;
+  for (uint32_t i = 0; i < fittings.num_triangles; i++) {
+    const ms3d_triangle_t& t = fittings.triangles[i];
+    if (t.group_index != 3) continue;  // the monitor's screen
+    for (int k = 0; k < 3; k++) {
+      const float y = fittings.vertices[t.vertex_indices[k]].position[1];
+      top = std::max(top, y);
+      bottom = std::min(bottom, y);
+    }
+  }
+  ASSERT_GT(top, bottom);
+  const float* p = g_hangar_item_point[HANGAR_MONITOR];
+  const int saved_w = scwidth, saved_h = scheight;
+  for (const auto& size : {std::pair<int, int>{1280, 720}, std::pair<int, int>{1024, 768}}) {
+    scwidth = size.first, scheight = size.second;
+    const float place[5] = {-16.2f, 1.3f, 9.4f, 0, 0};
+    memcpy(cams, place, sizeof cams);
+    HangarLookAt(HANGAR_MONITOR);
+    HangarPerspective(scwidth, scheight);
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    GLdouble x = 0, middle = 0, text = 0, z = 0;
+    gluProject(p[0], p[1], p[2], mv, pr, vp, &x, &middle, &z);
+    gluProject(p[0], top - 0.2f * (top - bottom), p[2], mv, pr, vp, &x, &text, &z);
+    EXPECT_LT(text, middle + 0.07 * scwidth) << scwidth << " x " << scheight;
+  }
+  scwidth = saved_w, scheight = saved_h;
+  glViewport(0, 0, scwidth, scheight);
+}
+
+// The open door shows the country beyond it: the apron below the door's middle and the sky above
+// it, not the white the hall is cleared to.
+TEST_F(HangarGl, TheOpenDoorShowsTheOutside) {
+  TAV_Ms3d_Init(true);
+  TAV_InitTextureManager();
+  TAV_Ms3d_model& fittings = b_model[101];
+  ASSERT_TRUE(fittings.Load("models/hangar/fittings.ms3d", false));
+  fittings.LoadTextures();
+  const float place[5] = {-16.2f, 1.3f, 9.4f, 0, 0};
+  memcpy(cams, place, sizeof cams);
+  const float door[3] = {4.0f, 3.5f, 16.3f};
+  cams[3] = atan2f(door[0] - cams[0], -(door[2] - cams[2])) / 0.017453292f;
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  HangarPerspective(scwidth, scheight);
+  RenderHangarOutside();
+  GLdouble mv[16], pr[16];
+  GLint vp[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  for (float y : {0.5f, 6.5f}) {
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(door[0], y, door[2], mv, pr, vp, &wx, &wy, &wz);
+    const std::vector<int> px = WindowPixel(static_cast<int>(wx), static_cast<int>(wy));
+    const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+    EXPECT_TRUE(hi < 200 || hi - lo > 40) << "through the door at height " << y << ": " << px[0] << " " << px[1]
+                                            << " " << px[2];
+  }
+  glDisable(GL_DEPTH_TEST);
+  fittings.FreeTextures();
+  fittings.Unload(0);
+  glClearColor(0, 0, 0, 1);
+}
+
+// The menu's, the profile screen's and the pause menu's background keeps its top row at the top,
+// as the loading screen shows the same picture: white above black.
+TEST_F(HangarGl, MenuBackgroundStandsUpright) {
+  GLuint* const slots[] = {&gTexture[90], &gTexture[125], &gTexture[8]};
+  GLuint saved[3];
+  for (int k = 0; k < 3; k++) saved[k] = *slots[k];
+  std::vector<unsigned char> sheet(8 * 8 * 4, 255);
+  for (size_t i = 4 * 8 * 4; i < sheet.size(); i += 4) sheet[i] = sheet[i + 1] = sheet[i + 2] = 0;  // lower rows
+  solid_.push_back(TAV_GenTexture(8, 8, GL_RGBA, sheet.data()));
+  gTexture[90] = solid_.back();
+  gTexture[125] = gTexture[8] = Solid(0, 0, 0, 0);
+  const GLuint saved_fbo = mFBO;
+  mFBO = 0;  // the panel aside: the background alone
+  glDisable(GL_CULL_FACE);  // as the rows' pass leaves it
+  for (MenuLook look : {MENU_LOOK_MENU, MENU_LOOK_PROFILES, MENU_LOOK_LIST}) {
+    MenuCompose(look, 0, 0);
+    ExpectNear(WindowPixel(static_cast<int>(0.3f * scwidth), static_cast<int>(0.9f * scheight)), {255, 255, 255},
+               "upper half");
+    ExpectNear(WindowPixel(static_cast<int>(0.3f * scwidth), static_cast<int>(0.1f * scheight)), {0, 0, 0},
+               "lower half");
+  }
+  mFBO = saved_fbo;
+  for (int k = 0; k < 3; k++) *slots[k] = saved[k];
+}
+
+// The language screen and the credits show no logo; the menu and the profile screen do.
+TEST_F(HangarGl, LogoOnTheMenuAndProfileScreensOnly) {
+  GLuint* const slots[] = {&gTexture[90], &gTexture[125], &gTexture[8]};
+  GLuint saved[3];
+  for (int k = 0; k < 3; k++) saved[k] = *slots[k];
+  gTexture[90] = Solid(0, 0, 0, 255);
+  gTexture[125] = Solid(0, 0, 0, 0);
+  gTexture[8] = Solid(0, 0, 255, 255);
+  const GLuint saved_fbo = mFBO;
+  mFBO = 0;
+  const float saved_logox = logox;
+  logox = 0;
+  glDisable(GL_CULL_FACE);
+  const int x = static_cast<int>(0.85f * scwidth), y = static_cast<int>(0.9f * scheight);
+  for (MenuLook look : {MENU_LOOK_MENU, MENU_LOOK_PROFILES, MENU_LOOK_LIST}) {
+    MenuCompose(look, 0, 0);
+    ExpectNear(WindowPixel(x, y), look == MENU_LOOK_LIST ? std::vector<int>{0, 0, 0} : kBlue, "logo place");
+  }
+  logox = saved_logox;
+  mFBO = saved_fbo;
+  for (int k = 0; k < 3; k++) *slots[k] = saved[k];
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mission_kit.h"
 #include "gl_env.h"
@@ -210,6 +211,49 @@ TEST_F(ScreenTest, LoadingFramesKeepTheWindowAnswering) {
   LogToScreen("a line");
   devmode = false;
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The current tip's screenshot stands upright on its card, as the pictures load: a shot white in
+// its upper half and black in its lower half shows white above the card's middle and black below.
+TEST_F(ScreenTest, TheTipShotStandsUprightOnItsCard) {
+  scwidth = tavtest::kGlWindowWidth;
+  scheight = tavtest::kGlWindowHeight;
+  Tips("0.1\n0.2\nFirst tip\n-\n");
+  LoadLoadingText(3);
+  actualloadingtext = 0;
+  TAV_Disable(0);  // plain pictures, no mip-maps
+  TAV_SetFilter(GL_LINEAR, GL_LINEAR);
+  std::vector<unsigned char> sheet(8 * 8 * 4, 255);
+  for (size_t i = 4 * 8 * 4; i < sheet.size(); i += 4) sheet[i] = sheet[i + 1] = sheet[i + 2] = 0;  // lower rows
+  const GLuint shot = TAV_GenTexture(8, 8, GL_RGBA, sheet.data());
+  std::vector<unsigned char> clear(8 * 8 * 4, 0);
+  const GLuint card = TAV_GenTexture(8, 8, GL_RGBA, clear.data());
+  const GLuint saved_shot = shotstexture;
+  shotstexture = shot;
+  gTexture[111] = card;
+  glViewport(0, 0, scwidth, scheight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, scwidth, 0, scheight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // the game's blending
+  loadingtab();
+  unsigned char above[4] = {0, 0, 0, 0}, below[4] = {0, 0, 0, 0};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // The shot: 0.3 of the height square about (0.85 w, 0.26 h), turned 4 degrees.
+  glReadPixels(static_cast<int>(0.85f * scwidth), static_cast<int>(0.33f * scheight), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+               above);
+  glReadPixels(static_cast<int>(0.85f * scwidth), static_cast<int>(0.19f * scheight), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+               below);
+  EXPECT_GT(above[0], 200);
+  EXPECT_LT(below[0], 60);
+  shotstexture = saved_shot;
+  gTexture[111] = 0;
+  TAV_RemoveTexture(shot);
+  TAV_RemoveTexture(card);
 }
 
 }  // namespace

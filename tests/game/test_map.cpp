@@ -51,11 +51,29 @@ TEST_F(MapGrid, CellZeroIsNeverPlacedAndCellOneOnlyWhenFree) {
 }
 
 TEST_F(MapGrid, CellsPastTheGridStayInsideIt) {
-  // A 1920 x 1080 screen gives cells up to 42 x 23: they are kept at the grid's edge.
+  // On 1024 x 768 the grid keeps its 29 x 17 cells; cells off the map are kept at its edge.
+  EXPECT_EQ(g_bdata_w, BDATA_X);
+  EXPECT_EQ(g_bdata_h, BDATA_Y);
   EXPECT_TRUE(FindEmptyBData(42, 23, 128));
   EXPECT_EQ(g_bdata[BDATA_X - 1][BDATA_Y - 1], 128);
   EXPECT_TRUE(FindEmptyBData(-5, 40, 64));
   EXPECT_TRUE(FindEmptyBData(1000, -1000, 32));
+}
+
+// A 1920 x 1080 screen gives cells up to 42 x 23: its grid covers them, so two targets of one kind
+// in the right and top third keep their own cells instead of meeting at the edge as duplicates.
+TEST_F(MapGrid, ALargeScreenHasCellsForItsWholeWidthAndHeight) {
+  scwidth = 1920;
+  scheight = 1080;
+  ResetBData();
+  EXPECT_EQ(g_bdata_w, 43);
+  EXPECT_EQ(g_bdata_h, 24);
+  EXPECT_TRUE(FindEmptyBData(35, 20, 128));
+  EXPECT_TRUE(FindEmptyBData(40, 22, 128));
+  EXPECT_EQ(g_bdata[35][20], 128);
+  EXPECT_EQ(g_bdata[40][22], 128);
+  EXPECT_TRUE(FindEmptyBData(100, 100, 64));
+  EXPECT_EQ(g_bdata[42][23], 64);
 }
 
 TEST(MapLabels, DistanceTexts) {
@@ -86,8 +104,8 @@ TEST(MapLabels, FarMarkersPointAtTheirTargets) {
 
 int CountKind(int kind) {
   int n = 0;
-  for (int i = 0; i < BDATA_X; i++)
-    for (int j = 0; j < BDATA_Y; j++)
+  for (int i = 0; i < g_bdata_w; i++)
+    for (int j = 0; j < g_bdata_h; j++)
       if (g_bdata[i][j] == kind) n++;
   return n;
 }
@@ -141,7 +159,8 @@ TEST_F(MapGrid, DescriptionPlacesAndEveryMarkerKind) {
   g_mission.object_max = saved_objects;
 }
 
-// Description points off a large screen's grid or outside the map land on the grid's edge.
+// Description points of a large screen keep their cells; points outside the map land on the
+// grid's edge.
 TEST_F(MapGrid, DescriptionPointsPastTheGridAreClamped) {
   t_mapdesc_list saved_desc[MAPDESC_LISTS];
   memcpy(saved_desc, mapdesc, sizeof saved_desc);
@@ -155,7 +174,9 @@ TEST_F(MapGrid, DescriptionPointsPastTheGridAreClamped) {
   mapdesc[0].count = 6;
   PlaceHangarMapMarkers();
   EXPECT_EQ(CountKind(8), 3);
-  EXPECT_EQ(g_bdata[BDATA_X - 1][BDATA_Y - 1], 8);
+  EXPECT_EQ(g_bdata[55][31], 8);            // the map's far corner on the 57 x 32 grid
+  EXPECT_EQ(g_bdata[g_bdata_w - 1][0], 8);  // off the map: at the edge
+  EXPECT_EQ(g_bdata[28][15], 8);
   memcpy(mapdesc, saved_desc, sizeof saved_desc);
   g_mission.part = saved_part;
 }

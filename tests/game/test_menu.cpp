@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "loading.h"
 #include "menu.h"
 #include "menu_page.h"
 #include "menu_screen.h"
@@ -22,6 +23,8 @@
 #include "profiles.h"
 #include "startup.h"
 #include "tav.h"
+#include "sound_kit.h"
+#include "tav_sound_openal.h"
 #include "test_util.h"
 
 namespace {
@@ -206,6 +209,23 @@ TEST_F(OptionsTest, MalformedFieldsFallBackWithALogLine) {
   f.b[68] = 200;
   EXPECT_EQ(OptionsFromBytes(f.b.data(), f.b.size()), 1);
   EXPECT_EQ(g_collective_throttle, 0);
+}
+
+// The single shadow map follows the detail level read: 1024 texels at the lowest, else 2048; a
+// missing file leaves it alone.
+TEST_F(OptionsTest, ShadowMapSizeFollowsTheDetailLevel) {
+  for (int detail : {0, 1, 2, 0}) {
+    Bytes f = Sample();
+    f.b[24] = static_cast<uint8_t>(detail);
+    ASSERT_TRUE(tavtest::WriteFile(ini_, f.b));
+    LoadOptions();
+    EXPECT_EQ(FX_PCF_QUALITY, detail == 0 ? 1024 : 2048) << detail;
+  }
+  remove(ini_.c_str());
+  GFXDETAILS = 2;
+  LoadOptions();
+  EXPECT_EQ(FX_PCF_QUALITY, 1024);
+  FX_PCF_QUALITY = 2048;
 }
 
 TEST_F(OptionsTest, DrawRangeBetweenStepsIsKeptAndLeavesTheTreeRange) {
@@ -585,6 +605,59 @@ TEST_F(CreditsTest, ScrollStopsWithTheLastLineAtAThirdOfTheHeight) {
   // Reopening starts from the top again.
   CreditsPlace(0, scwidth, scheight, place);
   EXPECT_FALSE(CreditsEndInView(place));
+}
+
+// The credits' pictures are texture slots read when drawn: a language change that reloads the
+// logo into its slot leaves them showing the new picture.
+TEST_F(CreditsTest, PicturesAreTextureSlots) {
+  CheckAuthors();
+  EXPECT_EQ(danaa[24].picture, 8);
+  EXPECT_EQ(danaa[80].picture, 37);
+}
+
+// On the null device: the pause menu opened and left ten times with the flight's sounds loaded
+// keeps the pool as it was: the looping sounds play on in their own sources, the one-shots that
+// had ended stay silent.
+TEST(PauseMenuSounds, ResumingGoesOnWithThePausedSourcesOnly) {
+  ASSERT_GT(TAV_InitSound(), 0);
+  ASSERT_EQ(TAV_InitSoundSource(24), 24);
+  tavtest::WavSpec w;
+  w.frames = 22050;
+  const std::string path = tavtest::MakeTempSubdir("pause") + "sound.wav";
+  ASSERT_TRUE(tavtest::WriteFile(path, tavtest::MakeWav(w)));
+  const int looping[] = {3, 17, 12, 0, 1, 4, 29}, one_shots[] = {22, 23, 2, 18, 13, 19};
+  for (int i : looping) {
+    sfx[i] = TAV_LoadSound(path.c_str());
+    TAV_LoopSound(sfx[i], true);
+    TAV_PlaySound(sfx[i]);
+  }
+  for (int i : one_shots) {
+    sfx[i] = TAV_LoadSound(path.c_str());
+    TAV_PlaySound(sfx[i]);
+    TAV_StopSound(sfx[i]);  // as if it had played to its end
+  }
+  auto state_count = [](ALint want, TAV_Sound* only) {
+    int n = 0;
+    for (int k = 0; k < tav_sound_source_max; ++k) {
+      ALint state = AL_INITIAL;
+      if (tav_sound_source[k].id) alGetSourcei(tav_sound_source[k].id, AL_SOURCE_STATE, &state);
+      if (state == want && (!only || tav_sound_source[k].sound == only)) n++;
+    }
+    return n;
+  };
+  ASSERT_EQ(state_count(AL_PLAYING, nullptr), 7);
+  for (int round = 0; round < 10; ++round) {
+    PauseFlightSounds();
+    EXPECT_EQ(state_count(AL_PAUSED, nullptr), 7);
+    ResumeFlightSounds();
+  }
+  EXPECT_EQ(state_count(AL_PLAYING, nullptr), 7);
+  EXPECT_EQ(state_count(AL_PAUSED, nullptr), 0);
+  for (int i : looping) EXPECT_EQ(state_count(AL_PLAYING, &sfx[i]), 1) << i;
+  for (int i : one_shots) EXPECT_EQ(state_count(AL_PLAYING, &sfx[i]), 0) << i;
+  for (int i : looping) TAV_FreeSound(sfx[i]);
+  for (int i : one_shots) TAV_FreeSound(sfx[i]);
+  TAV_CloseSound();
 }
 
 }  // namespace

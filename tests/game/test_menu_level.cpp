@@ -106,6 +106,22 @@ TEST_F(LevelStartOrder, MissionFliesTheChosenTypeAndBuildsTheMission) {
   EXPECT_EQ(remlastheli, 4);
 }
 
+// Whether the map changed or the flag was set, the flag ends clear.
+TEST(LevelStartFlags, LoadTextureStartLeavesTheFirstLoadFlagClear) {
+  const int saved_level = level, saved_rem = remlevel;
+  const bool saved_first = first_load;
+  const struct {
+    int rem, level;
+    bool first;
+  } cases[] = {{1, 1, true}, {1, 2, false}, {2, 2, false}, {3, 1, true}};
+  for (const auto& c : cases) {
+    remlevel = c.rem, level = c.level, first_load = c.first;
+    LevelLoadTextureStart();
+    EXPECT_FALSE(first_load) << c.rem << " " << c.level;
+  }
+  level = saved_level, remlevel = saved_rem, first_load = saved_first;
+}
+
 TEST(LevelStartWeather, CodesGiveOvercastAndRain) {
   const struct {
     int code;

@@ -1,12 +1,16 @@
 // Page logic of the menu-style screens driven without drawing: item numbers, hover over the tilted
 // panel's rows, zones, the main page's actions and map choice, and the profile screen's typing,
 // choice and deletion.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
+#include "menu_input.h"
 #include "menu_page.h"
 #include "menu_screen.h"
+#include "tav.h"
 
 namespace {
 
@@ -211,6 +215,72 @@ TEST(LanguagePage, LanguagesOnTheirRowsAndBackOnRow15) {
   }
   MenuInput past = At(0, 0.95f);
   EXPECT_EQ(LanguageSelect(past.mx, past.my, W, H, 8), -1);
+}
+
+TEST(ProfilePage, NamesTakeEveryCharacterButTabAndEsc) {
+  for (int c : {9, 27}) EXPECT_FALSE(TAV_IsSupportedAscii(c)) << c;
+  for (int c : {8, 13, 32, int('a'), 255}) EXPECT_TRUE(TAV_IsSupportedAscii(c)) << c;
+}
+
+// The screens' input from the devices: a click, Enter, Esc or an arrow key pressed and let go
+// within one frame (as at a few frames a second) acts once, as a held one does once per press.
+TEST(ScreenInput, QuickPressesWithinOneFrameAreSeen) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  ASSERT_EQ(getenv("ROTORVIGIL_MENU_SCRIPT"), nullptr);
+  TAV_WIN_STATUS = true;
+  MenuInput in;
+  MenuPollInput(in);
+  MenuInputHoldButtons();
+  auto button = [](bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+  };
+  auto key = [](bool down, SDL_Scancode sc, SDL_Keycode sym) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  };
+  button(true);
+  button(false);
+  MenuPollInput(in);
+  EXPECT_TRUE(in.click);
+  EXPECT_FALSE(in.lheld);
+  MenuPollInput(in);
+  EXPECT_FALSE(in.click);
+  // Held over several frames: one click.
+  button(true);
+  MenuPollInput(in);
+  EXPECT_TRUE(in.click);
+  MenuPollInput(in);
+  EXPECT_FALSE(in.click);
+  EXPECT_TRUE(in.lheld);
+  button(false);
+  MenuPollInput(in);
+  EXPECT_FALSE(in.click);
+  const struct {
+    SDL_Scancode sc;
+    SDL_Keycode sym;
+    bool MenuInput::*flag;
+  } keys[] = {{SDL_SCANCODE_RETURN, SDLK_RETURN, &MenuInput::enter},
+              {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, &MenuInput::esc},
+              {SDL_SCANCODE_LEFT, SDLK_LEFT, &MenuInput::left},
+              {SDL_SCANCODE_RIGHT, SDLK_RIGHT, &MenuInput::right}};
+  for (const auto& k : keys) {
+    key(true, k.sc, k.sym);
+    key(false, k.sc, k.sym);
+    MenuPollInput(in);
+    EXPECT_TRUE(in.*k.flag) << k.sym;
+    MenuPollInput(in);
+    EXPECT_FALSE(in.*k.flag) << k.sym;
+  }
+  TAV_WIN_STATUS = false;
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace

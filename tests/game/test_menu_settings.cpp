@@ -14,7 +14,9 @@
 #include "menu_screen.h"
 #include "physic.h"
 #include "physic_controls.h"
+#include "profiles.h"
 #include "tav.h"
+#include "test_util.h"
 
 namespace {
 
@@ -101,6 +103,81 @@ TEST_F(Options, ControllerRows) {
   invertyaxis = false;
   EXPECT_TRUE(ControllerStep(0, 1));
   EXPECT_TRUE(invertyaxis);
+}
+
+// Collective mode 3 (from the options file) shows its own word and is kept by Right; Left steps
+// down from it.
+TEST_F(Options, CollectiveModeThreeKeepsItsWord) {
+  strcpy(text[76].menu, "Collective:\n");
+  strcpy(text[82].menu, "Two axes\n");
+  strcpy(text[12].value, "Direct\n");
+  char line[200];
+  g_collective_throttle = 3;
+  ControllerRowText(1, line, sizeof line);
+  EXPECT_STREQ(line, "Collective: < Direct");
+  EXPECT_FALSE(ControllerStep(1, 1));
+  EXPECT_EQ(g_collective_throttle, 3);
+  EXPECT_TRUE(ControllerStep(1, -1));
+  EXPECT_EQ(g_collective_throttle, 2);
+  ControllerRowText(1, line, sizeof line);
+  EXPECT_STREQ(line, "Collective: < Two axes");
+  EXPECT_FALSE(ControllerStep(1, 1));  // the page itself steps 0..2
+}
+
+// Where the renderer cannot filter anisotropically, the row shows Off without arrows and does
+// not move, whatever the option holds.
+TEST_F(Options, AnisotropyTheRendererLacksShowsOff) {
+  strcpy(text[7].menu, "Anisotropic\n");
+  strcpy(text[0].value, "On\n");
+  strcpy(text[1].value, "Off\n");
+  char line[200];
+  anisotropy = true;
+  g_anisotropy_available = false;
+  OptionsRowText(7, line, sizeof line);
+  EXPECT_STREQ(line, "Anisotropic Off");
+  EXPECT_FALSE(OptionsStep(7, -1));
+  EXPECT_TRUE(anisotropy);
+  g_anisotropy_available = true;
+  OptionsRowText(7, line, sizeof line);
+  EXPECT_STREQ(line, "Anisotropic < On");
+  EXPECT_TRUE(OptionsStep(7, -1));
+  EXPECT_FALSE(anisotropy);
+  anisotropy = true;
+}
+
+// A reset of the bindings and a binding cleared with Esc reach the profile's key files, as every
+// other binding change does: reloading the profile's keys gives what the page showed.
+TEST(KeyBindings, ResetAndClearedBindingsAreSaved) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  const std::string saved_folder = szPathfolder;
+  const std::string root = tavtest::MakeTempSubdir("keybindings");
+  snprintf(szPathfolder, sizeof szPathfolder, "%s", root.c_str());
+  TAV_CreateDirectory((root + "TUVO").c_str());
+  TAV_CreateDirectory((root + "TUVO/6").c_str());
+  const int saved_active = activeprofile;
+  activeprofile = 6;
+  steeringtype = 0;
+  PlayerInputInit();
+  const int help = g_player_input->GetIndex(ACTION_HELP, 0);
+  ASSERT_NE(help, 0);
+  KeyBindingSet(ACTION_HELP, 'J', 0);
+  ASSERT_TRUE(LoadProfileKeybinds(6));
+  EXPECT_EQ(g_player_input->GetIndex(ACTION_HELP, 0), 'J');
+
+  KeyBindingsReset();
+  SetKey(ACTION_HELP, 'K', 0);  // what a later start would have in memory before the load
+  ASSERT_TRUE(LoadProfileKeybinds(6));
+  EXPECT_EQ(g_player_input->GetIndex(ACTION_HELP, 0), help);
+
+  KeyBindingCleared(ACTION_HELP);
+  SetKey(ACTION_HELP, 'K', 0);
+  ASSERT_TRUE(LoadProfileKeybinds(6));
+  EXPECT_EQ(g_player_input->GetIndex(ACTION_HELP, 0), 0);
+
+  PlayerInputFree();
+  SDL_Quit();
+  activeprofile = saved_active;
+  snprintf(szPathfolder, sizeof szPathfolder, "%s", saved_folder.c_str());
 }
 
 TEST(KeyCapture, WaitsForReleaseThenBindsOrClears) {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "PlayerInput.h"
 #include "TAV_PlayerInput.h"
 #include "achievement.h"
@@ -260,6 +263,100 @@ TEST_F(ProfileFilesGl, FlightCountersAndAchievementsSurviveTheExitPathAndARestar
   EXPECT_EQ(g_achievement.lazy_fox_seconds, 5400);
   EXPECT_EQ(g_achievement.veteran_seconds, 5400);
   activeprofile = 0;
+}
+
+// Profile A has found sightseeing points, flown hours and earned achievement progress; B,
+// created after it and then chosen, holds nothing of A, in memory or on disk. Deleting B while it
+// is active and quitting leaves B's slot empty.
+TEST_F(ProfileFilesGl, ANewProfileHoldsNothingOfTheOneBefore) {
+  TAV_AchievementInit();
+  ASSERT_TRUE(g_steam_achievements);
+  snprintf(profile[1], sizeof profile[1], "Anna\n");
+  snprintf(profile[2], sizeof profile[2], "!EMPTY!_");
+  activeprofile = 1;
+  LoadStats(1);
+  TAV_AchievementLoad();
+  sightpoints[1][4].visited = 1;
+  sightpoints[5][99].visited = 1;
+  stats[0] = 7200;
+  stats[1] = 5;
+  stats[5] = 300;
+  stats[7] = 3;
+  stats[8] = 3;
+  stats[9] = 4;
+  stats[10] = 1;
+  numheli = 2;
+  level = 3;
+  g_mission.mission_number = 4;
+  g_achievement.veteran_seconds = 7200;
+  g_achievement.sightseer_count = 2;
+  SaveStats(1);
+
+  SetActiveProfile(2);  // a name is typed into the free slot
+  CreateProfile(2, "Bert");
+  EXPECT_EQ(tavtest::ReadText(Slot(2, "profile.txt")), "Bert\n");
+  // Chosen at the next start: only its files speak.
+  ZeroProgress();
+  TAV_AchievementReset(&g_achievement);
+  sightpoints[1][4].visited = 1;  // as A left memory
+  g_achievement.veteran_seconds = 7200;
+  activeprofile = 2;
+  LoadStats(2);
+  ASSERT_TRUE(TAV_AchievementLoad());
+  for (int r = 0; r < 10; ++r)
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(sightpoints[r][i].visited, 0) << r << " " << i;
+  for (int i : {0, 1, 2, 5, 7, 10}) EXPECT_EQ(stats[i], 0) << i;
+  EXPECT_EQ(stats[8], 1);
+  EXPECT_EQ(stats[9], 1);
+  EXPECT_EQ(numheli, 0);
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(g_mission.mission_number, 1);
+  EXPECT_EQ(g_achievement.veteran_seconds, 0);
+  EXPECT_EQ(g_achievement.sightseer_count, 0);
+
+  // Deleted while active, then the program quits from the profile screen.
+  DeleteProfile(2);
+  SaveStatsOnExit();
+  EXPECT_FALSE(TAV_ExistFile(Slot(2, "stats.txt").c_str()));
+  EXPECT_FALSE(TAV_ExistFile(Slot(2, "sis.txt").c_str()));
+  g_achievement.veteran_seconds = 99;
+  EXPECT_TRUE(TAV_AchievementLoad());  // the emptied file: no progress
+  EXPECT_EQ(g_achievement.veteran_seconds, 0);
+  activeprofile = 0;
+}
+
+// A sightseeing file shorter than the table (written when fewer maps were kept) leaves the rows it
+// lacks unvisited, not as the profile read before left them.
+TEST_F(ProfileFilesGl, AShortSightseeingFileKeepsNoFlagsOfTheProfileBefore) {
+  ASSERT_TRUE(tavtest::WriteFile(Slot(3, "sis.txt"), std::vector<uint8_t>(200, 1)));
+  sightpoints[1][5].visited = 0;
+  sightpoints[4][5].visited = 1;
+  LoadSightseingProfileData(3);
+  EXPECT_EQ(sightpoints[1][5].visited, 1);
+  EXPECT_EQ(sightpoints[4][5].visited, 0);
+}
+
+// Everything the program prints lands in the log between the log's own lines: a line, a printf
+// and a line are all there, in that order (the redirection runs in a child process).
+TEST_F(ProfileFiles, PrintedOutputAndLogLinesShareTheLog) {
+  const std::string log = root_ + "TUVO/debug.txt";
+  ASSERT_TRUE(tavtest::WriteFile(log, std::string("an old run's line\n")));
+  fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!RedirectOutputToLog(log.c_str())) _exit(2);
+    AddToLog("first line");
+    printf("printed by the engine\n");
+    AddToLog("third line");
+    fflush(nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(tavtest::ReadText(log), "first line\nprinted by the engine\nthird line\n");
 }
 
 TEST_F(ProfileFiles, NamesKeepPrintableBytesOnly) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "menu.h"
 #include "missions.h"
 #include "physic_controls.h"
+#include "postprocess.h"
 #include "profiles.h"
 #include "render.h"
 #include "render_stages.h"
@@ -275,6 +277,69 @@ TEST_F(ShaderTest, ShadowDebugViewShowsTheDepth) {
   EXPECT_EQ(program, 0);
   TAV_CascadedShadowFreeTexure();
   TAV_CascadedShadowFreeFBO();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The hangar's picture steps keep the paint's colours: a bright red and a bright yellow drawn
+// through its grading and its tone step (exposed far past white) come out red and yellow, not pink
+// and white.
+TEST_F(ShaderTest, HangarGradingAndToneKeepTheHue) {
+  LoadShaders();
+  avgluminance = 0.5f;
+  const unsigned char paints[2][4] = {{230, 40, 30, 255}, {240, 190, 25, 255}};
+  for (const auto& paint : paints) {
+    std::vector<unsigned char> px(8 * 8 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) memcpy(&px[i], paint, 4);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    for (int step = 0; step < 2; step++) {
+      glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      glOrtho(0, 1, 0, 1, -1, 1);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      glDisable(GL_BLEND);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glActiveTexture(GL_TEXTURE0);
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      if (step == 0)
+        useMenu(1.7f, 0, 0.5f, 0.05f, 0.1f, 0);
+      else
+        useTone2();
+      glColor4f(1, 1, 1, 1);
+      glBegin(GL_QUADS);
+      glTexCoord2f(0, 0), glVertex2f(0, 0);
+      glTexCoord2f(1, 0), glVertex2f(1, 0);
+      glTexCoord2f(1, 1), glVertex2f(1, 1);
+      glTexCoord2f(0, 1), glVertex2f(0, 1);
+      glEnd();
+      glUseProgram(0);
+      unsigned char out[4];
+      glReadPixels(tavtest::kGlWindowWidth / 2, tavtest::kGlWindowHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out);
+      SCOPED_TRACE(step == 0 ? "grading" : "tone");
+      // The brightest channel leads and the others keep their share of it: a channel clipped at
+      // white one by one would turn the red pink and the yellow a pale lemon.
+      EXPECT_GT(out[0], 180);
+      EXPECT_LT(out[2], out[0] * 0.2f);
+      if (paint[1] < 100) {
+        EXPECT_LT(out[1], out[0] * 0.2f) << "red stays red";
+      } else {
+        EXPECT_LT(out[1], out[0] * 0.92f) << "yellow keeps its warmth";
+        EXPECT_GT(out[1], out[0] * 0.6f) << "yellow stays yellow";
+      }
+      // The next step reads what this one wrote.
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tavtest::kGlWindowWidth / 2, tavtest::kGlWindowHeight / 2, 8, 8);
+    }
+    glDeleteTextures(1, &tex);
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -297,6 +297,56 @@ TEST_F(TavPump, PressAndReleaseInOnePumpLeavesTheCharacter) {
   EXPECT_FALSE(TAV_GetKeyboardAscii('b'));
 }
 
+// A click or key tap whose press and release arrive in one pump is not held at the pump's end,
+// but its press is recorded for that pump alone (and is the pump's input for a key capture); a
+// key held across pumps and its repeats press once.
+TEST_F(TavPump, PressesWithinOnePumpAreKeptForThatPump) {
+  const struct {
+    const char* what;
+    void (*press)(bool down);
+    int code;
+  } inputs[] = {
+      {"left click", [](bool down) { Button(down, SDL_BUTTON_LEFT); }, 1},
+      {"right click", [](bool down) { Button(down, SDL_BUTTON_RIGHT); }, 2},
+      {"Enter", [](bool down) { Key(down, SDL_SCANCODE_RETURN, SDLK_RETURN); }, 0x0D},
+      {"Left arrow", [](bool down) { Key(down, SDL_SCANCODE_LEFT, SDLK_LEFT); }, 0x25},
+      {"left Shift", [](bool down) { Key(down, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT); }, 160},
+  };
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.what);
+    in.press(true);
+    in.press(false);
+    Pump();
+    EXPECT_FALSE(TAV_GetKeyboardState(in.code));
+    EXPECT_TRUE(TAV_GetKeyboardPress(in.code));
+    EXPECT_EQ(TAV_GetKeyLastKeyNum(), in.code);  // a key capture sees the tap
+    Pump();
+    EXPECT_FALSE(TAV_GetKeyboardPress(in.code));
+    EXPECT_EQ(TAV_GetKeyLastKeyNum(), 0);
+  }
+  EXPECT_FALSE(TAV_GetMouseButton(0));
+  // A sided modifier presses its generic code too.
+  Key(true, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT);
+  Pump();
+  EXPECT_TRUE(TAV_GetKeyboardPress(161));
+  EXPECT_TRUE(TAV_GetKeyboardPress(16));
+  // Held across pumps, with the system's key repeats: one press.
+  Key(true, SDL_SCANCODE_A, 'a');
+  Pump();
+  EXPECT_TRUE(TAV_GetKeyboardPress('A'));
+  SDL_Event e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.repeat = 1;
+  e.key.keysym.scancode = SDL_SCANCODE_A;
+  e.key.keysym.sym = 'a';
+  SDL_PushEvent(&e);
+  Pump();
+  EXPECT_TRUE(TAV_GetKeyboardState('A'));
+  EXPECT_FALSE(TAV_GetKeyboardPress('A'));
+  for (int code : {-1, 256}) EXPECT_FALSE(TAV_GetKeyboardPress(code));
+}
+
 TEST_F(TavPump, CharactersFromTextAndControlKeys) {
   Text("aZ\xC3\xA9\xE2\x82\xAC");  // a, Z, e acute (233), euro sign (beyond 255)
   Key(true, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);

@@ -1,6 +1,6 @@
 // The hangar scene: the hall (building slot 100) with a wide door open to the sun, its fittings
 // (slot 101: desk, cases and shelves, then the monitor, TV and tablet screens as groups 3, 4 and
-// 5) and the shadow caster (slot 102), and the six command items' outline models, all in hall
+// 5, and the view out of the door as groups 6 and 7) and the shadow caster (slot 102), and the six command items' outline models, all in hall
 // coordinates around the player's place at (-16.2, 1.3, 9.4).
 #include "hangar.h"
 
@@ -17,6 +17,7 @@ namespace content {
 namespace {
 const V3 kEye{-16.2f, 1.3f, 9.4f};
 constexpr float kX0 = -20.5f, kX1 = 22, kZ0 = -16, kZ1 = 16, kTop = 9;
+constexpr float kMonitorW = 0.36f, kMonitorH = 0.23f;  // the monitor's screen
 
 // A w by h panel centred at c, upright and turned to face the player.
 std::vector<V3> Facing(V3 c, float w, float h) {
@@ -70,6 +71,32 @@ void Hall() {
     return w;
   }());
   SavePng("models/hangar/dark.png", Image(16, 16, C(0.15f, 0.15f, 0.17f)));
+  SavePng("models/hangar/outside.png", [] {
+    // Top row first: the sky, then hills along the horizon at the player's eye height (a tenth of
+    // the way up), then the meadow below it.
+    Image o(1024, 256);
+    const int horizon = 230;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 1024; ++x) {
+        const float hill = horizon - 10 - 26 * Fbm2(x / 64.0f, 0.5f, 16, 4, 102);
+        Rgba c;
+        if (y < hill)
+          c = Mix(C(0.45f, 0.66f, 0.92f), C(0.86f, 0.91f, 0.96f), static_cast<float>(y) / hill);
+        else if (y < horizon)
+          c = Mix(C(0.42f, 0.52f, 0.45f), C(0.36f, 0.48f, 0.34f), Fbm2(x / 8.0f, y / 8.0f, 128, 3, 103));
+        else
+          c = Mix(C(0.38f, 0.55f, 0.28f), C(0.46f, 0.62f, 0.32f), Fbm2(x / 16.0f, y / 4.0f, 64, 3, 104));
+        o.At(x, y) = c;
+      }
+    return o;
+  }());
+  SavePng("models/hangar/apron.png", [] {
+    Image a(128, 128);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) a.At(x, y) = Mix(C(0.55f, 0.55f, 0.53f), C(0.68f, 0.68f, 0.65f), Fbm2(x / 16.0f, y / 16.0f, 8, 4, 105));
+    a.Line(0, 0, 128, 0, 2, C(0.4f, 0.4f, 0.4f));
+    return a;
+  }());
   SavePng("models/hangar/signs.png", [] {
     Image s(256, 128, C(0.1f, 0.45f, 0.2f));
     s.Text("EXIT", 64, 80, 44, C(1, 1, 1), "DejaVuSans-Bold.ttf", true);
@@ -99,7 +126,7 @@ void Hall() {
     m.Save(shadow ? "models/hangar/hall_shadow.ms3d" : "models/hangar/hall.ms3d");
   }
 
-  // Slot 101: the fittings. Group order is fixed: 0 desk, 1 cases and signs, 2 shelves, then the
+  // Slot 101: the fittings. Group order is fixed: 0 desk and shelves, 1 cases, 2 signs, then the
   // monitor, TV and tablet screens (the hangar paints those three itself).
   const V3 monitor{-15.2f, 1.1f, 8.9f}, tv{-14.3f, 1.7f, 5.3f}, tablet{-15.2f, 0.86f, 9.7f};
   const V3 stats{-19.7f, 1.7f, 9.1f}, exit_sign{-19.85f, 1.08f, 13.42f}, fly_sign{-16.58f, 1.08f, 5.13f};
@@ -107,24 +134,46 @@ void Hall() {
   m.Group("desk", m.Material(Mat("desk", "wood.png")));
   m.Box(At(-14.9f, 0.78f, 9.3f), {1.2f, 0.06f, 2.2f});
   for (int k = 0; k < 4; ++k) m.Box(At(-14.9f + (k % 2 ? 0.5f : -0.5f), 0.38f, 9.3f + (k / 2 ? 1.0f : -1.0f)), {0.08f, 0.76f, 0.08f});
+  // The wooden shelves on the far wall.
+  for (int k = 0; k < 3; ++k) m.Box(At(18.5f, 0.6f + k * 0.9f, -10), {2.5f, 0.08f, 6});
+  m.Box(At(19.8f, 1.5f, -10), {0.1f, 3, 6});
   m.Group("cases", m.Material(Mat("cases", "dark.png")));
-  Case(m, monitor, 0.7f, 0.45f, 0.08f);
+  // A desk monitor, small enough at the player's arm's length that the label the hangar prints
+  // above its middle clears its screen.
+  Case(m, monitor, kMonitorW, kMonitorH, 0.06f);
+  {
+    float dx = monitor.x - kEye.x, dz = monitor.z - kEye.z, len = std::hypot(dx, dz);
+    const float desk_top = 0.81f, bottom = monitor.y - kMonitorH * 0.55f;
+    m.Box(At(monitor.x + dx / len * 0.06f, (desk_top + bottom) / 2, monitor.z + dz / len * 0.06f),
+          {0.05f, bottom - desk_top + 0.02f, 0.05f});  // its stand on the desk
+    m.Box(At(monitor.x + dx / len * 0.06f, desk_top + 0.01f, monitor.z + dz / len * 0.06f), {0.18f, 0.02f, 0.12f});
+  }
   Case(m, tv, 1.6f, 0.95f, 0.1f);
   Case(m, tablet, 0.32f, 0.22f, 0.02f);
   Case(m, stats, 1.4f, 1.1f, 0.05f);
   m.Box(At(-14.3f, 0.6f, 5.3f), {0.1f, 1.2f, 0.1f});  // TV stand
-  m.Group("shelves", m.Material(Mat("shelves", "signs.png", 1, 1, 1)));
+  m.Group("signs", m.Material(Mat("signs", "signs.png", 1, 1, 1)));
   // Each sign shows its half of the picture, whose top row is at t = 0.
   FacingQuad(m, exit_sign, 0.8f, 0.4f, 0, 0.5f, 1, 0);
   FacingQuad(m, fly_sign, 0.8f, 0.4f, 0.5f, 1, 1, 0);
-  for (int k = 0; k < 3; ++k) m.Box(At(18.5f, 0.6f + k * 0.9f, -10), {2.5f, 0.08f, 6});
-  m.Box(At(19.8f, 1.5f, -10), {0.1f, 3, 6});
   m.Group("monitor", m.Material(Mat("monitor", "dark.png", 1, 1, 1)));
-  Panel(m, monitor, 0.7f, 0.45f);
+  Panel(m, monitor, kMonitorW, kMonitorH);
   m.Group("tv", m.Material(Mat("tv", "dark.png", 1, 1, 1)));
   Panel(m, tv, 1.6f, 0.95f);
   m.Group("tablet", m.Material(Mat("tablet", "dark.png", 1, 1, 1)));
   Panel(m, tablet, 0.32f, 0.22f);
+  // Groups 6 and 7: what the open door shows, the country under the sky and the apron before it
+  // (drawn unlit, in the scene only: the light shafts still come through the door).
+  {
+    const float z = 70, x0 = -80, x1 = 320, y0 = -6, y1 = 90;
+    m.Group("outside", m.Material(Mat("outside", "outside.png", 1, 1, 1)));
+    m.Tri({x1, y0, z}, {x0, y0, z}, {x0, y1, z}, 0, 1, 1, 1, 1, 0);
+    m.Tri({x1, y0, z}, {x0, y1, z}, {x1, y1, z}, 0, 1, 1, 0, 0, 0);
+    const float a = kZ1 + 0.3f, g = -0.02f;
+    m.Group("apron", m.Material(Mat("apron", "apron.png", 1, 1, 1)));
+    m.Tri({x1, g, a}, {x0, g, a}, {x0, g, z}, 0, 0, 40, 0, 40, 6);
+    m.Tri({x1, g, a}, {x0, g, z}, {x1, g, z}, 0, 0, 40, 6, 0, 6);
+  }
   m.Save("models/hangar/fittings.ms3d");
 
   // The outline models of the six items, at their places in the hall.
@@ -132,7 +181,7 @@ void Hall() {
     const char* file;
     V3 at;
     float w, h;
-  } items[6] = {{"monitor", monitor, 0.75f, 0.5f},   {"tablet", tablet, 0.36f, 0.26f}, {"tv", tv, 1.7f, 1.05f},
+  } items[6] = {{"monitor", monitor, kMonitorW + 0.05f, kMonitorH + 0.05f},   {"tablet", tablet, 0.36f, 0.26f}, {"tv", tv, 1.7f, 1.05f},
                 {"stats", stats, 1.5f, 1.2f},        {"exit", exit_sign, 0.85f, 0.45f}, {"freeflight", fly_sign, 0.85f, 0.45f}};
   for (const Item& it : items) {
     Mesh o;

@@ -436,18 +436,21 @@ void MakeFixedModels() {
     m.Save("models/smallsphere.ms3d");
   }
   {
+    // The hangar's wall clock: the hangar turns its hands about the x axis, so the face lies in the
+    // y-z plane, seen from -x where the player stands, with the hands just in front of it.
+    constexpr float kR = 0.4f;
     Mesh m;
     m.Group("face", m.Material(Mat("face", "../../gfx/meters/clock.png", 1, 1, 1)));
-    m.Disc(Xf{{1, 1, 1}, {90, 0, 0}, {0, 0, 0}}, 1, 32, false);
+    m.Disc(Xf{{1, 1, 1}, {0, 0, 90}, {0, 0, 0}}, kR, 32, true);
     m.Group("rim", m.Material(Mat("rim", "../vehicles/skins/metal.png", 0.6f, 0.6f, 0.6f)));
-    m.Cylinder(Xf{{1, 1, 1}, {90, 0, 0}, {0, 0, -0.05f}}, 1.08f, 1.08f, 0.12f, 32, false);
+    m.Cylinder(Xf{{1, 1, 1}, {0, 0, 90}, {0.03f, 0, 0}}, kR * 1.08f, kR * 1.08f, 0.06f, 32, true);
     m.Save("models/clock/clock.ms3d");
     const char* hands[3] = {"short", "long", "sec"};
     float len[3] = {0.5f, 0.8f, 0.9f}, wid[3] = {0.08f, 0.05f, 0.02f};
     for (int i = 0; i < 3; ++i) {
       Mesh h;
       h.Group("hand", h.Material(Mat("hand", "../vehicles/skins/rotor.png", i == 2 ? 0.9f : 0.1f, 0.1f, 0.1f)));
-      h.Box(At(0, len[i] / 2 - 0.08f, 0.02f + 0.01f * i), {wid[i], len[i], 0.02f});
+      h.Box(At(-(0.01f + 0.008f * i), kR * (len[i] / 2 - 0.08f), 0), {0.008f, kR * len[i], kR * wid[i]});
       h.Save(std::string("models/clock/") + hands[i] + ".ms3d");
     }
   }

@@ -487,8 +487,12 @@ void MakeTextures() {
     return f;
   }());
   Png("gfx/whitepattern.png", [] {
+    // The loading screen's picture card, laid over the tip's screenshot: a white frame with a
+    // clear window where the shot shows and a broad lower strip for the tip's text.
     Image w(128, 128, C(0.95f, 0.95f, 0.92f));
-    w.Border(4, C(0.7f, 0.7f, 0.7f));
+    w.Border(2, C(0.7f, 0.7f, 0.7f));
+    for (int y = 3; y < 107; ++y)
+      for (int x = 6; x < 122; ++x) w.At(x, y) = kClear;
     return w;
   }());
   Png("gfx/stripes.png", [] {
@@ -536,13 +540,16 @@ void MakeTextures() {
     return h;
   }());
   Png("gfx/nextprevbutton.png", [] {
+    // Two left arrows: as shown (left half) and under the mouse (right half); the monitor mirrors
+    // them for its next arrow.
     Image b(128, 64, kClear);
-    b.Line(40, 32, 10, 32, 8, kWhite);
-    b.Line(10, 32, 26, 16, 6, kWhite);
-    b.Line(10, 32, 26, 48, 6, kWhite);
-    b.Line(88, 32, 118, 32, 8, kWhite);
-    b.Line(118, 32, 102, 16, 6, kWhite);
-    b.Line(118, 32, 102, 48, 6, kWhite);
+    for (int half = 0; half < 2; ++half) {
+      const float o = 64.0f * half;
+      const Rgba c = half ? kAmber : kWhite;
+      b.Line(o + 52, 32, o + 12, 32, 8, c);
+      b.Line(o + 12, 32, o + 28, 16, 6, c);
+      b.Line(o + 12, 32, o + 28, 48, 6, c);
+    }
     return b;
   }());
   Png("gfx/mononoff.png", [] {
