@@ -750,7 +750,7 @@ void StagePostprocess() {
     DrawBQuad(gTexture[43], 0, 1, 0, 1, 0, w, h - 0.12f * h, h);
     glDisable(GL_TEXTURE_2D);
   }
-  if (g_player_active) PP_MotionBlur2();
+  if (!cinematicmode && g_player_active) PP_MotionBlur2();
   glEnable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
   if (g_cockpit_rope_connect) RopeConnectionHUD();
