@@ -187,8 +187,10 @@ void SunTests() {
   glGetIntegerv(GL_VIEWPORT, view);
   GLdouble sx = 0, sy = 0, sz = 0;
   gluProject(lp[0], lp[1], lp[2], model, proj, view, &sx, &sy, &sz);
-  sunf_x = static_cast<int>(sx);
-  sunf_y = static_cast<int>(sy);
+  // A sun near the camera plane projects arbitrarily far (or to no number at all).
+  const GLdouble far_off = 1.0e6;
+  sunf_x = static_cast<int>(sx > -far_off && sx < far_off ? sx : (sx > 0 ? far_off : -far_off));
+  sunf_y = static_cast<int>(sy > -far_off && sy < far_off ? sy : (sy > 0 ? far_off : -far_off));
   float p = cam.pitch * kDeg, y = cam.yaw * kDeg;
   float qx = cam.x - std::sin(-y) * std::cos(p), qy = cam.y - std::sin(p), qz = cam.z - std::cos(-y) * std::cos(p);
   bool nearer = CheckDistance3(qx, qy, qz, lp[0], lp[1], lp[2]) < CheckDistance3(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]);

@@ -551,6 +551,10 @@ TEST_F(ShaderTest, SharedValueEdgeCases) {
   EXPECT_EQ(value(fx_terrain, "ShadowPower"), 0.0f);
   useBuilding(g_placement, 0.005f, false);
   EXPECT_FLOAT_EQ(value(fx_building, "ShadowPower"), 0.7f);
+  // A sun projected far off the screen still gives its true direction (no int overflow).
+  useRays(1, 1, 1, 2000000000, -2000000000);
+  EXPECT_NEAR(ReadBack(fx_rays, "sunf").at(0), 2.0e9f / 160.0f, 1e3f);
+  EXPECT_NEAR(ReadBack(fx_rays, "sunf").at(1), -2.0e9f / 120.0f, 1e3f);
   // The rain's height fade.
   cam.y = 0;
   useRain(0);
