@@ -10,12 +10,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "TAV_Ms3d_model.h"
 #include "TAV_Physic.h"
+#include "buildings.h"
 #include "init.h"
 #include "loading.h"
 #include "physic.h"
 #include "tav_image.h"
+#include "startup.h"
 #include "terrain.h"
 #include "trees.h"
 
@@ -256,13 +260,34 @@ void PlaceTrees() {
   }
 }
 
+// Flat buildings (pads, piers: lower than 2 units) are walked on in the open: a cell's blades
+// spread a cell each way, so grass on the 3 x 3 cells around such a building's own would grow
+// through its floor. Taller buildings hide what grows under them and keep the grass around.
+std::vector<unsigned char> FlatBuildingCells() {
+  std::vector<unsigned char> mask(static_cast<size_t>(POLE_SIZE) * POLE_SIZE, 0);
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    const building_t& b = building[i];
+    if (b.type < 0 || b.type >= MAX_BUILDING_MODELS) continue;
+    const TAV_Ms3d_model& m = b_model[b.type];
+    if (m.box_max[1] - m.box_min[1] >= 2.0f) continue;
+    for (int a = -1; a <= 1; a++)
+      for (int c = -1; c <= 1; c++) {
+        const int x = b.cell_x + a, z = b.cell_z + c;
+        if (x >= 0 && x < POLE_SIZE && z >= 0 && z < POLE_SIZE) mask[static_cast<size_t>(x) * POLE_SIZE + z] = 1;
+      }
+  }
+  return mask;
+}
+
 void PlaceGrass() {
   if (!pole) return;
+  const std::vector<unsigned char> flat = FlatBuildingCells();
   for (int x = 1; x <= 496; x++) {
     for (int z = 1; z <= 496; z++) {
       pole_cell_t& c = pole[x][z];
       const t_surface_record* s = SurfaceAt(x, z);
       if (!(c.height > 8.0f && s && s->slope > 0.9f && c.building == 0)) continue;
+      if (flat[static_cast<size_t>(x) * POLE_SIZE + z]) continue;
       c.grass = 2000;
       int trees = 0;
       for (int a = -1; a <= 1; a++)

@@ -323,9 +323,13 @@ void StageSSAO() {
   LightSetupBack();
 
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, ssao_texture, 0);
+  // The occlusion program reads the pass's depth: it may not stay attached while it is read.
+  if (FBO_SSAO) glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, 0, 0);
   PushOrtho(rozmx, rozmy);
   glEnable(GL_TEXTURE_2D);
   useSSAO();
+  glActiveTextureARB(GL_TEXTURE2_ARB);
+  glBindTexture(GL_TEXTURE_2D, ssao_depth);
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glBindTexture(GL_TEXTURE_2D, ssao_texture_noise);
   glActiveTextureARB(GL_TEXTURE0_ARB);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "TAV_Physic.h"
+#include "buildings.h"
 #include "generate_terrain.h"
 #include "image_kit.h"
 #include "physic.h"
+#include "startup.h"
 #include "terrain.h"
 #include "terrain_fixture.h"
 #include "trees.h"
@@ -205,7 +207,16 @@ TEST_F(Vegetation, GrassAmountsAndTheClearingAtTheStart) {
   std::vector<float> h = Heights(9.0f);
   for (int z = 0; z < 500; z++) h[z * 500 + 50] = 8.0f;  // not above 8: no grass
   FillTerrainGrid(h.data());
+  // A flat pad standing on cell (20, 20) and a house on (60, 60).
   pole[20][20].building = 1;
+  pole[60][60].building = 1;
+  MAXBUILDINGS = 2;
+  building[0] = building_t{};
+  building[0].type = 5, building[0].cell_x = 20, building[0].cell_z = 20;
+  building[1] = building_t{};
+  building[1].type = 6, building[1].cell_x = 60, building[1].cell_z = 60;
+  b_model[5].box_min[1] = 0.0f, b_model[5].box_max[1] = 0.3f;
+  b_model[6].box_min[1] = 0.0f, b_model[6].box_max[1] = 8.0f;
   for (int x = 100; x <= 102; x++)
     for (int z = 100; z <= 102; z++) pole[x][z].tree = 1;
   pole[100][100].tree = pole[101][100].tree = pole[102][100].tree = pole[100][101].tree = 0;
@@ -216,6 +227,15 @@ TEST_F(Vegetation, GrassAmountsAndTheClearingAtTheStart) {
   EXPECT_EQ(pole[10][10].grass, 2000);
   EXPECT_EQ(pole[50][10].grass, 0);
   EXPECT_EQ(pole[20][20].grass, 0);
+  EXPECT_EQ(pole[60][60].grass, 0);
+  // Nor on the cells around a flat building: their blades would grow through its floor. A tall
+  // one keeps the grass around it.
+  for (int a = -1; a <= 1; a++)
+    for (int b = -1; b <= 1; b++) EXPECT_EQ(pole[20 + a][20 + b].grass, 0) << a << " " << b;
+  EXPECT_EQ(pole[22][20].grass, 2000);
+  EXPECT_EQ(pole[61][60].grass, 2000);
+  MAXBUILDINGS = 0;
+  b_model[5].box_max[1] = b_model[6].box_max[1] = 0.0f;
   EXPECT_EQ(pole[101][101].grass, 300);  // five of its 3 x 3 block carry trees
   EXPECT_EQ(pole[201][201].grass, 300);  // four, and (202, 202): five
   pole[202][202].tree = 0;
