@@ -1,9 +1,9 @@
 // Helicopters and the extra aircraft: painted body with environment gloss and the normal map's
 // relief (its bend across the screen against the sun's, so panel lines and rivets catch the
 // light on one side), glass (the colour map's clear parts) reflecting the sky through the glass
-// picture, with the drop normal map bending the reflection and the rain running over it; the near
-// cascades' shadows and fog; water passes cut at the sea level. The glass maps are read only on
-// the glass.
+// picture, with the drop normal map bending the reflection and the rain running over it; the
+// cascades' shadows and fog; water passes cut at the sea level. One read of each map, the
+// environment shared by body and glass.
 uniform sampler2D color_texture;
 uniform sampler2D env_texture;
 uniform sampler2D normal_texture;
@@ -62,19 +62,15 @@ void main() {
   vec3 bump = texture2D(normal_texture, uv).xyz * 2.0 - 1.0;
   float relief = clamp(1.0 + 0.8 * dot(bump.xy, sunxy) - 0.4 * (1.0 - bump.z), 0.4, 1.4);
   float sh = CascadeShadow(eyepos);
-  vec3 env = texture2D(env_texture, envuv + bump.xy * 0.04).rgb * envex;
+  // The drops on the glass bend what the glass shows; the body's own relief bends its gloss.
+  vec2 screen = gl_FragCoord.xy / screenwh;
+  vec2 drop = texture2D(glass_nrm, screen * 3.0 + vec2(0.0, raintimer)).xy * 2.0 - 1.0;
+  vec3 env = texture2D(env_texture, envuv + mix(bump.xy * 0.04, drop * 0.05, glass)).rgb * envex;
   vec3 c = base.rgb * (vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) + light.x * relief * sh) + env * bodyenv * modyf;
-  if (glass > 0.01) {
-    // Glass: the sky's reflection bent by the drops, seen through the glass picture, with the
-    // rain running over it.
-    vec2 screen = gl_FragCoord.xy / screenwh;
-    vec2 drop = texture2D(glass_nrm, screen * 3.0 + vec2(0.0, raintimer)).xy * 2.0 - 1.0;
-    vec4 pane = texture2D(glass_texture, uv * 4.0 + drop * 0.01);
-    vec3 sky = texture2D(env_texture, envuv + drop * 0.05).rgb * envex * glassenv;
-    vec3 rain = texture2D(rain_texture, screen + drop * 0.02).rgb * rainpower * 0.3;
-    vec3 through = mix(sky + rain, pane.rgb, pane.a);
-    c = mix(c, through * modyf, glass);
-  }
+  // Glass: the sky's reflection seen through the glass picture, with the rain running over it.
+  vec4 pane = texture2D(glass_texture, uv * 4.0 + drop * 0.01);
+  vec3 rain = texture2D(rain_texture, screen + drop * 0.02).rgb * rainpower * 0.3;
+  c = mix(c, mix(env * glassenv + rain, pane.rgb, pane.a) * modyf, glass);
   c += vec3(light.y * sh * relief);
   c = mix(c, vec3(fogcolors) * vec3(0.95, 1.0, 1.1) * (0.15 + 0.85 * modyf), light.z);
   c = mix(c, vec3(0.0), clamp(b4r, 0.0, 1.0));

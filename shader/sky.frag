@@ -1,6 +1,6 @@
 // The sky dome: the clear and the overcast pictures mixed by the overcast; toward dusk and dawn the
 // sunset picture and at night the night picture take over, and the sky darkens as the night comes
-// ("con" grows from 0.1 by day toward 0.9 at night). By day only the first two are read.
+// ("con" grows from 0.1 by day toward 0.9 at night).
 uniform sampler2D texture0;
 uniform sampler2D texture1;
 uniform sampler2D texture2;
@@ -13,8 +13,8 @@ void main() {
   float overcast = clamp(sbc, 0.0, 1.0);
   vec3 c = mix(texture2D(texture0, uv).rgb, texture2D(texture1, uv).rgb, overcast);
   float dusk = clamp(1.0 - abs(con - 0.5) * 4.0, 0.0, 1.0) * (1.0 - 0.7 * overcast);
-  if (dusk > 0.0) c = mix(c, texture2D(texture2, uv).rgb, dusk);
+  c = mix(c, texture2D(texture2, uv).rgb, dusk);
   float night = smoothstep(0.55, 0.85, con);
-  if (night > 0.0) c = mix(c, texture2D(texture3, uv).rgb, night);
+  c = mix(c, texture2D(texture3, uv).rgb, night);
   gl_FragColor = vec4(c * clamp(1.0 - con * (1.0 - 0.5 * night), 0.05, 1.0), 1.0);
 }

@@ -2,8 +2,8 @@
 // hundred units (so the land far off is not one flat colour), dirt on gentle slopes, rock on steep
 // ones, sand near the sea, roads; a grey detail over it; near the camera the detail, dirt and rock
 // normal maps roughen the light. Sun and sky light, cloud shadows, cascaded sun shadows, the
-// searchlight and fog. Layers that do not reach a pixel are not read (a software renderer skips a
-// branch no pixel of a block takes).
+// searchlight and fog. A software renderer runs both sides of a branch, so every layer is read
+// once in straight code; the patches and the cloud shadows come from the vertices.
 uniform sampler2D NormalMap;
 uniform sampler2D ColorMap;
 uniform sampler2D SandMap;
@@ -46,6 +46,7 @@ uniform float LightPower;
 varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
+varying vec2 broad;    // bare-ground share of the patches, cloud shadow (from the vertices)
 
 float CascadeShadow(float dist) {
   float z = gl_FragCoord.z;
@@ -72,31 +73,21 @@ void main() {
   float dirt = clamp((0.97 - n.y) * 12.0, 0.0, 1.0) * (1.0 - rock);
   float sand = 1.0 - clamp(worldpos.y * 0.25 - 1.0, 0.0, 1.0);
 
-  // Grass and bare ground in patches: the grey detail picture stretched to a few hundred units.
-  float spread = texture2D(SDetailMap, mapuv * 4.0).r;
-  vec3 base = texture2D(ColorMap, tileuv * 0.25).rgb;
-  float ground = smoothstep(0.49, 0.56, spread);
-  if (ground > 0.0) base = mix(base, texture2D(GroundMap, tileuv * 0.5).rgb, ground);
-  if (dirt > 0.0) base = mix(base, texture2D(DirtMap, tileuv * 0.5).rgb, dirt);
-  if (rock > 0.0) base = mix(base, texture2D(RockMap, tileuv * 0.5).rgb, rock);
-  if (sand > 0.0) base = mix(base, texture2D(SandMap, tileuv).rgb, sand);
-  float road = texture2D(RoadMap, mapuv).r;
-  base = mix(base, vec3(0.35, 0.33, 0.3), road);
-  base *= 0.8 + 1.6 * (spread - 0.5) + 0.4 * texture2D(SDetailMap, tileuv * 2.0).r;
+  vec3 base = mix(texture2D(ColorMap, tileuv * 0.25).rgb, texture2D(GroundMap, tileuv * 0.5).rgb, broad.x);
+  base = mix(base, texture2D(DirtMap, tileuv * 0.5).rgb, dirt);
+  base = mix(base, texture2D(RockMap, tileuv * 0.5).rgb, rock);
+  base = mix(base, texture2D(SandMap, tileuv).rgb, sand);
+  base = mix(base, vec3(0.35, 0.33, 0.3), texture2D(RoadMap, mapuv).r);
+  base *= 0.8 + 0.2 * broad.x + 2.0 * (texture2D(SDetailMap, tileuv * 2.0).r - 0.5);
 
   // Close by, the fine normal maps roughen the light: detail everywhere, dirt and rock where
-  // they lie.
-  if (dist < 250.0) {
-    float near = 1.0 - dist * 0.004;
-    vec3 bend = Bend(texture2D(DetailMap, tileuv * 4.0)) * 0.5 + Bend(texture2D(NDetailMap, tileuv * 16.0)) * 0.3;
-    if (dirt > 0.0) bend += Bend(texture2D(DirtNMap, tileuv * 0.5)) * dirt;
-    if (rock > 0.0) bend += Bend(texture2D(RockNMap, tileuv * 0.5)) * rock;
-    n = normalize(n + bend * near);
-  }
+  // they lie; they fade out by 250 units.
+  vec3 bend = Bend(texture2D(DetailMap, tileuv * 4.0)) * 0.5 + Bend(texture2D(NDetailMap, tileuv * 16.0)) * 0.3;
+  bend += Bend(texture2D(DirtNMap, tileuv * 0.5)) * dirt + Bend(texture2D(RockNMap, tileuv * 0.5)) * rock;
+  n = normalize(n + bend * clamp(1.0 - dist * 0.004, 0.0, 1.0));
 
   vec3 l = normalize(lpos - worldpos);
-  float cloud = mix(1.0, texture2D(cShadowMap, worldpos.xz * texscale * 8.0 + windxy).r, shadowscale);
-  float sun = max(dot(n, l), 0.0) * sunpower * 0.5 * cloud * CascadeShadow(dist) * LightAtten;
+  float sun = max(dot(n, l), 0.0) * sunpower * 0.5 * broad.y * CascadeShadow(dist) * LightAtten;
   vec3 sky = vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) * (0.6 + 0.4 * n.y);
   vec3 spot = vec3(0.0);
   if (LightPower > 0.0) {

@@ -1,4 +1,5 @@
-// Terrain: world-space vertices (w carries the border flag), per-vertex normals.
+// Terrain: world-space vertices (w carries the border flag), per-vertex normals, and the two
+// layers that change only over hundreds of units (bare-ground patches, cloud shadows).
 varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
@@ -6,6 +7,12 @@ varying vec4 shadowc0;
 varying vec4 shadowc1;
 varying vec4 shadowc2;
 varying vec4 shadowc3;
+varying vec2 broad;    // bare-ground share of the patches, cloud shadow
+uniform sampler2D SDetailMap;
+uniform sampler2D cShadowMap;
+uniform float texscale;
+uniform vec2 windxy;
+uniform float shadowscale;
 
 void main() {
   vec4 p = vec4(gl_Vertex.xyz, 1.0);
@@ -17,6 +24,10 @@ void main() {
   shadowc1 = gl_TextureMatrix[3] * eyepos;
   shadowc2 = gl_TextureMatrix[4] * eyepos;
   shadowc3 = gl_TextureMatrix[5] * eyepos;
+  // Both change over hundreds of units: read at the vertices (25 units apart), not per pixel.
+  float spread = texture2DLod(SDetailMap, p.xz * texscale * 4.0, 0.0).r;
+  float cloud = mix(1.0, texture2DLod(cShadowMap, p.xz * texscale * 8.0 + windxy, 0.0).r, shadowscale);
+  broad = vec2(smoothstep(0.49, 0.56, spread), cloud);
   gl_Position = gl_ModelViewProjectionMatrix * p;
   gl_ClipVertex = eyepos;
 }
