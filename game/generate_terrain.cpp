@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -260,34 +261,47 @@ void PlaceTrees() {
   }
 }
 
-// Flat buildings (pads, piers: lower than 2 units) are walked on in the open: a cell's blades
-// spread a cell each way, so grass on the 3 x 3 cells around such a building's own would grow
-// through its floor. Taller buildings hide what grows under them and keep the grass around.
-std::vector<unsigned char> FlatBuildingCells() {
-  std::vector<unsigned char> mask(static_cast<size_t>(POLE_SIZE) * POLE_SIZE, 0);
+namespace {
+
+// The cells a flat building (a pad or a pier: lower than 2 units) covers, where grass blades would
+// grow through its floor; taller buildings hide what grows under them. Filled with the grass
+// amounts of each level.
+std::vector<unsigned char> s_grass_blocked;
+
+void BlockGrassUnderFlatBuildings() {
+  s_grass_blocked.assign(static_cast<size_t>(POLE_SIZE) * POLE_SIZE, 0);
   for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
     const building_t& b = building[i];
     if (b.type < 0 || b.type >= MAX_BUILDING_MODELS) continue;
     const TAV_Ms3d_model& m = b_model[b.type];
     if (m.box_max[1] - m.box_min[1] >= 2.0f) continue;
-    for (int a = -1; a <= 1; a++)
-      for (int c = -1; c <= 1; c++) {
-        const int x = b.cell_x + a, z = b.cell_z + c;
-        if (x >= 0 && x < POLE_SIZE && z >= 0 && z < POLE_SIZE) mask[static_cast<size_t>(x) * POLE_SIZE + z] = 1;
-      }
+    // Turned any way, the building stays within the reach of its box's farthest side.
+    float r = 0.0f;
+    for (int k : {0, 2}) r = std::max(r, std::max(std::fabs(m.box_min[k]), std::fabs(m.box_max[k])));
+    const int x0 = std::max(0, static_cast<int>((b.x - r) / POLE_CELL));
+    const int x1 = std::min(POLE_SIZE - 1, static_cast<int>((b.x + r) / POLE_CELL));
+    const int z0 = std::max(0, static_cast<int>((b.z - r) / POLE_CELL));
+    const int z1 = std::min(POLE_SIZE - 1, static_cast<int>((b.z + r) / POLE_CELL));
+    for (int x = x0; x <= x1; x++)
+      for (int z = z0; z <= z1; z++) s_grass_blocked[static_cast<size_t>(x) * POLE_SIZE + z] = 1;
   }
-  return mask;
+}
+
+}  // namespace
+
+bool GrassBlockedAt(int x, int z) {
+  return x >= 0 && x < POLE_SIZE && z >= 0 && z < POLE_SIZE && !s_grass_blocked.empty() &&
+         s_grass_blocked[static_cast<size_t>(x) * POLE_SIZE + z] != 0;
 }
 
 void PlaceGrass() {
   if (!pole) return;
-  const std::vector<unsigned char> flat = FlatBuildingCells();
+  BlockGrassUnderFlatBuildings();
   for (int x = 1; x <= 496; x++) {
     for (int z = 1; z <= 496; z++) {
       pole_cell_t& c = pole[x][z];
       const t_surface_record* s = SurfaceAt(x, z);
       if (!(c.height > 8.0f && s && s->slope > 0.9f && c.building == 0)) continue;
-      if (flat[static_cast<size_t>(x) * POLE_SIZE + z]) continue;
       c.grass = 2000;
       int trees = 0;
       for (int a = -1; a <= 1; a++)
