@@ -1,9 +1,10 @@
 // Terrain: the map's normal map over the whole map; grass and bare ground in patches of a few
 // hundred units (so the land far off is not one flat colour), dirt on gentle slopes, rock on steep
-// ones, sand near the sea, roads; a grey detail over it; near the camera the detail, dirt and rock
+// ones, sand near the sea, roads; near the camera the detail, dirt and rock
 // normal maps roughen the light. Sun and sky light, cloud shadows, cascaded sun shadows, the
 // searchlight and fog. A software renderer runs both sides of a branch, so every layer is read
-// once in straight code; the patches and the cloud shadows come from the vertices.
+// once in straight code; the map's normal map, the patches and the cloud shadows come from the
+// vertices.
 uniform sampler2D NormalMap;
 uniform sampler2D ColorMap;
 uniform sampler2D SandMap;
@@ -47,6 +48,7 @@ varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
 varying vec2 broad;    // bare-ground share of the patches, cloud shadow (from the vertices)
+varying vec3 mapnormal;  // the vertex normal bent by the map's normal map
 
 float CascadeShadow(float dist) {
   float z = gl_FragCoord.z;
@@ -68,7 +70,7 @@ void main() {
   vec2 mapuv = worldpos.xz * texscale;
   vec2 tileuv = worldpos.xz * (texscale * detailsize * texturescale);
   float dist = length(eyepos.xyz);
-  vec3 n = normalize(normal + 0.5 * (texture2D(NormalMap, mapuv).xzy * 2.0 - 1.0));
+  vec3 n = normalize(mapnormal);
   float rock = clamp((0.85 - n.y) * 4.0, 0.0, 1.0);
   float dirt = clamp((0.97 - n.y) * 12.0, 0.0, 1.0) * (1.0 - rock);
   float sand = 1.0 - clamp(worldpos.y * 0.25 - 1.0, 0.0, 1.0);
@@ -78,7 +80,7 @@ void main() {
   base = mix(base, texture2D(RockMap, tileuv * 0.5).rgb, rock);
   base = mix(base, texture2D(SandMap, tileuv).rgb, sand);
   base = mix(base, vec3(0.35, 0.33, 0.3), texture2D(RoadMap, mapuv).r);
-  base *= 0.8 + 0.2 * broad.x + 2.0 * (texture2D(SDetailMap, tileuv * 2.0).r - 0.5);
+  base *= 0.85 + 0.15 * broad.x;
 
   // Close by, the fine normal maps roughen the light: detail everywhere, dirt and rock where
   // they lie; they fade out by 250 units.
