@@ -395,7 +395,7 @@ void MakeTextures() {
         l.At(x, y) = C(c.r * k, c.g * k, c.b * k, k);
       }
     Png("gfx/lenss.png", l);
-    Image g = Glow(128, C(1, 1, 1, 0.6f), 4);
+    Image g = Glow(128, C(1, 1, 1, 0.8f), 2);
     for (int y = 0; y < 128; ++y)
       for (int x = 0; x < 128; ++x) {
         Rgba& p = g.At(x, y);
