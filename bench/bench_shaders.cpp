@@ -10,6 +10,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <sys/resource.h>
+
 #include <vector>
 
 #include "TAV_CascadedShadow.h"
@@ -218,6 +220,10 @@ void BM_LayeredProgramFill(benchmark::State& state) {
   std::vector<unsigned char> alpha(64 * 64 * 4, which == 4 && high ? 0 : 255);
   if (which == 4) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, alpha.data());
   float placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // The renderer's threads' processor time as well as the wall time: on a shared machine the
+  // former tells the program's cost.
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     switch (which) {
@@ -230,6 +236,10 @@ void BM_LayeredProgramFill(benchmark::State& state) {
     }
     glFinish();
   }
+  getrusage(RUSAGE_SELF, &after);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  const double cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+  state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
   glUseProgram(0);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   RemoveShaders();

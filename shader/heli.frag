@@ -3,7 +3,7 @@
 // light on one side), glass (the colour map's clear parts) reflecting the sky through the glass
 // picture, with the drop normal map bending the reflection and the rain running over it; the
 // cascades' shadows and fog; water passes cut at the sea level. One read of each map, the
-// environment shared by body and glass; the glass picture and the drops come from the vertices.
+// environment shared by body and glass (a software renderer runs both sides of a branch).
 uniform sampler2D color_texture;
 uniform sampler2D env_texture;
 uniform sampler2D normal_texture;
@@ -37,8 +37,6 @@ varying vec4 eyepos;
 varying vec3 light;
 varying vec2 envuv;
 varying vec2 sunxy;
-varying vec4 pane;
-varying vec2 drop;
 
 // The sun's shadow from the cascade the fragment lies in (the far ones are read only by the
 // fragments that lie in them).
@@ -66,9 +64,11 @@ void main() {
   float sh = CascadeShadow(eyepos);
   // The drops on the glass bend what the glass shows; the body's own relief bends its gloss.
   vec2 screen = gl_FragCoord.xy / screenwh;
+  vec2 drop = texture2D(glass_nrm, screen * 3.0 + vec2(0.0, raintimer)).xy * 2.0 - 1.0;
   vec3 env = texture2D(env_texture, envuv + mix(bump.xy * 0.04, drop * 0.05, glass)).rgb * envex;
   vec3 c = base.rgb * (vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) + light.x * relief * sh) + env * bodyenv * modyf;
   // Glass: the sky's reflection seen through the glass picture, with the rain running over it.
+  vec4 pane = texture2D(glass_texture, uv * 4.0 + drop * 0.01);
   vec3 rain = texture2D(rain_texture, screen + drop * 0.02).rgb * rainpower * 0.3;
   c = mix(c, mix(env * glassenv + rain, pane.rgb, pane.a) * modyf, glass);
   c += vec3(light.y * sh * relief);

@@ -13,12 +13,6 @@ varying vec4 eyepos;
 varying vec3 light;    // sun diffuse, gloss, fog amount
 varying vec2 envuv;
 varying vec2 sunxy;    // the sun's direction across the screen, for the normal map's relief
-varying vec4 pane;     // the glass picture and the drops on it: they change slowly over the glass
-varying vec2 drop;
-uniform sampler2D glass_texture;
-uniform sampler2D glass_nrm;
-uniform vec2 screenwh;
-uniform float raintimer;
 varying vec4 shadowc0;
 varying vec4 shadowc1;
 varying vec4 shadowc2;
@@ -46,8 +40,5 @@ void main() {
   shadowc2 = gl_TextureMatrix[4] * eyepos;
   shadowc3 = gl_TextureMatrix[5] * eyepos;
   gl_Position = gl_ModelViewProjectionMatrix * p;
-  vec2 screen = gl_Position.xy / gl_Position.w * 0.5 + 0.5;
-  drop = texture2DLod(glass_nrm, screen * 3.0 + vec2(0.0, raintimer), 0.0).xy * 2.0 - 1.0;
-  pane = texture2DLod(glass_texture, gl_MultiTexCoord0.st * 4.0 + drop * 0.01, 0.0);
   gl_ClipVertex = eyepos;
 }

@@ -3,8 +3,7 @@
 // ones, sand near the sea, roads; near the camera the detail, dirt and rock
 // normal maps roughen the light. Sun and sky light, cloud shadows, cascaded sun shadows, the
 // searchlight and fog. A software renderer runs both sides of a branch, so every layer is read
-// once in straight code; the map's normal map, the patches and the cloud shadows come from the
-// vertices.
+// once in straight code (and never at the vertices: its vertex stage runs on one thread).
 uniform sampler2D NormalMap;
 uniform sampler2D ColorMap;
 uniform sampler2D SandMap;
@@ -47,8 +46,6 @@ uniform float LightPower;
 varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
-varying vec2 broad;    // bare-ground share of the patches, cloud shadow (from the vertices)
-varying vec3 mapnormal;  // the vertex normal bent by the map's normal map
 
 float CascadeShadow(float dist) {
   float z = gl_FragCoord.z;
@@ -70,17 +67,19 @@ void main() {
   vec2 mapuv = worldpos.xz * texscale;
   vec2 tileuv = worldpos.xz * (texscale * detailsize * texturescale);
   float dist = length(eyepos.xyz);
-  vec3 n = normalize(mapnormal);
+  vec3 n = normalize(normal + 0.5 * (texture2D(NormalMap, mapuv).xzy * 2.0 - 1.0));
   float rock = clamp((0.85 - n.y) * 4.0, 0.0, 1.0);
   float dirt = clamp((0.97 - n.y) * 12.0, 0.0, 1.0) * (1.0 - rock);
   float sand = 1.0 - clamp(worldpos.y * 0.25 - 1.0, 0.0, 1.0);
 
-  vec3 base = mix(texture2D(ColorMap, tileuv * 0.25).rgb, texture2D(GroundMap, tileuv * 0.5).rgb, broad.x);
+  // Bare ground in patches: the grey detail picture stretched over a few hundred units.
+  float ground = smoothstep(0.49, 0.56, texture2D(SDetailMap, mapuv * 4.0).r);
+  vec3 base = mix(texture2D(ColorMap, tileuv * 0.25).rgb, texture2D(GroundMap, tileuv * 0.5).rgb, ground);
   base = mix(base, texture2D(DirtMap, tileuv * 0.5).rgb, dirt);
   base = mix(base, texture2D(RockMap, tileuv * 0.5).rgb, rock);
   base = mix(base, texture2D(SandMap, tileuv).rgb, sand);
   base = mix(base, vec3(0.35, 0.33, 0.3), texture2D(RoadMap, mapuv).r);
-  base *= 0.85 + 0.15 * broad.x;
+  base *= 0.85 + 0.15 * ground;
 
   // Close by, the fine normal maps roughen the light: detail everywhere, dirt and rock where
   // they lie; they fade out by 250 units.
@@ -89,7 +88,8 @@ void main() {
   n = normalize(n + bend * clamp(1.0 - dist * 0.004, 0.0, 1.0));
 
   vec3 l = normalize(lpos - worldpos);
-  float sun = max(dot(n, l), 0.0) * sunpower * 0.5 * broad.y * CascadeShadow(dist) * LightAtten;
+  float cloud = mix(1.0, texture2D(cShadowMap, worldpos.xz * texscale * 8.0 + windxy).r, shadowscale);
+  float sun = max(dot(n, l), 0.0) * sunpower * 0.5 * cloud * CascadeShadow(dist) * LightAtten;
   vec3 sky = vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) * (0.6 + 0.4 * n.y);
   vec3 spot = vec3(0.0);
   if (LightPower > 0.0) {
