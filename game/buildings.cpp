@@ -151,7 +151,7 @@ void SetBuildingPlace(int i) {
   b.camera_distance = std::sqrt((b.x - cam.x) * (b.x - cam.x) + (b.z - cam.z) * (b.z - cam.z));
 }
 
-void CreateBuildingBody(int i, int type) {
+void CreateBuildingBody(int i, int type, bool still) {
   physic_building_t& pb = g_physic_building[i];
   delete pb.body;
   pb.body = nullptr;
@@ -159,7 +159,7 @@ void CreateBuildingBody(int i, int type) {
   const TAV_BuildingData& data = g_building_data[type];
   // A model without its own values keeps the record's old ones and gets a static mesh body.
   float mass = 0.0f;
-  if (data.mass > 0.0f) {
+  if (data.mass > 0.0f && !still) {
     mass = data.mass;
     pb.mass = mass;
   }
@@ -200,6 +200,29 @@ void LevelGroundUnder(const building_t& b) {
   pole[b.cell_x][b.cell_z].building = 1;
 }
 
+// The centre of a building's model box at its placement (turns ignored).
+dVector BoxCentre(int i) {
+  const TAV_Ms3d_model& m = b_model[building[i].type];
+  const dVector& p = g_physic_building[i].matrix.posit;
+  return dVector(p.x + 0.5f * (m.box_min[0] + m.box_max[0]), p.y + 0.5f * (m.box_min[1] + m.box_max[1]),
+                 p.z + 0.5f * (m.box_min[2] + m.box_max[2]), 1.0f);
+}
+
+// A movable building whose centre lies inside the box of a movable building placed before it:
+// such a pile (a damaged or hostile bdgs.ini) would cost the physics step seconds and gigabytes.
+bool OverlapsAMovableOne(int i, const std::vector<int>& movable) {
+  const dVector c = BoxCentre(i);
+  for (int j : movable) {
+    const TAV_Ms3d_model& m = b_model[building[j].type];
+    const dVector o = BoxCentre(j);
+    if (std::fabs(c.x - o.x) < 0.5f * (m.box_max[0] - m.box_min[0]) &&
+        std::fabs(c.y - o.y) < 0.5f * (m.box_max[1] - m.box_min[1]) &&
+        std::fabs(c.z - o.z) < 0.5f * (m.box_max[2] - m.box_min[2]))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void PlaceMapBuildings(int map) {
@@ -223,6 +246,8 @@ void PlaceMapBuildings(int map) {
   }
   AddToLog("buildings on level: ", MAXBUILDINGS);
   g_building_joint_render_list_max = 0;
+  std::vector<int> movable;
+  int stilled = 0;
   for (int i = 0; i < MAXBUILDINGS; i++) {
     const int type = building[i].type;
     if (devmode) AddToLog("adding physics for building: ", type);
@@ -230,8 +255,17 @@ void PlaceMapBuildings(int map) {
     LevelGroundUnder(building[i]);
     if (g_building_data[type].joint_flare.count > 0)
       g_building_joint_render_list_index[g_building_joint_render_list_max++] = i;
-    CreateBuildingBody(i, type);
+    bool still = false;
+    if (g_building_data[type].mass > 0.0f) {
+      still = OverlapsAMovableOne(i, movable);
+      if (still)
+        stilled++;
+      else
+        movable.push_back(i);
+    }
+    CreateBuildingBody(i, type, still);
   }
+  if (stilled > 0) AddToLog("bdgs.ini: movable buildings placed inside others, kept still:", stilled);
 }
 
 bool AddBuildingAt(int model, const dMatrix& placement) {

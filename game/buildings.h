@@ -73,8 +73,8 @@ void PlaceMapBuildings(int map);
 // Record i's position and cells from its start matrix (x, z clamped into the map, y not below 0).
 void SetBuildingPlace(int i);
 // A new body for building i of model type at its start matrix, replacing the old one: static when
-// the model's mass is 0, dynamic above.
-void CreateBuildingBody(int i, int type);
+// the model's mass is 0 or still is set, dynamic otherwise.
+void CreateBuildingBody(int i, int type, bool still = false);
 // Rebuilds the joint-light list from all buildings.
 void RebuildBuildingJointList();
 

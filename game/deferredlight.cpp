@@ -57,15 +57,22 @@ namespace {
 // be rebuilt at run time).
 GLint s_lcolor = -1, s_power = -1, s_radius = -1;
 
-// The targets last found complete; a rebuilt set is checked again.
+// The targets last found complete, and the set last found incomplete; a rebuilt set is checked
+// again.
 GLuint s_checked_fbo = 0, s_checked_normal = 0, s_checked_light = 0;
+GLuint s_failed_fbo = 0, s_failed_normal = 0, s_failed_light = 0;
+
+bool TargetsFailed() {
+  return s_failed_fbo == FBO_DEFERRED_FRAME && s_failed_normal == gt_normal && s_failed_light == gt_deferred_light;
+}
 
 void Attach(GLuint texture) {
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
 }
 
 // The light framebuffer with both of its colour buffers, checked once per set of targets. An
-// incomplete one switches the lights off for good with a log line (the frame goes on without them).
+// incomplete set keeps the lights off, with one log line, until other targets are made (the frame
+// goes on without them).
 // Expects FBO_DEFERRED_FRAME bound; leaves the normal buffer attached.
 bool TargetsComplete() {
   if (s_checked_fbo == FBO_DEFERRED_FRAME && s_checked_normal == gt_normal &&
@@ -80,7 +87,9 @@ bool TargetsComplete() {
   }
   if (status != GL_FRAMEBUFFER_COMPLETE_EXT) {
     AddToLog("deferred lights switched off: light framebuffer incomplete, status", static_cast<int>(status));
-    g_deferred_light = false;
+    s_failed_fbo = FBO_DEFERRED_FRAME;
+    s_failed_normal = gt_normal;
+    s_failed_light = gt_deferred_light;
     return false;
   }
   s_checked_fbo = FBO_DEFERRED_FRAME;
@@ -109,7 +118,14 @@ void LightBufferView() {
 
 }  // namespace
 
-bool DeferredLightsActive() { return g_deferred_light && g_visible_light && FBO_DEFERRED_FRAME; }
+bool DeferredLightsActive() {
+  return g_deferred_light && g_visible_light && FBO_DEFERRED_FRAME && !TargetsFailed();
+}
+
+void DeferredLightsTargetsRemade() {
+  s_checked_fbo = s_checked_normal = s_checked_light = 0;
+  s_failed_fbo = s_failed_normal = s_failed_light = 0;
+}
 
 void DeferredLightsRenderNormal() {
   if (!DeferredLightsActive()) return;

@@ -44,9 +44,12 @@ class TAV_Light {
 extern TAV_Light g_light[MAX_LIGHTS];
 extern int g_light_max;        // slots filled this frame (0..MAX_LIGHTS)
 extern bool g_visible_light;   // some light was added this frame
-extern bool g_deferred_light;  // the passes are on; switched off when their framebuffer fails
-// The passes draw this frame: they are on, some light was added and the light framebuffer exists.
+extern bool g_deferred_light;  // the passes are on
+// The passes draw this frame: they are on, some light was added and the light framebuffer exists
+// and is not known to be incomplete.
 bool DeferredLightsActive();
+// The loader made new light targets: the passes check them again before their first use.
+void DeferredLightsTargetsRemade();
 extern GLuint gt_deferred_light;  // the light buffer (the normal buffer gt_normal is the loader's)
 
 // The frame's passes, in this order, after the scene.

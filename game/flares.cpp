@@ -92,8 +92,15 @@ void AddFlare(int type, float x, float y, float z, float size, float life, float
 
 void UpdateFlares() {
   ileflar = 0;
-  for (int i = 0; i < MAX_FLARES; i++)
-    if (flara[i].active && flara[i].y > -1.0f) drawmaxflares[ileflar++] = i;
+  for (int i = 0; i < MAX_FLARES; i++) {
+    if (!flara[i].active) continue;
+    // A particle that sank below the sea is never drawn again: free its slot, or tree-strike
+    // debris and bucket water would fill the pool over a long level.
+    if (flara[i].y > -1.0f)
+      drawmaxflares[ileflar++] = i;
+    else
+      flara[i].active = 0;
+  }
 }
 
 void UpdateMathFlares() {

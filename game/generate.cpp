@@ -45,27 +45,32 @@ char gendesc[100] = "";
 
 namespace {
 
-void Step(const char* caption) {
+// The caption of a step: logged, and shown by the loading screen in developer mode. The screen
+// is redrawn after each step's work.
+void Caption(const char* caption) {
   AddToLog(caption);
   if (devmode) GenDesc(caption);
-  loadingtab();
 }
 
 // Steps 1 to 9: the terrain grid and the temporary map tables.
 void BuildTerrainGrid(int map) {
-  Step("adding gendata");
+  Caption("adding gendata");
   for (float& f : badan_fps) f = 30.0f;
   suma_fps = 600.0f;
   granica_fps = 30.0f;
   renum_fps = 2.0f;
   g_rt = 2.0f;
   AllocSurfaceTable();
-  Step("building map");
+  loadingtab();
+  Caption("building map");
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   wind.speed = TAV_Rndi(0, 60) * 0.0001f;
-  Step("building height");
+  loadingtab();
+  Caption("building height");
   ReadHeightMap(map);
+  loadingtab();
   SmoothTerrainHeights();
+  loadingtab();
   GenerateTerrainNormals();
   loadingtab();
   LoadForestMap(map);
@@ -74,6 +79,7 @@ void BuildTerrainGrid(int map) {
   LoadRoadMap(map);
   loadingtab();
   LoadNormalMap(map);
+  loadingtab();
   ComputeSlopeFactors();
   loadingtab();
 }
@@ -155,6 +161,7 @@ void MakePilot() {
   RopeFree();
   RopeInit();
   AddToLog("rope created");
+  loadingtab();
   PlayerFree();
   PlayerInit();
   g_player_default_matrix = GetIdentityMatrix();
@@ -190,33 +197,42 @@ void GenerateLevel(int map) {
     return;
   }
   BuildTerrainGrid(map);
-  Step("adding buildings");
+  Caption("adding buildings");
   EditorForgetPick();  // the old level's building bodies go now
   PlaceMapBuildings(map);
   SettleWorld();
-  Step("building collision");
+  loadingtab();
+  Caption("building collision");
   BuildTerrainCollision();
-  Step("adding trees");
+  loadingtab();
+  Caption("adding trees");
   PlaceTrees();
   AddToLog("adding trees = ", MAXTREES);
   ResetFlares();
   PlaceGrass();
   FreeMapTables();
-  Step("adding clouds");
+  loadingtab();
+  Caption("adding clouds");
   GenerateClouds();
   PlaceRain();
-  Step("thinking");
+  loadingtab();
+  Caption("thinking");
   StartPlacement();
-  Step("update");
+  loadingtab();
+  Caption("update");
   UpdateLowTerrain();
   UpdateTerrain();
   AddBirds();
   UpdateFoam();
-  Step("building physics");
+  loadingtab();
+  Caption("building physics");
   MakeAircraft();
+  loadingtab();
   MakePilot();
+  loadingtab();
   if (devmode) GenDesc("trees collisions");
   ClearTreesAtStart();
+  loadingtab();
   SettleWorld();
   // With the extra aircraft (no helicopter body) the reset only clears the flight state.
   HelicopterReset();
@@ -228,11 +244,14 @@ void GenerateLevel(int map) {
   for (t_console_line& line : console) line.text[0] = 0;
   console[0].value = 0.0f;
   LookAtStart();
+  loadingtab();
   DrawPanelTexture();
+  loadingtab();
   WalkerLevelInit();
   WalkerLevelBuildingsInit();
   g_walker_level_max = g_walker_max;
   firstrenderforcedupdate = 2;
   gendesc[0] = '\0';
+  loadingtab();
   AddToLog("generate completed");
 }

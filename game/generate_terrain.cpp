@@ -9,13 +9,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "TAV_Ms3d_model.h"
 #include "TAV_Physic.h"
+#include "buildings.h"
 #include "init.h"
 #include "loading.h"
 #include "physic.h"
 #include "tav_image.h"
+#include "startup.h"
 #include "terrain.h"
 #include "trees.h"
 
@@ -256,8 +261,42 @@ void PlaceTrees() {
   }
 }
 
+namespace {
+
+// The cells a flat building (a pad or a pier: lower than 2 units) covers, where grass blades would
+// grow through its floor; taller buildings hide what grows under them. Filled with the grass
+// amounts of each level.
+std::vector<unsigned char> s_grass_blocked;
+
+void BlockGrassUnderFlatBuildings() {
+  s_grass_blocked.assign(static_cast<size_t>(POLE_SIZE) * POLE_SIZE, 0);
+  for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
+    const building_t& b = building[i];
+    if (b.type < 0 || b.type >= MAX_BUILDING_MODELS) continue;
+    const TAV_Ms3d_model& m = b_model[b.type];
+    if (m.box_max[1] - m.box_min[1] >= 2.0f) continue;
+    // Turned any way, the building stays within the reach of its box's farthest side.
+    float r = 0.0f;
+    for (int k : {0, 2}) r = std::max(r, std::max(std::fabs(m.box_min[k]), std::fabs(m.box_max[k])));
+    const int x0 = std::max(0, static_cast<int>((b.x - r) / POLE_CELL));
+    const int x1 = std::min(POLE_SIZE - 1, static_cast<int>((b.x + r) / POLE_CELL));
+    const int z0 = std::max(0, static_cast<int>((b.z - r) / POLE_CELL));
+    const int z1 = std::min(POLE_SIZE - 1, static_cast<int>((b.z + r) / POLE_CELL));
+    for (int x = x0; x <= x1; x++)
+      for (int z = z0; z <= z1; z++) s_grass_blocked[static_cast<size_t>(x) * POLE_SIZE + z] = 1;
+  }
+}
+
+}  // namespace
+
+bool GrassBlockedAt(int x, int z) {
+  return x >= 0 && x < POLE_SIZE && z >= 0 && z < POLE_SIZE && !s_grass_blocked.empty() &&
+         s_grass_blocked[static_cast<size_t>(x) * POLE_SIZE + z] != 0;
+}
+
 void PlaceGrass() {
   if (!pole) return;
+  BlockGrassUnderFlatBuildings();
   for (int x = 1; x <= 496; x++) {
     for (int z = 1; z <= 496; z++) {
       pole_cell_t& c = pole[x][z];

@@ -48,7 +48,10 @@ void BuildTerrainCollision();
 int AddTerrainCollisionTriangles(btTriangleMesh* mesh);
 // Places the trees from the tables and sets the cells' tree flags; MAXTREES is the count.
 void PlaceTrees();
-// Grass amounts of the cells from the slope table and the tree flags.
+// Grass amounts of the cells from the slope table and the tree flags; also marks the cells that
+// flat buildings cover.
 void PlaceGrass();
+// A flat building (pad, pier) covers cell (x, z): no grass blade grows there.
+bool GrassBlockedAt(int x, int z);
 // Removes the trees closer than 50 units to the pilot's start.
 void ClearTreesAtStart();

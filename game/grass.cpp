@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "generate_terrain.h"
 #include "loading.h"
 #include "render.h"
 #include "shaders.h"
@@ -102,7 +103,7 @@ void UpdateGrass() {
       for (int j = 0; j < n && at < kLayerRoom * 12; j++) {
         const float A = static_cast<float>(x) + grassposc[2 * j], B = static_cast<float>(z) + grassposc[2 * j + 1];
         const float h = GetLandHeightGrass(A, B);
-        if (h <= 8.0f) continue;
+        if (h <= 8.0f || GrassBlockedAt(static_cast<int>(A), static_cast<int>(B))) continue;
         const float tx = grasstypex[2 * j + 1], ty = grasstypey[2 * j + 1], tz = grasstypez[2 * j + 1];
         const float X = POLE_CELL * A, Z = POLE_CELL * B;
         float* v = out + at;

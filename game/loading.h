@@ -89,6 +89,8 @@ extern float mark;                // spinner angle, degrees
 
 void loadingstart();
 void loadingtab();
+// Called at each redraw of the loading screen (tests follow the level steps with it).
+extern void (*g_loading_redraw_trace)();
 void LoadLoadingText(int map);
 // Reads the tips of an open loading.txt into loadtext (places clamped to the screen); returns
 // ileloadtext. map only names the map in log lines.

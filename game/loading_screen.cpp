@@ -86,7 +86,10 @@ void AdvanceLoadingTip(float seconds) {
   if (actualloadingtext > static_cast<float>(ileloadtext - 1)) actualloadingtext = 0.0f;
 }
 
+void (*g_loading_redraw_trace)() = nullptr;
+
 void loadingtab() {
+  if (g_loading_redraw_trace) g_loading_redraw_trace();
   if (!TAV_WIN_HWND) return;  // no window yet (or any more): nothing to draw or pump
   const float w = static_cast<float>(scwidth);
   const float h = static_cast<float>(scheight);

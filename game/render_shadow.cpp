@@ -4,6 +4,9 @@
 // OpenGL/GLU, the cascaded-shadow module, the camera record, the terrain height, the model
 // module's shader switch and the scene projection values of the frame loop and the flight update.
 #include <GL/glew.h>
+
+#include <algorithm>
+
 #include <GL/glu.h>
 
 #include "TAV_CascadedShadow.h"
@@ -126,7 +129,8 @@ void CascadedShadowFrameSettings(float ratio, float fov, float heightAboveGround
   tav_cascaded_shadow.fov = fov;
   tav_cascaded_shadow.sphere_factor = 150.0f;
   tav_cascaded_shadow.far = g_cascaded_shadow_far + h;
-  tav_cascaded_shadow.step = g_cascaded_shadow_step - 0.0015f * h;
+  // High above the ground the factor would fall below 0 and push the splits past the far end.
+  tav_cascaded_shadow.step = std::min(1.0f, std::max(0.0f, g_cascaded_shadow_step - 0.0015f * h));
   tav_cascaded_shadow.near = g_cascaded_shadow_near;
   tav_cascaded_shadow.size = g_cascaded_shadow_size;
   tav_cascaded_shadow.split = g_cascaded_shadow_split;

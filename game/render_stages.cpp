@@ -188,8 +188,10 @@ void SunTests() {
   glGetIntegerv(GL_VIEWPORT, view);
   GLdouble sx = 0, sy = 0, sz = 0;
   gluProject(lp[0], lp[1], lp[2], model, proj, view, &sx, &sy, &sz);
-  sunf_x = static_cast<int>(sx);
-  sunf_y = static_cast<int>(sy);
+  // A sun near the camera plane projects arbitrarily far (or to no number at all).
+  const GLdouble far_off = 1.0e6;
+  sunf_x = static_cast<int>(sx > -far_off && sx < far_off ? sx : (sx > 0 ? far_off : -far_off));
+  sunf_y = static_cast<int>(sy > -far_off && sy < far_off ? sy : (sy > 0 ? far_off : -far_off));
   float p = cam.pitch * kDeg, y = cam.yaw * kDeg;
   float qx = cam.x - std::sin(-y) * std::cos(p), qy = cam.y - std::sin(p), qz = cam.z - std::cos(-y) * std::cos(p);
   bool nearer = CheckDistance3(qx, qy, qz, lp[0], lp[1], lp[2]) < CheckDistance3(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]);
@@ -322,9 +324,13 @@ void StageSSAO() {
   LightSetupBack();
 
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, ssao_texture, 0);
+  // The occlusion program reads the pass's depth: it may not stay attached while it is read.
+  if (FBO_SSAO) glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, 0, 0);
   PushOrtho(rozmx, rozmy);
   glEnable(GL_TEXTURE_2D);
   useSSAO();
+  glActiveTextureARB(GL_TEXTURE2_ARB);
+  glBindTexture(GL_TEXTURE_2D, ssao_depth);
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glBindTexture(GL_TEXTURE_2D, ssao_texture_noise);
   glActiveTextureARB(GL_TEXTURE0_ARB);
@@ -754,7 +760,7 @@ void StagePostprocess() {
     DrawBQuad(gTexture[43], 0, 1, 0, 1, 0, w, h - 0.12f * h, h);
     glDisable(GL_TEXTURE_2D);
   }
-  if (g_player_active) PP_MotionBlur2();
+  if (!cinematicmode && g_player_active) PP_MotionBlur2();
   glEnable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
   if (g_cockpit_rope_connect) RopeConnectionHUD();

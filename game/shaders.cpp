@@ -284,8 +284,8 @@ void MakeDeferredTargets() {
   }
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE_EXT)
-    AddToLog("deferred-light framebuffer incomplete, status", static_cast<int>(status));
+  // The light passes check the new set themselves and log an incomplete one once.
+  DeferredLightsTargetsRemade();
 }
 
 void FreeDeferredTargets() {

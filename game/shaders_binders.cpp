@@ -30,13 +30,6 @@ float texCoordOffsets[48] = {};
 float timecs = 0.0f, waterdropstimer = 0.0f, timerr = 0.0f, raintime = 0.0f;
 dMatrix g_pmatrix;
 
-// Stand-ins until the modules that own these values define them (weak: their definitions win).
-float watertimer __attribute__((weak)) = 0.0f;
-float watertimer2 __attribute__((weak)) = 0.0f;
-float terrain_tex_scale __attribute__((weak)) = 1.0f;
-int treelodalpha1 __attribute__((weak)) = 60;
-int treelodalpha2 __attribute__((weak)) = 70;
-
 namespace {
 
 constexpr float kTexScale = 0.00008f;
@@ -435,8 +428,9 @@ void useRays(float sampleDist, float sampleStrength, float ralpha, int x, int y)
   U(g_shader_rays_sampleDist, sampleDist);
   U(g_shader_rays_sampleStrength, sampleStrength);
   // Whole-number steps of 1/100 of the small framebuffer.
-  const int sx = rozmx > 0 ? x * 100 / rozmx : 0;
-  const int sy = rozmy > 0 ? y * 100 / rozmy : 0;
+  // In 64 bits: the projected sun can lie far off the screen.
+  const long long sx = rozmx > 0 ? static_cast<long long>(x) * 100 / rozmx : 0;
+  const long long sy = rozmy > 0 ? static_cast<long long>(y) * 100 / rozmy : 0;
   U(g_shader_rays_sunf, static_cast<float>(sx) * 0.01f, static_cast<float>(sy) * 0.01f);
   U(g_shader_rays_ralpha, ralpha);
 }

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -33,12 +34,16 @@ namespace {
 
 constexpr int kHeightCount = POLE_USED * POLE_USED;
 
-// map.ini: a label line read 10 characters at a time, then its value line read 9 at a time.
-bool ReadMapIniValue(FILE* f, char* value) {
-  char label[10];
+// map.ini: a label line read 10 characters at a time (9 and its line break), then its value line
+// read 9 at a time (8 and its line break).
+constexpr int kMapIniLabel = 10, kMapIniValue = 9;
+bool ReadMapIniValue(FILE* f, char (&value)[kMapIniValue + 1]) {
+  char label[kMapIniLabel + 1];
   if (!fgets(label, sizeof(label), f)) return false;
-  return fgets(value, 9, f) != nullptr;
+  return fgets(value, sizeof(value), f) != nullptr;
 }
+
+float ClampToMap(float v) { return v < 0.0f ? 0.0f : (v > MAP_SIZE ? MAP_SIZE : v); }
 
 void ReadMapIni(int map) {
   char path[256];
@@ -51,7 +56,7 @@ void ReadMapIni(int map) {
                            &mapstartgz, &mapstartgr, &terrain_tex_scale, nullptr,
                            &postprocesscolorize[0], &postprocesscolorize[1], &postprocesscolorize[2]};
   for (float* target : floats) {
-    char value[9];
+    char value[kMapIniValue + 1];
     if (!ReadMapIniValue(f, value)) break;
     if (target) {
       float v;
@@ -62,6 +67,13 @@ void ReadMapIni(int map) {
     }
   }
   fclose(f);
+  // Start positions off the map would put the aircraft, the pilot and the camera out of the world
+  // and overflow the grid windows that follow the camera.
+  for (float* p : {&mapstartx, &mapstartz, &mapstartgx, &mapstartgz}) {
+    const float v = ClampToMap(*p);
+    if (v != *p) AddToLog("map.ini: a start position off the map was moved onto it");
+    *p = v;
+  }
 }
 
 // One list of mapdesc.txt: the label line, value lines, a closing line holding '-'. Values past
@@ -79,7 +91,7 @@ bool ReadMapDescList(FILE* f, t_mapdesc_list& list) {
       if (list.count < MAPDESC_VALUES) {
         float v = 0.0f;
         if (sscanf(line, "%f", &v) != 1 || !std::isfinite(v)) v = 0.0f;
-        list.value[list.count] = v;
+        list.value[list.count] = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);  // a fraction of the picture
       } else {
         skipped = true;
         continue;
@@ -116,7 +128,8 @@ void ReloadTexture(GLuint& id, const char* format, int map) {
   id = TAV_LoadTexture(path);
 }
 
-// Reads exactly kHeightCount little-endian floats; false for a short, oversized or damaged file.
+// Reads kHeightCount little-endian floats (bytes after them are logged and ignored); false for a
+// short or damaged file.
 bool ReadHeightFile(const char* path, std::vector<float>& heights, int map) {
   gzFile f = gzopen(path, "rb");
   if (!f) {
@@ -132,11 +145,11 @@ bool ReadHeightFile(const char* path, std::vector<float>& heights, int map) {
     got += n;
   }
   gzclose(f);
-  if (got != kHeightCount * 4) {
-    AddToLog(got < kHeightCount * 4 ? "heightmap.bin too short, bytes" : "heightmap.bin too long, bytes",
-             got);
+  if (got < kHeightCount * 4) {
+    AddToLog("heightmap.bin too short, bytes", got);
     return false;
   }
+  if (got > kHeightCount * 4) AddToLog("heightmap.bin: bytes after the heights are ignored");
   heights.resize(kHeightCount);
   for (int i = 0; i < kHeightCount; i++) {
     const unsigned char* b = &bytes[static_cast<size_t>(i) * 4];

@@ -257,17 +257,21 @@ void UpdateLowTerrain() {
 
 void UpdateFoam() {
   if (!pole || !foam) return;
-  std::vector<float> v;
-  v.reserve(19602 * 4);
+  // One strip over 99 bands, joined like the terrain strips: without the joins the triangles
+  // from one band's end to the next band's start would cross the whole map.
+  Strip strip;
+  strip.vertex.reserve((19602 + 2 * 98) * 4);
   for (int r = 2; r <= 492; r += 5) {
+    strip.BeginBand();
     for (int c = 2; c <= 492; c += 5) {
       const float w = c == 2 ? 1.0f : 0.0f;
-      v.insert(v.end(), {foam[r][c].x, pole[r][c].height, foam[r][c].z, w});
-      v.insert(v.end(), {foam[r + 5][c].x, pole[r + 5][c + 5].height, foam[r][c + 5].z, w});
+      strip.Add(foam[r][c].x, pole[r][c].height, foam[r][c].z, w, nullptr);
+      strip.Add(foam[r + 5][c].x, pole[r + 5][c + 5].height, foam[r][c + 5].z, w, nullptr);
     }
+    strip.EndBand(false);
   }
-  foammaxvbo = static_cast<int>(v.size() / 4);
-  Upload(vbo_foamvertex, v);
+  foammaxvbo = strip.Count();
+  Upload(vbo_foamvertex, strip.vertex);
 }
 
 void BuildWaterVBO() {

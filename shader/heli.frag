@@ -1,9 +1,15 @@
-// Helicopters and the extra aircraft: painted body with environment gloss, glass (the colour map's
-// clear parts) reflecting the sky with rain running over it; the near cascades' shadows and fog;
-// water passes cut at the sea level. Kept to four map reads a pixel for software renderers.
+// Helicopters and the extra aircraft: painted body with environment gloss and the normal map's
+// relief (its bend across the screen against the sun's, so panel lines and rivets catch the
+// light on one side), glass (the colour map's clear parts) reflecting the sky through the glass
+// picture, with the drop normal map bending the reflection and the rain running over it; the
+// cascades' shadows and fog; water passes cut at the sea level. One read of each map, the
+// environment shared by body and glass (a software renderer runs both sides of a branch).
 uniform sampler2D color_texture;
 uniform sampler2D env_texture;
+uniform sampler2D normal_texture;
 uniform sampler2D rain_texture;
+uniform sampler2D glass_texture;
+uniform sampler2D glass_nrm;
 uniform sampler2DShadow tex0;
 uniform sampler2DShadow tex1;
 uniform sampler2DShadow tex2;
@@ -30,9 +36,10 @@ varying vec3 worldpos;
 varying vec4 eyepos;
 varying vec3 light;
 varying vec2 envuv;
+varying vec2 sunxy;
 
-// The sun's shadow from the two near cascades (the object is seen close up; a software
-// renderer runs every branch, so each further cascade would cost a map read everywhere).
+// The sun's shadow from the cascade the fragment lies in (the far ones are read only by the
+// fragments that lie in them).
 float CascadeShadow(vec4 eye) {
   float z = gl_FragCoord.z;
   vec4 p = vec4(0.0);
@@ -40,6 +47,8 @@ float CascadeShadow(vec4 eye) {
   vec2 o = vec2(shadowtexsize * 0.5);
   if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
   else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
   float fade = 1.0;
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }
@@ -50,14 +59,19 @@ void main() {
   vec2 uv = gl_TexCoord[0].st;
   vec4 base = texture2D(color_texture, uv);
   float glass = 1.0 - base.a;
+  vec3 bump = texture2D(normal_texture, uv).xyz * 2.0 - 1.0;
+  float relief = clamp(1.0 + 0.8 * dot(bump.xy, sunxy) - 0.4 * (1.0 - bump.z), 0.4, 1.4);
   float sh = CascadeShadow(eyepos);
-  vec3 env = texture2D(env_texture, envuv).rgb * envex;
-  vec3 c = base.rgb * (vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) + light.x * sh) + env * bodyenv * modyf;
-  // Glass: the sky's reflection with rain running over it.
-  vec2 drops = gl_FragCoord.xy / screenwh * 3.0 + vec2(0.0, raintimer);
-  vec3 pane = env * glassenv + texture2D(rain_texture, drops).rgb * rainpower * 0.3;
-  c = mix(c, pane * modyf, glass);
-  c += vec3(light.y * sh);
+  // The drops on the glass bend what the glass shows; the body's own relief bends its gloss.
+  vec2 screen = gl_FragCoord.xy / screenwh;
+  vec2 drop = texture2D(glass_nrm, screen * 3.0 + vec2(0.0, raintimer)).xy * 2.0 - 1.0;
+  vec3 env = texture2D(env_texture, envuv + mix(bump.xy * 0.04, drop * 0.05, glass)).rgb * envex;
+  vec3 c = base.rgb * (vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) + light.x * relief * sh) + env * bodyenv * modyf;
+  // Glass: the sky's reflection seen through the glass picture, with the rain running over it.
+  vec4 pane = texture2D(glass_texture, uv * 4.0 + drop * 0.01);
+  vec3 rain = texture2D(rain_texture, screen + drop * 0.02).rgb * rainpower * 0.3;
+  c = mix(c, mix(env * glassenv + rain, pane.rgb, pane.a) * modyf, glass);
+  c += vec3(light.y * sh * relief);
   c = mix(c, vec3(fogcolors) * vec3(0.95, 1.0, 1.1) * (0.15 + 0.85 * modyf), light.z);
   c = mix(c, vec3(0.0), clamp(b4r, 0.0, 1.0));
   gl_FragColor = vec4(c, max(base.a, 0.45 + 0.3 * glass));

@@ -12,6 +12,7 @@ varying vec3 worldpos;
 varying vec4 eyepos;
 varying vec3 light;    // sun diffuse, gloss, fog amount
 varying vec2 envuv;
+varying vec2 sunxy;    // the sun's direction across the screen, for the normal map's relief
 varying vec4 shadowc0;
 varying vec4 shadowc1;
 varying vec4 shadowc2;
@@ -31,6 +32,7 @@ void main() {
   float fog = 1.0 - exp(-length(eyepos.xyz) * fogscale * 0.0004);
   light = vec3(diffuse, gloss, fog);
   envuv = reflect(-v, en).xy * 0.5 + 0.5;
+  sunxy = el.xy;
   gl_TexCoord[0] = gl_MultiTexCoord0;
   // Where the vertex lies in each cascade's map (texture matrices 2..5 take eye space).
   shadowc0 = gl_TextureMatrix[2] * eyepos;

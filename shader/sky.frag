@@ -1,12 +1,20 @@
-// The sky dome: the clear and the overcast pictures mixed by the overcast, darkened as the
-// night comes ("con" grows from 0.1 by day toward 0.9 at night).
+// The sky dome: the clear and the overcast pictures mixed by the overcast; toward dusk and dawn the
+// sunset picture and at night the night picture take over, and the sky darkens as the night comes
+// ("con" grows from 0.1 by day toward 0.9 at night).
 uniform sampler2D texture0;
 uniform sampler2D texture1;
+uniform sampler2D texture2;
+uniform sampler2D texture3;
 uniform float sbc;
 uniform float con;
 
 void main() {
   vec2 uv = gl_TexCoord[0].st;
-  vec3 c = mix(texture2D(texture0, uv).rgb, texture2D(texture1, uv).rgb, clamp(sbc, 0.0, 1.0));
-  gl_FragColor = vec4(c * clamp(1.0 - con, 0.05, 1.0), 1.0);
+  float overcast = clamp(sbc, 0.0, 1.0);
+  vec3 c = mix(texture2D(texture0, uv).rgb, texture2D(texture1, uv).rgb, overcast);
+  float dusk = clamp(1.0 - abs(con - 0.5) * 4.0, 0.0, 1.0) * (1.0 - 0.7 * overcast);
+  c = mix(c, texture2D(texture2, uv).rgb, dusk);
+  float night = smoothstep(0.55, 0.85, con);
+  c = mix(c, texture2D(texture3, uv).rgb, night);
+  gl_FragColor = vec4(c * clamp(1.0 - con * (1.0 - 0.5 * night), 0.05, 1.0), 1.0);
 }

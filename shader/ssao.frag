@@ -1,8 +1,10 @@
 // Screen-space ambient occlusion over the normal-and-distance picture the occlusion pass drew
 // (unit 0: normal in colour, distance in alpha) with a random-normal picture (unit 1): four taps
 // around the pixel, turned by the random normal, count the nearer points in front of the normal.
+// The pass's depth (unit 2) tells where nothing was drawn: no taps there.
 uniform sampler2D rnm;
 uniform sampler2D normalMap;
+uniform sampler2D dep;
 uniform float offset;
 uniform float falloff;
 uniform float rad;
@@ -12,6 +14,10 @@ uniform float distpow;
 
 void main() {
   vec2 uv = gl_TexCoord[0].st;
+  if (texture2D(dep, uv).r >= 1.0) {
+    gl_FragColor = vec4(1.0);
+    return;
+  }
   vec3 random = normalize(texture2D(normalMap, uv * offset).xyz * 2.0 - 1.0);
   vec4 here = texture2D(rnm, uv);
   vec3 n = here.xyz * 2.0 - 1.0;

@@ -1,12 +1,22 @@
-// Terrain: map colour and normal maps over the whole map, tiled detail, rock on slopes, sand near
-// the sea, roads; sun and sky light, cloud shadows, cascaded sun shadows, the searchlight and fog.
+// Terrain: the map's normal map over the whole map; grass and bare ground in patches of a few
+// hundred units (so the land far off is not one flat colour), dirt on gentle slopes, rock on steep
+// ones, sand near the sea, roads; near the camera the detail, dirt and rock
+// normal maps roughen the light. Sun and sky light, cloud shadows, cascaded sun shadows, the
+// searchlight and fog. A software renderer runs both sides of a branch, so every layer is read
+// once in straight code (and never at the vertices: its vertex stage runs on one thread).
 uniform sampler2D NormalMap;
 uniform sampler2D ColorMap;
 uniform sampler2D SandMap;
 uniform sampler2D RockMap;
 uniform sampler2D RoadMap;
+uniform sampler2D DirtMap;
+uniform sampler2D DirtNMap;
+uniform sampler2D RockNMap;
 uniform sampler2D DetailMap;
+uniform sampler2D GroundMap;
 uniform sampler2D cShadowMap;
+uniform sampler2D SDetailMap;
+uniform sampler2D NDetailMap;
 uniform sampler2DShadow tex0;
 uniform sampler2DShadow tex1;
 uniform sampler2DShadow tex2;
@@ -37,7 +47,7 @@ varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
 
-float CascadeShadow() {
+float CascadeShadow(float dist) {
   float z = gl_FragCoord.z;
   vec4 p;
   float s = 1.0;
@@ -46,26 +56,40 @@ float CascadeShadow() {
   else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, p.xyz + o).r; }
   else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, p.xyz + o).r; }
   else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, p.xyz + o).r; }
-  float fade = clamp((shadowsize - length(eyepos.xyz)) / max(shadowdistfade, 0.001), 0.0, 1.0);
+  float fade = clamp((shadowsize - dist) / max(shadowdistfade, 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }
+
+// A tangent-space normal map's bend, turned into the ground's frame (y up).
+vec3 Bend(vec4 t) { return (t.xzy * 2.0 - 1.0) * vec3(1.0, 0.0, 1.0); }
 
 void main() {
   vec2 mapuv = worldpos.xz * texscale;
   vec2 tileuv = worldpos.xz * (texscale * detailsize * texturescale);
-  vec3 nm = texture2D(NormalMap, mapuv).xzy * 2.0 - 1.0;
-  vec3 n = normalize(normal + 0.5 * nm);
-  vec3 base = texture2D(ColorMap, mapuv).rgb;
-  float slope = clamp((0.85 - n.y) * 4.0, 0.0, 1.0);
-  base = mix(base, texture2D(RockMap, tileuv * 0.5).rgb, slope);
-  base = mix(texture2D(SandMap, tileuv).rgb, base, clamp(worldpos.y * 0.25 - 1.0, 0.0, 1.0));
-  float road = texture2D(RoadMap, mapuv).r;
-  base = mix(base, vec3(0.35, 0.33, 0.3), road);
-  base *= texture2D(DetailMap, tileuv * 8.0).rgb * 2.0;
+  float dist = length(eyepos.xyz);
+  vec3 n = normalize(normal + 0.5 * (texture2D(NormalMap, mapuv).xzy * 2.0 - 1.0));
+  float rock = clamp((0.85 - n.y) * 4.0, 0.0, 1.0);
+  float dirt = clamp((0.97 - n.y) * 12.0, 0.0, 1.0) * (1.0 - rock);
+  float sand = 1.0 - clamp(worldpos.y * 0.25 - 1.0, 0.0, 1.0);
+
+  // Bare ground in patches: the grey detail picture stretched over a few hundred units.
+  float ground = smoothstep(0.49, 0.56, texture2D(SDetailMap, mapuv * 4.0).r);
+  vec3 base = mix(texture2D(ColorMap, tileuv * 0.25).rgb, texture2D(GroundMap, tileuv * 0.5).rgb, ground);
+  base = mix(base, texture2D(DirtMap, tileuv * 0.5).rgb, dirt);
+  base = mix(base, texture2D(RockMap, tileuv * 0.5).rgb, rock);
+  base = mix(base, texture2D(SandMap, tileuv).rgb, sand);
+  base = mix(base, vec3(0.35, 0.33, 0.3), texture2D(RoadMap, mapuv).r);
+  base *= 0.85 + 0.15 * ground;
+
+  // Close by, the fine normal maps roughen the light: detail everywhere, dirt and rock where
+  // they lie; they fade out by 250 units.
+  vec3 bend = Bend(texture2D(DetailMap, tileuv * 4.0)) * 0.5 + Bend(texture2D(NDetailMap, tileuv * 16.0)) * 0.3;
+  bend += Bend(texture2D(DirtNMap, tileuv * 0.5)) * dirt + Bend(texture2D(RockNMap, tileuv * 0.5)) * rock;
+  n = normalize(n + bend * clamp(1.0 - dist * 0.004, 0.0, 1.0));
 
   vec3 l = normalize(lpos - worldpos);
   float cloud = mix(1.0, texture2D(cShadowMap, worldpos.xz * texscale * 8.0 + windxy).r, shadowscale);
-  float sun = max(dot(n, l), 0.0) * sunpower * 0.5 * cloud * CascadeShadow() * LightAtten;
+  float sun = max(dot(n, l), 0.0) * sunpower * 0.5 * cloud * CascadeShadow(dist) * LightAtten;
   vec3 sky = vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) * (0.6 + 0.4 * n.y);
   vec3 spot = vec3(0.0);
   if (LightPower > 0.0) {
@@ -74,6 +98,6 @@ void main() {
     spot = vec3(LightPower * smoothstep(0.9, 0.97, k) / (1.0 + dot(d, d)));
   }
   vec3 c = base * (sky + vec3(sun) * vec3(1.0, 0.96, 0.9) * modyf + min(spot, vec3(2.0)));
-  float fog = 1.0 - exp(-length(eyepos.xyz) * fogscale * 0.0004);
+  float fog = 1.0 - exp(-dist * fogscale * 0.0004);
   gl_FragColor = vec4(mix(c, vec3(fogcolors) * vec3(0.95, 1.0, 1.1) * (0.15 + 0.85 * modyf), fog), 1.0);
 }

@@ -1,8 +1,11 @@
-// Low-detail terrain for the water reflection and refraction: map colour, rock on slopes, tiled
-// detail, sun and sky light and fog; cut at the water line for the pass it serves.
+// Low-detail terrain for the water reflection and refraction: map colour, rock on slopes with its
+// normal map, the dirt normal map on gentle slopes, tiled detail, sun and sky light and fog; cut at
+// the water line for the pass it serves.
 uniform sampler2D NormalMap;
 uniform sampler2D ColorMap;
 uniform sampler2D RockMap;
+uniform sampler2D DirtNMap;
+uniform sampler2D RockNMap;
 uniform sampler2D DetailMap;
 uniform float texscale;
 uniform float sunpower;
@@ -29,7 +32,12 @@ void main() {
   vec2 mapuv = worldpos.xz * texscale;
   vec3 n = normalize(normal + 0.5 * (texture2D(NormalMap, mapuv).xzy * 2.0 - 1.0));
   vec3 base = texture2D(ColorMap, mapuv).rgb;
-  base = mix(base, texture2D(RockMap, mapuv * 1000.0 * texturescale).rgb, clamp((0.85 - n.y) * 4.0, 0.0, 1.0));
+  vec2 tileuv = mapuv * 1000.0 * texturescale;
+  float rock = clamp((0.85 - n.y) * 4.0, 0.0, 1.0);
+  float dirt = clamp((0.97 - n.y) * 12.0, 0.0, 1.0) * (1.0 - rock);
+  base = mix(base, texture2D(RockMap, tileuv).rgb, rock);
+  vec3 bend = (texture2D(RockNMap, tileuv).xzy * 2.0 - 1.0) * rock + (texture2D(DirtNMap, tileuv).xzy * 2.0 - 1.0) * dirt;
+  n = normalize(n + bend * vec3(1.0, 0.0, 1.0));
   base *= texture2D(DetailMap, mapuv * 8000.0 * texturescale).rgb * 2.0;
   vec3 l = normalize(lpos - worldpos);
   vec3 c = base * (vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) + max(dot(n, l), 0.0) * sunpower * 0.5 * modyf);

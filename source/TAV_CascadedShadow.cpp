@@ -211,11 +211,13 @@ void TAV_CascadedShadowResetTexureMatrix() {
 void TAV_CascadedShadowUpdateSplitDistance() {
   const int split = cs.split < 1 ? 1 : (cs.split > 4 ? 4 : cs.split);
   const float n = cs.near > 0.0f ? cs.near : 0.001f;
+  // A factor outside 0..1 would give splits out of order or past the far end.
+  const float lambda = cs.step < 0.0f ? 0.0f : (cs.step > 1.0f ? 1.0f : cs.step);
   cs.frustum[0].near = cs.near;
   for (int i = 1; i < split; i++) {
     const float t = static_cast<float>(i) / static_cast<float>(split);
-    const float d = cs.step * n * std::pow(cs.far / n, t) +
-                    (1.0f - cs.step) * (cs.near + (cs.far - cs.near) * t);
+    float d = lambda * n * std::pow(cs.far / n, t) + (1.0f - lambda) * (cs.near + (cs.far - cs.near) * t);
+    if (d > cs.far) d = cs.far;
     cs.frustum[i].near = d;
     cs.frustum[i - 1].far = 1.005f * d;  // overlap so the cascade border shows no gap
   }

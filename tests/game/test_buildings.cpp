@@ -451,4 +451,30 @@ TEST(Buildings, TransposeForThePrograms) {
   EXPECT_EQ(returnmodelviewb[14], 11.0f);
 }
 
+// A bdgs.ini that piles movable buildings onto one spot keeps all but the first still: the pile
+// would otherwise cost the first physics step seconds and gigabytes. Neighbours side by side stay
+// movable.
+TEST_F(BuildingBodies, PiledMovableBuildingsAreKeptStill) {
+  tavtest::TerrainFolder folder("bdgs_pile");
+  tavtest::TerrainGrid grid;
+  std::vector<Placement> pile;
+  for (int i = 0; i < 200; i++) pile.push_back({9, 2500, 30, 2500});
+  pile.push_back({9, 2504.5f, 30, 2500});  // beside the pile, touching nothing inside it
+  pile.push_back({8, 2500, 30, 2500});     // a static one inside it stays as it is
+  folder.WriteBytes("gfx/maps/map04/bdgs.ini", Bdgs(static_cast<int>(pile.size()), pile));
+  PlaceMapBuildings(4);
+  ASSERT_EQ(MAXBUILDINGS, 202);
+  int moving = 0;
+  for (int i = 0; i < MAXBUILDINGS; i++) {
+    ASSERT_NE(g_physic_building[i].body, nullptr);
+    moving += g_physic_building[i].body->body->isStaticObject() ? 0 : 1;
+  }
+  EXPECT_EQ(moving, 2);
+  EXPECT_FALSE(g_physic_building[0].body->body->isStaticObject());
+  EXPECT_FALSE(g_physic_building[200].body->body->isStaticObject());
+  EXPECT_NE(folder.Log().find("bdgs.ini: movable buildings placed inside others, kept still: 199"),
+            std::string::npos);
+  ClearBuildings();
+}
+
 }  // namespace

@@ -233,9 +233,9 @@ TEST_F(DeferredLightGl, LightBuffersKeepTheirSizeAtEveryScreenSize) {
   scwidth = scheight = kSize;
 }
 
-// An incomplete light framebuffer switches the lights off with one log line; the frame is left as
-// it was and no GL error remains.
-TEST_F(DeferredLightGl, AnIncompleteLightFramebufferSwitchesTheLightsOff) {
+// An incomplete light framebuffer keeps the lights off with one log line; the frame is left as it
+// was and no GL error remains. Complete targets made later (a shader reload) bring them back.
+TEST_F(DeferredLightGl, AnIncompleteLightFramebufferKeepsTheLightsOffUntilRemade) {
   remove(LogPath().c_str());
   GLuint empty = 0;
   glGenTextures(1, &empty);  // a texture without an image cannot be drawn into
@@ -249,14 +249,22 @@ TEST_F(DeferredLightGl, AnIncompleteLightFramebufferSwitchesTheLightsOff) {
   RunPasses();
   RunPasses();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_FALSE(g_deferred_light);
+  EXPECT_FALSE(DeferredLightsActive());
   EXPECT_EQ(Brightness(textureframe, 0.5f, 0.5f), frame);
   const std::string log = tavtest::ReadText(LogPath());
   const std::string line = "deferred lights switched off";
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
+  EXPECT_EQ(log.find("deferred-light framebuffer incomplete"), std::string::npos) << log;
   gt_deferred_light = kept;
   glDeleteTextures(1, &empty);
+  // A reload builds complete targets: the light is drawn again.
+  RenewShader();
+  AddLight(0, 0, -18, 6, 2);
+  EXPECT_TRUE(DeferredLightsActive());
+  RunPasses();
+  EXPECT_GT(Brightness(textureframe, 0.5f, 0.5f), frame);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(FlarePool, DiesAfterItsLifeRanOutAndDyingFireMaySmoke) {
   EXPECT_LE(smoke, MAX_FLARES_ADD);
 }
 
-TEST_F(FlarePool, ASunkenParticleIsNotListedNorAgedAndKeepsItsSlot) {
+TEST_F(FlarePool, ASunkenParticleIsNotListedNorAgedAndFreesItsSlot) {
   AddFlare(2, 0, 10, 0, 1, 100, 0, 0, 0, 0, 0);
   AddFlare(2, 0, 10, 0, 1, 100, 0, 0, 0, 0, 0);
   flara[0].y = -1.0f;
@@ -174,9 +174,21 @@ TEST_F(FlarePool, ASunkenParticleIsNotListedNorAgedAndKeepsItsSlot) {
   EXPECT_EQ(ileflar, 1);
   EXPECT_EQ(drawmaxflares[0], 1);
   EXPECT_EQ(flara[0].life, 100.0f);
-  EXPECT_TRUE(flara[0].active);
+  EXPECT_FALSE(flara[0].active);
   AddFlare(3, 0, 10, 0, 1, 100, 0, 0, 0, 0, 0);
-  EXPECT_EQ(flara[2].type, 3);
+  EXPECT_EQ(flara[0].type, 3);
+}
+
+// A level that keeps dropping debris into the sea never fills the pool.
+TEST_F(FlarePool, SinkingParticlesNeverFillThePool) {
+  for (int round = 0; round < 3; round++) {
+    for (int i = 0; i < MAX_FLARES; i++) AddFlare(7, 0, 10, 0, 1, 1000, 0, 0, 0, 0, 0);
+    for (flara_t& f : flara) f.y = -5.0f;
+    Frame();
+  }
+  AddFlare(0, 0, 10, 0, 1, 100, 0, 0, 0, 0, 0);
+  EXPECT_TRUE(flara[0].active);
+  EXPECT_EQ(flara[0].type, 0);
 }
 
 class FlareBuffers : public tavtest::GlTest {

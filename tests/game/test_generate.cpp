@@ -13,6 +13,7 @@
 #include "generate.h"
 #include "gl_env.h"
 #include "hud.h"
+#include "loading.h"
 #include "missions.h"
 #include "physic_update.h"
 #include "physic.h"
@@ -95,6 +96,9 @@ void RecordStep(btDynamicsWorld*, btScalar dt) {
   g_world_steps.push_back({g_step_log ? g_step_log->Log().size() : 0, static_cast<float>(dt)});
 }
 
+std::vector<size_t> g_redraws;  // the log's size at each redraw of the loading screen
+void RecordRedraw() { g_redraws.push_back(g_step_log ? g_step_log->Log().size() : 0); }
+
 TEST_F(GenerateTest, PopulationStepsInOrder) {
   for (bool extra : {false, true}) {
     SCOPED_TRACE(extra ? "extra aircraft" : "helicopter");
@@ -104,9 +108,12 @@ TEST_F(GenerateTest, PopulationStepsInOrder) {
     LoadMapData(1);
     g_heli_dlc.active = extra;
     g_world_steps.clear();
+    g_redraws.clear();
     g_step_log = &folder;
     m_dynamicsWorld->setInternalTickCallback(RecordStep);
+    g_loading_redraw_trace = RecordRedraw;
     GenerateLevel(1);
+    g_loading_redraw_trace = nullptr;
     m_dynamicsWorld->setInternalTickCallback(nullptr);
     g_step_log = nullptr;
     const std::string log = folder.Log();
@@ -123,6 +130,23 @@ TEST_F(GenerateTest, PopulationStepsInOrder) {
                                "generate completed"});
     const std::vector<size_t> at = ExpectInOrder(log, lines);
     ASSERT_EQ(at.size(), lines.size());
+    // The loading screen is redrawn after each step's work: after a step's own log lines and
+    // before the next step's caption, for the aircraft, rope, pilot and trees steps too.
+    const size_t done = log.find("generate completed");
+    auto redrawn_between = [&](const char* first, const char* next) {
+      const size_t a = log.find(first), b = next ? log.find(next, a) : done;
+      for (size_t r : g_redraws)
+        if (r > a && r <= b) return true;
+      return false;
+    };
+    const char* const pairs[][2] = {
+        {"buildings on level: ", "building collision"}, {"adding trees = ", "adding clouds"},
+        {extra ? "airplane" : "set flares done", "rope created"}, {"rope created", "player created"},
+        {"player created", "trees collisions created"}};
+    for (const auto& p : pairs) EXPECT_TRUE(redrawn_between(p[0], p[1])) << p[0] << " .. " << p[1];
+    int last = 0;  // steps 19 to 22 log nothing after the trees: four redraws there
+    for (size_t r : g_redraws) last += r > log.find("trees collisions created") && r <= done ? 1 : 0;
+    EXPECT_EQ(last, 4);
     EXPECT_EQ(log.find("helicopter") == std::string::npos, extra);
     // No helicopter bodies and no helicopter lights with the extra aircraft.
     EXPECT_EQ(g_helicopter.body == nullptr, extra);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "TAV_Physic.h"
+#include "buildings.h"
 #include "generate_terrain.h"
 #include "image_kit.h"
 #include "physic.h"
+#include "startup.h"
 #include "terrain.h"
 #include "terrain_fixture.h"
 #include "trees.h"
@@ -205,7 +207,19 @@ TEST_F(Vegetation, GrassAmountsAndTheClearingAtTheStart) {
   std::vector<float> h = Heights(9.0f);
   for (int z = 0; z < 500; z++) h[z * 500 + 50] = 8.0f;  // not above 8: no grass
   FillTerrainGrid(h.data());
+  // A flat pad of 22 x 22 units at (510, 500) and a house at (1510, 1500).
   pole[20][20].building = 1;
+  pole[60][60].building = 1;
+  MAXBUILDINGS = 2;
+  building[0] = building_t{};
+  building[0].type = 5, building[0].x = 510, building[0].z = 500, building[0].cell_x = 20, building[0].cell_z = 20;
+  building[1] = building_t{};
+  building[1].type = 6, building[1].x = 1510, building[1].z = 1500, building[1].cell_x = 60, building[1].cell_z = 60;
+  for (int k = 0; k < 3; k++) {
+    b_model[5].box_min[k] = b_model[6].box_min[k] = k == 1 ? 0.0f : -11.0f;
+    b_model[5].box_max[k] = b_model[6].box_max[k] = k == 1 ? 0.3f : 11.0f;
+  }
+  b_model[6].box_max[1] = 8.0f;
   for (int x = 100; x <= 102; x++)
     for (int z = 100; z <= 102; z++) pole[x][z].tree = 1;
   pole[100][100].tree = pole[101][100].tree = pole[102][100].tree = pole[100][101].tree = 0;
@@ -216,6 +230,17 @@ TEST_F(Vegetation, GrassAmountsAndTheClearingAtTheStart) {
   EXPECT_EQ(pole[10][10].grass, 2000);
   EXPECT_EQ(pole[50][10].grass, 0);
   EXPECT_EQ(pole[20][20].grass, 0);
+  EXPECT_EQ(pole[60][60].grass, 0);
+  EXPECT_EQ(pole[21][20].grass, 2000);
+  // No blade grows on the cells the flat pad covers (x 499..521, z 489..511: cells 19..20 by
+  // 19..20); the tall house's cells keep theirs.
+  for (int x = 18; x <= 22; x++)
+    for (int z = 18; z <= 22; z++)
+      EXPECT_EQ(GrassBlockedAt(x, z), x >= 19 && x <= 20 && z >= 19 && z <= 20) << x << " " << z;
+  EXPECT_FALSE(GrassBlockedAt(60, 60));
+  EXPECT_FALSE(GrassBlockedAt(-1, 0));
+  MAXBUILDINGS = 0;
+  for (int k = 0; k < 3; k++) b_model[5].box_min[k] = b_model[5].box_max[k] = b_model[6].box_min[k] = b_model[6].box_max[k] = 0.0f;
   EXPECT_EQ(pole[101][101].grass, 300);  // five of its 3 x 3 block carry trees
   EXPECT_EQ(pole[201][201].grass, 300);  // four, and (202, 202): five
   pole[202][202].tree = 0;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "buildings.h"
+#include "generate_terrain.h"
 #include "gl_env.h"
 #include "TAV_CascadedShadow.h"
 #include "grass.h"
@@ -24,6 +26,7 @@
 #include "tav.h"
 #include "test_util.h"
 #include "render.h"
+#include "startup.h"
 #include "tav_frustum.h"
 #include "vegetation_grid.h"
 
@@ -96,6 +99,26 @@ TEST_F(Grass, TheWindowStopsAtCells6And493) {
     EXPECT_EQ(grassmaxvbo2 > 0, c.blades) << c.cam_cell << " " << c.grassy_cell;
     pole[c.grassy_cell][100].grass = 0;
   }
+}
+
+// A flat building (a pad) keeps the blades off the cells it covers, whichever cell they belong to.
+TEST_F(Grass, NoBladeOnAFlatBuilding) {
+  pole[100][100].grass = 2000;
+  UpdateGrass();
+  const int open = grassmaxvbo + grassmaxvbo2;
+  ASSERT_GT(open, 0);
+  MAXBUILDINGS = 1;
+  building[0] = building_t{};
+  building[0].type = 5, building[0].x = 2505, building[0].z = 2505;
+  for (int k = 0; k < 3; k++) b_model[5].box_min[k] = -5.0f, b_model[5].box_max[k] = k == 1 ? -4.7f : 5.0f;
+  PlaceGrass();  // the grass amounts come from the level's tables: set the cell's again
+  pole[100][100].grass = 2000;
+  UpdateGrass();
+  EXPECT_LT(grassmaxvbo + grassmaxvbo2, open);
+  EXPECT_GT(grassmaxvbo + grassmaxvbo2, 0);  // the blades spread over the cells around it
+  MAXBUILDINGS = 0;
+  for (int k = 0; k < 3; k++) b_model[5].box_min[k] = b_model[5].box_max[k] = 0.0f;
+  PlaceGrass();
 }
 
 TEST_F(Grass, AnAmountBeyondThePatternIsCutThere) {

@@ -57,6 +57,34 @@ TEST(CascadedShadow, FrameSettingsFollowTheHeight) {
   EXPECT_EQ(tav_cascaded_shadow.split, 4);
 }
 
+// High above the ground the split factor stays within 0..1 and the slices stay in order, each
+// ending farther than the one before and none past the shadow distance.
+TEST(CascadedShadow, SplitsStayOrderedHighAboveTheGround) {
+  g_cascaded_shadow_far = 350.0f;
+  g_cascaded_shadow_step = 0.875f;
+  g_cascaded_shadow_near = 0.1f;
+  g_cascaded_shadow_split = 4;
+  for (float height : {470.0f, 650.0f, 1300.0f}) {
+    CascadedShadowFrameSettings(1.5f, 60.0f, height);
+    EXPECT_GE(tav_cascaded_shadow.step, 0.0f) << height;
+    EXPECT_LE(tav_cascaded_shadow.step, 1.0f) << height;
+    TAV_CascadedShadowUpdateSplitDistance();
+    const tav_cascaded_shadow_t& cs = tav_cascaded_shadow;
+    for (int i = 0; i < 4; i++) {
+      EXPECT_LT(cs.frustum[i].near, cs.frustum[i].far) << height << " slice " << i;
+      EXPECT_LE(cs.frustum[i].far, cs.far) << height << " slice " << i;
+      if (i > 0) {
+        EXPECT_GT(cs.frustum[i].near, cs.frustum[i - 1].near) << height << " slice " << i;
+        EXPECT_GT(cs.frustum[i].far, cs.frustum[i - 1].far) << height << " slice " << i;
+      }
+    }
+  }
+  // A factor set out of range by hand is clamped by the split itself.
+  Settings(4, 0.1f, 2000.0f, -1.0f);
+  TAV_CascadedShadowUpdateSplitDistance();
+  for (int i = 1; i < 4; i++) EXPECT_GT(tav_cascaded_shadow.frustum[i].far, tav_cascaded_shadow.frustum[i - 1].far);
+}
+
 TEST(CascadedShadow, RigidInverse) {
   // A turn of 90 degrees about y and a move.
   const float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 6, 7, 1};

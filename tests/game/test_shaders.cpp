@@ -15,6 +15,7 @@
 #include "TAV_CascadedShadow.h"
 #include "deferredlight.h"
 #include "gl_env.h"
+#include "hud.h"
 #include "init.h"
 #include "menu.h"
 #include "missions.h"
@@ -250,6 +251,157 @@ TEST_F(ShaderTest, SamplerUnits) {
   }
 }
 
+std::vector<float> ReadBack(GLuint program, const char* name);
+
+struct Expect {
+  const char* name;
+  std::vector<float> value;  // empty: only checked to be set
+};
+
+// The loader's table: for every program, each sampler is an active uniform on its unit and each
+// fixed value is an active uniform holding its value, so every layer the frame binds reaches the
+// picture. Screen-size values are taken at load time (640 x 480 here).
+struct TableRow {
+  unsigned int* program;
+  const char* name;
+  std::vector<std::pair<const char*, int>> samplers;
+  std::vector<Expect> fixed;
+};
+
+std::vector<TableRow> LoaderTable() {
+  const std::vector<std::pair<const char*, int>> cascades = {{"tex0", 16}, {"tex1", 17}, {"tex2", 18}, {"tex3", 19}};
+  auto with = [&](std::vector<std::pair<const char*, int>> s) {
+    s.insert(s.end(), cascades.begin(), cascades.end());
+    return s;
+  };
+  const std::vector<float> screen = {640, 480};
+  return {
+      {&fx_bnormal, "bnormal", {{"dtexture", 0}, {"ntexture", 1}}, {}},
+      {&fx_torbs, "torbs", {{"btexture", 0}, {"otexture", 1}, {"ztexture", 2}, {"ctexture", 3}}, {}},
+      {&fx_bokeh, "bokeh", {{"btexture", 0}, {"dtexture", 1}},
+       {{"texel", {1.0f / 640, 1.0f / 480}}, {"focalLength", {2}}, {"fstop", {1}}}},
+      {&fx_menu, "menu", {{"BTexture", 0}}, {}},
+      {&fx_glass, "glass", {{"colorMap", 0}}, {}},
+      {&fx_dof, "dof", {{"blurtexture", 0}}, {}},
+      {&fx_gaa, "gaa", {{"colorBuffer", 0}, {"depthBuffer", 1}}, {{"depthScale", {1}}, {"rozm", screen}}},
+      {&fx_btreemodel, "btreemodel", {{"color_texture", 0}}, {}},
+      {&fx_btrees, "btrees", {{"dtexture", 0}}, {}},
+      {&fx_grass, "grass", with({{"RoadMap", 7}, {"ColorMap", 5}, {"cShadowMap", 3}, {"grasstexture", 0}}),
+       {{"acut", {0.3f}}}},
+      {&fx_grass2, "grass2", with({{"RoadMap", 7}, {"ColorMap", 5}, {"cShadowMap", 3}, {"grasstexture", 0}}),
+       {{"acut", {0.3f}}}},
+      {&fx_flares, "flares", {{"dtexture", 0}, {"Ztexture", 1}},
+       {{"persp", {0.03f, 100}}, {"scale", {20}}, {"rozm", screen}}},
+      {&fx_bloom, "bloom", {{"backtexture", 0}, {"depthtexture", 1}}, {{"dep", {0.001f * ble1, 100.0f * ble2}}}},
+      {&fx_singleflare, "singleflare", {{"dtexture", 0}, {"depthtex", 1}},
+       {{"persp", {0.001f, 300}}, {"scale", {0.001f}}, {"rozm", screen}}},
+      {&fx_trees, "trees", {{"dtexture", 0}, {"NormalMap", 1}, {"cShadowMap", 2}}, {}},
+      {&fx_btreebarkmodel, "btreebarkmodel", {{"color_texture", 0}}, {}},
+      {&fx_treebarkmodel, "treebarkmodel", with({{"color_texture", 0}, {"cShadowMap", 5}}), {}},
+      {&fx_treemodel, "treemodel", with({{"color_texture", 0}, {"cShadowMap", 5}}), {}},
+      {&fx_man, "man", with({{"color_texture", 0}, {"normal_texture", 1}, {"glass_texture", 5}}), {}},
+      {&fx_model, "model", with({{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}}),
+       {{"specularpower", {0.4f}}, {"specmin", {0.1f}}}},
+      {&fx_building, "building",
+       with({{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}, {"cShadowMap", 3},
+             {"noise_texture", 5}, {"wet_texture", 7}, {"ref_texture", 8}}),
+       {{"specmin", {0.1f}}, {"resol", screen}}},
+      {&fx_sbuilding, "sbuilding", {{"color_texture", 0}, {"normal_texture", 1}}, {{"specmin", {0.1f}}}},
+      {&fx_birds, "birds", {{"dtexture", 0}}, {}},
+      {&fx_orbs, "orbs", {{"backtexture", 1}, {"orbstexture", 0}}, {}},
+      {&fx_orbsd, "orbsd", {{"backtexture", 1}, {"orbstexture", 0}}, {}},
+      {&fx_motion, "motion", {{"tex", 0}, {"tex2", 1}}, {{"power", {0.5f}}}},
+      {&fx_tone, "tone", {{"frame", 1}, {"sceneTextureSampler", 0}}, {{"whitePoint", {2}}, {"exposure", {1.4f}}}},
+      {&fx_toglow, "toglow", {{"dtexture", 0}, {"depthtexture", 1}}, {{"dep", {0.02f, 100}}}},
+      {&fx_waterdrops, "waterdrops", {{"colorMap", 0}, {"noiseMap", 1}}, {{"tscale", {3.4f}}}},
+      {&fx_map, "map", {{"rtexture", 0}, {"btexture", 1}}, {}},
+      {&fx_alphamap, "alphamap", {{"dtexture", 0}}, {}},
+      {&fx_alphaminimap, "alphaminimap", {{"dtexture", 0}, {"btexture", 1}}, {{"screenwh", screen}}},
+      {&fx_final, "final", {{"tex0", 0}}, {}},
+      {&fx_noise, "noise", {{"colorMap", 0}, {"noiseMap", 1}, {"noiserMap", 2}}, {}},
+      {&fx_tv, "tv", {{"dtexture", 0}}, {}},
+      {&fx_rotor, "rotor", {{"color_texture", 0}}, {}},
+      {&fx_hangb, "hangb", {{"colorMap", 0}}, {}},
+      {&fx_slight, "slight", {{"colorMap", 0}, {"noiseMap", 1}}, {}},
+      {&fx_depth, "depth", {{"depthtexture", 1}, {"colortexture", 0}}, {{"dep", {0.004f, 500}}}},
+      {&fx_geo, "geo", {{"color", 1}, {"height", 0}}, {{"shad", {0.003f}}}},
+      {&fx_water, "water",
+       {{"water_normalmap", 0}, {"water_reflection", 1}, {"water_refraction", 2}, {"water_dudvmap", 3},
+        {"water_nmap", 4}, {"water_2", 5}, {"heightmap", 7}, {"cShadowMap", 8}},
+       {{"waterDepth", {0.5f, 0.7f, 0.8f, 0.7f}}, {"LightAtten", {1}}, {"heightalpha", {0.08f}}}},
+      {&fx_menubutton, "menubutton", {{"BloomTexture", 0}}, {}},
+      {&fx_blur0, "blur0", {{"blurtexture", 0}}, {}},
+      {&fx_blur1, "blur1", {{"blurtexture", 0}}, {}},
+      {&fx_blur2, "blur2", {{"blurtexture", 0}}, {}},
+      {&fx_ssblur1, "ssblur1", {{"blurtexture", 0}}, {}},
+      {&fx_ssblur2, "ssblur2", {{"blurtexture", 0}}, {}},
+      {&fx_rain, "rain", {{"dtexture", 0}, {"Ztexture", 1}},
+       {{"persp", {0.03f, 100}}, {"scale", {20}}, {"rozm", screen}}},
+      {&fx_clouds, "clouds", {{"dtexture", 0}, {"Ztexture", 1}},
+       {{"dist_sun_cloud", {0.1f}}, {"y_cloud_shadow", {0.7f}}, {"persp", {0.02f, 1000}}, {"scale", {20}},
+        {"rozm", screen}}},
+      {&fx_rays, "rays", {{"dtexture", 0}}, {}},
+      {&fx_foam, "foam", {{"colorMap", 0}, {"noiseMap", 1}}, {{"tersize", {0.002f}}}},
+      {&fx_bbuilding, "bbuilding", {{"color_texture", 0}}, {}},
+      {&fx_rope, "rope", with({{"color_texture", 0}}), {}},
+      {&fx_helimenu, "helimenu",
+       {{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}, {"env_texture2", 3}, {"glass_texture", 9}},
+       {{"specularpower", {0.4f}}, {"lightpos", {100, 50, 160, 0}}, {"glassenv", {0.5f}}, {"bodyenv", {0.4f}},
+        {"spec_o", {0.95f}}, {"spec_h", {4}}}},
+      {&fx_heli, "heli",
+       with({{"color_texture", 0}, {"env_texture", 2}, {"normal_texture", 3}, {"rain_texture", 5},
+             {"glass_texture", 9}, {"glass_nrm", 10}}),
+       {{"specularpower", {1}}, {"glassenv", {0.5f}}, {"bodyenv", {0.5f}}, {"spec_o", {0.9f}}, {"spec_h", {2}}}},
+      {&fx_hangar, "hangar", with({{"color_texture", 0}, {"normal_texture", 1}, {"env_texture2", 3}}),
+       {{"specularpower", {0.2f}}, {"glassenv", {1}}, {"bodyenv", {0.01f}}, {"spec_o", {0.1f}}, {"spec_h", {0.4f}}}},
+      {&fx_cockpit, "cockpit", with({{"normal_texture", 7}, {"color_texture", 0}, {"env_texture2", 11}}),
+       {{"specularpower", {0.2f}}, {"spec_o", {0.9f}}, {"spec_h", {2}}, {"bodyenv", {1.5f}}}},
+      {&fx_terrain, "terrain",
+       with({{"NormalMap", 0}, {"ColorMap", 1}, {"SandMap", 2}, {"RockMap", 3}, {"RoadMap", 4}, {"DirtMap", 5},
+             {"DirtNMap", 7}, {"RockNMap", 8}, {"DetailMap", 9}, {"GroundMap", 10}, {"cShadowMap", 11},
+             {"SDetailMap", 12}, {"NDetailMap", 13}}),
+       {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
+      {&fx_sky, "sky", {{"texture0", 0}, {"texture1", 1}, {"texture2", 2}, {"texture3", 3}}, {}},
+      {&fx_alpharays, "alpharays", {{"dtexture", 0}, {"depth", 1}}, {{"dist", {0.01f, 200}}}},
+      {&fx_terrainlow, "terrainlow",
+       {{"NormalMap", 0}, {"ColorMap", 1}, {"RockMap", 3}, {"DirtNMap", 4}, {"RockNMap", 5}, {"DetailMap", 8}},
+       {{"texscale", {0.00008f}}}},
+      {&fx_ssao, "ssao", {{"rnm", 0}, {"normalMap", 1}, {"dep", 2}},
+       {{"offset", {20}}, {"falloff", {0.0004f}}, {"rad", {0.001f}}, {"totStrength", {5}}, {"strength", {0.005f}},
+        {"distpow", {3}}}},
+      {&fx_combination, "combination", {{"AOMap", 0}, {"ScreenRenderMap", 1}}, {}},
+      {&fx_normaldepth, "normaldepth", {}, {{"dist", {40}}}},
+      {&fx_normaldepth_alpha, "normaldepth_alpha", {{"colortexture", 0}}, {{"dist", {160}}}},
+      {&fx_terrain_normal, "terrain_normal", {{"NormalMap", 0}, {"DirtNMap", 7}, {"RockNMap", 8}},
+       {{"texscale", {0.00008f}}, {"texturescale", {1}}}},
+      {&fx_normal, "normal", {{"NormalMap", 1}}, {}},
+  };
+}
+
+TEST_F(ShaderTest, EveryProgramReadsWhatItsTableGivesIt) {
+  terrain_tex_scale = 1.0f;
+  LoadShaders();
+  for (const TableRow& row : LoaderTable()) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(*row.program, 0u);
+    for (const auto& s : row.samplers) {
+      const GLint at = glGetUniformLocation(*row.program, s.first);
+      EXPECT_NE(at, -1) << "sampler " << s.first << " is not an active uniform";
+      if (at < 0) continue;
+      GLint unit = -1;
+      glGetUniformiv(*row.program, at, &unit);
+      EXPECT_EQ(unit, s.second) << "sampler " << s.first;
+    }
+    for (const Expect& e : row.fixed) {
+      const std::vector<float> got = ReadBack(*row.program, e.name);
+      EXPECT_EQ(got.size(), e.value.size()) << "fixed value " << e.name << " is not an active uniform";
+      for (size_t i = 0; i < e.value.size() && i < got.size(); i++)
+        EXPECT_NEAR(got[i], e.value[i], 1e-5f * (1.0f + std::fabs(e.value[i]))) << e.name << "[" << i << "]";
+    }
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The shadow maps' debug view draws each cascade's raw depth as grey at the bottom left.
 TEST_F(ShaderTest, ShadowDebugViewShowsTheDepth) {
   LoadShaders();
@@ -345,10 +497,6 @@ TEST_F(ShaderTest, HangarGradingAndToneKeepTheHue) {
 
 // ---- binders ----------------------------------------------------------------------------------
 
-struct Expect {
-  const char* name;
-  std::vector<float> value;  // empty: only checked to be set
-};
 
 struct BinderCase {
   const char* what;
@@ -616,6 +764,10 @@ TEST_F(ShaderTest, SharedValueEdgeCases) {
   EXPECT_EQ(value(fx_terrain, "ShadowPower"), 0.0f);
   useBuilding(g_placement, 0.005f, false);
   EXPECT_FLOAT_EQ(value(fx_building, "ShadowPower"), 0.7f);
+  // A sun projected far off the screen still gives its true direction (no int overflow).
+  useRays(1, 1, 1, 2000000000, -2000000000);
+  EXPECT_NEAR(ReadBack(fx_rays, "sunf").at(0), 2.0e9f / 160.0f, 1e3f);
+  EXPECT_NEAR(ReadBack(fx_rays, "sunf").at(1), -2.0e9f / 120.0f, 1e3f);
   // The rain's height fade.
   cam.y = 0;
   useRain(0);

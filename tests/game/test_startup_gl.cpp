@@ -14,6 +14,7 @@
 #include "physic_pilot.h"
 #include "profiles.h"
 #include "render_stages.h"
+#include "shaders.h"
 #include "startup.h"
 #include "tav.h"
 #include "test_util.h"
@@ -148,6 +149,33 @@ TEST_F(StartupGl, StageLabelsPerDetailLevel) {
   EXPECT_TRUE(CockpitView());
   g_camera_mode = mode;
   timestesting = false;
+}
+
+// Exactly one motion-blur pass advances the previous-frame matrix, and none during the fly-by:
+// there the pilot is on foot, and the on-foot pass must not run.
+TEST_F(StartupGl, FlyByFramesRunNoOnFootMotionBlur) {
+  const bool blur = showmotionblur, foot = g_player_active, edit = editmode;
+  showmotionblur = true;
+  editmode = false;
+  g_player_active = true;
+  const dMatrix marker(dVector(7, 0, 0, 0), dVector(0, 7, 0, 0), dVector(0, 0, 7, 0), dVector(1, 2, 3, 1));
+  struct Case {
+    bool cinematic;
+    bool advances;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    cinematicmode = c.cinematic;
+    cinematictime = 100000.0f;  // the fly-by does not time out in this frame
+    g_pmatrix = marker;
+    RunFrame();
+    const bool same = g_pmatrix.front.x == 7 && g_pmatrix.up.y == 7 && g_pmatrix.posit.z == 3;
+    EXPECT_EQ(same, !c.advances) << "cinematic " << c.cinematic;
+  }
+  cinematicmode = false;
+  cinematictime = 0;
+  showmotionblur = blur;
+  g_player_active = foot;
+  editmode = edit;
 }
 
 TEST_F(StartupGl, PausedFramesKeepTheGameClock) {

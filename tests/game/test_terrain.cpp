@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -75,8 +76,6 @@ TEST_F(TerrainFiles, MalformedHeightMapsGiveFlatSeaLevel) {
       {"empty", {}, false, "heightmap.bin too short, bytes 0"},
       {"short", std::vector<uint8_t>(raw.begin(), raw.end() - 1), false, "too short, bytes 999999"},
       {"short gzip", std::vector<uint8_t>(raw.begin(), raw.begin() + 4000), true, "too short, bytes 4000"},
-      {"oversized", [&] { auto b = raw; b.push_back(0); return b; }(), false, "too long"},
-      {"a bigger grid", std::vector<uint8_t>(raw.size() * 2, 0), true, "too long"},
       {"not a number", nan, false, "bad height at 1000"},
   };
   for (const auto& c : cases) {
@@ -92,6 +91,30 @@ TEST_F(TerrainFiles, MalformedHeightMapsGiveFlatSeaLevel) {
   EXPECT_FALSE(ReadHeightMap(9));  // no file at all
   EXPECT_EQ(pole[10][10].height, 0.0f);
   EXPECT_NE(folder_.Log().find("no heightmap.bin in level  9"), std::string::npos);
+}
+
+// Bytes after the 250,000 heights are logged and left unread; the heights themselves are kept.
+TEST_F(TerrainFiles, BytesAfterTheHeightsAreIgnored) {
+  const std::vector<float> good = Heights(30.0f);
+  std::vector<uint8_t> raw(reinterpret_cast<const uint8_t*>(good.data()),
+                           reinterpret_cast<const uint8_t*>(good.data()) + good.size() * 4);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool gzip;
+  } cases[] = {
+      {"one byte more", [&] { auto b = raw; b.push_back(0); return b; }(), false},
+      {"a bigger grid", [&] { auto b = raw; b.resize(raw.size() * 2, 0); return b; }(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillTerrainGrid(nullptr);
+    folder_.WriteBytes("gfx/maps/map03/heightmap.bin", c.gzip ? tavtest::Gzip(c.bytes) : c.bytes);
+    EXPECT_TRUE(ReadHeightMap(3));
+    EXPECT_EQ(pole[100][100].height, 30.0f);
+    EXPECT_EQ(pole[499][499].height, 30.0f);
+    EXPECT_NE(folder_.Log().find("heightmap.bin: bytes after the heights are ignored"), std::string::npos);
+  }
 }
 
 TEST_F(TerrainFiles, SmoothingIsAnInPlaceBoxFilterInsideTheBorder) {
@@ -196,22 +219,44 @@ TEST_F(TerrainFiles, MapIniValuesAndTheirShiftedReading) {
   EXPECT_EQ(mapstartx, 1500.0f);
   LoadMapData(7);
   EXPECT_STREQ(mapname, "Green Valley\n");
-  // A value line of 9 characters shifts the reading: its tail is taken as the next label.
-  folder_.WriteText("localization/en/gfx/maps/map06/map.ini", "M\nheli x\n123456789\nheli z\n77\n");
+  // Labels of 9 characters and values of 8 are read whole; a value line of 9 characters shifts
+  // the reading: its line break is taken as the next label and that label as the value.
+  folder_.WriteText("localization/en/gfx/maps/map06/map.ini",
+                    "M\nheli x123\n12345.67\nheli z123\n2345.125\nheli r\n30\n");
   LoadMapData(6);
-  EXPECT_EQ(mapstartx, 12345678.0f);
-  EXPECT_EQ(mapstartz, 2500.5f);  // "heli z" read as a value: unchanged
+  EXPECT_FLOAT_EQ(mapstartx, 12345.67f);
+  EXPECT_FLOAT_EQ(mapstartz, 2345.125f);
+  EXPECT_EQ(mapstartr, 30.0f);
+  folder_.WriteText("localization/en/gfx/maps/map06/map.ini", "M\nheli x\n1234.5678\nheli z\n77\n");
+  LoadMapData(6);
+  EXPECT_FLOAT_EQ(mapstartx, 1234.5678f);
+  EXPECT_FLOAT_EQ(mapstartz, 2345.125f);  // "heli z" read as a value: unchanged
+}
+
+// Start positions off the map are moved onto its edge, with a log line.
+TEST_F(TerrainFiles, MapIniStartPositionsStayOnTheMap) {
+  folder_.WriteText("localization/en/gfx/maps/map06/map.ini",
+                    "M\nheli x\n1e30\nheli z\n-500\nheli r\n90\nstart x\n-1e30\nstart z\n99999\n");
+  LoadMapData(6);
+  EXPECT_EQ(mapstartx, MAP_SIZE);
+  EXPECT_EQ(mapstartz, 0.0f);
+  EXPECT_EQ(mapstartr, 90.0f);
+  EXPECT_EQ(mapstartgx, 0.0f);
+  EXPECT_EQ(mapstartgz, MAP_SIZE);
+  EXPECT_NE(folder_.Log().find("map.ini: a start position off the map was moved onto it"), std::string::npos);
 }
 
 TEST_F(TerrainFiles, MapDescListsEndAtTheirLinesTheTableOrTheFile) {
-  std::string text = "first\n0.25\n0.5\n-\n- label\nthird\n";
+  std::string text = "first\n0.25\n0.5\n1e30\n2.5\n-\n- label\nthird\n";
   std::string third;
   for (int i = 0; i < 450; i++) third += "0.125\n";
   text += third + "-\nfourth\n0.75\n";  // the fourth list never closes
   folder_.WriteText("gfx/maps/map04/mapdesc.txt", text);
   LoadMapData(4);
-  EXPECT_EQ(mapdesc[0].count, 2);
+  EXPECT_EQ(mapdesc[0].count, 4);
   EXPECT_EQ(mapdesc[0].value[1], 0.5f);
+  EXPECT_EQ(mapdesc[0].value[2], 1.0f);  // fractions of the picture: bounded to 0..1
+  EXPECT_EQ(mapdesc[0].value[3], 1.0f);
   EXPECT_EQ(mapdesc[1].count, -1);  // its label line holds '-'
   EXPECT_EQ(mapdesc[2].count, MAPDESC_VALUES);
   EXPECT_EQ(mapdesc[2].value[399], 0.125f);
@@ -222,7 +267,7 @@ TEST_F(TerrainFiles, MapDescListsEndAtTheirLinesTheTableOrTheFile) {
   EXPECT_NE(log.find("mapdesc.txt ends before its closing line"), std::string::npos);
   LoadMapData(8);
   EXPECT_NE(folder_.Log().find("no mapdesc.txt"), std::string::npos);
-  EXPECT_EQ(mapdesc[0].count, 2);
+  EXPECT_EQ(mapdesc[0].count, 4);
 }
 
 TEST(TerrainNear, NearPlaneFollowsHeightAndKeepsTheAircraft) {
@@ -281,10 +326,36 @@ TEST_F(TerrainMesh, FlatMapsKeepOnlyRunClosingColumns) {
   // The low mesh always keeps the first and last column of its 124 bands.
   EXPECT_EQ(lowmaxvbo, 124 * 4 + 2 * 123);
   UpdateFoam();
-  EXPECT_EQ(foammaxvbo, 19602);
+  EXPECT_EQ(foammaxvbo, 19602 + 2 * 98);  // 99 bands of 198 vertices and their joins
   BuildWaterVBO();
   EXPECT_EQ(wmaxvbo, 100);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The foam strip's triangles stay within one band step: the joins between bands are degenerate,
+// none crosses the map.
+TEST_F(TerrainMesh, FoamStripJoinsItsBands) {
+  std::vector<float> h = Heights(-5.0f);
+  for (int i = 0; i < 500 * 500; i++) h[i] += static_cast<float>(i % 7);
+  FillTerrainGrid(h.data());
+  UpdateFoam();
+  std::vector<float> v(static_cast<size_t>(foammaxvbo) * 4);
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_foamvertex);
+  glGetBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, static_cast<GLsizeiptrARB>(v.size() * 4), v.data());
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  auto same = [&](int a, int b) { return v[a * 4] == v[b * 4] && v[a * 4 + 2] == v[b * 4 + 2]; };
+  int degenerate = 0;
+  for (int i = 0; i + 2 < foammaxvbo; i++) {
+    if (same(i, i + 1) || same(i, i + 2) || same(i + 1, i + 2)) {
+      degenerate++;
+      continue;
+    }
+    for (int axis : {0, 2}) {
+      const float a = v[i * 4 + axis], b = v[(i + 1) * 4 + axis], c = v[(i + 2) * 4 + axis];
+      EXPECT_LE(std::max({a, b, c}) - std::min({a, b, c}), 125.01f) << "triangle " << i;
+    }
+  }
+  EXPECT_EQ(degenerate, 4 * 98);
 }
 
 TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {

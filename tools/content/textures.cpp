@@ -2,6 +2,7 @@
 // Every picture is drawn from fixed seeds, so the files are the same on every run.
 #include "textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -323,12 +324,14 @@ void MakeTextures() {
         i.Text("ENG", x, 38 * s, static_cast<int>(14 * s), c, "DejaVuSans-Bold.ttf", true);
       }));
   {
-    Image m(256, 256, C(0.1f, 0.2f, 0.1f, 0.8f));
-    for (int i = 0; i <= 8; ++i) {
-      m.Line(i * 32.0f, 0, i * 32.0f, 256, 1, C(0.3f, 0.6f, 0.3f));
-      m.Line(0, i * 32.0f, 256, i * 32.0f, 1, C(0.3f, 0.6f, 0.3f));
-    }
-    m.Border(4, kWhite);
+    // The minimap's round frame, drawn over the map picture: 210 pixels across on screen with the
+    // map's disk of radius 95 inside, so the ring covers radii 95 to 105 (116 to 128 here), clear
+    // inside and outside, with a north mark.
+    Image m(256, 256, kClear);
+    m.Ring(128, 128, 121, 11, C(0.12f, 0.13f, 0.14f, 0.95f));
+    m.Ring(128, 128, 116, 2, C(0.55f, 0.57f, 0.6f));
+    m.Ring(128, 128, 126, 2, C(0.55f, 0.57f, 0.6f));
+    m.Line(128, 3, 128, 14, 3, kWhite);
     Png("gfx/meters/map.png", m);
   }
 
@@ -378,11 +381,27 @@ void MakeTextures() {
   Png("gfx/lorbs.png", Glow(64, C(1, 0.8f, 0.5f, 0.7f), 2));
   Png("gfx/corbs.png", Glow(64, C(0.5f, 1, 0.8f, 0.7f), 2));
   {
-    Image l(128, 128, kClear);
-    l.Ring(64, 64, 50, 6, C(0.6f, 0.8f, 1, 0.4f));
-    l.Ring(64, 64, 30, 3, C(1, 0.8f, 0.6f, 0.3f));
+    // Both are added to the frame as they are (alpha unused), so their colour is black where
+    // they are clear. The streaks: a thin cool one in the upper half, a wider warm one in the
+    // lower half, each fading toward its ends; the frame stretches them across the screen.
+    Image l(256, 128, kClear);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const float u = (x + 0.5f) / 128.0f - 1.0f, along = std::max(0.0f, 1.0f - u * u);
+        const bool upper = y < 64;
+        const float dy = (y + 0.5f) - (upper ? 32.0f : 96.0f), width = upper ? 2.5f : 7.0f;
+        const float k = along * std::exp(-dy * dy / (2.0f * width * width)) * (upper ? 0.5f : 0.3f);
+        const Rgba c = upper ? C(0.6f, 0.8f, 1) : C(1, 0.8f, 0.6f);
+        l.At(x, y) = C(c.r * k, c.g * k, c.b * k, k);
+      }
     Png("gfx/lenss.png", l);
-    Png("gfx/lens.png", Glow(128, C(1, 1, 1, 0.6f), 4));
+    Image g = Glow(128, C(1, 1, 1, 0.8f), 2);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        Rgba& p = g.At(x, y);
+        p = C(p.r * p.a, p.g * p.a, p.b * p.a, p.a);
+      }
+    Png("gfx/lens.png", g);
   }
   Png("gfx/lightflare.png", Glow(64, C(1, 1, 0.9f), 2.5f));
   Png("gfx/flares/flares.png", Glow(128, C(1, 0.6f, 0.3f), 2));
@@ -482,8 +501,16 @@ void MakeTextures() {
     return g;
   }());
   Png("gfx/frame.png", [] {
+    // The lens's vignette: clear over most of the picture, darkening softly into the corners
+    // (the final copy darkens by its alpha).
     Image f(256, 256, kClear);
-    f.Border(10, C(0.6f, 0.7f, 0.8f));
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const float dx = (x + 0.5f) / 128.0f - 1.0f, dy = (y + 0.5f) / 128.0f - 1.0f;
+        const float d = std::sqrt(dx * dx + dy * dy) / std::sqrt(2.0f);
+        const float k = std::clamp((d - 0.55f) / 0.45f, 0.0f, 1.0f);
+        f.At(x, y) = C(0, 0, 0, k * k * (3.0f - 2.0f * k));
+      }
     return f;
   }());
   Png("gfx/whitepattern.png", [] {
