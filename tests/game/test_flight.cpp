@@ -1,11 +1,13 @@
 // The helicopter flies: scripted actions through UpdateGame at a fixed frame time spool the engine
 // up, lift off, hover, fly forward, turn and land; a hard touchdown books one crash; auto-hover
-// holds its height; frame times of 0 and 60 frames stay safe.
+// holds its height; frame times of 0 and 60 frames stay safe; a long frame flies and walks as the
+// 60 Hz frames of the same time do.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
+#include "physic_pilot.h"
 #include "test_flight_fixture.h"
 
 using namespace flighttest;
@@ -192,9 +194,48 @@ TEST(Flight, FrameTimeOfSixtyFramesStaysBounded) {
   EXPECT_LE(g_heli_add_rot_accelerate, 20.0f);
 }
 
-// The same scripted flight at steady frame times from 1/200 to 1/8 s and with frame times jumping
-// at random between them: it never crashes, holds its height in a band, and ends in about the
-// same place facing the same way.
+// The same scripted flight at steady frame times from 1/200 to 1/3 s and with frame times jumping
+// at random between them: it never crashes, holds its height in a band, keeps its attitude inside
+// the limits, banks into the roll input as the 60 Hz flight does, and ends in about the same place
+// facing the same way.
 TEST(Flight, ScriptedFlightIsTheSameAtEveryFrameRate) {
-  ExpectSameFlightAtEveryFrameRate([] { return std::make_unique<FlightWorld>(); }, 2.0f, 20.0f, 5.0f);
+  ExpectSameFlightAtEveryFrameRate([] { return std::make_unique<FlightWorld>(); }, {2.0f, 20.0f, 5.0f, 30.0f, 45.0f});
+}
+
+// Five seconds of the walk key through the game's update, with the game's pilot definition, cover
+// the same ground at 4 frames a second as at 60.
+TEST(Flight, PilotWalksTheSameDistanceAtEveryFrameRate) {
+  const float frame[2] = {1.0f / 60, 1.0f / 4};
+  float walked[2] = {0, 0};
+  for (int r = 0; r < 2; r++) {
+    SCOPED_TRACE(r);
+    FlightWorld w;
+    PlayerFree();
+    PlayerInit();  // models/player_phy.ini of the game's content
+    PlayerUpdateClearState();
+    ASSERT_NE(g_control_definition_player, nullptr);
+    dMatrix at = GetIdentityMatrix();
+    at.posit = dVector(kStartX + 20.0f, kGround + 1.0f, kStartZ, 1.0f);
+    FlightPilotCreate(at);
+    FlightPilotSetOnFoot(true);
+    g_rot_x = 0.0f;
+    auto seconds = [&](float s) {
+      for (int i = 0; i < static_cast<int>(std::lround(s / frame[r])); i++) w.FrameOf(frame[r]);
+    };
+    auto position = [] { return TAV_PhysicBodyGetMatrix(FlightPilotBody()).posit; };
+    seconds(1.0f);  // stands
+    const dVector a = position();
+    g_script[ACTION_WALK_FORWARD] = 1.0f;
+    seconds(5.0f);
+    g_script[ACTION_WALK_FORWARD] = 0.0f;
+    seconds(1.0f);  // stops
+    const dVector b = position();
+    walked[r] = std::hypot(b.x - a.x, b.z - a.z);
+    printf("frame %.3f s: walked %.2f in 5 s\n", frame[r], walked[r]);
+    EXPECT_NEAR(b.y, a.y, 0.2f);  // on his feet
+    FlightPilotSetOnFoot(false);
+    PlayerFree();
+  }
+  EXPECT_GT(walked[0], 5.0f);
+  EXPECT_NEAR(walked[1], walked[0], 0.05f * walked[0]);
 }
