@@ -55,6 +55,8 @@ extern int xmouse, ymouse;         // this frame's mouse movement after the step
 
 // The simulation half of a frame; the frame loop calls it once per frame.
 void UpdateGame();
+// Mouse movement (pixels) the next UpdateGame takes as if the mouse had moved it (scripted input).
+void UpdateGameAddMouse(int dx, int dy);
 // The frame's world step, the mission collision test, the fade machine and the rope key.
 // dt = 1 / granica_fps (the mean frame time in seconds).
 void UpdatePhysic(float dt);

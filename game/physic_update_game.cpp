@@ -81,13 +81,12 @@ void ResetTutorial() {
 }
 
 // Limits a sudden mouse jump to twice the last step plus a hundredth of the screen, and keeps the
-// cursor position.
+// cursor position. The limit only ever shortens a step: a small movement after a still one keeps
+// its size (raised to the limit, a one-pixel nudge turned the view by a hundredth of the screen).
 void MouseStepLimiter() {
   auto limit = [](int& m, float& step, int screen) {
-    if (fabsf(static_cast<float>(m)) > 2.0f * step) {
-      const float v = m < 1 ? -2.0f * step - 0.01f * screen : 2.0f * step + 0.01f * screen;
-      m = static_cast<int>(v);
-    }
+    const float most = 2.0f * step + 0.01f * screen;
+    if (fabsf(static_cast<float>(m)) > most) m = static_cast<int>(m < 0 ? -most : most);
     step = fabsf(static_cast<float>(m));
   };
   limit(xmouse, cam.mouse_step_x, scwidth);
@@ -232,8 +231,10 @@ void UpdatePositions() {
   vehicle[0].posit[2] = m.posit.z;
 }
 
-// The frame's mouse movement, read once per frame and handed out over its 60 Hz steps.
+// The frame's mouse movement, read once per frame and handed out over its 60 Hz steps, and the
+// movement added for the next frame (UpdateGameAddMouse).
 int s_frame_mouse_x = 0, s_frame_mouse_y = 0;
+int s_added_mouse_x = 0, s_added_mouse_y = 0;
 
 void ReadFrameMouse() {
   if (guimode) {
@@ -242,7 +243,10 @@ void ReadFrameMouse() {
     s_frame_mouse_x = s_frame_mouse_y = 0;
   } else {
     TAV_GetRelativeMouseState(s_frame_mouse_x, s_frame_mouse_y);
+    s_frame_mouse_x += s_added_mouse_x;
+    s_frame_mouse_y += s_added_mouse_y;
   }
+  s_added_mouse_x = s_added_mouse_y = 0;
 }
 
 // Step i of n's share of a whole movement: the shares add up to the whole, spread evenly.
@@ -277,14 +281,13 @@ void UpdateMouseLook(int step, int steps) {
         ky = g_rt;
       }
     }
+    // At any frame rate: a frame of 1-2 frames a second (a loaded software renderer) still turns.
     const float turn_x = kx * mousespeed * xmouse, turn_y = ky * mousespeed * ymouse;
-    if (fps > 2.0f) {
-      cam.yaw += turn_x;
-      cam.pitch += turn_y;
-      if (czyfreefly && tutorialtext == 0) {
-        remmouseangle += fabsf(turn_x + turn_y);
-        if (remmouseangle > 100.0f) tutorialtext = 1;
-      }
+    cam.yaw += turn_x;
+    cam.pitch += turn_y;
+    if (czyfreefly && tutorialtext == 0) {
+      remmouseangle += fabsf(turn_x + turn_y);
+      if (remmouseangle > 100.0f) tutorialtext = 1;
     }
     cam.yaw = WrapOnce(cam.yaw);
     cam.pitch = WrapOnce(cam.pitch);
@@ -531,8 +534,14 @@ void UpdateGame() {
   if (m_dynamicsWorld && frame_dt > 0.0f) g_physic_time = physic_time;
 }
 
+void UpdateGameAddMouse(int dx, int dy) {
+  s_added_mouse_x += dx;
+  s_added_mouse_y += dy;
+}
+
 void FlightUpdateClearState() {
   s_latch = UpdateLatches();
+  s_added_mouse_x = s_added_mouse_y = 0;
   s_last_y = true;
   s_rotor_frame[0] = s_rotor_frame[1] = -1;
   s_camera_init = false;
