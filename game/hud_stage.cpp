@@ -171,6 +171,11 @@ void InstrumentsAndClock() {
   SunToClock(possx, hours, minutes, seconds);
   btRigidBody* body = FlownBody();
   float heading = body ? TAV_PhysicBodyGetAngleXYZ(body).x : 0.0f;
+  // The meter is a 2-D overlay in the state the minimap leaves: on foot, with no map drawn before
+  // it, the scene's depth test was still on and hid it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
   DrawTimMeter(heading, hours, minutes, seconds);
   if (!editmode && !g_player_active && !cinematicmode) {
     // The panel pass costs about a full-screen pass: outside the cockpit a few a second will do.
