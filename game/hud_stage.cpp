@@ -171,11 +171,15 @@ void InstrumentsAndClock() {
   SunToClock(possx, hours, minutes, seconds);
   btRigidBody* body = FlownBody();
   float heading = body ? TAV_PhysicBodyGetAngleXYZ(body).x : 0.0f;
-  // The meter is a 2-D overlay in the state the minimap leaves: on foot, with no map drawn before
-  // it, the scene's depth test was still on and hid it.
+  // The meter is a 2-D overlay in the state the flight's overlays leave: on foot, with no minimap
+  // drawn before it, the scene's face culling (its quads wind clockwise on the screen), depth test,
+  // alpha test and colour were still set and hid it.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glColor4f(1, 1, 1, 1);
   DrawTimMeter(heading, hours, minutes, seconds);
   if (!editmode && !g_player_active && !cinematicmode) {
     // The panel pass costs about a full-screen pass: outside the cockpit a few a second will do.

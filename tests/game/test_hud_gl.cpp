@@ -253,9 +253,9 @@ TEST_F(HudGl, PanelDrawsWithAStencilAndGivesTheDepthBack) {
   hudposition = 0;
 }
 
-// On foot the heading and clock meter shows too, though the scene left its depth test on and no
-// minimap was drawn before it.
-TEST_F(HudGl, ClockMeterShowsOnFootOverTheScenesDepth) {
+// On foot the heading and clock meter shows too, though the scene left face culling, its depth
+// test, alpha test and a transparent colour set and no minimap was drawn before it.
+TEST_F(HudGl, ClockMeterShowsOnFootWhateverStateTheSceneLeft) {
   cinematicmode = false;
   czyfreefly = true;
   stats[10] = 1;
@@ -270,8 +270,15 @@ TEST_F(HudGl, ClockMeterShowsOnFootOverTheScenesDepth) {
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.5f);
+  glEnable(GL_CULL_FACE);
+  glColor4f(1, 1, 1, 0);  // as the scene and a screen pass may leave them
   RenderEndingStuff();
   EXPECT_GT(Brightness(textureframe), 0);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_CULL_FACE);
+  glColor4f(1, 1, 1, 1);
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
   g_helicopter.up_rotor_joint = saved;
   g_player_active = false;
