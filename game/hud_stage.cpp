@@ -206,7 +206,7 @@ void FlyBy() {
   SetCinematicCam();
   // Any key held, or an Esc tapped within the last event pump (too quick to be seen held at a few
   // frames a second), ends the fly-by.
-  if (PlayerInputGetAnyInput() != 0 || TAV_GetKeyboardAscii(27) || cinematictime < 0.0f) {
+  if (PlayerInputGetAnyInput() != 0 || TAV_GetKeyboardPressed(27) || cinematictime < 0.0f) {
     if (mblur) {
       glBindTexture(GL_TEXTURE_2D, mblur);
       glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);

@@ -57,7 +57,7 @@ bool Held(int vk) { return TAV_GetKeyboardState(vk); }
 
 // Esc this frame: held, or pressed and let go within the last event pump (a quick tap at a few
 // frames a second falls between two frames and is never seen held).
-bool EscDown() { return Held(VK_ESCAPE) || TAV_GetKeyboardAscii(VK_ESCAPE); }
+bool EscDown() { return Held(VK_ESCAPE) || TAV_GetKeyboardPressed(VK_ESCAPE); }
 
 // An action acts once per press; its latch clears in a frame in which it reads exactly 0.
 bool ActionPressed(int action, bool& latch) {

@@ -270,7 +270,7 @@ void PlayerUpdate(float yaw) {
   if (on_foot) Upright(body, yaw);
 
   if (editmode || g_contact_force_mission_failed > 1) return;
-  const bool key = TAV_GetKeyboardState(13);
+  const bool key = TAV_GetKeyboardState(13) || TAV_GetKeyboardPressed(13);  // Enter, also a quick tap
   const float use = Action(ACTION_USE);
   if ((key || use > 0.0f) && !s.ken) {
     s.ken = true;

@@ -30,6 +30,7 @@ int TAV_MESSAGE = 0;
 unsigned char TAV_global_state[256] = {};
 unsigned char TAV_global_input[258] = {};
 unsigned char TAV_global_ascii[258] = {};
+unsigned char TAV_global_pressed[256] = {};
 tav_mouse_t TAV_global_mouse = {};
 bool TAV_global_grab_mouse = false;
 char TAV_DragFileName[TAV_DRAG_FILE_NAME_SIZE] = {};
@@ -325,6 +326,11 @@ void OnKey(const SDL_KeyboardEvent& e) {
   if (!TAV_WIN_STATUS || code <= 0) return;
   int generic = TAV_GenericKeyCode(code);
   if (generic <= 255) TAV_global_input[generic] = down ? 1 : 0;
+  if (down && code <= 255) {
+    // Kept for the pump even when the key goes up in it again (a quick tap at a low frame rate).
+    TAV_global_pressed[code] = 1;
+    if (generic <= 255) TAV_global_pressed[generic] = 1;
+  }
   if (down) {
     // Keys that type a control character.
     switch (sc) {
@@ -457,6 +463,7 @@ void ClearInputState() {
   memset(TAV_global_state, 0, sizeof TAV_global_state);
   memset(TAV_global_input, 0, sizeof TAV_global_input);
   memset(TAV_global_ascii, 0, sizeof TAV_global_ascii);
+  memset(TAV_global_pressed, 0, sizeof TAV_global_pressed);
   memset(g_scancode_vk, 0, sizeof g_scancode_vk);
   memset(g_button_held, 0, sizeof g_button_held);
   TAV_global_mouse = tav_mouse_t{};
@@ -832,6 +839,7 @@ void TAV_GetEvent(TAV_Event& event) {
   TAV_global_mouse.button[4] = 0;
   memset(TAV_global_input, 0, sizeof TAV_global_input);
   memset(TAV_global_ascii, 0, sizeof TAV_global_ascii);
+  memset(TAV_global_pressed, 0, sizeof TAV_global_pressed);
   if (TAV_KEY_REPEAT) {
     TAV_GetEventFull(event);
   } else {
@@ -866,6 +874,10 @@ bool TAV_GetKeyboardState(int code) {
 
 bool TAV_GetKeyboardEvent(int code) {
   return code >= 0 && code <= 255 && TAV_global_input[code] != 0;
+}
+
+bool TAV_GetKeyboardPressed(int code) {
+  return code >= 0 && code <= 255 && TAV_global_pressed[code] != 0;
 }
 
 bool TAV_GetKeyboardAscii(int character) {

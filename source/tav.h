@@ -75,6 +75,7 @@ extern int TAV_MESSAGE;            // last window event of the current pump (TAV
 extern unsigned char TAV_global_state[256];  // held keys and buttons, refreshed at each pump's end
 extern unsigned char TAV_global_input[258];  // key-down events of the current pump
 extern unsigned char TAV_global_ascii[258];  // characters typed during the current pump
+extern unsigned char TAV_global_pressed[256];  // keys that went down during the current pump
 extern tav_mouse_t TAV_global_mouse;
 extern bool TAV_global_grab_mouse;           // clamp reported positions to the client area
 extern char TAV_DragFileName[TAV_DRAG_FILE_NAME_SIZE];  // first file dropped on the window
@@ -127,6 +128,8 @@ int TAV_GetMessage();
 bool TAV_GetKeyboardState(int code);
 bool TAV_GetKeyboardEvent(int code);
 bool TAV_GetKeyboardAscii(int character);
+// The key went down during the last pump, also when it went up again in the same pump.
+bool TAV_GetKeyboardPressed(int code);
 int TAV_GetKeyLastKeyNum();
 const char* TAV_GetKeyboardKeyName(int code);  // null above 257
 void TAV_GetMouseState(int& x, int& y);

@@ -196,8 +196,8 @@ TEST_F(Keys, EscapeHeldSinceTheFlyByDoesNotOpenTheMenu) {
 TEST_F(Keys, EscapeTappedWithinOneFrameOpensTheMenu) {
   setenv("ROTORVIGIL_SCRIPT_FRAMES", "1", 1);
   auto tap = [](bool down) {
-    memset(TAV_global_ascii, 0, sizeof(TAV_global_ascii));
-    TAV_global_ascii[27] = down ? 1 : 0;
+    memset(TAV_global_pressed, 0, sizeof(TAV_global_pressed));
+    TAV_global_pressed[27] = down ? 1 : 0;
   };
   done = false;
   but_esc = true;  // the tap that ended the fly-by, still in the last pump

@@ -297,6 +297,29 @@ TEST_F(TavPump, PressAndReleaseInOnePumpLeavesTheCharacter) {
   EXPECT_FALSE(TAV_GetKeyboardAscii('b'));
 }
 
+// A key that went down during a pump is reported pressed for that pump, also when it went up again
+// in it; a key held on is pressed only in the pump it went down in.
+TEST_F(TavPump, KeyDownWithinOnePumpIsPressedForThatPump) {
+  Key(true, SDL_SCANCODE_E, 'e');
+  Key(false, SDL_SCANCODE_E, 'e');
+  Pump();
+  EXPECT_TRUE(TAV_GetKeyboardPressed('E'));
+  EXPECT_FALSE(TAV_GetKeyboardState('E'));
+  Pump();
+  EXPECT_FALSE(TAV_GetKeyboardPressed('E'));
+  Key(true, SDL_SCANCODE_R, 'r');
+  Pump();
+  EXPECT_TRUE(TAV_GetKeyboardPressed('R'));
+  EXPECT_TRUE(TAV_GetKeyboardState('R'));
+  Pump();
+  EXPECT_FALSE(TAV_GetKeyboardPressed('R'));
+  EXPECT_TRUE(TAV_GetKeyboardState('R'));
+  Key(false, SDL_SCANCODE_R, 'r');
+  Pump();
+  EXPECT_FALSE(TAV_GetKeyboardPressed(-1));
+  EXPECT_FALSE(TAV_GetKeyboardPressed(256));
+}
+
 TEST_F(TavPump, CharactersFromTextAndControlKeys) {
   Text("aZ\xC3\xA9\xE2\x82\xAC");  // a, Z, e acute (233), euro sign (beyond 255)
   Key(true, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
