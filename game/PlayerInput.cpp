@@ -47,8 +47,9 @@ static bool ValidAction(int action) { return action >= 0 && action < ACTION_COUN
 
 void PlayerInputStateKeyboard(TAV_PlayerInputStateData* cell) {
   const int code = cell->index;
+  // A key tapped within one event pump (a frame at a few frames a second) counts for that frame.
   if (code >= 0 && code <= 255)
-    cell->value = TAV_GetKeyboardState(code) ? 1.0f : 0.0f;
+    cell->value = TAV_GetKeyboardState(code) || TAV_GetKeyboardPress(code) ? 1.0f : 0.0f;
   else if (code == 256)
     cell->value = TAV_GetMouseButton(3) ? 1.0f : 0.0f;
   else if (code == 257)

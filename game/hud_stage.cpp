@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "PlayerInput.h"
 #include "TAV_CascadedShadow.h"
@@ -55,7 +56,16 @@ const char* KeyName(int action) {
   return name ? name : "";
 }
 
-const char* Tut(int k) { return text[k].tutorial; }
+// A text record as shown inside a composed line: the records keep the file's line end, which in
+// the middle of a hint ended the box's line there and pushed the hint's last line out of the box.
+std::string Shown(const char* record, size_t size) {
+  std::string s(record, strnlen(record, size));
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+std::string Tut(int k) { return Shown(text[k].tutorial, sizeof text[k].tutorial); }
+std::string Menu(int k) { return Shown(text[k].menu, sizeof text[k].menu); }
 
 btRigidBody* Body(TAV_PhysicRigid* r) { return r ? r->body : nullptr; }
 
@@ -161,6 +171,15 @@ void InstrumentsAndClock() {
   SunToClock(possx, hours, minutes, seconds);
   btRigidBody* body = FlownBody();
   float heading = body ? TAV_PhysicBodyGetAngleXYZ(body).x : 0.0f;
+  // The meter is a 2-D overlay in the state the flight's overlays leave: on foot, with no minimap
+  // drawn before it, the scene's face culling (its quads wind clockwise on the screen), depth test,
+  // alpha test and colour were still set and hid it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glColor4f(1, 1, 1, 1);
   DrawTimMeter(heading, hours, minutes, seconds);
   if (!editmode && !g_player_active && !cinematicmode) {
     // The panel pass costs about a full-screen pass: outside the cockpit a few a second will do.
@@ -185,7 +204,9 @@ void FlyBy() {
     lektorsound = true;
   }
   SetCinematicCam();
-  if (PlayerInputGetAnyInput() != 0 || cinematictime < 0.0f) {
+  // Any key held, or an Esc tapped within the last event pump (too quick to be seen held at a few
+  // frames a second), ends the fly-by.
+  if (PlayerInputGetAnyInput() != 0 || TAV_GetKeyboardPress(27) || cinematictime < 0.0f) {
     if (mblur) {
       glBindTexture(GL_TEXTURE_2D, mblur);
       glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
@@ -211,8 +232,8 @@ void RestartHint() {
   if (!wrecked) return;
   if (g_heli_dlc.active && !g_plane_object.crash) return;
   char line[2048];
-  snprintf(line, sizeof(line), "%s [%s]  %s%s [%s]  %s", text[36].menu, KeyName(ACTION_RESTART), text[35].menu,
-           text[66].menu, "ESCAPE", text[67].menu);
+  snprintf(line, sizeof(line), "%s [%s]  %s%s [%s]  %s", Menu(36).c_str(), KeyName(ACTION_RESTART),
+           Menu(35).c_str(), Menu(66).c_str(), "ESCAPE", Menu(67).c_str());
   DialogLabel(line, 150.0f, 0);
   dialog[0] = 300.0f;
 }
@@ -270,35 +291,35 @@ void TutorialText(int step, char* out, size_t size) {
   if (!out || size == 0) return;
   out[0] = '\0';
   switch (step) {
-    case 0: snprintf(out, size, "%s", Tut(0)); break;
+    case 0: snprintf(out, size, "%s", Tut(0).c_str()); break;
     case 1:
-      snprintf(out, size, "%s [%s %s %s %s]  %s", Tut(1), KeyName(ACTION_WALK_FORWARD), KeyName(ACTION_WALK_BACK),
-               KeyName(ACTION_WALK_LEFT), KeyName(ACTION_WALK_RIGHT), Tut(2));
+      snprintf(out, size, "%s [%s %s %s %s]  %s", Tut(1).c_str(), KeyName(ACTION_WALK_FORWARD),
+               KeyName(ACTION_WALK_BACK), KeyName(ACTION_WALK_LEFT), KeyName(ACTION_WALK_RIGHT), Tut(2).c_str());
       break;
-    case 2: snprintf(out, size, "%s [%s] .", Tut(3), KeyName(ACTION_USE)); break;
-    case 3: snprintf(out, size, "%s [%s]  %s", Tut(4), KeyName(ACTION_ENGINE), Tut(5)); break;
-    case 4: snprintf(out, size, "%s", Tut(6)); break;
-    case 5: snprintf(out, size, "%s [%s] .", Tut(7), KeyName(ACTION_COLLECTIVE_UP)); break;
-    case 6: snprintf(out, size, "%s", Tut(8)); break;
+    case 2: snprintf(out, size, "%s [%s] .", Tut(3).c_str(), KeyName(ACTION_USE)); break;
+    case 3: snprintf(out, size, "%s [%s]  %s", Tut(4).c_str(), KeyName(ACTION_ENGINE), Tut(5).c_str()); break;
+    case 4: snprintf(out, size, "%s", Tut(6).c_str()); break;
+    case 5: snprintf(out, size, "%s [%s] .", Tut(7).c_str(), KeyName(ACTION_COLLECTIVE_UP)); break;
+    case 6: snprintf(out, size, "%s", Tut(8).c_str()); break;
     case 7:
-      snprintf(out, size, "%s [%s] . %s [%s %s]  %s", Tut(9), KeyName(ACTION_AUTOHOVER), Tut(1),
-               KeyName(ACTION_YAW_LEFT), KeyName(ACTION_YAW_RIGHT), Tut(20));
+      snprintf(out, size, "%s [%s] . %s [%s %s]  %s", Tut(9).c_str(), KeyName(ACTION_AUTOHOVER), Tut(1).c_str(),
+               KeyName(ACTION_YAW_LEFT), KeyName(ACTION_YAW_RIGHT), Tut(20).c_str());
       break;
     case 8:
-      snprintf(out, size, "%s [%s %s %s %s] .", Tut(10), KeyName(ACTION_PITCH_FORWARD), KeyName(ACTION_PITCH_BACK),
-               KeyName(ACTION_ROLL_LEFT), KeyName(ACTION_ROLL_RIGHT));
+      snprintf(out, size, "%s [%s %s %s %s] .", Tut(10).c_str(), KeyName(ACTION_PITCH_FORWARD),
+               KeyName(ACTION_PITCH_BACK), KeyName(ACTION_ROLL_LEFT), KeyName(ACTION_ROLL_RIGHT));
       break;
     case 9:
-      snprintf(out, size, "%s [%s]  %s [%s]  %s", Tut(11), KeyName(ACTION_COLLECTIVE_UP), Tut(12),
-               KeyName(ACTION_COLLECTIVE_DOWN), Tut(13));
+      snprintf(out, size, "%s [%s]  %s [%s]  %s", Tut(11).c_str(), KeyName(ACTION_COLLECTIVE_UP), Tut(12).c_str(),
+               KeyName(ACTION_COLLECTIVE_DOWN), Tut(13).c_str());
       break;
-    case 10: snprintf(out, size, "%s", Tut(14)); break;
-    case 11: snprintf(out, size, "%s", Tut(15)); break;
-    case 12: snprintf(out, size, "%s", Tut(16)); break;
-    case 13: snprintf(out, size, "%s [%s] .", Tut(17), KeyName(ACTION_ENGINE)); break;
-    case 14: snprintf(out, size, "%s [%s] .", Tut(18), KeyName(ACTION_USE)); break;
-    case 15: snprintf(out, size, "%s", Tut(19)); break;
-    case 16: snprintf(out, size, "%s [%s]  %s", Tut(4), KeyName(ACTION_RESTART), Tut(21)); break;
+    case 10: snprintf(out, size, "%s", Tut(14).c_str()); break;
+    case 11: snprintf(out, size, "%s", Tut(15).c_str()); break;
+    case 12: snprintf(out, size, "%s", Tut(16).c_str()); break;
+    case 13: snprintf(out, size, "%s [%s] .", Tut(17).c_str(), KeyName(ACTION_ENGINE)); break;
+    case 14: snprintf(out, size, "%s [%s] .", Tut(18).c_str(), KeyName(ACTION_USE)); break;
+    case 15: snprintf(out, size, "%s", Tut(19).c_str()); break;
+    case 16: snprintf(out, size, "%s [%s]  %s", Tut(4).c_str(), KeyName(ACTION_RESTART), Tut(21).c_str()); break;
     default: break;
   }
 }

@@ -55,6 +55,10 @@ bool key_latch[256];
 
 bool Held(int vk) { return TAV_GetKeyboardState(vk); }
 
+// Esc this frame: held, or pressed and let go within the last event pump (a quick tap at a few
+// frames a second falls between two frames and is never seen held).
+bool EscDown() { return Held(VK_ESCAPE) || TAV_GetKeyboardPress(VK_ESCAPE); }
+
 // An action acts once per press; its latch clears in a frame in which it reads exactly 0.
 bool ActionPressed(int action, bool& latch) {
   float v = g_player_input ? g_player_input->GetState(action) : 0.0f;
@@ -300,7 +304,7 @@ void CheckInput() {
   if (devmode) DeveloperKeys();
   if (editmode) EditorKeys();
 
-  if (Held(VK_ESCAPE) || MenuScriptFlightEsc()) {
+  if (EscDown() || MenuScriptFlightEsc()) {
     if (!but_esc) {
       but_esc = true;
       editor.active = false;

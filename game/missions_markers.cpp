@@ -104,12 +104,13 @@ void DrawBox(const char* wrapped, int n, int m, float timer) {
     int column = 0;
     glColor4f(1, 1, 1, alpha);
     for (const char* c = line; c < end; c++) {
+      // A bracket only switches the colour: it takes no column (taking one back ran the key into
+      // the word before it, "UseW S A D").
       if (*c == '[' || *c == ']') {
         if (*c == '[')
           glColor4f(0.4f, 0.72f, 0.9f, alpha);
         else
           glColor4f(1, 1, 1, alpha);
-        column--;
         continue;
       }
       const char one[2] = {*c, 0};

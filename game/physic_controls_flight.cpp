@@ -53,6 +53,10 @@ float MoveToward(float v, float target, float step) {
 
 btRigidBody* Fuselage() { return g_helicopter.body ? g_helicopter.body->body : nullptr; }
 
+// The mouse's movement of this frame as a rate per 60 Hz frame: the cyclic turns the helicopter
+// by how fast the mouse moves, so a long frame's larger movement is not counted as a larger rate.
+float MouseRate(int movement) { return g_rt > 0.0f ? static_cast<float>(movement) / g_rt : 0.0f; }
+
 void StartAutoCollective(float target) {
   g_collective_auto = true;
   g_collective_target = target;
@@ -384,12 +388,12 @@ void FlightControlUpdate() {
     else if (a7 > 0.0f)
       r = -25.0f * A * a7;
     else if (mouse_flies)
-      r = Clamp(M * xmouse * g_rt * A, -25.0f, 25.0f);
+      r = Clamp(M * MouseRate(xmouse) * A, -25.0f, 25.0f);
     if (a5 > 0.0f || a6 > 0.0f) {
       p = a5 > 0.0f ? 25.0f * A * a5 : -25.0f * A * a6;
       if (invertyaxis) p = -p;
     } else if (mouse_flies) {
-      p = Clamp(M * ymouse * g_rt * A, -25.0f, 25.0f);
+      p = Clamp(M * MouseRate(ymouse) * A, -25.0f, 25.0f);
     }
     if (s != 0.0f) {
       r *= s;
@@ -480,12 +484,14 @@ void FlightControlUpdate() {
 }
 
 void FlightControlDamping(float W) {
-  // The factors are kept from going negative, so a long frame damps fully instead of flipping.
-  const float damp = fmaxf(0.0f, 1.0f - 0.1f * g_rt);
+  // Per-frame factors raised to g_rt: a frame of any length damps as the 60 Hz frames of the same
+  // time do (a linear 1 - k * g_rt reaches zero on long frames).
+  const float damp = powf(0.9f, g_rt);
   player.pedal *= damp;
   player.collective_rate *= damp;
-  player.control_scale *= fmaxf(0.0f, 1.0f - 0.05f * g_rt);
-  if (player.control_scale < 10.0f * g_rt) player.control_scale = 1.0f;
+  player.control_scale *= powf(0.95f, g_rt);
+  // Caught in trees no longer: back to 1 once below 10, whatever the frame length.
+  if (player.control_scale < 10.0f) player.control_scale = 1.0f;
   const float ceiling = 10.0f * W;
   if (player.engine_on) {
     if (player.engine_power < ceiling)

@@ -1,9 +1,9 @@
 // The pilot's per-frame step: slope probe, jump, floating at the sea surface and the terrain
-// clamp, walking pushes, the free-flight tutorial step, friction while walking, the view bob,
-// keeping the capsule upright and facing the camera, and the use input that asks the fade
-// machine to let him leave or board the helicopter or the aeroplane. Leans on the physics layer
-// and controller, the physics world, the action map, the ground height, the helicopter and
-// aeroplane records and the fade machine.
+// clamp, walking pushes, stepping up low edges, the free-flight tutorial step, friction while
+// walking, the view bob, keeping the capsule upright and facing the camera, and the use input
+// that asks the fade machine to let him leave or board the helicopter or the aeroplane. Leans on
+// the physics layer and controller, the physics world, the action map, the ground height, the
+// helicopter and aeroplane records and the fade machine.
 #include <cmath>
 
 #include "PlayerInput.h"
@@ -43,6 +43,48 @@ void PlaceAtHeight(btRigidBody* body, float y) {
   dMatrix m = TAV_PhysicBodyGetMatrix(body);
   m.posit.y = y;
   TAV_PhysicBodySetMatrix(body, m);
+}
+
+// A low edge in his way (a kerb, the start pad's slab) is stepped up as he walks into it: the
+// capsule alone cannot climb a third of a unit, so a helicopter standing on its pad was out of
+// reach. Only an edge is stepped (a face touching him at the ankles with a flat top at most
+// kStepUp higher), not a slope, and only while he stands on something: he is set on the top just
+// past the edge.
+constexpr float kRadius = 0.8f;   // capsule radius
+constexpr float kFeet = 0.95f;    // capsule centre above the soles: radius + half height 0.15
+constexpr float kStepUp = 0.5f;   // the highest edge stepped up
+
+void StepUp(btRigidBody* body) {
+  if (!m_dynamicsWorld) return;
+  const dVector& push = g_control_player->input_linear_force;
+  const float len = sqrtf(push.x * push.x + push.z * push.z);
+  if (len <= 0.0f) return;
+  const btVector3 dir(push.x / len, 0.0f, push.z / len);
+  const dMatrix m = TAV_PhysicBodyGetMatrix(body);
+  const btVector3 centre(m.posit.x, m.posit.y, m.posit.z);
+  const float feet = m.posit.y - kFeet;
+  const int mask = COLLISION_MASK_RAY_IGNORE_NO_RESPONSE;
+  btVector3 point, normal;
+  if (!TAV_PhysicGetRayBody(m_dynamicsWorld, centre, btVector3(centre.x(), feet - 0.15f, centre.z()), mask,
+                            body, point, normal))
+    return;  // in the air
+  const btVector3 ankle(centre.x(), feet + 0.1f, centre.z());
+  if (!TAV_PhysicGetRayBody(m_dynamicsWorld, ankle, ankle + dir * (kRadius + 0.1f), mask, body, point, normal) ||
+      std::fabs(normal.y()) > 0.5f)
+    return;  // nothing at his feet
+  const float to_edge = (point - ankle).dot(dir);
+  const btVector3 over = point + dir * 0.2f;
+  if (!TAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(over.x(), feet + kStepUp + 0.1f, over.z()),
+                            btVector3(over.x(), feet, over.z()), mask, body, point, normal) ||
+      normal.y() < 0.9f)
+    return;  // a wall, or a slope
+  const float rise = point.y() - feet;
+  if (rise <= 0.0f || rise > kStepUp + 0.01f) return;
+  dMatrix placed = m;
+  placed.posit.x += dir.x() * (to_edge + 0.1f);
+  placed.posit.y += rise + 0.02f;
+  placed.posit.z += dir.z() * (to_edge + 0.1f);
+  TAV_PhysicBodySetMatrix(body, placed);
 }
 
 // Movement steps; returns nothing, writes the view outputs.
@@ -122,6 +164,8 @@ void Walk(btRigidBody* body) {
       b = 0.75f * v;
     }
   }
+
+  if (b > 0.0f && !g_player_underwater) StepUp(body);
 
   // Free-flight tutorial: the pilot has walked up to the helicopter.
   if (czyfreefly && tutorialtext == 1 && !g_heli_dlc.active && g_helicopter.body &&
@@ -226,7 +270,7 @@ void PlayerUpdate(float yaw) {
   if (on_foot) Upright(body, yaw);
 
   if (editmode || g_contact_force_mission_failed > 1) return;
-  const bool key = TAV_GetKeyboardState(13);
+  const bool key = TAV_GetKeyboardState(13) || TAV_GetKeyboardPress(13);  // Enter, also a quick tap
   const float use = Action(ACTION_USE);
   if ((key || use > 0.0f) && !s.ken) {
     s.ken = true;

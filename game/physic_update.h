@@ -55,13 +55,21 @@ extern int xmouse, ymouse;         // this frame's mouse movement after the step
 
 // The simulation half of a frame; the frame loop calls it once per frame.
 void UpdateGame();
+// Mouse movement (pixels) the next UpdateGame takes as if the mouse had moved it (scripted input).
+void UpdateGameAddMouse(int dx, int dy);
 // The frame's world step, the mission collision test, the fade machine and the rope key.
 // dt = 1 / granica_fps (the mean frame time in seconds).
 void UpdatePhysic(float dt);
-// Advances the world by dt (capped at 0.25 s) in two halves, each cut into equal sub-steps of at
+// The two halves of UpdatePhysic. The step: the aeroplane's update and the world step of dt
+// seconds; returns the seconds it took. The actions: the mission collision test, the fade
+// machine (dt is the frame's, for the return into the map) and the rope key. The game update
+// steps once per 60 Hz share of a long frame and runs the actions once per frame.
+float UpdatePhysicStep(float dt);
+void UpdatePhysicActions(float dt);
+// Advances the world by dt (capped at 1 s) in two halves, each cut into equal sub-steps of at
 // most 1/60 s; the forces pending at the call act through the whole first half.
 void PhysicStepFrame(btDynamicsWorld* world, float dt);
-// The world time a frame of dt seconds simulates (dt capped at 0.25 s; 0 for a bad dt).
+// The world time a frame of dt seconds simulates (dt capped at 1 s; 0 for a bad dt).
 float PhysicFrameStep(float dt);
 // Draws the fade quad (the editor's cross-hair in edit mode); called after the last render stage.
 void RenderFade();

@@ -46,9 +46,10 @@ int s_pending_action = -1;
 
 // A frame's world time is cut into sub-steps no longer than the solver's own step, so a slow
 // frame moves the hinged rotor and the controllers as a fast one does; a frame longer than the
-// cap (a stalled process) simulates only the cap.
+// cap simulates only the cap: one second, the longest frame the frame-time factor describes
+// (g_rt at most 60).
 constexpr float kMaxSubStep = 1.0f / 60.0f;
-constexpr float kMaxFrameStep = 0.25f;
+constexpr float kMaxFrameStep = 1.0f;
 
 struct PendingPush {
   btRigidBody* body;
@@ -353,17 +354,20 @@ void PhysicStepFrame(btDynamicsWorld* world, float dt) {
   for (int i = 0; i < n; i++) world->stepSimulation(sub, 0, kMaxSubStep);
 }
 
-void UpdatePhysic(float dt) {
+float UpdatePhysicStep(float dt) {
+  if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+  // A step without time steps nothing (a zero step would only put back the motion states of
+  // bodies moved since the last step).
+  if (!m_dynamicsWorld || dt <= 0.0f) return 0.0f;
+  const double t0 = GetGameTime();
+  if (FlightPlaneFlown()) FlightPlaneUpdate();
+  PhysicStepFrame(m_dynamicsWorld, dt);
+  return static_cast<float>(GetGameTime() - t0);
+}
+
+void UpdatePhysicActions(float dt) {
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
   s_last_dt = dt;
-  // A frame without time steps nothing (a zero step would only put back the motion states of
-  // bodies moved since the last step).
-  if (m_dynamicsWorld && dt > 0.0f) {
-    const double t0 = GetGameTime();
-    if (FlightPlaneFlown()) FlightPlaneUpdate();
-    PhysicStepFrame(m_dynamicsWorld, dt);
-    g_physic_time = static_cast<float>(GetGameTime() - t0);
-  }
   MissionIsActorHeliCollision();
   if (!editmode && g_game_fade_status != 0) FadeMachine();
   // A queued request gets its own fade once the machine is idle.
@@ -375,6 +379,11 @@ void UpdatePhysic(float dt) {
   }
   s_pending_action = g_game_fade_status == 1 ? g_game_fade_action : -1;
   FlightRopeCheck();
+}
+
+void UpdatePhysic(float dt) {
+  if (m_dynamicsWorld && std::isfinite(dt) && dt > 0.0f) g_physic_time = UpdatePhysicStep(dt);
+  UpdatePhysicActions(dt);
 }
 
 void RenderFade() {

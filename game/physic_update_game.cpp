@@ -1,9 +1,10 @@
 // The per-frame game update: field of view, keys, edit-mode keys, pause, engine and rotor spin,
 // ships, the helicopter, pilot and people updates, the physics step, water entry, mouse look,
 // engine sounds, the flight controls, crash, trees and rotor wash, and the chase camera, in that
-// order. Leans on the helicopter record, the controller, the physics queries, the shell's clocks
+// order; a frame longer than 1/60 s runs the simulation as that many 60 Hz steps. Leans on the helicopter record, the controller, the physics queries, the shell's clocks
 // and options, and the flight-control blocks.
 #include <cmath>
+#include <cstdint>
 
 #include "PlayerInput.h"
 #include "TAV_CascadedShadow.h"
@@ -80,13 +81,12 @@ void ResetTutorial() {
 }
 
 // Limits a sudden mouse jump to twice the last step plus a hundredth of the screen, and keeps the
-// cursor position.
+// cursor position. The limit only ever shortens a step: a small movement after a still one keeps
+// its size (raised to the limit, a one-pixel nudge turned the view by a hundredth of the screen).
 void MouseStepLimiter() {
   auto limit = [](int& m, float& step, int screen) {
-    if (fabsf(static_cast<float>(m)) > 2.0f * step) {
-      const float v = m < 1 ? -2.0f * step - 0.01f * screen : 2.0f * step + 0.01f * screen;
-      m = static_cast<int>(v);
-    }
+    const float most = 2.0f * step + 0.01f * screen;
+    if (fabsf(static_cast<float>(m)) > most) m = static_cast<int>(m < 0 ? -most : most);
     step = fabsf(static_cast<float>(m));
   };
   limit(xmouse, cam.mouse_step_x, scwidth);
@@ -231,39 +231,63 @@ void UpdatePositions() {
   vehicle[0].posit[2] = m.posit.z;
 }
 
-void UpdateMouseLook() {
+// The frame's mouse movement, read once per frame and handed out over its 60 Hz steps, and the
+// movement added for the next frame (UpdateGameAddMouse).
+int s_frame_mouse_x = 0, s_frame_mouse_y = 0;
+int s_added_mouse_x = 0, s_added_mouse_y = 0;
+
+void ReadFrameMouse() {
   if (guimode) {
     TAV_GetMouseState(g_mouse_x, g_mouse_y);
     // The relative movement is not read while the panel is shown: the look stands still.
-    xmouse = ymouse = 0;
+    s_frame_mouse_x = s_frame_mouse_y = 0;
   } else {
-    TAV_GetRelativeMouseState(xmouse, ymouse);
+    TAV_GetRelativeMouseState(s_frame_mouse_x, s_frame_mouse_y);
+    s_frame_mouse_x += s_added_mouse_x;
+    s_frame_mouse_y += s_added_mouse_y;
   }
+  s_added_mouse_x = s_added_mouse_y = 0;
+}
+
+// Step i of n's share of a whole movement: the shares add up to the whole, spread evenly.
+int MouseShare(int whole, int i, int n) {
+  const auto upto = [whole, n](int k) {
+    return static_cast<int>(std::floor(static_cast<double>(whole) * k / n));
+  };
+  return upto(i + 1) - upto(i);
+}
+
+// The mouse moves the view by the distance it moved, at any frame length; the look keys turn it
+// at a rate per 60 Hz frame, so they scale by g_rt.
+void UpdateMouseLook(int step, int steps) {
+  xmouse = MouseShare(s_frame_mouse_x, step, steps);
+  ymouse = MouseShare(s_frame_mouse_y, step, steps);
   g_mouse_speed_x = static_cast<float>(xmouse);
   g_mouse_speed_y = static_cast<float>(ymouse);
 
   const bool on_foot = FlightPilotOnFoot();
   if (editmode || (on_foot && g_contact_force_mission_failed <= 1)) {
     MouseStepLimiter();
+    float kx = 1.0f, ky = 1.0f;  // the mouse: a distance
     if (!editmode) {
       const float a29 = FlightAction(ACTION_LOOK_LEFT), a30 = FlightAction(ACTION_LOOK_RIGHT);
       const float a27 = FlightAction(ACTION_LOOK_UP), a28 = FlightAction(ACTION_LOOK_DOWN);
-      if (a29 > 0.0f)
-        xmouse = static_cast<int>(-80.0f * a29);
-      else if (a30 > 0.0f)
-        xmouse = static_cast<int>(80.0f * a30);
-      if (a27 > 0.0f)
-        ymouse = static_cast<int>(-80.0f * a27);
-      else if (a28 > 0.0f)
-        ymouse = static_cast<int>(80.0f * a28);
-    }
-    if (fps > 2.0f) {
-      cam.yaw += g_rt * mousespeed * xmouse;
-      cam.pitch += g_rt * mousespeed * ymouse;
-      if (czyfreefly && tutorialtext == 0) {
-        remmouseangle += fabsf(g_rt * mousespeed * (xmouse + ymouse));
-        if (remmouseangle > 100.0f) tutorialtext = 1;
+      if (a29 > 0.0f || a30 > 0.0f) {
+        xmouse = static_cast<int>(a29 > 0.0f ? -80.0f * a29 : 80.0f * a30);
+        kx = g_rt;
       }
+      if (a27 > 0.0f || a28 > 0.0f) {
+        ymouse = static_cast<int>(a27 > 0.0f ? -80.0f * a27 : 80.0f * a28);
+        ky = g_rt;
+      }
+    }
+    // At any frame rate: a frame of 1-2 frames a second (a loaded software renderer) still turns.
+    const float turn_x = kx * mousespeed * xmouse, turn_y = ky * mousespeed * ymouse;
+    cam.yaw += turn_x;
+    cam.pitch += turn_y;
+    if (czyfreefly && tutorialtext == 0) {
+      remmouseangle += fabsf(turn_x + turn_y);
+      if (remmouseangle > 100.0f) tutorialtext = 1;
     }
     cam.yaw = WrapOnce(cam.yaw);
     cam.pitch = WrapOnce(cam.pitch);
@@ -271,7 +295,7 @@ void UpdateMouseLook() {
     if (editmode) {
       g_rot_y = cam.pitch;
     } else {
-      g_rot_y = WrapOnce(g_rot_y + ymouse * mousespeed * g_rt);
+      g_rot_y = WrapOnce(g_rot_y + turn_y);
       if (g_rot_y > 90.0f && g_rot_y < 180.0f) g_rot_y = 90.0f;
       if (g_rot_y > 180.0f && g_rot_y < 270.0f) g_rot_y = 270.0f;
     }
@@ -292,22 +316,24 @@ void UpdateMouseLook() {
     }
   }
   if (g_control_heli_cam_toggle == 1) {
-    g_rot_x += xmouse * mousespeed * g_rt;
-    g_rot_y += (invertyaxis ? -1.0f : 1.0f) * ymouse * mousespeed * g_rt;
+    g_rot_x += xmouse * mousespeed;
+    g_rot_y += (invertyaxis ? -1.0f : 1.0f) * ymouse * mousespeed;
   }
   g_rot_x = WrapOnce(g_rot_x);
   g_rot_y = Clamp(g_rot_y, -89.0f, 89.0f);
   if (!on_foot) FlightControlTilt(FlightPowerW());
 }
 
-void UpdateEngineSounds() {
+// The engine-sound crossfade and the rotor sound are set once per frame (last); the sleep switch
+// and the mouse-mode key run with every step.
+void UpdateEngineSounds(bool frame_end) {
   const bool inside = FlightPilotHearsInside();
-  if (engineonoffsound == 1) {
+  if (frame_end && engineonoffsound == 1) {
     TAV_SetVolume(sfx[18], inside ? soundvolume : 0.0f);
     TAV_SetVolume(sfx[2], inside ? 0.0f : soundvolume);
     TAV_SetVolume(sfx[13], 0.0f);
     TAV_SetVolume(sfx[19], 0.0f);
-  } else if (engineonoffsound == 2) {
+  } else if (frame_end && engineonoffsound == 2) {
     TAV_SetVolume(sfx[19], inside ? soundvolume : 0.0f);
     TAV_SetVolume(sfx[13], inside ? 0.0f : soundvolume);
     TAV_SetVolume(sfx[2], 0.0f);
@@ -318,7 +344,7 @@ void UpdateEngineSounds() {
     g_control_heli_cam_toggle++;
     if (g_control_heli_cam_toggle > 2) g_control_heli_cam_toggle = 0;
   }
-  if (g_helicopter.up_rotor_joint) {
+  if (frame_end && g_helicopter.up_rotor_joint) {
     float e = 0.55f * player.engine_power;
     if (g_helicopter.up_rotor && g_helicopter.up_rotor->body) {
       const dVector w = TAV_PhysicBodyGetAngularVelocity(g_helicopter.up_rotor->body);
@@ -392,6 +418,96 @@ void UpdateChaseCamera() {
   cam.roll = 0.6f * player.pedal;
 }
 
+// A frame longer than a 60 Hz frame is simulated as that many 60 Hz steps, each with its share of
+// g_rt and of the world time: the controllers' brakes and attitude holds, the roll limit, the
+// collective's ramp and damping, auto-hover's push and the pilot's walking act as they do at 60
+// frames a second, instead of one frame's forces and factors standing for many. At most 60 steps
+// (g_rt's upper clamp); a frame of 60 Hz or shorter is one step.
+constexpr int kMaxFrameSteps = 60;
+
+int FrameSteps(float rt) {
+  if (!(rt > 1.0f)) return 1;
+  const int n = static_cast<int>(ceilf(rt - 1e-3f));
+  return n < 1 ? 1 : (n > kMaxFrameSteps ? kMaxFrameSteps : n);
+}
+
+// Work that belongs to the frame as a whole runs with the frame's own g_rt.
+template <class Work>
+void WithFrameRate(float rt, Work work) {
+  const float step_rt = g_rt;
+  g_rt = rt;
+  work();
+  g_rt = step_rt;
+}
+
+// One 60 Hz step of the frame (the whole frame when it is no longer than that): the simulation in
+// the order of the update. The frame's own work (people, the fade machine, the rope, sounds, the
+// rotor drawing, tree contacts and rotor wash) runs in the last step, with the frame's g_rt.
+void UpdateStep(int step, int steps, float rt, float frame_dt, float& physic_time) {
+  const bool frame_end = step == steps - 1;
+  const float dt = PhysicFrameStep(frame_dt) / static_cast<float>(steps);
+
+  // The controllers' pushes of this step (ships, helicopter, aircraft) act over the first half of
+  // the step's world time.
+  TAV_PhysicControl::SetPushTime(0.5f * dt);
+
+  // Engine and rotor spin.
+  if (!FlightPlaneFlown()) UpdateEngineSpin();
+
+  // Ships.
+  UpdateShips();
+
+  // Actors and physics.
+  if (!FlightPlaneFlown() && g_helicopter.body && g_helicopter.control)
+    HelicopterUpdate(player.engine_on, 50.0f * g_heli_add_rot_accelerate);
+  FlightPilotUpdate(-g_rot_x);
+  if (frame_end) WithFrameRate(rt, [] { ActorUpdate(); });
+  physic_time += UpdatePhysicStep(dt);
+  if (frame_end) {
+    WithFrameRate(rt, [frame_dt] { UpdatePhysicActions(frame_dt); });
+    FlightRopeUpdate();
+  }
+
+  // Positions and water.
+  UpdatePositions();
+
+  // Mouse and look.
+  UpdateMouseLook(step, steps);
+
+  // Engine and rotor sounds, mouse mode.
+  UpdateEngineSounds(frame_end);
+
+  // Flight.
+  if (vehicle[0].intact) {
+    if (!FlightPilotOnFoot()) FlightControlEngineSwitch();
+    vehicle[0].land_height = GetLandHeight(vehicle[0].posit[0], vehicle[0].posit[2]);
+    FlightControlUpdate();
+    FlightControlDamping(FlightPowerW());
+    vehicle[0].pitch *= powf(0.98f, g_rt);
+    if (frame_end) {
+      vehicle[0].yaw = fmodf(vehicle[0].yaw + 50.0f * player.engine_power, 360.0f);
+      PoseRotor(m_model[1], 0);
+      if (vehicle[0].back_rotor_on) PoseRotor(m_model[2], 1);
+    }
+    GameCrashUpdate();
+    if (frame_end)
+      WithFrameRate(rt, [] {
+        GameTreeContactUpdate();
+        GameRotorWashUpdate();
+      });
+  } else if (frame_end) {
+    GameWreckSmokeUpdate();
+  }
+
+  // Chase camera.
+  if (editmode || FlightPilotOnFoot() || cinematicmode) return;
+  if (FlightPlaneFlown()) {
+    if (frame_end) FlightPlaneCamera();
+    return;
+  }
+  UpdateChaseCamera();
+}
+
 }  // namespace
 
 void UpdateGame() {
@@ -405,61 +521,27 @@ void UpdateGame() {
   // Pause.
   if (g_pause) return;
 
-  // The controllers' pushes of this frame (ships, helicopter, aircraft) act over the first half
-  // of the frame's world step.
-  TAV_PhysicControl::SetPushTime(0.5f * PhysicFrameStep(granica_fps > 0.0f ? 1.0f / granica_fps : 0.0f));
-
-  // Engine and rotor spin.
-  if (!FlightPlaneFlown()) UpdateEngineSpin();
-
-  // Ships.
-  UpdateShips();
-
-  // Actors and physics.
-  if (!FlightPlaneFlown() && g_helicopter.body && g_helicopter.control)
-    HelicopterUpdate(player.engine_on, 50.0f * g_heli_add_rot_accelerate);
-  FlightPilotUpdate(-g_rot_x);
-  ActorUpdate();
-  UpdatePhysic(granica_fps > 0.0f ? 1.0f / granica_fps : 0.0f);
-  FlightRopeUpdate();
-
-  // Positions and water.
-  UpdatePositions();
-
-  // Mouse and look.
-  UpdateMouseLook();
-
-  // Engine and rotor sounds, mouse mode.
-  UpdateEngineSounds();
-
-  // Flight.
-  if (vehicle[0].intact) {
-    if (!FlightPilotOnFoot()) FlightControlEngineSwitch();
-    vehicle[0].land_height = GetLandHeight(vehicle[0].posit[0], vehicle[0].posit[2]);
-    FlightControlUpdate();
-    FlightControlDamping(FlightPowerW());
-    vehicle[0].pitch *= fmaxf(0.0f, 1.0f - 0.02f * g_rt);
-    vehicle[0].yaw = fmodf(vehicle[0].yaw + 50.0f * player.engine_power, 360.0f);
-    PoseRotor(m_model[1], 0);
-    if (vehicle[0].back_rotor_on) PoseRotor(m_model[2], 1);
-    GameCrashUpdate();
-    GameTreeContactUpdate();
-    GameRotorWashUpdate();
-  } else {
-    GameWreckSmokeUpdate();
+  ReadFrameMouse();
+  const float rt = g_rt;
+  const float frame_dt = granica_fps > 0.0f ? 1.0f / granica_fps : 0.0f;
+  const int steps = FrameSteps(rt);
+  float physic_time = 0.0f;
+  for (int i = 0; i < steps; i++) {
+    g_rt = rt / static_cast<float>(steps);
+    UpdateStep(i, steps, rt, frame_dt, physic_time);
   }
+  g_rt = rt;
+  if (m_dynamicsWorld && frame_dt > 0.0f) g_physic_time = physic_time;
+}
 
-  // Chase camera.
-  if (editmode || FlightPilotOnFoot() || cinematicmode) return;
-  if (FlightPlaneFlown()) {
-    FlightPlaneCamera();
-    return;
-  }
-  UpdateChaseCamera();
+void UpdateGameAddMouse(int dx, int dy) {
+  s_added_mouse_x += dx;
+  s_added_mouse_y += dy;
 }
 
 void FlightUpdateClearState() {
   s_latch = UpdateLatches();
+  s_added_mouse_x = s_added_mouse_y = 0;
   s_last_y = true;
   s_rotor_frame[0] = s_rotor_frame[1] = -1;
   s_camera_init = false;

@@ -141,9 +141,12 @@ void ScriptedInput() {
   if (during(0.0f, 60.0f)) HoldAction(ACTION_COLLECTIVE_UP);
   if (during(80.0f, 140.0f)) HoldAction(ACTION_PITCH_FORWARD);
   if (during(100.0f, 115.0f)) HoldAction(ACTION_YAW_LEFT);
-  if (reached(140.0f)) HoldAction(ACTION_CAMERA_COCKPIT);
+  // A frame that passes both camera marks (a very slow one) goes straight to the chase view.
+  if (reached(170.0f))
+    HoldAction(ACTION_CAMERA_NEXT);
+  else if (reached(140.0f))
+    HoldAction(ACTION_CAMERA_COCKPIT);
   if (during(140.0f, 170.0f)) HoldAction(ACTION_ROLL_RIGHT);
-  if (reached(170.0f)) HoldAction(ACTION_CAMERA_NEXT);
   // Auto-hover holds the helicopter for the rest of the run, however long it lasts.
   if (reached(180.0f) && !g_helicopter.autohover) HoldAction(ACTION_AUTOHOVER);
   // The keys are read in the next frame; the sequence ends once the chase view is back.

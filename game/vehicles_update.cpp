@@ -315,11 +315,12 @@ void HelicopterUpdate(bool engine_on, float rotor_rate) {
       }
     }
     if (g_control_heli_cam_toggle == 2) {
-      h.spotlight_yaw -= mousespeed * xmouse * g_rt;
+      // The mouse aims by the distance it moved, at any frame length.
+      h.spotlight_yaw -= mousespeed * xmouse;
       if (invertyaxis)
-        h.spotlight_pitch -= mousespeed * ymouse * g_rt;
+        h.spotlight_pitch -= mousespeed * ymouse;
       else
-        h.spotlight_pitch += mousespeed * ymouse * g_rt;
+        h.spotlight_pitch += mousespeed * ymouse;
       h.spotlight_yaw = fmaxf(-45.0f, fminf(45.0f, h.spotlight_yaw));
       h.spotlight_pitch = fmaxf(-45.0f, fminf(45.0f, h.spotlight_pitch));
     }

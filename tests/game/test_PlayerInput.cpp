@@ -359,6 +359,19 @@ TEST_F(Input, KeyboardReaderAndCapture) {
   EXPECT_EQ(PlayerInputGetInputName(32), nullptr);
 }
 
+// A key pressed and let go within one event pump (a quick tap at a few frames a second) reads as
+// held for that frame, so a press-once action such as boarding sees it.
+TEST_F(Input, KeyTappedWithinOnePumpReadsForThatFrame) {
+  PlayerInputInit();
+  g_player_input->SetIndex(ACTION_USE, 0, 69);  // E
+  memset(TAV_global_state, 0, sizeof(TAV_global_state));
+  memset(TAV_global_press, 0, sizeof(TAV_global_press));
+  TAV_global_press[69] = 1;
+  EXPECT_EQ(g_player_input->GetState(ACTION_USE), 1.0f);
+  TAV_global_press[69] = 0;
+  EXPECT_EQ(g_player_input->GetState(ACTION_USE), 0.0f);
+}
+
 TEST_F(Input, WheelActsForExactlyOneFrame) {
   PlayerInputInit();
   TAV_WIN_STATUS = true;

@@ -210,8 +210,8 @@ TEST_P(ContentFlightTest, ClimbsWithALoadOnTheHook) {
 }
 
 // The hinged rotor of a content type through the same scripted flight at steady frame times from
-// 1/200 to 1/8 s and at random ones: no crash (a long frame used to throw it into the sky), the
-// height held in a band, about one end state.
+// 1/200 to 1/3 s and at random ones: no crash (a long frame used to throw it into the sky or turn
+// it over), the height held in a band, pitch and roll inside the limits, about one end state.
 TEST_P(ContentFlightTest, ScriptedFlightIsTheSameAtEveryFrameRate) {
   const int type = GetParam();
   SCOPED_TRACE(type);
@@ -220,7 +220,7 @@ TEST_P(ContentFlightTest, ScriptedFlightIsTheSameAtEveryFrameRate) {
         auto w = std::make_unique<ContentFlight>(type);
         return w->Loaded() ? std::move(w) : nullptr;
       },
-      2.0f, 40.0f, 5.0f);
+      {2.0f, 40.0f, 5.0f, 30.0f, 45.0f});
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, ContentFlightTest, ::testing::Range(0, 9));

@@ -1,11 +1,13 @@
 // The helicopter flies: scripted actions through UpdateGame at a fixed frame time spool the engine
 // up, lift off, hover, fly forward, turn and land; a hard touchdown books one crash; auto-hover
-// holds its height; frame times of 0 and 60 frames stay safe.
+// holds its height; frame times of 0 and 60 frames stay safe; a long frame flies and walks as the
+// 60 Hz frames of the same time do.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
+#include "physic_pilot.h"
 #include "test_flight_fixture.h"
 
 using namespace flighttest;
@@ -192,9 +194,134 @@ TEST(Flight, FrameTimeOfSixtyFramesStaysBounded) {
   EXPECT_LE(g_heli_add_rot_accelerate, 20.0f);
 }
 
-// The same scripted flight at steady frame times from 1/200 to 1/8 s and with frame times jumping
-// at random between them: it never crashes, holds its height in a band, and ends in about the
-// same place facing the same way.
+// The same scripted flight at steady frame times from 1/200 to 1/3 s and with frame times jumping
+// at random between them: it never crashes, holds its height in a band, keeps its attitude inside
+// the limits, banks into the roll input as the 60 Hz flight does, and ends in about the same place
+// facing the same way.
 TEST(Flight, ScriptedFlightIsTheSameAtEveryFrameRate) {
-  ExpectSameFlightAtEveryFrameRate([] { return std::make_unique<FlightWorld>(); }, 2.0f, 20.0f, 5.0f);
+  ExpectSameFlightAtEveryFrameRate([] { return std::make_unique<FlightWorld>(); }, {2.0f, 20.0f, 5.0f, 30.0f, 45.0f});
+}
+
+namespace {
+
+// The pilot on foot beside the test helicopter, with the game's pilot definition
+// (models/player_phy.ini of the content), facing along heading 0.
+void PilotOnFoot() {
+  PlayerFree();
+  PlayerInit();
+  PlayerUpdateClearState();
+  dMatrix at = GetIdentityMatrix();
+  at.posit = dVector(kStartX + 20.0f, kGround + 1.0f, kStartZ, 1.0f);
+  FlightPilotCreate(at);
+  FlightPilotSetOnFoot(true);
+  g_rot_x = g_rot_y = cam.yaw = cam.pitch = 0.0f;
+  cam.mouse_step_x = cam.mouse_step_y = 0.0f;
+}
+
+void PilotAboard() {
+  FlightPilotSetOnFoot(false);
+  PlayerFree();
+}
+
+// Frames of the given length for about the given game seconds.
+void FramesFor(FlightWorld& w, float frame, float seconds) {
+  for (int i = 0; i < static_cast<int>(std::lround(seconds / frame)); i++) w.FrameOf(frame);
+}
+
+// The turn from a to b in degrees, -180..180.
+float Turn(float a, float b) {
+  float d = std::fmod(b - a, 360.0f);
+  if (d > 180.0f) d -= 360.0f;
+  if (d < -180.0f) d += 360.0f;
+  return d;
+}
+
+}  // namespace
+
+// Five seconds of the walk key through the game's update, with the game's pilot definition, cover
+// the same ground at 4 frames a second as at 60.
+TEST(Flight, PilotWalksTheSameDistanceAtEveryFrameRate) {
+  const float frame[2] = {1.0f / 60, 1.0f / 4};
+  float walked[2] = {0, 0};
+  for (int r = 0; r < 2; r++) {
+    SCOPED_TRACE(r);
+    FlightWorld w;
+    PilotOnFoot();
+    ASSERT_NE(FlightPilotBody(), nullptr);
+    auto position = [] { return TAV_PhysicBodyGetMatrix(FlightPilotBody()).posit; };
+    FramesFor(w, frame[r], 1.0f);  // stands
+    const dVector a = position();
+    g_script[ACTION_WALK_FORWARD] = 1.0f;
+    FramesFor(w, frame[r], 5.0f);
+    g_script[ACTION_WALK_FORWARD] = 0.0f;
+    FramesFor(w, frame[r], 1.0f);  // stops
+    const dVector b = position();
+    walked[r] = std::hypot(b.x - a.x, b.z - a.z);
+    printf("frame %.3f s: walked %.2f in 5 s\n", frame[r], walked[r]);
+    EXPECT_NEAR(b.y, a.y, 0.2f);  // on his feet
+    PilotAboard();
+  }
+  EXPECT_GT(walked[0], 5.0f);
+  EXPECT_NEAR(walked[1], walked[0], 0.05f * walked[0]);
+}
+
+// On foot, the mouse turns the view by the distance it moved, at 60 and at 4 frames a second: 300
+// pixels to the right over a second turn it right by 300 times the mouse speed, the same back to
+// the left returns it, and a one-pixel nudge after a still spell turns it by one pixel's worth.
+TEST(Flight, MouseTurnsTheViewOnFootByTheDistanceItMoved) {
+  const float saved = mousespeed;
+  mousespeed = 0.15f;
+  for (float frame : {1.0f / 60, 1.0f / 4}) {
+    SCOPED_TRACE(frame);
+    FlightWorld w;
+    PilotOnFoot();
+    FramesFor(w, frame, 0.5f);
+    const int frames = static_cast<int>(std::lround(1.0f / frame));
+    auto move = [&](int pixels) {
+      const float before = g_rot_x;
+      for (int i = 0; i < frames; i++) {
+        UpdateGameAddMouse(pixels / frames, 0);
+        w.FrameOf(frame);
+      }
+      return Turn(before, g_rot_x);
+    };
+    EXPECT_NEAR(move(300), 45.0f, 0.5f);
+    EXPECT_NEAR(move(-300), -45.0f, 0.5f);
+    FramesFor(w, frame, 0.5f);
+    const float before = g_rot_x;
+    UpdateGameAddMouse(1, 0);
+    w.FrameOf(frame);
+    EXPECT_NEAR(Turn(before, g_rot_x), 0.15f, 1e-3f);
+    // The capsule faces where the view looks.
+    const dVector a = TAV_PhysicBodyGetAngleXYZ(FlightPilotBody());
+    EXPECT_NEAR(std::fabs(Turn(a.x, -g_rot_x)), 0.0f, 0.5f);
+    PilotAboard();
+  }
+  mousespeed = saved;
+}
+
+// In flight with the mouse flying (mode 0), the same mouse movement banks the helicopter about as
+// far at 4 frames a second as at 60.
+TEST(Flight, MouseCyclicBanksAlikeAtEveryFrameRate) {
+  float roll[2] = {0, 0};
+  const float frame[2] = {1.0f / 60, 1.0f / 4};
+  for (int r = 0; r < 2; r++) {
+    SCOPED_TRACE(r);
+    FlightWorld w;
+    g_control_heli_cam_toggle = 0;
+    mousesens = 10;  // the most sensitive
+    w.StartEngine();
+    ASSERT_TRUE(w.ClimbToHover(5.0f));
+    FramesFor(w, frame[r], 2.0f);
+    const int frames = static_cast<int>(std::lround(0.5f / frame[r]));
+    for (int i = 0; i < frames; i++) {
+      UpdateGameAddMouse(1200 / frames, 0);  // 2400 pixels a second to the right
+      w.FrameOf(frame[r]);
+    }
+    roll[r] = TAV_PhysicBodyGetAngleXYZ(w.Body()).z;
+    printf("frame %.3f s: roll %.2f after half a second of mouse\n", frame[r], roll[r]);
+    mousesens = 5;
+  }
+  EXPECT_GT(std::fabs(roll[0]), 1.0f);
+  EXPECT_NEAR(roll[1], roll[0], 1.5f);
 }

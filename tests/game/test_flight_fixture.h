@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -240,30 +241,48 @@ class FlightSession {
   double clock_ms_ = 0.0;
 };
 
-// How one scripted flight ended: where, facing where, the heights it held while hovering and
-// flying, and whether it stayed whole.
+// How one scripted flight went: where it ended, facing where, the heights it held while hovering
+// and flying, the largest pitch and roll from lift-off to the end and while the roll input was
+// held, the roll and roll rate after the first frame of that input, and whether it stayed whole.
 struct TimedFlightEnd {
   dVector posit;
   float heading = 0.0f;
   float lowest = 0.0f, highest = 0.0f;  // above the ground, from the first hover to the end
+  float max_pitch = 0.0f, max_roll = 0.0f;  // degrees away from level, from lift-off to the end
+  float max_roll_held = 0.0f;               // degrees, while the roll input is held
+  float first_roll = 0.0f, first_roll_rate = 0.0f;  // degrees and degrees a second about the nose
+  float first_span = 0.0f;                  // game seconds the first frame of the roll input lasted
+  std::vector<float> roll_trace, roll_rate_trace;  // after each frame of the roll input
   bool lifted = false;                  // the rotor reached full rate and the climb began
   bool intact = false;
   int crashes = 0;
 };
 
+// Roll rate about the fuselage's nose (its right row), degrees a second.
+inline float RollRate(FlightSession& w) {
+  const dMatrix m = w.Matrix();
+  const btVector3 av = w.Body()->getAngularVelocity();
+  return (av.x() * m.right.x + av.y() * m.right.y + av.z() * m.right.z) / 0.017453292f;
+}
+
+// Game seconds of the scripted flight's phases, counted from the moment the rotor reaches its
+// full rate.
+constexpr float kScriptRollFrom = 10.0f, kScriptRollTo = 11.5f, kScriptEnd = 18.0f;
+
 // One flight scripted by game time, so every frame rate flies the same inputs: engine on, the
-// rotor run up, a climb, auto-hover, forward with a turn, and a hover to the end. frame_time
-// gives the length of each frame in seconds. An input at a moment is held in the frame that
-// reaches it (the controls latch presses), an input over a span in every frame inside it.
+// rotor run up, a climb, auto-hover, forward with a turn, a hard roll to the right against the
+// roll limit, and a hover to the end. frame_time gives the length of each frame in seconds. An
+// input at a moment is held in the frame that reaches it (the controls latch presses), an input
+// over a span in every frame that starts inside it.
 template <class FrameTime>
 TimedFlightEnd FlyTimedScript(FlightSession& w, FrameTime frame_time) {
   TimedFlightEnd end;
   const float rest = w.Height();
-  float t = 0.0f, lift = -1.0f;
+  float t = 0.0f, lift = -1.0f, roll_start = -1.0f;
   bool engine = false, hover = false;
   end.lowest = 1e9f;
   end.highest = -1e9f;
-  while (t < 60.0f) {
+  while (t < 70.0f) {
     const float dt = frame_time();
     ClearScript();
     if (!engine && t >= 0.5f) {
@@ -279,9 +298,27 @@ TimedFlightEnd FlyTimedScript(FlightSession& w, FrameTime frame_time) {
     }
     if (s >= 6.0f && s < 8.0f) g_script[ACTION_PITCH_FORWARD] = 1.0f;
     if (s >= 7.0f && s < 8.0f) g_script[ACTION_YAW_LEFT] = 1.0f;
-    if (s >= 16.0f) break;
+    const bool roll = s >= kScriptRollFrom && s < kScriptRollTo;
+    if (roll) g_script[ACTION_ROLL_RIGHT] = 1.0f;
+    if (s >= kScriptEnd) break;
     w.FrameOf(dt);
     t += dt;
+    if (s >= 0.0f) {
+      const dVector a = TAV_PhysicBodyGetAngleXYZ(w.Body());
+      end.max_pitch = std::fmax(end.max_pitch, std::fabs(a.y));
+      end.max_roll = std::fmax(end.max_roll, std::fabs(a.z));
+      if (roll) {
+        end.max_roll_held = std::fmax(end.max_roll_held, std::fabs(a.z));
+        end.roll_trace.push_back(a.z);
+        end.roll_rate_trace.push_back(RollRate(w));
+        if (roll_start < 0.0f) {
+          roll_start = t - dt;
+          end.first_span = dt;
+          end.first_roll = a.z;
+          end.first_roll_rate = end.roll_rate_trace.back();
+        }
+      }
+    }
     if (s >= 4.0f) {
       end.lowest = std::fmin(end.lowest, w.Height() - rest);
       end.highest = std::fmax(end.highest, w.Height() - rest);
@@ -296,9 +333,9 @@ TimedFlightEnd FlyTimedScript(FlightSession& w, FrameTime frame_time) {
   return end;
 }
 
-// The frame times the scripted flight is flown at (0: random between 1/200 and 1/8 s) and how far
-// each run may end from the 1/60 s run. The climb's collective and the pedal follow per-frame
-// rates, so the longest frames end a few units higher and turned further.
+// The frame times the scripted flight is flown at (0: random between 1/200 and 1/3 s) and how far
+// each run may end from the 1/60 s run. Frames longer than 1/60 s are simulated as 60 Hz steps,
+// so every run flies about the 60 Hz flight.
 struct FrameRun {
   const char* name;
   float steady;
@@ -306,37 +343,63 @@ struct FrameRun {
 };
 inline const FrameRun kFrameRuns[] = {{"1/60", 1.0f / 60, 0.0f, 0.0f},  {"1/200", 1.0f / 200, 6.0f, 10.0f},
                                       {"1/30", 1.0f / 30, 6.0f, 10.0f}, {"1/15", 1.0f / 15, 6.0f, 10.0f},
-                                      {"1/8", 1.0f / 8, 10.0f, 40.0f},   {"jitter", 0.0f, 6.0f, 12.0f}};
+                                      {"1/8", 1.0f / 8, 6.0f, 10.0f},   {"1/4", 1.0f / 4, 6.0f, 10.0f},
+                                      {"1/3", 1.0f / 3, 6.0f, 10.0f},   {"jitter", 0.0f, 6.0f, 12.0f}};
+
+// The limits every run of a helicopter is held to: the band its height keeps while it hovers and
+// flies, how far its end may lie from the 1/60 s run's, and the attitude it may reach.
+struct FlightLimits {
+  float lowest, highest;  // height band above the ground
+  float horizontal;       // end distance from the 1/60 s run
+  float tilt;             // largest pitch, degrees
+  float roll;             // largest roll over the whole flight, degrees (the roll limit is 45)
+};
 
 // Flies the timed script in a fresh session from make() at every frame time of kFrameRuns: the
 // helicopter lifts off and never crashes, its height stays in the band while it hovers and flies,
-// and every run ends within `horizontal` units of the 1/60 s run, facing about the same way.
+// its pitch and roll stay inside the limits over the whole flight, the first frame of the roll
+// input leaves the roll and its rate where the 60 Hz flight has them after the same time, and
+// every run ends within `horizontal` units of the 1/60 s run, facing about the same way.
 template <class MakeSession>
-void ExpectSameFlightAtEveryFrameRate(MakeSession make, float lowest, float highest, float horizontal) {
+void ExpectSameFlightAtEveryFrameRate(MakeSession make, const FlightLimits& limits) {
   TimedFlightEnd ref{};
   for (const FrameRun& r : kFrameRuns) {
     SCOPED_TRACE(r.name);
     auto session = make();
     ASSERT_TRUE(session);
     std::mt19937 random(29);
-    std::uniform_real_distribution<float> between(1.0f / 200, 1.0f / 8);
+    std::uniform_real_distribution<float> between(1.0f / 200, 1.0f / 3);
     const TimedFlightEnd e = FlyTimedScript(*session, [&] { return r.steady > 0.0f ? r.steady : between(random); });
-    printf("%s: end %.2f %.2f %.2f heading %.1f, height %.2f..%.2f, intact %d\n", r.name, e.posit.x, e.posit.y,
-           e.posit.z, e.heading, e.lowest, e.highest, e.intact ? 1 : 0);
+    printf("%s: end %.2f %.2f %.2f heading %.1f, height %.2f..%.2f, pitch %.1f, roll %.1f (held %.1f), "
+           "first roll frame %.3f s: %.1f deg %.1f deg/s, intact %d\n",
+           r.name, e.posit.x, e.posit.y, e.posit.z, e.heading, e.lowest, e.highest, e.max_pitch, e.max_roll,
+           e.max_roll_held, e.first_span, e.first_roll, e.first_roll_rate, e.intact ? 1 : 0);
     EXPECT_TRUE(e.lifted);
     EXPECT_TRUE(e.intact);
     EXPECT_EQ(e.crashes, 0);
-    EXPECT_GT(e.lowest, lowest);
-    EXPECT_LT(e.highest, highest);
+    EXPECT_GT(e.lowest, limits.lowest);
+    EXPECT_LT(e.highest, limits.highest);
+    EXPECT_LT(e.max_pitch, limits.tilt);
+    EXPECT_LT(e.max_roll, limits.roll);
+    EXPECT_GT(e.max_roll_held, 1.0f);  // the roll input did bank it
     if (&r == &kFrameRuns[0]) {
       ref = e;
       continue;
     }
-    EXPECT_LT(std::hypot(e.posit.x - ref.posit.x, e.posit.z - ref.posit.z), horizontal);
+    EXPECT_LT(std::hypot(e.posit.x - ref.posit.x, e.posit.z - ref.posit.z), limits.horizontal);
     EXPECT_NEAR(e.posit.y, ref.posit.y, r.height);
     float turn = std::fabs(e.heading - ref.heading);
     if (turn > 180.0f) turn = 360.0f - turn;
     EXPECT_LT(turn, r.heading);
+    EXPECT_NEAR(e.max_roll_held, ref.max_roll_held, 4.0f);
+    // After the first frame of the roll input, as many 60 Hz frames into the reference's input.
+    // The 60 Hz roll rate swings by some 20 degrees a second while the attitude hold settles; a
+    // long frame that overshoots turns at hundreds.
+    const size_t k = static_cast<size_t>(std::lround(e.first_span * 60.0f));
+    if (k >= 1 && k <= ref.roll_trace.size()) {
+      EXPECT_NEAR(e.first_roll, ref.roll_trace[k - 1], 3.0f);
+      EXPECT_NEAR(e.first_roll_rate, ref.roll_rate_trace[k - 1], 30.0f);
+    }
   }
 }
 

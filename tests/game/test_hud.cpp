@@ -12,6 +12,7 @@
 #include "hud.h"
 #include "menu.h"
 #include "missions.h"
+#include "missions_run.h"
 #include "physic_pilot.h"
 #include "profiles.h"
 #include "physic_update.h"
@@ -204,6 +205,32 @@ TEST(Tutorial, TextsAreFilledAndBounded) {
     EXPECT_EQ(sizeof(out) - 1, strlen(out)) << step;
     TutorialText(step, small, sizeof(small));
     EXPECT_EQ(sizeof(small) - 1, strlen(small)) << step;
+  }
+  for (int k = 0; k < 22; k++) text[k].tutorial[0] = '\0';
+}
+
+// The text records keep their file's line end: a composed hint drops it, so the box wraps the
+// whole hint and its last words are not pushed out of it.
+TEST(Tutorial, HintsComposedOfRecordsWrapWhole) {
+  for (int k = 0; k < 22; k++) snprintf(text[k].tutorial, sizeof(text[k].tutorial), "t%d\r\n", k);
+  snprintf(text[1].tutorial, sizeof(text[1].tutorial), "Use\n");
+  snprintf(text[2].tutorial, sizeof(text[2].tutorial), "to walk to the helicopter.\n");
+  char out[400];
+  TutorialText(1, out, sizeof(out));
+  EXPECT_EQ(nullptr, strchr(out, '\n'));
+  EXPECT_EQ(0, strncmp(out, "Use [", 5));
+  const size_t n = strlen(out);
+  ASSERT_GT(n, 26u);
+  EXPECT_STREQ("to walk to the helicopter.", out + n - 26);
+  char wrapped[512];
+  const int lines = DialogLabelWrap(out, wrapped, sizeof(wrapped));
+  int breaks = 0;
+  for (const char* c = wrapped; *c; c++) breaks += *c == '\n';
+  EXPECT_EQ(lines, breaks);  // every line the box counts is one it draws
+  EXPECT_NE(nullptr, strstr(wrapped, "helicopter."));
+  for (int step = 0; step <= 16; step++) {
+    TutorialText(step, out, sizeof(out));
+    EXPECT_EQ(nullptr, strpbrk(out, "\r\n")) << step;
   }
   for (int k = 0; k < 22; k++) text[k].tutorial[0] = '\0';
 }

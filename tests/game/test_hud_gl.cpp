@@ -12,6 +12,7 @@
 #include "hud.h"
 #include "loading.h"
 #include "menu.h"
+#include "physic_pilot.h"
 #include "physic_update.h"
 #include "physic_world.h"
 #include "profiles.h"
@@ -288,6 +289,40 @@ TEST_F(HudGl, PanelDrawsWithAStencilAndGivesTheDepthBack) {
   FreePanelStencil();
   g_helicopter.body = saved;
   hudposition = 0;
+}
+
+// On foot the heading and clock meter shows too, though the scene left face culling, its depth
+// test, alpha test and a transparent colour set and no minimap was drawn before it.
+TEST_F(HudGl, ClockMeterShowsOnFootWhateverStateTheSceneLeft) {
+  cinematicmode = false;
+  czyfreefly = true;
+  stats[10] = 1;
+  g_pause = false;
+  g_mission_in_progress = false;
+  g_player_active = true;
+  alignas(16) static unsigned char fake_hinge[64];
+  btHingeConstraint* saved = g_helicopter.up_rotor_joint;
+  g_helicopter.up_rotor_joint = reinterpret_cast<btHingeConstraint*>(fake_hinge);
+  glClearDepth(0.0);  // the scene nearer than any overlay
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.5f);
+  glEnable(GL_CULL_FACE);
+  glColor4f(1, 1, 1, 0);  // as the scene and a screen pass may leave them
+  RenderEndingStuff();
+  EXPECT_GT(Brightness(textureframe), 0);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_CULL_FACE);
+  glColor4f(1, 1, 1, 1);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  g_helicopter.up_rotor_joint = saved;
+  g_player_active = false;
+  czyfreefly = false;
+  stats[10] = 0;
+  glDisable(GL_DEPTH_TEST);
 }
 
 TEST_F(HudGl, CrashInFreeFlightShowsTheRestartHintInTheMessageBox) {

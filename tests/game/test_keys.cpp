@@ -190,6 +190,36 @@ TEST_F(Keys, EscapeHeldSinceTheFlyByDoesNotOpenTheMenu) {
   EXPECT_FALSE(but_esc);
 }
 
+// A quick tap, down and up within one event pump, is never seen held: it still opens the pause
+// menu, once; a tap that ended the fly-by does not. (Automated runs have no pause menu: there Esc
+// in flight ends the program, which tells that the menu was asked for.)
+TEST_F(Keys, EscapeTappedWithinOneFrameOpensTheMenu) {
+  setenv("ROTORVIGIL_SCRIPT_FRAMES", "1", 1);
+  auto tap = [](bool down) {
+    memset(TAV_global_press, 0, sizeof(TAV_global_press));
+    TAV_global_press[27] = down ? 1 : 0;
+  };
+  done = false;
+  but_esc = true;  // the tap that ended the fly-by, still in the last pump
+  tap(true);
+  CheckInput();
+  EXPECT_FALSE(done);
+  tap(false);
+  CheckInput();
+  EXPECT_FALSE(but_esc);
+  tap(true);  // the first tap after the fly-by
+  CheckInput();
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(but_esc);
+  done = false;
+  CheckInput();  // the same pump's tap read again: no second menu
+  EXPECT_FALSE(done);
+  tap(false);
+  CheckInput();
+  EXPECT_FALSE(but_esc);
+  unsetenv("ROTORVIGIL_SCRIPT_FRAMES");
+}
+
 TEST_F(Keys, TimeOfDayInEditMode) {
   editmode = true;
   possx = 177.305;

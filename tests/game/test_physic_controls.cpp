@@ -317,9 +317,24 @@ TEST_F(Controls, DampingAndEngineSpool) {
   EXPECT_NEAR(player.collective_rate, 0.45f, 1e-5f);
   EXPECT_NEAR(player.control_scale, 190.0f, 1e-3f);
   EXPECT_NEAR(player.engine_power, 0.501f, 1e-6f);
-  player.control_scale = 5.0f;  // below 10 * g_rt: back to 1
+  player.control_scale = 5.0f;  // below 10: back to 1
   FlightControlDamping(FlightPowerW());
   EXPECT_EQ(player.control_scale, 1.0f);
+  // One frame of g_rt 60 Hz frames damps as those frames do, also where a linear factor would
+  // reach zero and flip the sign.
+  for (float rt : {0.5f, 2.0f, 15.0f, 20.0f}) {
+    SCOPED_TRACE(rt);
+    g_rt = rt;
+    player.pedal = -10.0f;
+    player.collective_rate = 0.5f;
+    player.control_scale = 200.0f;
+    FlightControlDamping(FlightPowerW());
+    EXPECT_NEAR(player.pedal, -10.0f * powf(0.9f, rt), 1e-3f);
+    EXPECT_NEAR(player.collective_rate, 0.5f * powf(0.9f, rt), 1e-4f);
+    const float scale = 200.0f * powf(0.95f, rt);
+    EXPECT_NEAR(player.control_scale, scale < 10.0f ? 1.0f : scale, 1e-2f);
+  }
+  g_rt = 1.0f;
   player.engine_on = false;
   player.engine_power = 0.0005f;
   engineonoffsound = 2;

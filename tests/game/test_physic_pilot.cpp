@@ -522,6 +522,46 @@ TEST_F(Pilot, WalksAndRunsOnTheGroundWithTheGamesDefinition) {
   EXPECT_NEAR(speeds[1] / speeds[0], 2.0f, 0.2f);
 }
 
+// Walking into a low edge (the start pad is a slab 0.3 high) he steps up onto it and walks on,
+// with the game's definition; a block higher than a step stops him where he meets it.
+TEST_F(Pilot, StepsUpLowEdgesButNotWalls) {
+  PlayerFree();
+  PlayerInit();  // models/player_phy.ini of the game's content
+  ASSERT_NE(g_control_definition_player, nullptr);
+  const float edge = kZ - 4.0f;  // he walks toward -z
+  struct Case {
+    float height;
+    bool climbs;
+  } cases[] = {{0.3f, true}, {0.5f, true}, {0.7f, false}, {1.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    auto block = tavtest::MakeBox(*world_, btVector3(10.0f, c.height / 2, 10.0f), 0.0f,
+                                  tavtest::At(kX, kGround + c.height / 2, edge - 10.0f));
+    PlayerCreate(tavtest::At(kX, kStand, kZ), 0.8f, 0.3f, 50.0f);
+    PlayerUpdateClearState();
+    for (float& v : g_script) v = 0.0f;
+    g_script[ACTION_WALK_FORWARD] = 1.0f;
+    for (int i = 0; i < 300; i++) {
+      PlayerUpdate(0.0f);
+      world_->Frame();
+    }
+    g_script[ACTION_WALK_FORWARD] = 0.0f;
+    for (int i = 0; i < 30; i++) {
+      PlayerUpdate(0.0f);
+      world_->Frame();
+    }
+    const dVector p = Matrix().posit;
+    if (c.climbs) {
+      EXPECT_LT(p.z, edge - 4.0f);  // well onto the block
+      EXPECT_NEAR(p.y, kStand + c.height, 0.1f);
+    } else {
+      EXPECT_GT(p.z, edge);  // held at its face
+      EXPECT_NEAR(p.y, kStand, 0.1f);
+    }
+    PlayerDelete();
+  }
+}
+
 TEST_F(Pilot, NothingMovesWithoutBodyOrInEditMode) {
   editmode = true;
   g_script[ACTION_WALK_FORWARD] = 1.0f;

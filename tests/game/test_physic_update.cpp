@@ -492,12 +492,13 @@ TEST(Crash, BurningWreckSmokesAboveTheSeaOnly) {
 }
 
 // A frame's world step: the push pending at the call acts through the whole first half however
-// many sub-steps it is cut into, gravity through the whole frame, and a frame longer than 0.25 s
-// simulates 0.25 s.
+// many sub-steps it is cut into, gravity through the whole frame, and a frame longer than a second
+// (the longest the frame-time factor describes) simulates one second.
 TEST(PhysicStep, PushActsOnTheFirstHalfAndLongFramesAreCapped) {
   struct Case {
     float dt, simulated;
-  } cases[] = {{1.0f / 60, 1.0f / 60}, {1.0f / 8, 1.0f / 8}, {0.25f, 0.25f}, {3.0f, 0.25f}};
+  } cases[] = {{1.0f / 60, 1.0f / 60}, {1.0f / 8, 1.0f / 8}, {0.25f, 0.25f},
+                 {1.0f / 3, 1.0f / 3}, {1.0f, 1.0f},     {3.0f, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dt);
     tavtest::PhysicWorld world;

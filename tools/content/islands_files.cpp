@@ -266,6 +266,14 @@ std::string Num(float v, const char* format = "%.1f") {
 
 void WriteText(const std::string& path, const std::string& text) { WriteFile(path, text.data(), text.size()); }
 
+// The pilot's first view on foot faces the helicopter: the game's view heading h looks along
+// (sin h, -cos h) in x and z.
+float PilotView(const Island& is) {
+  const float dx = is.start_x - is.pilot_x, dz = is.start_z - is.pilot_z;
+  const float h = std::atan2(dx, -dz) * 180.0f / kPi;
+  return h < 0 ? h + 360.0f : h;
+}
+
 void WriteTexts(const Island& is) {
   const std::string d = MapDir(is.map);
   char loc[48];
@@ -276,7 +284,7 @@ void WriteTexts(const Island& is) {
   std::string ini = is.name + "\n";
   const std::pair<const char*, std::string> values[11] = {
       {"startx", Num(is.start_x)},   {"startz", Num(is.start_z)},   {"startr", Num(is.start_r)},
-      {"pilotx", Num(is.pilot_x)},   {"pilotz", Num(is.pilot_z)},   {"camr", Num(is.start_r)},
+      {"pilotx", Num(is.pilot_x)},   {"pilotz", Num(is.pilot_z)},   {"camr", Num(PilotView(is))},
       {"texscale", "1.0"},           {"weather", std::to_string(winter)}, {"colour r", Num(g[0], "%.2f")},
       {"colour g", Num(g[1], "%.2f")}, {"colour b", Num(g[2], "%.2f")}};
   for (const auto& v : values) ini += std::string(v.first) + "\n" + v.second + "\n";
