@@ -16,8 +16,9 @@
 //                          until the helicopter touches the ground, at most S seconds
 // T is "X Z" (world units) or "door" (the helicopter's nearer door). Conditions C: "rotor" (the
 // main rotor at full speed), "aboard", "above H" (units above the ground), "slower V" (horizontal
-// speed in units a second), "landed", "part N" (the mission's part N or a later one runs),
-// "success" (the mission's success is booked). Keys carry the names of the engine's key-name table
+// speed in units a second), "collective N" (the collective at N or more, of -50..50), "landed",
+// "part N" (the mission's part N or a later one runs), "success" (the mission's success is
+// booked). Keys carry the names of the engine's key-name table
 // ("W", "Up", "Num 4", "LShift"). A step that runs out of time before its goal ends the run with
 // exit code 1, as does a script that runs out in flight. Each step's start is logged with where
 // the pilot and the helicopter are. Leans on the menu script's step list, the engine's key state,
@@ -119,6 +120,7 @@ bool Condition(const std::string& cond) {
   if (n == 2 && w == "above") return heli && m.posit.y - GetLandHeight(m.posit.x, m.posit.z) >= v;
   if (n == 2 && w == "slower") return std::hypot(vel.x, vel.z) < v;
   if (n == 2 && w == "part") return g_mission.part_index >= static_cast<int>(v);
+  if (n == 2 && w == "collective") return player.collective >= v;
   Fail("has a condition the script does not know");
 }
 

@@ -19,6 +19,7 @@
 #include "missions.h"
 #include "missions_run.h"
 #include "physic.h"
+#include "physic_controls.h"
 #include "physic_pilot.h"
 #include "physic_update.h"
 #include "physic_world.h"
@@ -318,6 +319,7 @@ TEST_F(MenuScriptSteering, ConditionsEndAStepAsThePlayerSeesThem) {
       {"part 1", [] { g_mission.part_index = 1; }},
       {"above 50", [this] { TAV_PhysicBodySetMatrix(heli_->body, tavtest::At(0, TERRAIN_FLAT_HEIGHT + 60, 0)); }},
       {"slower 3", [this] { Velocity(1, -5, 2); }},
+      {"collective 38", [] { player.collective = 38.0f; }},
   };
   for (const auto& c : cases) {
     g_heli_add_rot_accelerate = 10.0f;
@@ -327,6 +329,7 @@ TEST_F(MenuScriptSteering, ConditionsEndAStepAsThePlayerSeesThem) {
     g_helicopter.touching = 0;
     g_mission_success_booked = false;
     g_mission.part_index = 0;
+    player.collective = 37.0f;
     MenuScriptLoad((std::string("wait 100 until ") + c.condition + ", hold W 100").c_str());
     MenuScriptFlightFrame();
     EXPECT_EQ(Verb(), "wait") << c.condition;
@@ -337,6 +340,7 @@ TEST_F(MenuScriptSteering, ConditionsEndAStepAsThePlayerSeesThem) {
   }
   g_heli_add_rot_accelerate = 0.0f;
   g_player_active = false;
+  player.collective = 0.0f;
 }
 
 }  // namespace
