@@ -173,6 +173,9 @@ int LastMission(int map, int n) {
 // Statistics, reputation and campaign progress of a finished mission.
 void BookSuccess() {
   game_missions_t& m = g_mission;
+  char line[80];  // the log names the mission that succeeded, before the campaign moves on
+  snprintf(line, sizeof line, "mission success: map %d mission %d", level, m.mission_number);
+  AddToLog(line);
   StopMusicAction();
   PlayMusicSuccess();
   PlayLectorForMissionPart(true);

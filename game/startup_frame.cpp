@@ -20,6 +20,7 @@
 #include "keys.h"
 #include "loading.h"
 #include "menu.h"
+#include "menu_input.h"
 #include "missions.h"
 #include "physic_controls.h"
 #include "physic_pilot.h"
@@ -178,6 +179,7 @@ void RunFrame() {
   PlayerInputUpdate();
   if (TAV_MESSAGE == TAV_MSG_CLOSE) done = true;  // the window's close button quits
   if (g_script_frames > 0) ScriptedInput();
+  MenuScriptFlightFrame();
   UpdateGame();
   UpdateTargetPointsAnimation();
   if (!g_pause) UpdateModels();

@@ -346,6 +346,24 @@ TEST_F(MissionRun, CompletionStartsTheNextPartAndBooksTheSuccessOnce) {
   level = 1;
 }
 
+// The run's log names the mission that succeeded, once, though the campaign then moves on.
+TEST_F(MissionRun, TheBookedSuccessIsLoggedOnceWithTheMapAndMissionFlown) {
+  std::filesystem::create_directories(dir_ + "/TUVO");
+  tavtest::MissionParts(1);
+  level = 2;
+  g_mission.mission_number = 9;
+  stats[8] = 2;
+  first_load = false;
+  MissionPartComplette();
+  MissionPartComplette();  // the fade repeats
+  EXPECT_EQ(level, 3);
+  const std::string log = tavtest::ReadText(dir_ + "/TUVO/debug.txt");
+  const size_t at = log.find("mission success: map 2 mission 9\n");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find("mission success", at + 1), std::string::npos) << log;
+  level = 1;
+}
+
 TEST_F(MissionRun, SuccessBeyondTheProgressMapMovesNothing) {
   tavtest::MissionParts(1);
   level = 2;

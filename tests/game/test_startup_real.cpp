@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,54 +13,16 @@
 
 #include "menu.h"
 #include "profiles.h"
+#include "real_program.h"
 #include "tav.h"
 #include "test_util.h"
 
 namespace {
 
-bool HaveDisplay() {
-  const char* d = getenv("DISPLAY");
-  return d && *d;
-}
-
-// The options a run starts with: a small window, the lowest detail level, the short draw range,
-// the lowest shadow quality and no screen effects, so the software renderer under the sanitizers
-// draws a frame quickly. The sound volume stays at its default.
-void WriteQuickOptions(const std::string& home) {
-  const int detail = GFXDETAILS, range = DRAWRANGE, shadows = texturedetails, aa = antialias;
-  const bool bloom = showbloom, blur = showmotionblur, dof = showdof, full = fullscreen;
-  GFXDETAILS = 0;
-  DRAWRANGE = 100;
-  texturedetails = 0;
-  antialias = -1;
-  showbloom = showmotionblur = showdof = fullscreen = false;
-  unsigned char bytes[OPTIONS_FILE_SIZE];
-  OptionsToBytes(bytes, 480, 360);
-  GFXDETAILS = detail, DRAWRANGE = range, texturedetails = shadows, antialias = aa;
-  showbloom = bloom, showmotionblur = blur, showdof = dof, fullscreen = full;
-  TAV_CreateDirectory((home + "TUVO").c_str());
-  ASSERT_TRUE(tavtest::WriteFile(home + "TUVO/ini.gam", bytes, sizeof bytes));
-}
-
-// The game program next to the test programs ("" when it cannot be found).
-std::string ProgramPath() {
-  char self[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  self[n] = 0;
-  std::string dir(self);
-  dir = dir.substr(0, dir.rfind('/'));
-  std::string program = dir + "/../rotorvigil";
-  return access(program.c_str(), X_OK) == 0 ? program : "";
-}
-
-// The log of a run is free of GL errors and sanitizer reports.
-void ExpectCleanLog(const std::string& log) {
-  EXPECT_EQ(log.find("GL error"), std::string::npos);
-  EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos);
-  EXPECT_EQ(log.find("LeakSanitizer"), std::string::npos);
-  EXPECT_EQ(log.find("runtime error"), std::string::npos);
-}
+using tavtest::ExpectCleanLog;
+using tavtest::HaveDisplay;
+using tavtest::ProgramPath;
+using tavtest::WriteQuickOptions;
 
 // The real program, as the player starts it, with a scripted flight.
 TEST(RealProgram, ScriptedFlightQuitsCleanly) {
