@@ -80,6 +80,12 @@ int HangarRankStep(int rank, int reputation);
 bool HangarFreeFlightAllowed(bool dev, int map, int rank, int heli);
 // The type may fly the mission (false outside the table).
 bool HeliAvailable(int map, int mission, int heli);
+// The paint a type wears on a map: the alternative one for the odd types on maps 1, 3 and 5, and
+// for every type on the other maps.
+bool HeliAlternativePaint(int map, int type);
+// Loads a type's display models in the paint it wears on the current map (`level`); the paint
+// setting g_heli_alternative_skin is left as it was.
+void LoadHeliModelForMenu(int type);
 // The mission after `mission` may be chosen on the monitor.
 bool MonitorNextMissionOpen(int map, int mission, int progress_map, int progress_mission, bool dev);
 // The tab under the mouse (0 mission, 1 helicopter, 2 back, 3 start) or -1; `lengths` are the

@@ -94,6 +94,10 @@ bool HeliAvailable(int map, int mission, int heli) {
   return heliavail[map - 1][mission - 1][heli];
 }
 
+bool HeliAlternativePaint(int map, int type) {
+  return (map == 1 || map == 3 || map == 5) ? (type % 2) != 0 : true;
+}
+
 bool MonitorNextMissionOpen(int map, int mission, int progress_map, int progress_mission, bool dev) {
   if (mission > 8) return false;
   if (dev) return true;

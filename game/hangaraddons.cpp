@@ -100,7 +100,7 @@ const char* StatsText(int id) {
 
 void LoadType(int type) {
   LoadVehicleData(0, type, true);
-  LoadVehicleModelForMenu(type, true, 0);
+  LoadHeliModelForMenu(type);
   CopyDataSheet();
 }
 
@@ -129,6 +129,15 @@ void Arrow(float x, bool next, bool hovered) {
 }
 
 }  // namespace
+
+// The model is loaded in the paint its type wears here, not in the one the setting holds for the
+// type shown before: the paint the setting keeps follows the chosen type for the flight.
+void LoadHeliModelForMenu(int type) {
+  const bool paint = g_heli_alternative_skin;
+  g_heli_alternative_skin = HeliAlternativePaint(level, type);
+  LoadVehicleModelForMenu(type, true, 0);
+  g_heli_alternative_skin = paint;
+}
 
 void CheckMissionWeather() {
   pogodapos = static_cast<float>(
@@ -254,7 +263,7 @@ bool DrawMonitorBackground(bool interactive) {
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     // The paint of the shown type follows the map.
-    g_heli_alternative_skin = (level == 1 || level == 3 || level == 5) ? (numheli % 2) != 0 : true;
+    g_heli_alternative_skin = HeliAlternativePaint(level, numheli);
 
     if (!interactive) {
       CopyWindowTo(textureshadow);
@@ -279,7 +288,7 @@ bool DrawMonitorBackground(bool interactive) {
         }
         if (model_type != data_type) {
           LoadVehicleData(0, data_type, false);
-          LoadVehicleModelForMenu(remlastheli, true, 0);
+          LoadHeliModelForMenu(remlastheli);
         }
         glEnable(GL_DEPTH_TEST);
         return false;

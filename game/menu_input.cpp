@@ -183,10 +183,10 @@ void DeviceInput(MenuInput& in) {
   in.esc = KeyPressOnce(0x1B, s_latch_esc);
   in.left = KeyPressOnce(0x25, s_latch_left);
   in.right = KeyPressOnce(0x27, s_latch_right);
-  size_t n = 0;
-  for (int c = 0; c < 256 && n + 1 < sizeof in.typed; c++)
-    if (TAV_GetKeyboardAscii(c)) in.typed[n++] = static_cast<char>(c);
-  in.typed[n] = 0;
+  // In the order typed, repeats kept: at a few frames a second a name arrives in one frame.
+  unsigned char typed[sizeof in.typed];
+  const int n = TAV_GetKeyboardTyped(typed, static_cast<int>(sizeof typed));
+  for (int k = 0; k <= n; k++) in.typed[k] = static_cast<char>(typed[k]);
 }
 
 }  // namespace

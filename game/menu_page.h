@@ -46,7 +46,7 @@ struct MenuInput {
   bool rclick = false;        // right button went down this frame
   bool lheld = false, rheld = false;  // buttons held
   bool enter = false, esc = false, left = false, right = false;  // keys newly pressed
-  char typed[32] = {};        // characters typed this frame (zero-terminated)
+  char typed[32] = {};        // characters typed this frame, in order (zero-terminated)
   int look = -1;              // hangar: the item the script turns the view to, -1 none
 };
 

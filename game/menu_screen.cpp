@@ -266,7 +266,7 @@ void SelectProfile(int slot, int mx, int my) {
   LoadStats(slot);
   LoadVehicleData(0, numheli, true);
   AddToLog("selected profile ", slot);
-  LoadVehicleModelForMenu(numheli, true, 0);
+  LoadHeliModelForMenu(numheli);
   TAV_AchievementLoad();
   remlastheli = numheli;
 }

@@ -30,6 +30,19 @@ int TAV_MESSAGE = 0;
 unsigned char TAV_global_state[256] = {};
 unsigned char TAV_global_input[258] = {};
 unsigned char TAV_global_ascii[258] = {};
+namespace {
+// The characters of TAV_global_ascii in the order of this pump, repeats kept.
+constexpr int kTypedMax = 64;
+unsigned char g_typed[kTypedMax] = {};
+int g_typed_count = 0;
+
+// A character typed during this pump, into the table and the ordered record.
+void Typed(unsigned code) {
+  if (code > 255) return;
+  TAV_global_ascii[code] = 1;
+  if (g_typed_count < kTypedMax) g_typed[g_typed_count++] = static_cast<unsigned char>(code);
+}
+}  // namespace
 unsigned char TAV_global_press[256] = {};
 tav_mouse_t TAV_global_mouse = {};
 bool TAV_global_grab_mouse = false;
@@ -334,11 +347,11 @@ void OnKey(const SDL_KeyboardEvent& e) {
   if (down) {
     // Keys that type a control character.
     switch (sc) {
-      case SDL_SCANCODE_BACKSPACE: TAV_global_ascii[8] = 1; break;
-      case SDL_SCANCODE_TAB: TAV_global_ascii[9] = 1; break;
+      case SDL_SCANCODE_BACKSPACE: Typed(8); break;
+      case SDL_SCANCODE_TAB: Typed(9); break;
       case SDL_SCANCODE_RETURN:
-      case SDL_SCANCODE_KP_ENTER: TAV_global_ascii[13] = 1; break;
-      case SDL_SCANCODE_ESCAPE: TAV_global_ascii[27] = 1; break;
+      case SDL_SCANCODE_KP_ENTER: Typed(13); break;
+      case SDL_SCANCODE_ESCAPE: Typed(27); break;
       default: break;
     }
   }
@@ -363,7 +376,7 @@ void OnText(const SDL_TextInputEvent& e) {
     if (len == 2) cp = ((c & 0x1Fu) << 6) | (p[1] & 0x3Fu);
     else if (len > 2) cp = 0x10000;  // beyond the recorded range
     if (len == 2 && cp < 0x80) cp = 0x10000;  // overlong form: not a character
-    if (cp <= 255) TAV_global_ascii[cp] = 1;
+    Typed(cp);
     p += len;
   }
 }
@@ -465,6 +478,7 @@ void ClearInputState() {
   memset(TAV_global_state, 0, sizeof TAV_global_state);
   memset(TAV_global_input, 0, sizeof TAV_global_input);
   memset(TAV_global_ascii, 0, sizeof TAV_global_ascii);
+  g_typed_count = 0;
   memset(TAV_global_press, 0, sizeof TAV_global_press);
   memset(g_scancode_vk, 0, sizeof g_scancode_vk);
   memset(g_button_held, 0, sizeof g_button_held);
@@ -841,6 +855,7 @@ void TAV_GetEvent(TAV_Event& event) {
   TAV_global_mouse.button[4] = 0;
   memset(TAV_global_input, 0, sizeof TAV_global_input);
   memset(TAV_global_ascii, 0, sizeof TAV_global_ascii);
+  g_typed_count = 0;
   memset(TAV_global_press, 0, sizeof TAV_global_press);
   if (TAV_KEY_REPEAT) {
     TAV_GetEventFull(event);
@@ -884,6 +899,14 @@ bool TAV_GetKeyboardPress(int code) {
 
 bool TAV_GetKeyboardAscii(int character) {
   return character >= 0 && character <= 255 && TAV_global_ascii[character] != 0;
+}
+
+int TAV_GetKeyboardTyped(unsigned char* out, int size) {
+  if (!out || size <= 0) return 0;
+  const int n = g_typed_count < size - 1 ? g_typed_count : size - 1;
+  memcpy(out, g_typed, static_cast<size_t>(n));
+  out[n] = 0;
+  return n;
 }
 
 namespace {

@@ -130,6 +130,10 @@ int TAV_GetMessage();
 bool TAV_GetKeyboardState(int code);
 bool TAV_GetKeyboardEvent(int code);
 bool TAV_GetKeyboardAscii(int character);
+// The characters 0..255 typed during the last pump in the order they were typed, repeats kept
+// (the table above holds each once): at most size - 1 of them into `out`, zero-terminated; the
+// count written. At a few frames a second a quick typist puts a whole word into one pump.
+int TAV_GetKeyboardTyped(unsigned char* out, int size);
 bool TAV_GetKeyboardPress(int code);  // went down during the last pump (key repeats excluded)
 int TAV_GetKeyLastKeyNum();
 const char* TAV_GetKeyboardKeyName(int code);  // null above 257

@@ -68,6 +68,11 @@ TEST_F(ContentTest, LanguageTableHoldsEnglish) {
   LoadTutorialText();
   EXPECT_STREQ(text[0].menu, "Resume\n");  // the pause menu's first row
   EXPECT_STREQ(text[53].menu, "Empty slot\n");  // a free profile slot
+  // The monitor marks a type the chosen mission does not allow (whatever the rank): its two lines
+  // name the mission as the reason.
+  EXPECT_NE(strstr(text[73].menu, "mission"), nullptr) << text[73].menu;
+  EXPECT_EQ(strstr(text[73].menu, "rank"), nullptr) << text[73].menu;
+  EXPECT_EQ(strstr(text[74].menu, "rank"), nullptr) << text[74].menu;
   EXPECT_STREQ(text[0].value, "On\n");
   EXPECT_STREQ(text[1].value, "Off\n");
   EXPECT_STREQ(text[0].key, "Collective up\n");

@@ -341,3 +341,59 @@ TEST(ContentPilot, WalksAndRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pilot walking at a landed helicopter of the content from either side and from the nose is
+// stopped by its fuselage: his body never comes nearer the fuselage's axis than its half width
+// (its nose), and he ends on the side he came from. He is a body of the same world as the
+// helicopter, so the two collide.
+TEST(ContentPilot, IsStoppedByTheHelicopter) {
+  ContentFlight w(1);
+  ASSERT_TRUE(w.Loaded());
+  w.Frames(60);
+  const dMatrix heli = w.Matrix();
+  const float half_width = std::fmax(-m_model[0].box_min[0], m_model[0].box_max[0]);
+  const float nose = m_model[0].box_max[2];
+  struct Approach {
+    const char* name;
+    float yaw, x, z;  // view heading (0 walks towards -z, 90 towards +x) and start beside the centre
+    float nearest;    // the least distance from the fuselage's centre the body may reach
+  };
+  const Approach approaches[] = {{"from +x", 270.0f, 6.0f, 0.0f, half_width + 0.5f},
+                                 {"from -x", 90.0f, -6.0f, 0.0f, half_width + 0.5f},
+                                 {"at the nose", 0.0f, 0.0f, 6.0f, nose + 0.2f}};
+  for (const Approach& a : approaches) {
+    SCOPED_TRACE(a.name);
+    PlayerFree();
+    PlayerInit();
+    PlayerUpdateClearState();
+    dMatrix at = GetIdentityMatrix();
+    at.posit = dVector(heli.posit.x + a.x, kGround + 1.0f, heli.posit.z + a.z, 1.0f);
+    FlightPilotCreate(at);
+    FlightPilotSetOnFoot(true);
+    g_rot_y = cam.pitch = 0.0f;
+    g_rot_x = cam.yaw = a.yaw;
+    w.Frames(30);
+    g_script[ACTION_WALK_FORWARD] = 1.0f;
+    float closest = 1e9f;
+    dVector p;
+    for (int i = 0; i < 600; i++) {  // 10 s: far past the helicopter were nothing in the way
+      w.Frame();
+      p = TAV_PhysicBodyGetMatrix(FlightPilotBody()).posit;
+      closest = std::fmin(closest, std::hypot(p.x - heli.posit.x, p.z - heli.posit.z));
+    }
+    g_script[ACTION_WALK_FORWARD] = 0.0f;
+    printf("%s: stopped at %.2f %.2f from the centre, nearest %.2f\n", a.name, p.x - heli.posit.x,
+           p.z - heli.posit.z, closest);
+    EXPECT_GT(closest, a.nearest);
+    EXPECT_GT((p.x - heli.posit.x) * a.x + (p.z - heli.posit.z) * a.z, 0.0f);  // still on his side
+    EXPECT_NEAR(p.y, kGround + 0.95f, 0.3f);                                  // on his feet
+    FlightPilotSetOnFoot(false);
+    PlayerFree();
+  }
+  const dMatrix after = w.Matrix();
+  EXPECT_LT(std::hypot(after.posit.x - heli.posit.x, after.posit.z - heli.posit.z), 0.3f);  // barely nudged
+}
+
+}  // namespace

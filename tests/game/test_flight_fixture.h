@@ -253,6 +253,8 @@ struct TimedFlightEnd {
   float first_roll = 0.0f, first_roll_rate = 0.0f;  // degrees and degrees a second about the nose
   float first_span = 0.0f;                  // game seconds the first frame of the roll input lasted
   std::vector<float> roll_trace, roll_rate_trace;  // after each frame of the roll input
+  float yaw_held = 0.0f;                    // game seconds the hover's pedal input was held
+  float yaw_turn = 0.0f, yaw_turn_after = 0.0f;  // degrees turned by its end, and 2 s after it
   bool lifted = false;                  // the rotor reached full rate and the climb began
   bool intact = false;
   int crashes = 0;
@@ -268,10 +270,20 @@ inline float RollRate(FlightSession& w) {
 // Game seconds of the scripted flight's phases, counted from the moment the rotor reaches its
 // full rate.
 constexpr float kScriptRollFrom = 10.0f, kScriptRollTo = 11.5f, kScriptEnd = 18.0f;
+// The pedal held in the hover: one second, a whole number of frames at every steady frame time.
+constexpr float kScriptYawFrom = 13.5f, kScriptYawTo = 14.5f;
+
+// Heading change from `from` to `to` in degrees, the short way round.
+inline float TurnBetween(float from, float to) {
+  float d = to - from;
+  while (d > 180.0f) d -= 360.0f;
+  while (d < -180.0f) d += 360.0f;
+  return d;
+}
 
 // One flight scripted by game time, so every frame rate flies the same inputs: engine on, the
 // rotor run up, a climb, auto-hover, forward with a turn, a hard roll to the right against the
-// roll limit, and a hover to the end. frame_time gives the length of each frame in seconds. An
+// roll limit, a second of right pedal in the hover, and a hover to the end. frame_time gives the length of each frame in seconds. An
 // input at a moment is held in the frame that reaches it (the controls latch presses), an input
 // over a span in every frame that starts inside it.
 template <class FrameTime>
@@ -279,7 +291,8 @@ TimedFlightEnd FlyTimedScript(FlightSession& w, FrameTime frame_time) {
   TimedFlightEnd end;
   const float rest = w.Height();
   float t = 0.0f, lift = -1.0f, roll_start = -1.0f;
-  bool engine = false, hover = false;
+  float yaw_end = -1.0f, last_heading = 0.0f, turned = 0.0f;
+  bool engine = false, hover = false, yawing = false;
   end.lowest = 1e9f;
   end.highest = -1e9f;
   while (t < 70.0f) {
@@ -300,9 +313,27 @@ TimedFlightEnd FlyTimedScript(FlightSession& w, FrameTime frame_time) {
     if (s >= 7.0f && s < 8.0f) g_script[ACTION_YAW_LEFT] = 1.0f;
     const bool roll = s >= kScriptRollFrom && s < kScriptRollTo;
     if (roll) g_script[ACTION_ROLL_RIGHT] = 1.0f;
+    const bool yaw = s >= kScriptYawFrom && s < kScriptYawTo;
+    if (yaw) g_script[ACTION_YAW_RIGHT] = 1.0f;
     if (s >= kScriptEnd) break;
+    if (yaw && !yawing) {
+      yawing = true;
+      last_heading = w.Heading();
+    }
     w.FrameOf(dt);
     t += dt;
+    if (yawing) {
+      // Summed frame by frame, so a turn past the wrap counts whole.
+      turned += TurnBetween(last_heading, w.Heading());
+      last_heading = w.Heading();
+      if (yaw) {
+        end.yaw_held += dt;
+        end.yaw_turn = turned;
+      } else if (yaw_end < 0.0f) {
+        yaw_end = s;  // this frame is the first without the pedal
+      }
+      if (yaw_end >= 0.0f && s + dt <= yaw_end + 2.0f + 1e-3f) end.yaw_turn_after = turned;
+    }
     if (s >= 0.0f) {
       const dVector a = TAV_PhysicBodyGetAngleXYZ(w.Body());
       end.max_pitch = std::fmax(end.max_pitch, std::fabs(a.y));
@@ -344,7 +375,8 @@ struct FrameRun {
 inline const FrameRun kFrameRuns[] = {{"1/60", 1.0f / 60, 0.0f, 0.0f},  {"1/200", 1.0f / 200, 6.0f, 10.0f},
                                       {"1/30", 1.0f / 30, 6.0f, 10.0f}, {"1/15", 1.0f / 15, 6.0f, 10.0f},
                                       {"1/8", 1.0f / 8, 6.0f, 10.0f},   {"1/4", 1.0f / 4, 6.0f, 10.0f},
-                                      {"1/3", 1.0f / 3, 6.0f, 10.0f},   {"jitter", 0.0f, 6.0f, 12.0f}};
+                                      {"1/3", 1.0f / 3, 6.0f, 10.0f},   {"1/2", 1.0f / 2, 6.0f, 10.0f},
+                                      {"jitter", 0.0f, 6.0f, 12.0f}};
 
 // The limits every run of a helicopter is held to: the band its height keeps while it hovers and
 // flies, how far its end may lie from the 1/60 s run's, and the attitude it may reach.
@@ -357,7 +389,8 @@ struct FlightLimits {
 
 // Flies the timed script in a fresh session from make() at every frame time of kFrameRuns: the
 // helicopter lifts off and never crashes, its height stays in the band while it hovers and flies,
-// its pitch and roll stay inside the limits over the whole flight, the first frame of the roll
+// its pitch and roll stay inside the limits over the whole flight, the pedal turns it as far per
+// second as at 60 Hz, the first frame of the roll
 // input leaves the roll and its rate where the 60 Hz flight has them after the same time, and
 // every run ends within `horizontal` units of the 1/60 s run, facing about the same way.
 template <class MakeSession>
@@ -371,9 +404,10 @@ void ExpectSameFlightAtEveryFrameRate(MakeSession make, const FlightLimits& limi
     std::uniform_real_distribution<float> between(1.0f / 200, 1.0f / 3);
     const TimedFlightEnd e = FlyTimedScript(*session, [&] { return r.steady > 0.0f ? r.steady : between(random); });
     printf("%s: end %.2f %.2f %.2f heading %.1f, height %.2f..%.2f, pitch %.1f, roll %.1f (held %.1f), "
-           "first roll frame %.3f s: %.1f deg %.1f deg/s, intact %d\n",
+           "first roll frame %.3f s: %.1f deg %.1f deg/s, pedal %.2f s: %.1f deg, %.1f deg 2 s on, intact %d\n",
            r.name, e.posit.x, e.posit.y, e.posit.z, e.heading, e.lowest, e.highest, e.max_pitch, e.max_roll,
-           e.max_roll_held, e.first_span, e.first_roll, e.first_roll_rate, e.intact ? 1 : 0);
+           e.max_roll_held, e.first_span, e.first_roll, e.first_roll_rate, e.yaw_held, e.yaw_turn, e.yaw_turn_after,
+           e.intact ? 1 : 0);
     EXPECT_TRUE(e.lifted);
     EXPECT_TRUE(e.intact);
     EXPECT_EQ(e.crashes, 0);
@@ -382,6 +416,10 @@ void ExpectSameFlightAtEveryFrameRate(MakeSession make, const FlightLimits& limi
     EXPECT_LT(e.max_pitch, limits.tilt);
     EXPECT_LT(e.max_roll, limits.roll);
     EXPECT_GT(e.max_roll_held, 1.0f);  // the roll input did bank it
+    EXPECT_GT(std::fabs(e.yaw_turn_after), 5.0f);  // the pedal did turn it
+    if (r.steady > 0.0f) {
+      EXPECT_NEAR(e.yaw_held, 1.0f, 0.02f);
+    }
     if (&r == &kFrameRuns[0]) {
       ref = e;
       continue;
@@ -392,6 +430,10 @@ void ExpectSameFlightAtEveryFrameRate(MakeSession make, const FlightLimits& limi
     if (turn > 180.0f) turn = 360.0f - turn;
     EXPECT_LT(turn, r.heading);
     EXPECT_NEAR(e.max_roll_held, ref.max_roll_held, 4.0f);
+    // The pedal turns the nose as far per second held, and the turn coasts out as far, whatever
+    // the frame time (a pedal step that grows with one frame's g_rt turns many times too far).
+    EXPECT_NEAR(e.yaw_turn / e.yaw_held, ref.yaw_turn / ref.yaw_held, 3.0f);
+    EXPECT_NEAR(e.yaw_turn_after / e.yaw_held, ref.yaw_turn_after / ref.yaw_held, 4.0f);
     // After the first frame of the roll input, as many 60 Hz frames into the reference's input.
     // The 60 Hz roll rate swings by some 20 degrees a second while the attitude hold settles; a
     // long frame that overshoots turns at hundreds.

@@ -530,6 +530,50 @@ TEST_F(HangarGl, MenuBackgroundStandsUpright) {
   for (int k = 0; k < 3; k++) *slots[k] = saved[k];
 }
 
+// The monitor and the hall show a type of the content in the paint it wears on the map, whatever
+// paint the type shown before it left in the setting (stepping from the Sparrow to the Kestrel on
+// map 1 showed the Kestrel in the Sparrow's paint, and the flight then brought the other one); the
+// setting itself, which the flight's models follow, is left alone.
+TEST_F(HangarGl, TypesShowTheirOwnPaint) {
+  ASSERT_TRUE(TAV_InitTextureManager());
+  const int saved_level = level;
+  const bool saved_paint = g_heli_alternative_skin;
+  auto skin = [] {
+    for (int k = 0; k < m_model[0].GetNumMaterials(); k++) {
+      const ms3d_material_t* mat = m_model[0].GetMaterial(k);
+      if (mat && mat->texture && strstr(mat->texture, "heli")) return std::string(mat->texture);
+    }
+    return std::string();
+  };
+  const struct {
+    int map, type;
+    bool alt;
+  } cases[] = {{1, 0, false}, {1, 1, true}, {3, 2, false}, {2, 0, true}, {4, 3, true}};
+  for (const auto& c : cases) {
+    for (bool before : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "map " << c.map << " type " << c.type << " setting " << before);
+      level = c.map;
+      g_heli_alternative_skin = before;
+      LoadHeliModelForMenu(c.type);
+      EXPECT_EQ(HeliAlternativePaint(c.map, c.type), c.alt);
+      const std::string name = skin();
+      EXPECT_NE(name.find(c.alt ? "_alt" : "heli"), std::string::npos) << name;
+      if (!c.alt) {
+        EXPECT_EQ(name.find("_alt"), std::string::npos) << name;
+      }
+      EXPECT_EQ(g_heli_alternative_skin, before);
+    }
+  }
+  for (int i = 0; i < 4; i++) m_model[i].Unload(0);
+  for (GLuint* t : {&vehnormal, &vehnormalint}) {
+    if (*t) TAV_RemoveTexture(*t);
+    *t = 0;
+  }
+  TAV_FreeTextureManager();
+  level = saved_level;
+  g_heli_alternative_skin = saved_paint;
+}
+
 // The language screen and the credits show no logo; the menu and the profile screen do.
 TEST_F(HangarGl, LogoOnTheMenuAndProfileScreensOnly) {
   GLuint* const slots[] = {&gTexture[90], &gTexture[125], &gTexture[8]};

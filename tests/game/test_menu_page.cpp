@@ -283,4 +283,51 @@ TEST(ScreenInput, QuickPressesWithinOneFrameAreSeen) {
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// A name typed within one frame (a quick typist at a few frames a second) reaches the screen in
+// the order typed, with its repeated letters, and a Backspace or Enter in the same frame acts
+// where it was typed: "Anna" stays "Anna" (not "Ana" in the letters' code order), "Bob" with a
+// Backspace after the second b is "Bo", and Enter after the name creates it whole.
+TEST(ScreenInput, ANameTypedWithinOneFrameKeepsItsOrder) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  TAV_WIN_STATUS = true;
+  MenuInput in;
+  MenuPollInput(in);
+  auto text = [](const char* t) {
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    snprintf(e.text.text, sizeof e.text.text, "%s", t);
+    SDL_PushEvent(&e);
+  };
+  auto key = [](SDL_Scancode sc, SDL_Keycode sym) {
+    for (bool down : {true, false}) {
+      SDL_Event e = {};
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = sc;
+      e.key.keysym.sym = sym;
+      SDL_PushEvent(&e);
+    }
+  };
+  for (const char* c : {"A", "n", "n", "a"}) text(c);
+  MenuPollInput(in);
+  EXPECT_STREQ(in.typed, "Anna");
+  MenuPollInput(in);
+  EXPECT_STREQ(in.typed, "");
+
+  char name[PROFILE_NAME_MAX + 1] = {};
+  for (const char* c : {"B", "o", "b"}) text(c);
+  key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+  MenuPollInput(in);
+  EXPECT_FALSE(ProfileTypeChars(name, in.typed));
+  EXPECT_STREQ(name, "Bo");
+  text("x");
+  key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  text("y");  // after Enter: the name is made without it
+  MenuPollInput(in);
+  EXPECT_TRUE(ProfileTypeChars(name, in.typed));
+  EXPECT_STREQ(name, "Box");
+  TAV_WIN_STATUS = false;
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace

@@ -347,6 +347,37 @@ TEST_F(TavPump, PressesWithinOnePumpAreKeptForThatPump) {
   for (int code : {-1, 256}) EXPECT_FALSE(TAV_GetKeyboardPress(code));
 }
 
+// The characters of one pump in the order typed, repeats kept, cut to the caller's buffer; the
+// next pump starts empty.
+TEST_F(TavPump, TypedCharactersKeepTheirOrder) {
+  Text("b");
+  Text("o");
+  Text("b");
+  Key(true, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+  Key(false, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+  Text("\xC3\xA9");  // e acute, 233
+  Key(true, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Pump();
+  unsigned char out[16];
+  ASSERT_EQ(TAV_GetKeyboardTyped(out, sizeof out), 6);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out)), "bob\b\xE9\r");
+  unsigned char small[3];
+  EXPECT_EQ(TAV_GetKeyboardTyped(small, sizeof small), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(small)), "bo");
+  EXPECT_EQ(TAV_GetKeyboardTyped(nullptr, 4), 0);
+  EXPECT_EQ(TAV_GetKeyboardTyped(out, 0), 0);
+  Key(false, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Pump();
+  EXPECT_EQ(TAV_GetKeyboardTyped(out, sizeof out), 0);
+  EXPECT_EQ(out[0], 0);
+  // More than the record holds in one pump: the first 64 are kept, in order.
+  for (int i = 0; i < 80; ++i) Text(i % 2 ? "y" : "x");
+  Pump();
+  unsigned char big[100];
+  ASSERT_EQ(TAV_GetKeyboardTyped(big, sizeof big), 64);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(big[i], i % 2 ? 'y' : 'x') << i;
+}
+
 TEST_F(TavPump, CharactersFromTextAndControlKeys) {
   Text("aZ\xC3\xA9\xE2\x82\xAC");  // a, Z, e acute (233), euro sign (beyond 255)
   Key(true, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
