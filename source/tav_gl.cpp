@@ -31,6 +31,7 @@ unsigned char tav_global_alpha_r = 0, tav_global_alpha_g = 0, tav_global_alpha_b
 int tav_global_stretch_w = 0, tav_global_stretch_h = 0;
 int tav_global_anisotropy = 0;
 int tav_global_anisotropy_max = 0;
+bool tav_global_decode_compressed = false;
 
 const GLenum tav_cube_map_directions[6] = {
     GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
@@ -121,6 +122,7 @@ void TAV_SetAnisotropy(int level) {
 
 int TAV_GetAnisotrophy() { return tav_global_anisotropy; }
 int TAV_GetAnisotropyMax() { return tav_global_anisotropy_max; }
+void TAV_SetDecodeCompressed(bool on) { tav_global_decode_compressed = on; }
 
 // Cube and bump maps are not loaded by this engine.
 unsigned int TAV_LoadTextureCubeMap(const char*, const char*) { return 0; }
@@ -219,6 +221,34 @@ unsigned int TAV_GenTexture(TAV_surface* surface) {
   return TAV_GenTexture(surface->width, surface->height, surface->format, surface->pixels);
 }
 
+namespace {
+
+// Replaces the bound texture's compressed levels by the renderer's own decoding of them, read
+// back while the whole chain is in place (so the texels are the ones it would have filtered)
+// and stored 8 bits a channel. Without the memory for all levels it keeps the compressed form.
+void DecodeLevels(int width, int height, int levels) {
+  size_t total = 0;
+  for (int level = 0, w = width, h = height; level < levels; ++level, w /= 2, h /= 2)
+    total += PixelBytes(w > 0 ? w : 1, h > 0 ? h : 1, 4);
+  unsigned char* texels = static_cast<unsigned char*>(malloc(total));
+  if (!texels) return;
+  TAV_PackedRows rows;
+  size_t offset = 0;
+  for (int level = 0, w = width, h = height; level < levels; ++level, w /= 2, h /= 2) {
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels + offset);
+    offset += PixelBytes(w > 0 ? w : 1, h > 0 ? h : 1, 4);
+  }
+  offset = 0;
+  for (int level = 0, w = width, h = height; level < levels; ++level, w /= 2, h /= 2) {
+    const int lw = w > 0 ? w : 1, lh = h > 0 ? h : 1;
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels + offset);
+    offset += PixelBytes(lw, lh, 4);
+  }
+  free(texels);
+}
+
+}  // namespace
+
 unsigned int TAV_GenTextureDDS(TAV_surface* surface) {
   if (!surface || surface->compressed_size <= 0 || !surface->pixels) return 0;
   GLuint id = NewBoundTexture();
@@ -258,6 +288,7 @@ unsigned int TAV_GenTextureDDS(TAV_surface* surface) {
                            static_cast<GLsizei>(size), surface->pixels + offset);
     offset += size;
   }
+  if (tav_global_decode_compressed) DecodeLevels(surface->width, surface->height, levels);
   return id;
 }
 
