@@ -77,6 +77,11 @@ class TAV_PackedRows {
 unsigned int TAV_GenTexture(int width, int height, int format, void* pixels);
 unsigned int TAV_GenTexture(TAV_surface* surface);
 unsigned int TAV_GenTextureDDS(TAV_surface* surface);
+// A new RGBA texture whose first `first_channels` channels are those of texture `first` and the
+// rest the first channels of texture `second`, level by level in `first`'s mip chain (a second
+// texture without a level of that size is rescaled; a texture 0 gives zeros), with the current
+// wrap and filters: one read of the packed texture serves two maps sampled at the same place.
+unsigned int TAV_PackTextureChannels(unsigned int first, int first_channels, unsigned int second);
 unsigned char* TAV_PrepareImage(TAV_surface* surface, int& width, int& height, int& format,
                                 bool flipX, bool flipY);
 unsigned char* TAV_PrepareImage(TAV_surface* surface, int& width, int& height, int& format);
