@@ -30,6 +30,7 @@
 #include "menu.h"
 #include "missions.h"
 #include "missions_actors.h"
+#include "physic_update.h"
 #include "render_stages.h"
 #include "startup.h"
 #include "terrain.h"
@@ -104,6 +105,12 @@ void PopulateFlight() {
     RunFrame();
     ++frames;
   }
+  // A fixed chase view from a little above, with the horizon in the upper third: the start-up's
+  // first mouse reading (wherever the display's pointer lies) turns the view by an amount that
+  // depends on the frame rate, so without this the runs would measure anything from the sky
+  // alone to the ground alone.
+  g_rot_x = 0.0f;
+  g_rot_y = -15.0f;
   fprintf(stderr, "take-off flown in %d frames, %.0f units above the ground\n", frames,
           vehicle[0].posit[1] - GetLandHeight(vehicle[0].posit[0], vehicle[0].posit[2]));
 }

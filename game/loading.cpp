@@ -46,6 +46,7 @@ GLuint grasstexture = 0, terrainnormaltexture = 0, rocktexture = 0, rocknormalte
        sandtexture = 0, roadmaptexture = 0, dirttexture = 0, dirtnormaltexture = 0, grassdecal = 0,
        treesdecal = 0, detailtexture = 0, detailNtexture = 0, groundtexture = 0, minimaptex = 0,
        shotstexture = 0;
+GLuint terrainnormalroadtexture = 0, dirtrocknormaltexture = 0;
 
 namespace {
 
@@ -566,6 +567,7 @@ void FreeLoadedTextures() {
                        &rocktexture, &rocknormaltexture, &sandtexture, &roadmaptexture,
                        &dirttexture, &dirtnormaltexture, &grassdecal, &treesdecal,
                        &detailtexture, &detailNtexture, &groundtexture, &shotstexture,
+                       &terrainnormalroadtexture, &dirtrocknormaltexture,
                        &ssao_texture_noise};
   for (GLuint* t : singles) RemoveTex(*t);
 }

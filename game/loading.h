@@ -52,6 +52,9 @@ extern GLuint gt_heightmap;
 extern GLuint grasstexture, terrainnormaltexture, rocktexture, rocknormaltexture, sandtexture,
     roadmaptexture, dirttexture, dirtnormaltexture, grassdecal, treesdecal, detailtexture,
     detailNtexture, groundtexture, minimaptex, shotstexture;
+// The ground program's packed pairs: the map's normal map with the road map in alpha, and the
+// dirt normal map (red, green) with the rock normal map (blue, alpha).
+extern GLuint terrainnormalroadtexture, dirtrocknormaltexture;
 
 // ---- Loaders ----
 void ClearData();

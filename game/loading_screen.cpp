@@ -229,6 +229,11 @@ void LoadingTerrainTextures(int map) {
     *e.id = C_LoadTexture(path);
     loadingtab();
   }
+  GLuint* packed[] = {&terrainnormalroadtexture, &dirtrocknormaltexture};
+  for (GLuint* id : packed)
+    if (*id) TAV_RemoveTexture(*id);
+  terrainnormalroadtexture = TAV_PackTextureChannels(terrainnormaltexture, 3, roadmaptexture);
+  dirtrocknormaltexture = TAV_PackTextureChannels(dirtnormaltexture, 2, rocknormaltexture);
 }
 
 void ChangeLoadingTexture(int n) {

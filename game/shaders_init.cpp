@@ -178,8 +178,8 @@ void InitShaders() {
     F("specularpower", 0.2f), F("spec_o", 0.9f), F("spec_h", 2.0f), F("bodyenv", 1.5f);
   }
   if (Use(fx_terrain)) {
-    S("NormalMap", 0), S("ColorMap", 1), S("SandMap", 2), S("RockMap", 3), S("RoadMap", 4);
-    S("DirtMap", 5), Cascades(), S("DirtNMap", 7), S("RockNMap", 8), S("DetailMap", 9);
+    S("NormalMap", 0), S("ColorMap", 1), S("SandMap", 2), S("RockMap", 3);
+    S("DirtMap", 5), Cascades(), S("DirtNMap", 7), S("DetailMap", 9);
     S("GroundMap", 10), S("cShadowMap", 11), S("SDetailMap", 12), S("NDetailMap", 13);
     F("texscale", 0.00008f), F("detailsize", 2000.0f), F("LightAtten", 1.0f);
   }

@@ -338,6 +338,9 @@ int StartUp(int argc, char** argv) {
     if (SoftwareRenderer(renderer)) {
       if (anisotropy) AddToLog("anisotropic filtering off (software renderer)");
       g_anisotropy_available = false;
+      // They also decode a compressed block for every texel they filter: the ground's dozen
+      // texture reads cost a quarter less from plain texels.
+      TAV_SetDecodeCompressed(true);
     }
     if (anisotropy && g_anisotropy_available) TAV_SetAnisotropy(4);
     FirstStartOptionsForRenderer(renderer);

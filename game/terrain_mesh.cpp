@@ -291,8 +291,9 @@ void BuildWaterVBO() {
 }
 
 void DrawTerrain() {
-  const GLuint units[14] = {terrainnormaltexture, grasstexture, sandtexture, rocktexture, roadmaptexture,
-                            dirttexture, 0, dirtnormaltexture, rocknormaltexture, detailtexture,
+  // Units 0 and 7 hold the packed pairs the program reads (the road and rock normal maps inside).
+  const GLuint units[14] = {terrainnormalroadtexture, grasstexture, sandtexture, rocktexture, roadmaptexture,
+                            dirttexture, 0, dirtrocknormaltexture, rocknormaltexture, detailtexture,
                             groundtexture, gTexture[104], gTexture[131], detailNtexture};
   for (int u = 13; u >= 0; u--)
     if (u != 6) BindUnit(u, units[u]);

@@ -3,15 +3,15 @@
 // ones, sand near the sea, roads; near the camera the detail, dirt and rock
 // normal maps roughen the light. Sun and sky light, cloud shadows, cascaded sun shadows, the
 // searchlight and fog. A software renderer runs both sides of a branch, so every layer is read
-// once in straight code (and never at the vertices: its vertex stage runs on one thread).
+// once in straight code (and never at the vertices: its vertex stage runs on one thread). Maps read
+// at the same place share a texture, one read for two: the map's normal map holds the road map in
+// its alpha, and the dirt normal map's blue and alpha hold the rock normal map's red and green.
 uniform sampler2D NormalMap;
 uniform sampler2D ColorMap;
 uniform sampler2D SandMap;
 uniform sampler2D RockMap;
-uniform sampler2D RoadMap;
 uniform sampler2D DirtMap;
 uniform sampler2D DirtNMap;
-uniform sampler2D RockNMap;
 uniform sampler2D DetailMap;
 uniform sampler2D GroundMap;
 uniform sampler2D cShadowMap;
@@ -67,7 +67,8 @@ void main() {
   vec2 mapuv = worldpos.xz * texscale;
   vec2 tileuv = worldpos.xz * (texscale * detailsize * texturescale);
   float dist = length(eyepos.xyz);
-  vec3 n = normalize(normal + 0.5 * (texture2D(NormalMap, mapuv).xzy * 2.0 - 1.0));
+  vec4 map = texture2D(NormalMap, mapuv);
+  vec3 n = normalize(normal + 0.5 * (map.xzy * 2.0 - 1.0));
   float rock = clamp((0.85 - n.y) * 4.0, 0.0, 1.0);
   float dirt = clamp((0.97 - n.y) * 12.0, 0.0, 1.0) * (1.0 - rock);
   float sand = 1.0 - clamp(worldpos.y * 0.25 - 1.0, 0.0, 1.0);
@@ -78,13 +79,14 @@ void main() {
   base = mix(base, texture2D(DirtMap, tileuv * 0.5).rgb, dirt);
   base = mix(base, texture2D(RockMap, tileuv * 0.5).rgb, rock);
   base = mix(base, texture2D(SandMap, tileuv).rgb, sand);
-  base = mix(base, vec3(0.35, 0.33, 0.3), texture2D(RoadMap, mapuv).r);
+  base = mix(base, vec3(0.35, 0.33, 0.3), map.a);
   base *= 0.85 + 0.15 * ground;
 
   // Close by, the fine normal maps roughen the light: detail everywhere, dirt and rock where
   // they lie; they fade out by 250 units.
   vec3 bend = Bend(texture2D(DetailMap, tileuv * 4.0)) * 0.5 + Bend(texture2D(NDetailMap, tileuv * 16.0)) * 0.3;
-  bend += Bend(texture2D(DirtNMap, tileuv * 0.5)) * dirt + Bend(texture2D(RockNMap, tileuv * 0.5)) * rock;
+  vec4 dirtrock = texture2D(DirtNMap, tileuv * 0.5);
+  bend += Bend(dirtrock) * dirt + Bend(dirtrock.zwxy) * rock;
   n = normalize(n + bend * clamp(1.0 - dist * 0.004, 0.0, 1.0));
 
   vec3 l = normalize(lpos - worldpos);

@@ -31,6 +31,7 @@ unsigned char tav_global_alpha_r = 0, tav_global_alpha_g = 0, tav_global_alpha_b
 int tav_global_stretch_w = 0, tav_global_stretch_h = 0;
 int tav_global_anisotropy = 0;
 int tav_global_anisotropy_max = 0;
+bool tav_global_decode_compressed = false;
 
 const GLenum tav_cube_map_directions[6] = {
     GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
@@ -121,6 +122,7 @@ void TAV_SetAnisotropy(int level) {
 
 int TAV_GetAnisotrophy() { return tav_global_anisotropy; }
 int TAV_GetAnisotropyMax() { return tav_global_anisotropy_max; }
+void TAV_SetDecodeCompressed(bool on) { tav_global_decode_compressed = on; }
 
 // Cube and bump maps are not loaded by this engine.
 unsigned int TAV_LoadTextureCubeMap(const char*, const char*) { return 0; }
@@ -219,6 +221,34 @@ unsigned int TAV_GenTexture(TAV_surface* surface) {
   return TAV_GenTexture(surface->width, surface->height, surface->format, surface->pixels);
 }
 
+namespace {
+
+// Replaces the bound texture's compressed levels by the renderer's own decoding of them, read
+// back while the whole chain is in place (so the texels are the ones it would have filtered)
+// and stored 8 bits a channel. Without the memory for all levels it keeps the compressed form.
+void DecodeLevels(int width, int height, int levels) {
+  size_t total = 0;
+  for (int level = 0, w = width, h = height; level < levels; ++level, w /= 2, h /= 2)
+    total += PixelBytes(w > 0 ? w : 1, h > 0 ? h : 1, 4);
+  unsigned char* texels = static_cast<unsigned char*>(malloc(total));
+  if (!texels) return;
+  TAV_PackedRows rows;
+  size_t offset = 0;
+  for (int level = 0, w = width, h = height; level < levels; ++level, w /= 2, h /= 2) {
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels + offset);
+    offset += PixelBytes(w > 0 ? w : 1, h > 0 ? h : 1, 4);
+  }
+  offset = 0;
+  for (int level = 0, w = width, h = height; level < levels; ++level, w /= 2, h /= 2) {
+    const int lw = w > 0 ? w : 1, lh = h > 0 ? h : 1;
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels + offset);
+    offset += PixelBytes(lw, lh, 4);
+  }
+  free(texels);
+}
+
+}  // namespace
+
 unsigned int TAV_GenTextureDDS(TAV_surface* surface) {
   if (!surface || surface->compressed_size <= 0 || !surface->pixels) return 0;
   GLuint id = NewBoundTexture();
@@ -258,6 +288,81 @@ unsigned int TAV_GenTextureDDS(TAV_surface* surface) {
                            static_cast<GLsizei>(size), surface->pixels + offset);
     offset += size;
   }
+  if (tav_global_decode_compressed) DecodeLevels(surface->width, surface->height, levels);
+  return id;
+}
+
+namespace {
+
+// Level `level` of texture `id` as RGBA bytes at w x h: the level of that size when the texture
+// has one, else its largest level rescaled; all zero for no texture (what an empty unit reads).
+void ReadLevelRGBA(GLuint id, int level, int w, int h, unsigned char* out) {
+  memset(out, 0, PixelBytes(w, h, 4));
+  if (!id) return;
+  glBindTexture(GL_TEXTURE_2D, id);
+  GLint lw = 0, lh = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &lw);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &lh);
+  if (lw == w && lh == h) {
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    return;
+  }
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &lw);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &lh);
+  if (lw <= 0 || lh <= 0) return;
+  unsigned char* full = static_cast<unsigned char*>(malloc(PixelBytes(lw, lh, 4)));
+  if (!full) return;
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, full);
+  gluScaleImage(GL_RGBA, lw, lh, GL_UNSIGNED_BYTE, full, w, h, GL_UNSIGNED_BYTE, out);
+  free(full);
+}
+
+}  // namespace
+
+unsigned int TAV_PackTextureChannels(unsigned int first, int first_channels, unsigned int second) {
+  const GLuint shape = first ? first : second;
+  if (!shape || first_channels < 0 || first_channels > 4) return 0;
+  glBindTexture(GL_TEXTURE_2D, shape);
+  GLint max_level = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &max_level);
+  int size[16][2];
+  int levels = 0;
+  for (; levels < 16 && levels <= max_level; ++levels) {
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_WIDTH, &size[levels][0]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_HEIGHT, &size[levels][1]);
+    if (size[levels][0] <= 0 || size[levels][1] <= 0) break;
+  }
+  if (levels == 0) return 0;
+  unsigned char* a = static_cast<unsigned char*>(malloc(PixelBytes(size[0][0], size[0][1], 4)));
+  unsigned char* b = static_cast<unsigned char*>(malloc(PixelBytes(size[0][0], size[0][1], 4)));
+  if (!a || !b) {
+    free(a);
+    free(b);
+    return 0;
+  }
+  TAV_PackedRows rows;
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  for (int level = 0; level < levels; ++level) {
+    const int w = size[level][0], h = size[level][1];
+    ReadLevelRGBA(first, level, w, h, a);
+    ReadLevelRGBA(second, level, w, h, b);
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 0; i < count; ++i)
+      for (int c = first_channels; c < 4; ++c) a[i * 4 + c] = b[i * 4 + c - first_channels];
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, a);
+  }
+  free(a);
+  free(b);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, tav_global_wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, tav_global_wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tav_global_filter_min);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tav_global_filter_mag);
+  if (tav_global_anisotropy > 1)
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, tav_global_anisotropy);
   return id;
 }
 

@@ -30,6 +30,9 @@ extern unsigned char tav_global_alpha_r, tav_global_alpha_g, tav_global_alpha_b;
 extern int tav_global_stretch_w, tav_global_stretch_h;
 extern int tav_global_anisotropy;
 extern int tav_global_anisotropy_max;
+// Compressed textures are stored decoded (8 bits a channel): a software renderer decodes a DXT
+// block for every texel it filters, several times the cost of reading plain texels.
+extern bool tav_global_decode_compressed;
 
 // Cube-map face targets, +X, -X, +Y, -Y, +Z, -Z.
 extern const GLenum tav_cube_map_directions[6];
@@ -50,6 +53,7 @@ bool TAV_InitAnisotropy();
 void TAV_SetAnisotropy(int level);
 int TAV_GetAnisotrophy();
 int TAV_GetAnisotropyMax();
+void TAV_SetDecodeCompressed(bool on);
 unsigned int TAV_LoadTextureCubeMap(const char* name, const char* extension);
 unsigned int TAV_LoadTextureBumpMap(const char* name);
 
@@ -73,6 +77,11 @@ class TAV_PackedRows {
 unsigned int TAV_GenTexture(int width, int height, int format, void* pixels);
 unsigned int TAV_GenTexture(TAV_surface* surface);
 unsigned int TAV_GenTextureDDS(TAV_surface* surface);
+// A new RGBA texture whose first `first_channels` channels are those of texture `first` and the
+// rest the first channels of texture `second`, level by level in `first`'s mip chain (a second
+// texture without a level of that size is rescaled; a texture 0 gives zeros), with the current
+// wrap and filters: one read of the packed texture serves two maps sampled at the same place.
+unsigned int TAV_PackTextureChannels(unsigned int first, int first_channels, unsigned int second);
 unsigned char* TAV_PrepareImage(TAV_surface* surface, int& width, int& height, int& format,
                                 bool flipX, bool flipY);
 unsigned char* TAV_PrepareImage(TAV_surface* surface, int& width, int& height, int& format);

@@ -320,7 +320,7 @@ TEST_F(ContentTest, ListsTipsFilmsAndDefinitions) {
     LoadingTerrainTextures(map);
     for (GLuint t : {grasstexture, terrainnormaltexture, rocktexture, rocknormaltexture, sandtexture, roadmaptexture,
                      dirttexture, dirtnormaltexture, grassdecal, treesdecal, detailtexture, detailNtexture, groundtexture,
-                     minimaptex})
+                     minimaptex, terrainnormalroadtexture, dirtrocknormaltexture})
       EXPECT_NE(t, 0u) << "map " << map;
     char list[64];
     snprintf(list, sizeof list, "gfx/maps/map%02d/model.txt", map);

@@ -90,6 +90,7 @@ void StandardSettings() {
   TAV_SetAlphaRGB(0, 0, 0);
   TAV_FreeTextureSuffix();
   TAV_FreeTextureExtension();
+  TAV_SetDecodeCompressed(false);
 }
 
 class GlLayer : public tavtest::GlTest {
@@ -433,6 +434,132 @@ TEST_F(GlLayer, DdsLevelSizes) {
   EXPECT_EQ(LevelParam(0, GL_TEXTURE_WIDTH), 0);
   TAV_RemoveTexture(id);
   TAV_FreeSurface(s);
+}
+
+// The window's pixels of a quad drawn with the texture bound, stretched and shrunk so that both
+// filters and several mip levels are sampled.
+Bytes DrawTextured(unsigned id) {
+  glViewport(0, 0, 64, 64);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 64, 0, 64, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBegin(GL_QUADS);  // magnified
+  glTexCoord2f(0, 0), glVertex2f(0, 0), glTexCoord2f(1, 0), glVertex2f(40, 0);
+  glTexCoord2f(1, 1), glVertex2f(40, 40), glTexCoord2f(0, 1), glVertex2f(0, 40);
+  glEnd();
+  glBegin(GL_QUADS);  // shrunk, unevenly: between the mip levels
+  glTexCoord2f(0, 0), glVertex2f(41, 0), glTexCoord2f(3, 0), glVertex2f(64, 0);
+  glTexCoord2f(3, 5), glVertex2f(64, 64), glTexCoord2f(0, 5), glVertex2f(41, 64);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  Bytes px(64 * 64 * 4);
+  TAV_PackedRows rows;
+  glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  return px;
+}
+
+TEST_F(GlLayer, DecodedDdsKeepsTheTexelsAndThePicture) {
+  if (!GLEW_EXT_texture_compression_s3tc) GTEST_SKIP() << "no S3TC on this driver";
+  TAV_Enable(0);
+  TAV_SetFilter(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+  TAV_surface* s = MakeDxt1(16, 8, 4, 4);
+  // Varied blocks: both colour orders (four colours, and three with transparent black).
+  for (int i = 0; i < s->compressed_size; ++i) s->pixels[i] = static_cast<unsigned char>(i * 73 + (i >> 3) * 29);
+  const unsigned compressed = TAV_GenTextureDDS(s);
+  TAV_SetDecodeCompressed(true);
+  const unsigned decoded = TAV_GenTextureDDS(s);
+  for (int l = 0; l < 4; ++l) {
+    const int w = std::max(16 >> l, 1), h = std::max(8 >> l, 1);
+    Bytes texels[2];
+    for (int k = 0; k < 2; ++k) {
+      glBindTexture(GL_TEXTURE_2D, k ? decoded : compressed);
+      EXPECT_EQ(LevelParam(l, GL_TEXTURE_WIDTH), w);
+      EXPECT_EQ(LevelParam(l, GL_TEXTURE_HEIGHT), h);
+      texels[k].resize(size_t(w) * h * 4);
+      TAV_PackedRows rows;
+      glGetTexImage(GL_TEXTURE_2D, l, GL_RGBA, GL_UNSIGNED_BYTE, texels[k].data());
+    }
+    EXPECT_EQ(texels[0], texels[1]) << "level " << l;
+    EXPECT_EQ(LevelParam(l, GL_TEXTURE_COMPRESSED), 0) << "level " << l;
+  }
+  EXPECT_EQ(TexParam(GL_TEXTURE_MAX_LEVEL), 3);
+  EXPECT_EQ(DrawTextured(compressed), DrawTextured(decoded));  // the same picture
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  TAV_RemoveTexture(compressed);
+  TAV_RemoveTexture(decoded);
+  TAV_FreeSurface(s);
+}
+
+// A texture with `levels` mip levels from size x size down, texel values from the seed.
+GLuint LeveledTexture(int size, int levels, unsigned seed) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  TAV_PackedRows rows;
+  for (int l = 0; l < levels; ++l, size = std::max(size / 2, 1)) {
+    Bytes px(size_t(size) * size * 4);
+    for (unsigned char& b : px) b = static_cast<unsigned char>(seed = seed * 1103515245u + 12345u);
+    glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  return id;
+}
+
+Bytes LevelRGBA(GLuint id, int level) {
+  glBindTexture(GL_TEXTURE_2D, id);
+  Bytes px(size_t(LevelParam(level, GL_TEXTURE_WIDTH)) * LevelParam(level, GL_TEXTURE_HEIGHT) * 4);
+  TAV_PackedRows rows;
+  glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return px;
+}
+
+TEST_F(GlLayer, PackTextureChannelsLevelByLevel) {
+  TAV_SetFilter(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+  TAV_SetWrap(GL_CLAMP_TO_EDGE);
+  const GLuint first = LeveledTexture(8, 4, 1), second = LeveledTexture(8, 4, 2), small = LeveledTexture(4, 3, 3);
+  struct Case {
+    GLuint a;
+    int channels;
+    GLuint b;
+  } cases[] = {{first, 3, second}, {first, 2, second}, {first, 0, second}, {first, 3, 0}, {0, 2, second}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.channels << " " << c.b);
+    const GLuint packed = TAV_PackTextureChannels(c.a, c.channels, c.b);
+    ASSERT_NE(packed, 0u);
+    glBindTexture(GL_TEXTURE_2D, packed);
+    EXPECT_EQ(TexParam(GL_TEXTURE_MAX_LEVEL), 3);
+    EXPECT_EQ(TexParam(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(TexParam(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    for (int l = 0; l < 4; ++l) {
+      const Bytes got = LevelRGBA(packed, l);
+      ASSERT_EQ(got.size(), size_t(8 >> l) * (8 >> l) * 4) << "level " << l;
+      const Bytes a = c.a ? LevelRGBA(c.a, l) : Bytes(got.size(), 0);
+      const Bytes b = c.b ? LevelRGBA(c.b, l) : Bytes(got.size(), 0);
+      Bytes want(got.size());
+      for (size_t i = 0; i < want.size(); ++i)
+        want[i] = int(i % 4) < c.channels ? a[i] : b[i / 4 * 4 + i % 4 - c.channels];
+      EXPECT_EQ(got, want) << "level " << l;
+    }
+    TAV_RemoveTexture(packed);
+  }
+  // A second texture without levels of the first's sizes is rescaled to them.
+  const GLuint packed = TAV_PackTextureChannels(first, 3, small);
+  glBindTexture(GL_TEXTURE_2D, packed);
+  EXPECT_EQ(LevelParam(0, GL_TEXTURE_WIDTH), 8);
+  EXPECT_EQ(LevelParam(3, GL_TEXTURE_WIDTH), 1);
+  EXPECT_EQ(TAV_PackTextureChannels(0, 3, 0), 0u);
+  EXPECT_EQ(TAV_PackTextureChannels(first, 5, second), 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  for (GLuint id : {packed, first, second, small}) TAV_RemoveTexture(id);
 }
 
 TEST_F(GlLayer, CreateTextureTypes) {
