@@ -4,6 +4,8 @@
 // ball with sky over ground. Leans on the engine's image reader and the content in the tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tav_image.h"
@@ -70,6 +72,30 @@ TEST(HudContent, OverlaysAreClearWhereTheInstrumentBelowShows) {
   }
   Picture bezel("ang.png");
   EXPECT_GT(bezel.Alpha(0.5f, 0.03f), 128);  // its ring is opaque
+}
+
+// The heading mark turns about the attitude instrument at 0.21 of the screen height where the
+// bezel has 0.13; the screen's speed readout lies only a little below the bezel, so a mark
+// reaching beyond the bezel covered the readout whenever the heading pointed down.
+TEST(HudContent, HeadingMarkStaysOnTheAttitudeBezel) {
+  Picture p("comarr.png");
+  ASSERT_NE(p.s, nullptr) << p.path;
+  ASSERT_EQ(p.W(), p.H());
+  const float half = 0.5f * static_cast<float>(p.W());
+  const float bezel = half * 0.13f / 0.21f, ball = half * 0.12f / 0.21f;
+  float farthest = 0.0f;
+  int shown = 0;
+  for (int y = 0; y < p.H(); ++y)
+    for (int x = 0; x < p.W(); ++x) {
+      const float fx = static_cast<float>(x) / static_cast<float>(p.W() - 1);
+      const float fy = static_cast<float>(y) / static_cast<float>(p.H() - 1);
+      if (p.Alpha(fx, fy) < 16) continue;
+      const float r = std::hypot(x + 0.5f - half, y + 0.5f - half);
+      farthest = std::max(farthest, r);
+      if (r > ball) shown++;
+    }
+  EXPECT_LE(farthest, bezel);  // never beyond the bezel's outer edge
+  EXPECT_GT(shown, 20);        // and visible on the ring, outside the ball
 }
 
 TEST(HudContent, AttitudeBallIsOpaqueSkyOverGround) {

@@ -241,10 +241,12 @@ void MakeTextures() {
     n.Line(100, 16, 236, 16, 14, kWhite);
     n.Line(236, 16, 252, 16, 7, kWhite);
     Png("gfx/meters/arrow.png", n);
-    // Heading mark of the attitude instrument: drawn at 1.6 times the bezel, so a pointer just
-    // outside the bezel at the top, clear elsewhere.
+    // Heading mark of the attitude instrument: drawn at 1.6 times the bezel (0.21 against 0.13 of
+    // the height), so the bezel's ring lies at 70..79 pixels from the centre here. The mark sits
+    // on that ring, clear elsewhere: it turns with the heading, and beyond the ring it would cover
+    // the speed readout that the screen shows just below the instrument.
     Image h(256, 256, kClear);
-    for (int y = 0; y < 20; ++y) h.Rect(128 - (y + 1) * 0.55f, 24.0f + y, 128 + (y + 1) * 0.55f, 25.0f + y, C(1, 0.45f, 0.2f));
+    for (int y = 0; y < 9; ++y) h.Rect(128 - (y + 1) * 0.9f, 50.0f + y, 128 + (y + 1) * 0.9f, 51.0f + y, C(1, 0.45f, 0.2f));
     Png("gfx/meters/comarr.png", h);
   }
   Png("gfx/meters/waittime.png", Dial("WAIT", 12, C(0.1f, 0.15f, 0.1f)));
