@@ -45,10 +45,26 @@ static bool ValidAction(int action) { return action >= 0 && action < ACTION_COUN
 
 // ---- readers ------------------------------------------------------------------------------
 
+// The part of the frame the keys are read for while a long frame is simulated in steps (none: the
+// whole frame).
+static bool s_key_window = false;
+static float s_key_from = 0.0f, s_key_to = 1.0f;
+
+void PlayerInputKeyWindow(float from, float to) {
+  s_key_window = true;
+  s_key_from = from;
+  s_key_to = to;
+}
+
+void PlayerInputKeyWindowEnd() { s_key_window = false; }
+
 void PlayerInputStateKeyboard(TAV_PlayerInputStateData* cell) {
   const int code = cell->index;
-  // A key tapped within one event pump (a frame at a few frames a second) counts for that frame.
-  if (code >= 0 && code <= 255)
+  // A key tapped within one event pump (a frame at a few frames a second) counts for that frame;
+  // in a step of a long frame, for the steps it was held in.
+  if (code >= 8 && code <= 255 && s_key_window)
+    cell->value = TAV_GetKeyboardHeldWithin(code, s_key_from, s_key_to) ? 1.0f : 0.0f;
+  else if (code >= 0 && code <= 255)
     cell->value = TAV_GetKeyboardState(code) || TAV_GetKeyboardPress(code) ? 1.0f : 0.0f;
   else if (code == 256)
     cell->value = TAV_GetMouseButton(3) ? 1.0f : 0.0f;

@@ -65,6 +65,10 @@ extern char TAV_keyboard_name[KEY_NAME_COUNT][KEY_NAME_SIZE];
 
 // Readers of the map's cells.
 void PlayerInputStateKeyboard(TAV_PlayerInputStateData* cell);
+// While a long frame is simulated as several 60 Hz steps, the keys read for the share [from, to]
+// of the frame (fractions 0..1) that the step stands for; End reads whole frames again.
+void PlayerInputKeyWindow(float from, float to);
+void PlayerInputKeyWindowEnd();
 void PlayerInputStateJoypad(TAV_PlayerInputStateData* cell);
 void PlayerInputStateJoypad2(TAV_PlayerInputStateData* cell);
 void PlayerInputStateJoypad3(TAV_PlayerInputStateData* cell);

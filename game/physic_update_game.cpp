@@ -528,8 +528,14 @@ void UpdateGame() {
   float physic_time = 0.0f;
   for (int i = 0; i < steps; i++) {
     g_rt = rt / static_cast<float>(steps);
+    // Each step reads the keys as they were in its share of the frame: a short tap steers for
+    // the steps it was held in, as it does at 60 frames a second.
+    if (steps > 1)
+      PlayerInputKeyWindow(static_cast<float>(i) / static_cast<float>(steps),
+                           static_cast<float>(i + 1) / static_cast<float>(steps));
     UpdateStep(i, steps, rt, frame_dt, physic_time);
   }
+  PlayerInputKeyWindowEnd();
   g_rt = rt;
   if (m_dynamicsWorld && frame_dt > 0.0f) g_physic_time = physic_time;
 }

@@ -44,6 +44,26 @@ void Typed(unsigned code) {
 }
 }  // namespace
 unsigned char TAV_global_press[256] = {};
+namespace {
+// The key transitions of the current pump with their times, and the keys held before it: a frame
+// simulated as several 60 Hz steps asks in which of them a key was held, so that a short tap at a
+// few frames a second steers for as long as it was held, not for the whole long frame.
+struct KeyEdge {
+  unsigned char code;
+  bool down;
+  Uint32 ms;
+};
+constexpr int kKeyEdgesMax = 256;
+KeyEdge g_key_edges[kKeyEdgesMax];
+int g_key_edge_count = 0;
+unsigned char g_state_before[256] = {};
+Uint32 g_pump_prev_ms = 0, g_pump_ms = 0;
+
+void KeyEdgeAdd(int code, bool down, Uint32 ms) {
+  if (code <= 0 || code > 255 || g_key_edge_count >= kKeyEdgesMax) return;
+  g_key_edges[g_key_edge_count++] = KeyEdge{static_cast<unsigned char>(code), down, ms};
+}
+}  // namespace
 tav_mouse_t TAV_global_mouse = {};
 bool TAV_global_grab_mouse = false;
 char TAV_DragFileName[TAV_DRAG_FILE_NAME_SIZE] = {};
@@ -339,6 +359,10 @@ void OnKey(const SDL_KeyboardEvent& e) {
   if (!TAV_WIN_STATUS || code <= 0) return;
   int generic = TAV_GenericKeyCode(code);
   if (generic <= 255) TAV_global_input[generic] = down ? 1 : 0;
+  if (!e.repeat) {
+    KeyEdgeAdd(code, down, e.timestamp);
+    if (generic != code) KeyEdgeAdd(generic, down, e.timestamp);
+  }
   if (down && !e.repeat) {
     // A press stays recorded for the pump even when its release follows in the same pump.
     if (code <= 255) TAV_global_press[code] = 1;
@@ -480,6 +504,8 @@ void ClearInputState() {
   memset(TAV_global_ascii, 0, sizeof TAV_global_ascii);
   g_typed_count = 0;
   memset(TAV_global_press, 0, sizeof TAV_global_press);
+  memset(g_state_before, 0, sizeof g_state_before);
+  g_key_edge_count = 0;
   memset(g_scancode_vk, 0, sizeof g_scancode_vk);
   memset(g_button_held, 0, sizeof g_button_held);
   TAV_global_mouse = tav_mouse_t{};
@@ -857,6 +883,8 @@ void TAV_GetEvent(TAV_Event& event) {
   memset(TAV_global_ascii, 0, sizeof TAV_global_ascii);
   g_typed_count = 0;
   memset(TAV_global_press, 0, sizeof TAV_global_press);
+  memcpy(g_state_before, TAV_global_state, sizeof g_state_before);
+  g_key_edge_count = 0;
   if (TAV_KEY_REPEAT) {
     TAV_GetEventFull(event);
   } else {
@@ -866,6 +894,8 @@ void TAV_GetEvent(TAV_Event& event) {
   // The developer windows are served by the same pump: no loop or thread of their own.
   TAV_GUIPump();
   TAV_GetKeyState();
+  g_pump_prev_ms = g_pump_ms;
+  g_pump_ms = SDL_GetTicks();
 }
 
 void TAV_GetKeyState() {
@@ -895,6 +925,32 @@ bool TAV_GetKeyboardEvent(int code) {
 
 bool TAV_GetKeyboardPress(int code) {
   return code >= 0 && code <= 255 && TAV_global_press[code] != 0;
+}
+
+bool TAV_GetKeyboardHeldWithin(int code, float from, float to) {
+  if (code < 0 || code > 255) return false;
+  const double span = static_cast<double>(g_pump_ms - g_pump_prev_ms);
+  const double t0 = from * span, t1 = to * span;
+  bool held = g_state_before[code] != 0, seen = false;
+  for (int i = 0; i < g_key_edge_count; ++i) {
+    const KeyEdge& edge = g_key_edges[i];
+    if (edge.code != code) continue;
+    seen = true;
+    // Times relative to the pump before; an event queued before it counts as at its start.
+    double t = static_cast<double>(static_cast<Sint32>(edge.ms - g_pump_prev_ms));
+    if (t < 0.0) t = 0.0;
+    if (t > span) t = span;
+    if (t <= t0) {
+      held = edge.down;
+    } else if (t <= t1) {
+      if (edge.down || held) return true;
+    } else {
+      break;
+    }
+  }
+  // Without transitions of its own in this pump (or a state set by hand) the key reads as before.
+  if (!seen) return TAV_GetKeyboardState(code) || TAV_GetKeyboardPress(code);
+  return held;
 }
 
 bool TAV_GetKeyboardAscii(int character) {

@@ -135,6 +135,10 @@ bool TAV_GetKeyboardAscii(int character);
 // count written. At a few frames a second a quick typist puts a whole word into one pump.
 int TAV_GetKeyboardTyped(unsigned char* out, int size);
 bool TAV_GetKeyboardPress(int code);  // went down during the last pump (key repeats excluded)
+// Whether the key was held at some moment between the fractions `from` and `to` (0..1) of the time
+// between the last two pumps, from the pump's timed key transitions; a key without transitions in
+// the last pump reads as held or pressed in it.
+bool TAV_GetKeyboardHeldWithin(int code, float from, float to);
 int TAV_GetKeyLastKeyNum();
 const char* TAV_GetKeyboardKeyName(int code);  // null above 257
 void TAV_GetMouseState(int& x, int& y);

@@ -382,6 +382,60 @@ TEST_F(TavWindow, KeyEventsOfTheWindowAreRecorded) {
   EXPECT_FALSE(TAV_GetKeyboardState(27));
 }
 
+// A long frame simulated in steps asks in which part of it a key was held: a tap early in the
+// frame reads as held early only; a key without transitions in the pump reads as before.
+TEST_F(TavWindow, KeyHeldWithinAPartOfTheFrame) {
+  ASSERT_TRUE(Open(100, 100));
+  const Uint32 id = SDL_GetWindowID(TAV_WIN_HWND);
+  auto key = [id](bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = id;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_SCANCODE_D;
+    e.key.keysym.sym = SDLK_d;
+    SDL_PushEvent(&e);
+  };
+  bool tested = false;
+  for (int tries = 0; tries < 5 && !tested; ++tries) {
+    Activate();
+    Pump();
+    // Held for the first third of a frame of about 0.6 s, then let go.
+    key(true);
+    SDL_Delay(150);
+    key(false);
+    SDL_Delay(450);
+    Pump();
+    if (!TAV_WIN_STATUS) continue;
+    tested = true;
+    EXPECT_TRUE(TAV_GetKeyboardHeldWithin('D', 0.0f, 0.1f));
+    EXPECT_TRUE(TAV_GetKeyboardHeldWithin('D', 0.1f, 0.2f));
+    EXPECT_FALSE(TAV_GetKeyboardHeldWithin('D', 0.5f, 0.75f));
+    EXPECT_FALSE(TAV_GetKeyboardHeldWithin('D', 0.75f, 1.0f));
+    EXPECT_TRUE(TAV_GetKeyboardHeldWithin('D', 0.0f, 1.0f));
+    EXPECT_FALSE(TAV_GetKeyboardState('D'));
+    // Pressed late in the frame and still held: only the late part, and all of the next frame.
+    SDL_Delay(450);
+    key(true);
+    SDL_Delay(150);
+    Pump();
+    EXPECT_FALSE(TAV_GetKeyboardHeldWithin('D', 0.0f, 0.5f));
+    EXPECT_TRUE(TAV_GetKeyboardHeldWithin('D', 0.9f, 1.0f));
+    SDL_Delay(100);
+    Pump();
+    EXPECT_TRUE(TAV_GetKeyboardHeldWithin('D', 0.0f, 0.1f));
+    key(false);
+    Pump();
+  }
+  EXPECT_TRUE(tested);
+  // A state set by hand, with no transitions: held in every part.
+  TAV_global_state['W'] = 1;
+  EXPECT_TRUE(TAV_GetKeyboardHeldWithin('W', 0.25f, 0.5f));
+  TAV_global_state['W'] = 0;
+  EXPECT_FALSE(TAV_GetKeyboardHeldWithin('W', 0.25f, 0.5f));
+  EXPECT_FALSE(TAV_GetKeyboardHeldWithin(300, 0.0f, 1.0f));
+}
+
 TEST_F(TavWindow, MousePositionsInClientCoordinates) {
   ASSERT_TRUE(Open(400, 300));
   Activate();
