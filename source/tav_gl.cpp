@@ -341,8 +341,8 @@ unsigned int TAV_PackTextureChannels(unsigned int first, int first_channels, uns
     return 0;
   }
   TAV_PackedRows rows;
-  GLuint id = 0;
-  glGenTextures(1, &id);
+  const GLuint id = NewBoundTexture();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   for (int level = 0; level < levels; ++level) {
     const int w = size[level][0], h = size[level][1];
     ReadLevelRGBA(first, level, w, h, a);
@@ -356,13 +356,6 @@ unsigned int TAV_PackTextureChannels(unsigned int first, int first_channels, uns
   free(a);
   free(b);
   glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, tav_global_wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, tav_global_wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tav_global_filter_min);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tav_global_filter_mag);
-  if (tav_global_anisotropy > 1)
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, tav_global_anisotropy);
   return id;
 }
 

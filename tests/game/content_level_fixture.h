@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -110,6 +111,22 @@ class ContentLevelBase : public tavtest::GlTest {
     GameFadeClear();
     for (int i = 0; i < 11; i++) stats[i] = 0;
     stats[10] = 1;  // tutorial done
+  }
+  // One 60 Hz frame of a mission: the game's update, then the mission logic as the last render
+  // stage runs it.
+  void Frame() {
+    g_timer += 17;
+    UpdateGame();
+    UpdateMission();
+  }
+  // The helicopter resting on the ground in the middle of the current part's first target.
+  void SetDownAtGoal() {
+    const game_missions_target_t& t = g_mission.part[g_mission.part_index].target[0];
+    const float x = t.target_point[0], z = t.target_point[2];
+    const float bottom = std::fabs(m_model[0].box_min[1]);
+    HelicopterDelete();
+    HelicopterCreate(&m_model[0], x, GetLandHeight(x, z) + bottom + 0.4f, z, vehicle[0].heading, vehicle[0].mass);
+    HelicopterReset();
   }
   std::string Log() { return tavtest::ReadText(log_); }
   std::string log_;

@@ -223,20 +223,11 @@ INSTANTIATE_TEST_SUITE_P(Maps, ContentLevel, ::testing::Range(1, 7));
 // other part is completed as its goal would.
 class ContentPeople : public ContentLevelBase, public ::testing::WithParamInterface<int> {
  protected:
-  void Frame() {
-    g_timer += 17;
-    UpdateGame();
-    UpdateMission();
-  }
-  // The helicopter resting on the ground in the middle of the current part's first target, the
-  // camera beside it (people animate and turn only near the camera).
+  // Set down at the goal with the camera beside it (people animate and turn only near the camera).
   void SetDownAtGoal() {
+    ContentLevelBase::SetDownAtGoal();
     const game_missions_target_t& t = g_mission.part[g_mission.part_index].target[0];
     const float x = t.target_point[0], z = t.target_point[2];
-    const float bottom = std::fabs(m_model[0].box_min[1]);
-    HelicopterDelete();
-    HelicopterCreate(&m_model[0], x, GetLandHeight(x, z) + bottom + 0.4f, z, vehicle[0].heading, vehicle[0].mass);
-    HelicopterReset();
     cam.x = x + 10.0f;
     cam.y = GetLandHeight(x, z) + 6.0f;
     cam.z = z;
@@ -384,20 +375,6 @@ INSTANTIATE_TEST_SUITE_P(Maps, ContentPeople, ::testing::Range(1, 6));
 // is booked.
 class ContentMissionRun : public ContentLevelBase {
  protected:
-  void Frame() {
-    g_timer += 17;
-    UpdateGame();
-    UpdateMission();
-  }
-  // The helicopter resting on the ground at the middle of the current part's first target.
-  void SetDownAtGoal() {
-    const game_missions_target_t& t = g_mission.part[g_mission.part_index].target[0];
-    const float x = t.target_point[0], z = t.target_point[2];
-    const float bottom = std::fabs(m_model[0].box_min[1]);
-    HelicopterDelete();
-    HelicopterCreate(&m_model[0], x, GetLandHeight(x, z) + bottom + 0.4f, z, vehicle[0].heading, vehicle[0].mass);
-    HelicopterReset();
-  }
   // Runs mission m of map 1 to its end; the frames it took, or -1 when it never ended.
   int Run(int m) {
     char path[96];

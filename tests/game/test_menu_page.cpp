@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input_events.h"
 #include "menu_input.h"
 #include "menu_page.h"
 #include "menu_screen.h"
@@ -231,36 +232,21 @@ TEST(ScreenInput, QuickPressesWithinOneFrameAreSeen) {
   MenuInput in;
   MenuPollInput(in);
   MenuInputHoldButtons();
-  auto button = [](bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.button = SDL_BUTTON_LEFT;
-    SDL_PushEvent(&e);
-  };
-  auto key = [](bool down, SDL_Scancode sc, SDL_Keycode sym) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-  };
-  button(true);
-  button(false);
+  tavtest::PushButton(true, SDL_BUTTON_LEFT);
+  tavtest::PushButton(false, SDL_BUTTON_LEFT);
   MenuPollInput(in);
   EXPECT_TRUE(in.click);
   EXPECT_FALSE(in.lheld);
   MenuPollInput(in);
   EXPECT_FALSE(in.click);
   // Held over several frames: one click.
-  button(true);
+  tavtest::PushButton(true, SDL_BUTTON_LEFT);
   MenuPollInput(in);
   EXPECT_TRUE(in.click);
   MenuPollInput(in);
   EXPECT_FALSE(in.click);
   EXPECT_TRUE(in.lheld);
-  button(false);
+  tavtest::PushButton(false, SDL_BUTTON_LEFT);
   MenuPollInput(in);
   EXPECT_FALSE(in.click);
   const struct {
@@ -272,8 +258,8 @@ TEST(ScreenInput, QuickPressesWithinOneFrameAreSeen) {
               {SDL_SCANCODE_LEFT, SDLK_LEFT, &MenuInput::left},
               {SDL_SCANCODE_RIGHT, SDLK_RIGHT, &MenuInput::right}};
   for (const auto& k : keys) {
-    key(true, k.sc, k.sym);
-    key(false, k.sc, k.sym);
+    tavtest::PushKey(true, k.sc, k.sym);
+    tavtest::PushKey(false, k.sc, k.sym);
     MenuPollInput(in);
     EXPECT_TRUE(in.*k.flag) << k.sym;
     MenuPollInput(in);
@@ -292,37 +278,26 @@ TEST(ScreenInput, ANameTypedWithinOneFrameKeepsItsOrder) {
   TAV_WIN_STATUS = true;
   MenuInput in;
   MenuPollInput(in);
-  auto text = [](const char* t) {
-    SDL_Event e = {};
-    e.type = SDL_TEXTINPUT;
-    snprintf(e.text.text, sizeof e.text.text, "%s", t);
-    SDL_PushEvent(&e);
-  };
+  // A key pressed and let go.
   auto key = [](SDL_Scancode sc, SDL_Keycode sym) {
-    for (bool down : {true, false}) {
-      SDL_Event e = {};
-      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.scancode = sc;
-      e.key.keysym.sym = sym;
-      SDL_PushEvent(&e);
-    }
+    tavtest::PushKey(true, sc, sym);
+    tavtest::PushKey(false, sc, sym);
   };
-  for (const char* c : {"A", "n", "n", "a"}) text(c);
+  for (const char* c : {"A", "n", "n", "a"}) tavtest::PushText(c);
   MenuPollInput(in);
   EXPECT_STREQ(in.typed, "Anna");
   MenuPollInput(in);
   EXPECT_STREQ(in.typed, "");
 
   char name[PROFILE_NAME_MAX + 1] = {};
-  for (const char* c : {"B", "o", "b"}) text(c);
+  for (const char* c : {"B", "o", "b"}) tavtest::PushText(c);
   key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
   MenuPollInput(in);
   EXPECT_FALSE(ProfileTypeChars(name, in.typed));
   EXPECT_STREQ(name, "Bo");
-  text("x");
+  tavtest::PushText("x");
   key(SDL_SCANCODE_RETURN, SDLK_RETURN);
-  text("y");  // after Enter: the name is made without it
+  tavtest::PushText("y");  // after Enter: the name is made without it
   MenuPollInput(in);
   EXPECT_TRUE(ProfileTypeChars(name, in.typed));
   EXPECT_STREQ(name, "Box");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "input_events.h"
 #include "tav.h"
 
 namespace {
@@ -231,27 +232,10 @@ class TavPump : public ::testing::Test {
   void Pump() { TAV_GetEvent(event_); }
 
   static void Key(bool down, int scancode, int sym, Uint16 mod = 0) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
+    tavtest::PushKey(down, scancode, sym, mod);
   }
-  static void Text(const char* utf8) {
-    SDL_Event e = {};
-    e.type = SDL_TEXTINPUT;
-    strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-    SDL_PushEvent(&e);
-  }
-  static void Button(bool down, int button) {
-    SDL_Event e = {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.button = static_cast<Uint8>(button);
-    SDL_PushEvent(&e);
-  }
+  static void Text(const char* utf8) { tavtest::PushText(utf8); }
+  static void Button(bool down, int button) { tavtest::PushButton(down, button); }
   static void Move(int x, int y) {
     SDL_Event e = {};
     e.type = SDL_MOUSEMOTION;

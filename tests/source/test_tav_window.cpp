@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "input_events.h"
 #include "tav.h"
 
 #ifndef GL_SAMPLE_BUFFERS
@@ -387,15 +388,7 @@ TEST_F(TavWindow, KeyEventsOfTheWindowAreRecorded) {
 TEST_F(TavWindow, KeyHeldWithinAPartOfTheFrame) {
   ASSERT_TRUE(Open(100, 100));
   const Uint32 id = SDL_GetWindowID(TAV_WIN_HWND);
-  auto key = [id](bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = id;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = SDL_SCANCODE_D;
-    e.key.keysym.sym = SDLK_d;
-    SDL_PushEvent(&e);
-  };
+  auto key = [id](bool down) { tavtest::PushKey(down, SDL_SCANCODE_D, SDLK_d, 0, id); };
   bool tested = false;
   for (int tries = 0; tries < 5 && !tested; ++tries) {
     Activate();
