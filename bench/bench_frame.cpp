@@ -21,6 +21,10 @@
 #include <map>
 #include <string>
 
+#include <GL/glew.h>
+
+#include <vector>
+
 #include "TAV_CascadedShadow.h"
 #include "birds.h"
 #include "buildings.h"
@@ -153,7 +157,27 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void FrameAtDetail(benchmark::State& state, int detail) {
+// With BENCH_FRAME_SHOT=prefix set, the frame on screen is written to prefix<detail>.ppm, so a
+// change meant to be cheaper can be checked for drawing the same picture.
+void SaveShownFrame(const char* tag) {
+  const char* prefix = getenv("BENCH_FRAME_SHOT");
+  if (!prefix || !*prefix) return;
+  std::vector<unsigned char> rgb(static_cast<size_t>(scwidth) * scheight * 3);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // The software renderer keeps the back buffer's picture after the swap.
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, scwidth, scheight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  const std::string path = std::string(prefix) + tag + ".ppm";
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return;
+  fprintf(f, "P6\n%d %d\n255\n", scwidth, scheight);
+  for (int y = scheight - 1; y >= 0; --y) fwrite(&rgb[static_cast<size_t>(y) * scwidth * 3], 1, static_cast<size_t>(scwidth) * 3, f);
+  fclose(f);
+}
+
+void FrameAtDetail(benchmark::State& state, int detail, const char* tag) {
   StartOnce();
   if (s_code != 0) {
     state.SkipWithError("start-up failed (no display or data?)");
@@ -188,6 +212,7 @@ void FrameAtDetail(benchmark::State& state, int detail) {
     }
   }
   timestesting = false;
+  SaveShownFrame(tag);
   for (const auto& s : sum) state.counters[s.first + "ms"] = 1000.0 * s.second / frames;
   for (const auto& s : cpu) state.counters[s.first + "cpu"] = 1000.0 * s.second / frames;
   for (const auto& s : main_cpu) state.counters[s.first + "main"] = 1000.0 * s.second / frames;
@@ -202,7 +227,7 @@ void FrameAtDetail(benchmark::State& state, int detail) {
 }
 
 
-void BM_FrameLowestDetail(benchmark::State& state) { FrameAtDetail(state, 0); }
+void BM_FrameLowestDetail(benchmark::State& state) { FrameAtDetail(state, 0, "lowest"); }
 // The lowest detail with every optional effect off (anti-aliasing, bloom, depth of field, motion
 // blur): what a first start on a software renderer chooses.
 void BM_FrameLowestNoEffects(benchmark::State& state) {
@@ -210,13 +235,13 @@ void BM_FrameLowestNoEffects(benchmark::State& state) {
   const bool bloom = showbloom, dof = showdof, blur = showmotionblur;
   antialias = -1;
   showbloom = showdof = showmotionblur = false;
-  FrameAtDetail(state, 0);
+  FrameAtDetail(state, 0, "lowest_no_effects");
   antialias = aa;
   showbloom = bloom;
   showdof = dof;
   showmotionblur = blur;
 }
-void BM_FrameDefaultDetail(benchmark::State& state) { FrameAtDetail(state, 2); }
+void BM_FrameDefaultDetail(benchmark::State& state) { FrameAtDetail(state, 2, "default"); }
 BENCHMARK(BM_FrameLowestDetail)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLowestNoEffects)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDefaultDetail)->MinTime(3.0)->Unit(benchmark::kMillisecond);
@@ -270,7 +295,9 @@ void BM_EnvironmentAtDetail(benchmark::State& state) {
     return;
   }
   PopulateEnvironment();
-  FrameAtDetail(state, static_cast<int>(state.range(0)));
+  const int detail = static_cast<int>(state.range(0));
+  const std::string tag = "environment" + std::to_string(detail);
+  FrameAtDetail(state, detail, tag.c_str());
   skyboxchange = 0.0f;
   raindensity = 0.0f;
 }
