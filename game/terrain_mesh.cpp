@@ -298,6 +298,10 @@ void DrawTerrain() {
   for (int u = 13; u >= 0; u--)
     if (u != 6) BindUnit(u, units[u]);
   useTerrain(g_shadow_power);
+  // The ground is opaque (alpha 1 passes any alpha test), and with the alpha test on a software
+  // renderer shades every fragment before the depth test: off, the hidden ground is skipped.
+  const GLboolean alpha_test = glIsEnabled(GL_ALPHA_TEST);
+  glDisable(GL_ALPHA_TEST);
   if (s_terrain_blocks.empty() || !FrustumSet(g_Frustum)) {
     terrain_drawn_vertices = maxvbo;
     DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP);
@@ -332,6 +336,7 @@ void DrawTerrain() {
     for (GLsizei c : counts) terrain_drawn_vertices += c;
     DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &firsts, &counts);
   }
+  if (alpha_test) glEnable(GL_ALPHA_TEST);
   glUseProgram(0);
 }
 
