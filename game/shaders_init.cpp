@@ -52,12 +52,13 @@ void F(const char* name, float a, float b) {
 void F(const char* name, float a, float b, float c, float d) {
   glUniform4f(glGetUniformLocation(g_current, name), a, b, c, d);
 }
-// The four cascade depth maps on units 16..19.
+// The four cascade depth maps on units 16..19, and their array on unit 20.
 void Cascades() {
   S("tex0", 16);
   S("tex1", 17);
   S("tex2", 18);
   S("tex3", 19);
+  S("shadowmaps", 20);  // the same maps as one array texture
 }
 bool Use(GLuint program) {
   g_current = program;

@@ -1,3 +1,4 @@
+#extension GL_EXT_texture_array : enable
 // Terrain: the map's normal map over the whole map; grass and bare ground in patches of a few
 // hundred units (so the land far off is not one flat colour), dirt on gentle slopes, rock on steep
 // ones, sand near the sea, roads; near the camera the detail, dirt and rock
@@ -17,10 +18,7 @@ uniform sampler2D GroundMap;
 uniform sampler2D cShadowMap;
 uniform sampler2D SDetailMap;
 uniform sampler2D NDetailMap;
-uniform sampler2DShadow tex0;
-uniform sampler2DShadow tex1;
-uniform sampler2DShadow tex2;
-uniform sampler2DShadow tex3;
+uniform sampler2DArrayShadow shadowmaps;
 uniform float texscale;
 uniform float detailsize;
 uniform float LightAtten;
@@ -47,15 +45,18 @@ varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
 
+// The sun's shadow: the first cascade whose far bound lies beyond the fragment, read with one
+// lookup in that cascade's layer (a software renderer would pay for every branch of a choice
+// between four maps). Beyond the last cascade nothing is in shadow.
 float CascadeShadow(float dist) {
-  float z = gl_FragCoord.z;
-  vec4 p;
-  float s = 1.0;
+  vec4 inside = vec4(lessThan(vec4(gl_FragCoord.z), far_d));
+  vec4 pick = inside * vec4(1.0, 1.0 - inside.x, (1.0 - inside.x) * (1.0 - inside.y),
+                            (1.0 - inside.x) * (1.0 - inside.y) * (1.0 - inside.z));
+  vec3 p = shadowc0.xyz * pick.x + shadowc1.xyz * pick.y + shadowc2.xyz * pick.z + shadowc3.xyz * pick.w;
   vec3 o = vec3(shadowtexsize * 0.5, shadowtexsize * 0.5, -shadowbias);
-  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, p.xyz + o).r; }
-  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, p.xyz + o).r; }
-  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, p.xyz + o).r; }
-  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, p.xyz + o).r; }
+  float layer = dot(pick, vec4(0.0, 1.0, 2.0, 3.0));
+  float s = shadow2DArray(shadowmaps, vec4(p.xy + o.xy, layer, p.z + o.z)).r;
+  s = mix(1.0, s, dot(pick, vec4(1.0)));
   float fade = clamp((shadowsize - dist) / max(shadowdistfade, 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }

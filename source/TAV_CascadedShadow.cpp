@@ -18,6 +18,10 @@ namespace {
 
 tav_cascaded_shadow_t& cs = tav_cascaded_shadow;
 
+GLuint s_array = 0;            // the maps as the layers of one array texture, 0 when none
+bool s_views = false;          // the four maps are views of the array's layers
+bool s_views_allowed = true;
+
 constexpr float kBias[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f};
 
 // out = a x b, column-major 4 x 4 (out may not alias a or b).
@@ -163,21 +167,48 @@ void TAV_CascadedShadowFreeFBO() {
   cs.fbo = 0;
 }
 
+// The depth-map sampler settings: linear filtering (2 x 2 comparisons), clamped, compared.
+void DepthMapParameters(GLenum target) {
+  glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
+  glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
 void TAV_CascadedShadowInitTexure(int size) {
   cs.size = size;
+  // The four maps are also the layers of one array texture, so that a lit program can pick its
+  // cascade's layer and read one map instead of all four. Where the maps can be views of the
+  // array's layers they share its memory; otherwise each map is copied into its layer once drawn.
+  s_views = false;
+  s_array = 0;
+  if (size > 0 && GLEW_EXT_texture_array && glTexImage3D) {
+    glGenTextures(1, &s_array);
+    glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, s_array);
+    DepthMapParameters(GL_TEXTURE_2D_ARRAY_EXT);
+    if (s_views_allowed && GLEW_ARB_texture_view && GLEW_ARB_texture_storage) {
+      glTexStorage3D(GL_TEXTURE_2D_ARRAY_EXT, 1, GL_DEPTH_COMPONENT32F, size, size, 4);
+      s_views = true;
+    } else {
+      glTexImage3D(GL_TEXTURE_2D_ARRAY_EXT, 0, GL_DEPTH_COMPONENT32F, size, size, 4, 0,
+                   GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, 0);
+  }
   glGenTextures(4, cs.texture);
-  for (unsigned int id : cs.texture) {
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+  for (int i = 0; i < 4; i++) {
+    if (s_views)
+      glTextureView(cs.texture[i], GL_TEXTURE_2D, s_array, GL_DEPTH_COMPONENT32F, 0, 1,
+                    static_cast<GLuint>(i), 1);
+    glBindTexture(GL_TEXTURE_2D, cs.texture[i]);
+    DepthMapParameters(GL_TEXTURE_2D);
+    if (!s_views)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT,
+                   GL_FLOAT, nullptr);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -187,7 +218,14 @@ void TAV_CascadedShadowFreeTexure() {
     if (id) glDeleteTextures(1, &id);
     id = 0;
   }
+  if (s_array) glDeleteTextures(1, &s_array);
+  s_array = 0;
+  s_views = false;
 }
+
+unsigned int TAV_CascadedShadowArray() { return s_array; }
+
+void TAV_CascadedShadowAllowViews(bool allow) { s_views_allowed = allow; }
 
 void TAV_CascadedShadowRegenerateTexure(int size) {
   TAV_CascadedShadowFreeTexure();
@@ -279,6 +317,11 @@ void TAV_CascadedShadowGenerateShadowMap(dVector light, dMatrix camera) {
     glClear(GL_DEPTH_BUFFER_BIT);
     if (cs.update) cs.update();
     if (cs.render) cs.render(i);
+    if (s_array && !s_views) {
+      glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, s_array);
+      glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY_EXT, 0, 0, 0, i, 0, 0, cs.size, cs.size);
+      glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, 0);
+    }
     Multiply(cs.light_matrix[i], projection, view);
   }
 
@@ -320,6 +363,8 @@ void TAV_CascadedShadowUpdateFarBound() {
     glMatrixMode(GL_TEXTURE);
     glLoadMatrixf(full);
   }
+  glActiveTexture(GL_TEXTURE16 + 4);
+  glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, s_array);
   glActiveTexture(GL_TEXTURE0);
   glMatrixMode(GL_MODELVIEW);
 }

@@ -60,6 +60,11 @@ void TAV_CascadedShadowCameraInverse(float* out, const float* in);
 void overviewCam();
 // True while the framebuffer and the depth maps exist and the framebuffer is complete.
 bool TAV_CascadedShadowReady();
+// The four maps as the layers of one array texture (0 when the driver has none), bound on unit 20
+// with the maps; a lit program reads its cascade's layer there with one lookup.
+unsigned int TAV_CascadedShadowArray();
+// Tests: false makes the maps plain textures copied into the array's layers.
+void TAV_CascadedShadowAllowViews(bool allow);
 
 // The shadow-quality presets (0 off .. 4); defined by the game, which owns the settings.
 void TAV_SetShadowQuality(int quality);

@@ -1,11 +1,12 @@
 // Cascaded shadow maps: split distances, the crop of each cascade for a known camera and sun, the
-// caster bounds' stretch, the far bounds and texture matrices, the quality presets and the
-// framebuffer they make.
+// caster bounds' stretch, the far bounds and texture matrices, the maps' array, the quality
+// presets and the framebuffer they make.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
 #include <cmath>
+#include <vector>
 
 #include "TAV_CascadedShadow.h"
 #include "gl_env.h"
@@ -284,6 +285,50 @@ TEST_F(ShadowGl, IncompleteFramebufferSwitchesShadowsOff) {
   TAV_CascadedShadowGenerateShadowMap(dVector(0, 1, 0, 0), Camera());
   EXPECT_EQ(g_casters, 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Each cascade clears its map to its own depth, so the maps tell which cascade filled them.
+void ClearToCascadeDepth(int cascade) {
+  glClearDepth(0.125 * (cascade + 1));
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearDepth(1.0);
+}
+
+// The maps are also the layers of one array texture, bound on unit 20: whether the maps share the
+// array's memory or are copied into it, layer i holds what cascade i drew, and so does map i.
+TEST_F(ShadowGl, ArrayLayersHoldTheCascadeMaps) {
+  for (bool views : {true, false}) {
+    SCOPED_TRACE(views ? "views" : "copies");
+    TAV_CascadedShadowAllowViews(views);
+    TAV_CascadedShadowRegenerateTexure(32);
+    TAV_CascadedShadowAssignRender(ClearToCascadeDepth);
+    tav_cascaded_shadow.size = 32;
+    TAV_CascadedShadowGenerateShadowMap(dVector(0, 1, 0, 0), Camera());
+    const GLuint array = TAV_CascadedShadowArray();
+    ASSERT_NE(array, 0u);
+    std::vector<float> layers(32 * 32 * 4, -1.0f), map(32 * 32, -1.0f);
+    glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, array);
+    glGetTexImage(GL_TEXTURE_2D_ARRAY_EXT, 0, GL_DEPTH_COMPONENT, GL_FLOAT, layers.data());
+    glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, 0);
+    for (int i = 0; i < 4; i++) {
+      const float depth = 0.125f * static_cast<float>(i + 1);
+      EXPECT_NEAR(layers[static_cast<size_t>(i) * 32 * 32 + 5 * 32 + 7], depth, 1e-6f) << i;
+      glBindTexture(GL_TEXTURE_2D, tav_cascaded_shadow.texture[i]);
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, map.data());
+      EXPECT_NEAR(map[5 * 32 + 7], depth, 1e-6f) << i;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    TAV_CascadedShadowUpdateFarBound();
+    glActiveTexture(GL_TEXTURE20);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY_EXT, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), array);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  TAV_CascadedShadowAllowViews(true);
+  TAV_CascadedShadowFreeTexure();
+  EXPECT_EQ(TAV_CascadedShadowArray(), 0u);
 }
 
 TEST_F(ShadowGl, DebugViewDrawsWithoutTheViewProgram) {

@@ -356,10 +356,11 @@ std::vector<TableRow> LoaderTable() {
        {{"specularpower", {0.2f}}, {"glassenv", {1}}, {"bodyenv", {0.01f}}, {"spec_o", {0.1f}}, {"spec_h", {0.4f}}}},
       {&fx_cockpit, "cockpit", with({{"normal_texture", 7}, {"color_texture", 0}, {"env_texture2", 11}}),
        {{"specularpower", {0.2f}}, {"spec_o", {0.9f}}, {"spec_h", {2}}, {"bodyenv", {1.5f}}}},
+      // The ground reads the cascades as the layers of one array texture.
       {&fx_terrain, "terrain",
-       with({{"NormalMap", 0}, {"ColorMap", 1}, {"SandMap", 2}, {"RockMap", 3}, {"DirtMap", 5},
-             {"DirtNMap", 7}, {"DetailMap", 9}, {"GroundMap", 10}, {"cShadowMap", 11},
-             {"SDetailMap", 12}, {"NDetailMap", 13}}),
+       {{"NormalMap", 0}, {"ColorMap", 1}, {"SandMap", 2}, {"RockMap", 3}, {"DirtMap", 5},
+        {"DirtNMap", 7}, {"DetailMap", 9}, {"GroundMap", 10}, {"cShadowMap", 11},
+        {"SDetailMap", 12}, {"NDetailMap", 13}, {"shadowmaps", 20}},
        {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
       {&fx_sky, "sky", {{"texture0", 0}, {"texture1", 1}, {"texture2", 2}, {"texture3", 3}}, {}},
       {&fx_alpharays, "alpharays", {{"dtexture", 0}, {"depth", 1}}, {{"dist", {0.01f, 200}}}},
@@ -740,7 +741,9 @@ TEST_F(ShaderTest, BindersUploadExactlyTheirUniforms) {
       GLenum type = 0;
       glGetActiveUniform(*c.program, u, sizeof(name), nullptr, &size, &type, name);
       std::string n(name);
-      if (n.compare(0, 3, "gl_") == 0 || type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW) continue;
+      if (n.compare(0, 3, "gl_") == 0 || type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW ||
+          type == GL_SAMPLER_2D_ARRAY_SHADOW_EXT)
+        continue;
       if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
       EXPECT_EQ(known.count(n), 1u) << n << " is read but neither uploaded nor fixed";
     }
