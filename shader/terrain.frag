@@ -30,9 +30,8 @@ uniform vec3 lpos;
 uniform float modyf;
 uniform float ShadowPower;
 varying vec4 shadowc0;
-varying vec4 shadowc1;
-varying vec4 shadowc2;
-varying vec4 shadowc3;
+uniform vec3 cascadescale[4];
+uniform vec3 cascadeoffset[4];
 uniform float shadowsize;
 uniform float shadowbias;
 uniform float shadowdistfade;
@@ -47,12 +46,15 @@ varying vec4 eyepos;
 
 // The sun's shadow: the first cascade whose far bound lies beyond the fragment, read with one
 // lookup in that cascade's layer (a software renderer would pay for every branch of a choice
-// between four maps). Beyond the last cascade nothing is in shadow.
+// between four maps). The fragment's place in cascade 0 is scaled and moved into the chosen
+// cascade, so one position is carried instead of four. Beyond the last cascade nothing is in shadow.
 float CascadeShadow(float dist) {
   vec4 inside = vec4(lessThan(vec4(gl_FragCoord.z), far_d));
   vec4 pick = inside * vec4(1.0, 1.0 - inside.x, (1.0 - inside.x) * (1.0 - inside.y),
                             (1.0 - inside.x) * (1.0 - inside.y) * (1.0 - inside.z));
-  vec3 p = shadowc0.xyz * pick.x + shadowc1.xyz * pick.y + shadowc2.xyz * pick.z + shadowc3.xyz * pick.w;
+  vec3 scale = cascadescale[0] * pick.x + cascadescale[1] * pick.y + cascadescale[2] * pick.z + cascadescale[3] * pick.w;
+  vec3 offset = cascadeoffset[0] * pick.x + cascadeoffset[1] * pick.y + cascadeoffset[2] * pick.z + cascadeoffset[3] * pick.w;
+  vec3 p = shadowc0.xyz * scale + offset;
   vec3 o = vec3(shadowtexsize * 0.5, shadowtexsize * 0.5, -shadowbias);
   float layer = dot(pick, vec4(0.0, 1.0, 2.0, 3.0));
   float s = shadow2DArray(shadowmaps, vec4(p.xy + o.xy, layer, p.z + o.z)).r;

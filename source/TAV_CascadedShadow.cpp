@@ -21,6 +21,10 @@ tav_cascaded_shadow_t& cs = tav_cascaded_shadow;
 GLuint s_array = 0;            // the maps as the layers of one array texture, 0 when none
 bool s_views = false;          // the four maps are views of the array's layers
 bool s_views_allowed = true;
+// Each cascade's projection (crop x orthographic box): scale and offset per axis, nothing else.
+float s_projection[4][16];
+float s_cascade_scale[4][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+float s_cascade_offset[4][3] = {};
 
 constexpr float kBias[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f};
 
@@ -225,6 +229,9 @@ void TAV_CascadedShadowFreeTexure() {
 
 unsigned int TAV_CascadedShadowArray() { return s_array; }
 
+const float* TAV_CascadedShadowCascadeScale() { return &s_cascade_scale[0][0]; }
+const float* TAV_CascadedShadowCascadeOffset() { return &s_cascade_offset[0][0]; }
+
 void TAV_CascadedShadowAllowViews(bool allow) { s_views_allowed = allow; }
 
 void TAV_CascadedShadowRegenerateTexure(int size) {
@@ -323,6 +330,7 @@ void TAV_CascadedShadowGenerateShadowMap(dVector light, dMatrix camera) {
       glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, 0);
     }
     Multiply(cs.light_matrix[i], projection, view);
+    memcpy(s_projection[i], projection, sizeof(projection));
   }
 
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -362,6 +370,18 @@ void TAV_CascadedShadowUpdateFarBound() {
     glActiveTexture(GL_TEXTURE2 + i);
     glMatrixMode(GL_TEXTURE);
     glLoadMatrixf(full);
+    // The cascades share the light's view and differ only by their box, so cascade i's map
+    // position is cascade 0's scaled and moved per axis: row r of the biased matrix is
+    // 0.5 x (box scale x view row r) + (0.5 x box offset + 0.5) x (0, 0, 0, 1).
+    for (int r = 0; r < 3; r++) {
+      const float s0 = s_projection[0][r * 5], si = s_projection[i][r * 5];
+      const float k = s0 != 0.0f ? si / s0 : 1.0f;
+      s_cascade_scale[i][r] = k;
+      s_cascade_offset[i][r] = 0.5f * (s_projection[i][12 + r] + 1.0f) - k * 0.5f * (s_projection[0][12 + r] + 1.0f);
+    }
+  }
+  for (int i = split; i < 4; i++) {
+    for (int r = 0; r < 3; r++) s_cascade_scale[i][r] = 1.0f, s_cascade_offset[i][r] = 0.0f;
   }
   glActiveTexture(GL_TEXTURE16 + 4);
   glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, s_array);

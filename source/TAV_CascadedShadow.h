@@ -63,6 +63,11 @@ bool TAV_CascadedShadowReady();
 // The four maps as the layers of one array texture (0 when the driver has none), bound on unit 20
 // with the maps; a lit program reads its cascade's layer there with one lookup.
 unsigned int TAV_CascadedShadowArray();
+// Per cascade (3 floats each, 4 cascades): cascade i's map position is cascade 0's (texture
+// matrix 2) times scale i plus offset i, per axis; refreshed with the far bounds. A program can so
+// carry one position and still read any cascade.
+const float* TAV_CascadedShadowCascadeScale();
+const float* TAV_CascadedShadowCascadeOffset();
 // Tests: false makes the maps plain textures copied into the array's layers.
 void TAV_CascadedShadowAllowViews(bool allow);
 

@@ -220,6 +220,29 @@ TEST_F(ShadowGl, FarBoundsAndTextureMatrices) {
       EXPECT_NEAR(t[c * 4 + 2], 0.5f * l[c * 4 + 2] + 0.5f * l[c * 4 + 3], 1e-5f);
     }
   }
+  // Each cascade's map position is the first cascade's, scaled and moved per axis.
+  float first[16];
+  glActiveTexture(GL_TEXTURE2);
+  glGetFloatv(GL_TEXTURE_MATRIX, first);
+  const float* scale = TAV_CascadedShadowCascadeScale();
+  const float* offset = TAV_CascadedShadowCascadeOffset();
+  const float points[3][4] = {{0, 0, -1, 1}, {3, -2, -40, 1}, {-20, 5, -200, 1}};
+  for (int i = 0; i < 3; i++) {
+    float t[16];
+    glActiveTexture(GL_TEXTURE2 + i);
+    glGetFloatv(GL_TEXTURE_MATRIX, t);
+    for (const float* p : points)
+      for (int r = 0; r < 3; r++) {
+        const float want = t[r] * p[0] + t[4 + r] * p[1] + t[8 + r] * p[2] + t[12 + r] * p[3];
+        const float base = first[r] * p[0] + first[4 + r] * p[1] + first[8 + r] * p[2] + first[12 + r] * p[3];
+        EXPECT_NEAR(base * scale[i * 3 + r] + offset[i * 3 + r], want, 1e-4f) << i << " " << r;
+      }
+  }
+  // A cascade beyond the count keeps the first cascade's place.
+  for (int r = 0; r < 3; r++) {
+    EXPECT_EQ(scale[9 + r], 1.0f);
+    EXPECT_EQ(offset[9 + r], 0.0f);
+  }
   glActiveTexture(GL_TEXTURE0);
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
