@@ -198,29 +198,27 @@ void StencilBall(float r, float roll, float pitch, float half) {
   glDisable(GL_STENCIL_TEST);
 }
 
-// The same through textures (HUD): the mask disk into texturemenu, the ball into
-// backgroundtexture, then the disk onto the frame with the masking program.
+// The same on the screen HUD, drawn straight onto the frame: the disk itself carries the texture
+// coordinates that the turned, pitch-shifted square has at each point, so it shows exactly the
+// square's pixels inside the disk. Masking through a disk in one texture and the square in another
+// gave the same picture but switched the render target three times per disk, and every switch
+// waits for the software rasterizer.
 void TextureBall(float r, float roll, float pitch, float half) {
-  glClearColor(0, 0, 0, 1);
-  Target(texturemenu);
-  ClearAround(r, GL_COLOR_BUFFER_BIT);  // the masking disk below reads the two only inside itself
-  UntexturedDisk(r);
-  Target(backgroundtexture);
-  ClearAround(r, GL_COLOR_BUFFER_BIT);
-  glPushMatrix();
-  glRotatef(roll, 0, 0, 1);
-  DrawBQuad(static_cast<int>(gTexture[70]), 0, 1, -pitch / 180.0f, 1.0f - pitch / 180.0f, -half, half, half, -half);
-  glPopMatrix();
-  Target(textureframe);
-  useAlphaminimap();
-  if (glActiveTexture) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, texturemenu);
-    glActiveTexture(GL_TEXTURE0);
-  }
-  glBindTexture(GL_TEXTURE_2D, backgroundtexture);
+  const float a = roll * 0.017453292f, c = std::cos(a) / (2.0f * half), sn = std::sin(a) / (2.0f * half);
+  // The square spans s 0..1 over x -half..half and t t0..t0 + 1 over y half..-half, turned by roll.
+  const GLfloat splane[4] = {c, sn, 0.0f, 0.5f};
+  const GLfloat tplane[4] = {sn, -c, 0.0f, 0.5f - pitch / 180.0f};
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+  glTexGenfv(GL_S, GL_EYE_PLANE, splane);  // taken in the instrument's frame
+  glTexGenfv(GL_T, GL_EYE_PLANE, tplane);
+  glEnable(GL_TEXTURE_GEN_S);
+  glEnable(GL_TEXTURE_GEN_T);
+  glBindTexture(GL_TEXTURE_2D, gTexture[70]);
   RenderDisk(r);
-  if (glUseProgram) glUseProgram(0);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glClearColor(0, 0, 0, 1);
 }
 
 }  // namespace
