@@ -136,8 +136,6 @@ struct t_hud_values {
 t_hud_values HudValues(const t_instrument_readout& r, bool plane, float torque_input);
 
 void DrawCockpitCircles(bool toTexture, int hours, int minutes, int seconds);
-// Releases the depth-stencil buffer the panel draws with (made by the first panel frame).
-void FreePanelStencil();
 void DrawTimMeter(float heading, int hours, int minutes, int seconds);
 void DrawAngMeter2(float roll, float pitch, float heading);
 void DrawSpeedMeter2(float forward, float side, float total);

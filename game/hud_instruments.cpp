@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "TAV_Physic.h"
 #include "airplane.h"
@@ -35,7 +37,9 @@ t_instrument_readout current{};
 float W() { return static_cast<float>(scwidth); }
 float H() { return static_cast<float>(scheight); }
 
-void Square(GLuint texture, float r) { DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, -r, r, r, -r); }
+void LayerQuad(GLuint texture, float s0, float s1, float t0, float t1, float x0, float x1, float y0, float y1);
+
+void Square(GLuint texture, float r) { LayerQuad(texture, 0, 1, 0, 1, -r, r, r, -r); }
 
 void Needle(float length, float width) {
   DrawBQuad(static_cast<int>(gTexture[29]), 0, 1, 0, 1, -length * H(), length * H(), width * H(), -width * H());
@@ -100,127 +104,223 @@ void Target(GLuint texture) {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
 }
 
-// The panel's attitude mask needs a stencil buffer, and the screen framebuffer holds a depth
-// texture only: while the panel is drawn, a packed depth-stencil renderbuffer of the screen's size
-// takes the depth attachment's place.
-GLuint g_panel_stencil = 0;
-int g_panel_stencil_w = 0, g_panel_stencil_h = 0;
-GLint g_saved_depth_type = GL_NONE, g_saved_depth_name = 0;
-
-void RestorePanelDepth() {
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
-  if (g_saved_depth_type == GL_TEXTURE)
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D,
-                              static_cast<GLuint>(g_saved_depth_name), 0);
-  else
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
-                                 g_saved_depth_type == GL_RENDERBUFFER_EXT ? static_cast<GLuint>(g_saved_depth_name) : 0);
-}
-
-// True when the bound framebuffer now has the stencil; false leaves it as it was.
-bool AttachPanelStencil() {
-  if (!glGenRenderbuffersEXT || !glFramebufferRenderbufferEXT || !glCheckFramebufferStatusEXT ||
-      !glGetFramebufferAttachmentParameterivEXT)
-    return false;
-  GLint bound = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
-  if (bound == 0) return false;
-  const int w = scwidth > 0 ? scwidth : 1, h = scheight > 0 ? scheight : 1;
-  if (!g_panel_stencil || g_panel_stencil_w != w || g_panel_stencil_h != h) {
-    if (!g_panel_stencil) glGenRenderbuffersEXT(1, &g_panel_stencil);
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, g_panel_stencil);
-    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH24_STENCIL8_EXT, w, h);
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-    g_panel_stencil_w = w;
-    g_panel_stencil_h = h;
-  }
-  g_saved_depth_type = GL_NONE;
-  g_saved_depth_name = 0;
-  glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT, &g_saved_depth_type);
-  if (g_saved_depth_type != GL_NONE)
-    glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &g_saved_depth_name);
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, g_panel_stencil);
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, g_panel_stencil);
-  if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT) return true;
-  RestorePanelDepth();
-  return false;
-}
-
-// Clears the given buffers only inside the square [-r, r] around the current origin (the 2-D
-// screen's model-view maps it to window pixels), with a pixel to spare. The attitude masks write
-// and read their buffers only inside their disk, so the rest need not be cleared: a full-screen
-// clear cost more than the rest of the instrument (a stencil clear of the packed depth-stencil
-// buffer touches every depth value too).
-void ClearAround(float r, GLbitfield buffers) {
-  GLfloat m[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, m);
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (float sx : {-r, r})
-    for (float sy : {-r, r}) {
-      const float x = m[0] * sx + m[4] * sy + m[12], y = m[1] * sx + m[5] * sy + m[13];
-      x0 = std::min(x0, x);
-      x1 = std::max(x1, x);
-      y0 = std::min(y0, y);
-      y1 = std::max(y1, y);
+// The window rectangle (x, y, width, height) holding the object-space rectangle [x0, x1] x [y0, y1]
+// under the current model-view, projection and viewport, with two pixels to spare.
+void WindowBox(float x0, float x1, float y0, float y1, GLint box[4]) {
+  GLfloat mv[16], pr[16];
+  GLint vp[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  glGetFloatv(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+  for (float ox : {x0, x1})
+    for (float oy : {y0, y1}) {
+      const float ex = mv[0] * ox + mv[4] * oy + mv[12], ey = mv[1] * ox + mv[5] * oy + mv[13];
+      const float ez = mv[2] * ox + mv[6] * oy + mv[14], ew = mv[3] * ox + mv[7] * oy + mv[15];
+      const float cx = pr[0] * ex + pr[4] * ey + pr[8] * ez + pr[12] * ew;
+      const float cy = pr[1] * ex + pr[5] * ey + pr[9] * ez + pr[13] * ew;
+      const float cw = pr[3] * ex + pr[7] * ey + pr[11] * ez + pr[15] * ew;
+      const float wx = static_cast<float>(vp[0]) + (cx / cw + 1.0f) * 0.5f * static_cast<float>(vp[2]);
+      const float wy = static_cast<float>(vp[1]) + (cy / cw + 1.0f) * 0.5f * static_cast<float>(vp[3]);
+      lx = std::min(lx, wx);
+      hx = std::max(hx, wx);
+      ly = std::min(ly, wy);
+      hy = std::max(hy, wy);
     }
-  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  GLint box[4];
-  glGetIntegerv(GL_SCISSOR_BOX, box);
-  glEnable(GL_SCISSOR_TEST);
-  const GLint left = static_cast<GLint>(std::floor(x0)) - 2, bottom = static_cast<GLint>(std::floor(y0)) - 2;
-  glScissor(left, bottom, static_cast<GLsizei>(std::ceil(x1)) + 2 - left, static_cast<GLsizei>(std::ceil(y1)) + 2 - bottom);
-  glClear(buffers);
-  glScissor(box[0], box[1], box[2], box[3]);
-  if (!scissor) glDisable(GL_SCISSOR_TEST);
+  const float lim = 1e6f;  // keeps the conversions below in range for a degenerate matrix
+  lx = std::max(lx, -lim), ly = std::max(ly, -lim), hx = std::min(hx, lim), hy = std::min(hy, lim);
+  box[0] = static_cast<GLint>(std::floor(lx)) - 2;
+  box[1] = static_cast<GLint>(std::floor(ly)) - 2;
+  box[2] = std::max(0, static_cast<GLint>(std::ceil(hx)) + 2 - box[0]);
+  box[3] = std::max(0, static_cast<GLint>(std::ceil(hy)) + 2 - box[1]);
 }
 
-// The panel pass starts with the whole stencil cleared and the masks write it only inside the
-// attitude instrument's largest disk, so clearing that square leaves the stencil 0 everywhere.
-void ClearAttitudeStencil() { ClearAround(0.12f * H(), GL_STENCIL_BUFFER_BIT); }
-
-// The attitude ball inside a round mask of radius r: through the stencil buffer (panel).
-void StencilBall(float r, float roll, float pitch, float half) {
-  ClearAttitudeStencil();
-  glEnable(GL_STENCIL_TEST);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glStencilFunc(GL_ALWAYS, 1, 1);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-  UntexturedDisk(r);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glStencilFunc(GL_EQUAL, 1, 1);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  glPushMatrix();
-  glRotatef(roll, 0, 0, 1);
-  DrawBQuad(static_cast<int>(gTexture[70]), 0, 1, -pitch / 180.0f, 1.0f - pitch / 180.0f, -half, half, half, -half);
-  glPopMatrix();
-  glDisable(GL_STENCIL_TEST);
-}
-
-// The same through textures (HUD): the mask disk into texturemenu, the ball into
-// backgroundtexture, then the disk onto the frame with the masking program.
-void TextureBall(float r, float roll, float pitch, float half) {
-  glClearColor(0, 0, 0, 1);
-  Target(texturemenu);
-  ClearAround(r, GL_COLOR_BUFFER_BIT);  // the masking disk below reads the two only inside itself
-  UntexturedDisk(r);
-  Target(backgroundtexture);
-  ClearAround(r, GL_COLOR_BUFFER_BIT);
-  glPushMatrix();
-  glRotatef(roll, 0, 0, 1);
-  DrawBQuad(static_cast<int>(gTexture[70]), 0, 1, -pitch / 180.0f, 1.0f - pitch / 180.0f, -half, half, half, -half);
-  glPopMatrix();
-  Target(textureframe);
-  useAlphaminimap();
-  if (glActiveTexture) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, texturemenu);
-    glActiveTexture(GL_TEXTURE0);
+// Restricts drawing to a window rectangle (within the scissor box already in force) until the
+// saved state is put back.
+struct ScissorTo {
+  GLboolean was_on;
+  GLint saved[4];
+  explicit ScissorTo(const GLint box[4]) {
+    was_on = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, saved);
+    GLint b[4] = {box[0], box[1], box[0] + box[2], box[1] + box[3]};
+    if (was_on) {
+      b[0] = std::max(b[0], saved[0]);
+      b[1] = std::max(b[1], saved[1]);
+      b[2] = std::min(b[2], saved[0] + saved[2]);
+      b[3] = std::min(b[3], saved[1] + saved[3]);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(b[0], b[1], std::max(0, b[2] - b[0]), std::max(0, b[3] - b[1]));
   }
-  glBindTexture(GL_TEXTURE_2D, backgroundtexture);
+  ~ScissorTo() {
+    glScissor(saved[0], saved[1], saved[2], saved[3]);
+    if (!was_on) glDisable(GL_SCISSOR_TEST);
+  }
+  ScissorTo(const ScissorTo&) = delete;
+  ScissorTo& operator=(const ScissorTo&) = delete;
+};
+
+// The part of a texture that filtering can show: per mip level, the texture-coordinate rectangle
+// outside which every bilinear sample has alpha 0, found once per texture. The software rasterizer
+// pays for every pixel a quad covers, and several instrument layers are small marks on a large
+// clear square.
+struct VisibleRect {
+  float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+  bool empty = false;
+};
+
+const std::vector<VisibleRect>& LevelsOf(GLuint texture) {
+  static std::map<GLuint, std::vector<VisibleRect>> cache;
+  auto found = cache.find(texture);
+  if (found != cache.end()) return found->second;
+  std::vector<VisibleRect>& levels = cache[texture];
+  GLint bound = 0, pack = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<unsigned char> alpha;
+  for (int level = 0; level < 16; level++) {
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+    if (w <= 0 || h <= 0) break;
+    alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    int i0 = w, i1 = -1, j0 = h, j1 = -1;
+    for (int j = 0; j < h; j++)
+      for (int i = 0; i < w; i++)
+        if (alpha[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)]) {
+          i0 = std::min(i0, i);
+          i1 = std::max(i1, i);
+          j0 = std::min(j0, j);
+          j1 = std::max(j1, j);
+        }
+    VisibleRect v;
+    if (i1 < 0) {
+      v.empty = true;
+    } else {
+      // A bilinear sample reaches one texel beyond the marked ones; one more for anisotropic
+      // footprints. Reaching past an edge wraps to the far side, so then the whole axis counts.
+      const int pad = 2;
+      v.s0 = static_cast<float>(i0 - pad) / static_cast<float>(w);
+      v.s1 = static_cast<float>(i1 + 1 + pad) / static_cast<float>(w);
+      v.t0 = static_cast<float>(j0 - pad) / static_cast<float>(h);
+      v.t1 = static_cast<float>(j1 + 1 + pad) / static_cast<float>(h);
+      if (v.s0 < 0 || v.s1 > 1) v.s0 = 0, v.s1 = 1;
+      if (v.t0 < 0 || v.t1 > 1) v.t0 = 0, v.t1 = 1;
+    }
+    levels.push_back(v);
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, pack);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  if (glGetError() != GL_NO_ERROR) levels.clear();
+  return levels;
+}
+
+// The union of the levels 0..last; false when the texture could not be looked at (then all of it
+// may show).
+bool VisibleOf(GLuint texture, int last, VisibleRect& out) {
+  const std::vector<VisibleRect>& levels = LevelsOf(texture);
+  if (levels.empty()) return false;
+  out.empty = true;
+  for (int l = 0; l <= last && l < static_cast<int>(levels.size()); l++) {
+    const VisibleRect& v = levels[static_cast<size_t>(l)];
+    if (v.empty) continue;
+    if (out.empty) {
+      out = v;
+      continue;
+    }
+    out.s0 = std::min(out.s0, v.s0);
+    out.s1 = std::max(out.s1, v.s1);
+    out.t0 = std::min(out.t0, v.t0);
+    out.t1 = std::max(out.t1, v.t1);
+  }
+  return true;
+}
+
+// The deepest mip level a quad's texture can be read from: the level of detail is at most the
+// base-2 logarithm of the larger of its texel rates along its two sides; half a level more covers
+// the nearest-level choice, one level more the blend of two levels.
+int DeepestLevel(GLuint texture, float ds, float dt, float x0, float x1, float y0, float y1) {
+  GLint bound = 0, w = 0, h = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  GLint ax[4], ay[4];
+  WindowBox(x0, x1, 0, 0, ax);  // the two sides' extents in window pixels
+  WindowBox(0, 0, y0, y1, ay);
+  const float px = std::max(1.0f, std::hypot(static_cast<float>(ax[2] - 4), static_cast<float>(ax[3] - 4)));
+  const float py = std::max(1.0f, std::hypot(static_cast<float>(ay[2] - 4), static_cast<float>(ay[3] - 4)));
+  const float rate = std::max(static_cast<float>(w) * std::fabs(ds) / px, static_cast<float>(h) * std::fabs(dt) / py);
+  if (rate <= 1.0f) return 1;
+  return static_cast<int>(std::ceil(std::log2(rate))) + 1;
+}
+
+// The object-space interval that a quad side from p0 (texture coordinate c0) to p1 (c1) covers
+// where the texture coordinate lies in [v0, v1]; false when none of it does.
+bool VisibleSpan(float p0, float p1, float c0, float c1, float v0, float v1, float& q0, float& q1) {
+  const float lo = std::max(std::min(c0, c1), v0), hi = std::min(std::max(c0, c1), v1);
+  if (lo > hi) return false;
+  const float a = p0 + (lo - c0) / (c1 - c0) * (p1 - p0), b = p0 + (hi - c0) / (c1 - c0) * (p1 - p0);
+  q0 = std::min(a, b);
+  q1 = std::max(a, b);
+  return true;
+}
+
+// DrawBQuad of an instrument layer, drawn only where its texture can show something. Blending
+// with the source alpha leaves a pixel as it was wherever that alpha is 0, so the pixels left out
+// are ones the quad would not have changed; the pixels drawn get the very same fragments.
+void LayerQuad(GLuint texture, float s0, float s1, float t0, float t1, float x0, float x1, float y0, float y1) {
+  GLint src = 0, dst = 0;
+  glGetIntegerv(GL_BLEND_SRC, &src);
+  glGetIntegerv(GL_BLEND_DST, &dst);
+  const bool in_range = std::min(s0, s1) >= 0 && std::max(s0, s1) <= 1 && std::min(t0, t1) >= 0 &&
+                        std::max(t0, t1) <= 1 && s0 != s1 && t0 != t1;
+  if (texture == 0 || !glIsEnabled(GL_BLEND) || src != GL_SRC_ALPHA || dst != GL_ONE_MINUS_SRC_ALPHA ||
+      !in_range) {
+    DrawBQuad(static_cast<int>(texture), s0, s1, t0, t1, x0, x1, y0, y1);
+    return;
+  }
+  VisibleRect v;
+  if (!VisibleOf(texture, DeepestLevel(texture, s1 - s0, t1 - t0, x0, x1, y0, y1), v)) {
+    DrawBQuad(static_cast<int>(texture), s0, s1, t0, t1, x0, x1, y0, y1);
+    return;
+  }
+  if (v.empty) return;
+  float a0, a1, b0, b1;
+  if (!VisibleSpan(x0, x1, s0, s1, v.s0, v.s1, a0, a1) || !VisibleSpan(y0, y1, t0, t1, v.t0, v.t1, b0, b1)) return;
+  GLint box[4];
+  WindowBox(a0, a1, b0, b1, box);
+  ScissorTo scissor(box);
+  DrawBQuad(static_cast<int>(texture), s0, s1, t0, t1, x0, x1, y0, y1);
+}
+
+// The attitude ball inside a round mask of radius r: the disk itself carries the texture
+// coordinates that the turned, pitch-shifted square of half-size `half` has at each point, so it
+// shows exactly the square's pixels inside the disk. Masking the square through a stencil disk
+// (panel) or through a disk in one texture and the square in another (HUD) gave the same picture
+// but drew the square's whole area, and the render-target switches of either mask wait for the
+// software rasterizer.
+void BallDisk(float r, float roll, float pitch, float half) {
+  const float a = roll * 0.017453292f, c = std::cos(a) / (2.0f * half), sn = std::sin(a) / (2.0f * half);
+  // The square spans s 0..1 over x -half..half and t t0..t0 + 1 over y half..-half, turned by roll.
+  const GLfloat splane[4] = {c, sn, 0.0f, 0.5f};
+  const GLfloat tplane[4] = {sn, -c, 0.0f, 0.5f - pitch / 180.0f};
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+  glTexGenfv(GL_S, GL_EYE_PLANE, splane);  // taken in the instrument's frame
+  glTexGenfv(GL_T, GL_EYE_PLANE, tplane);
+  glEnable(GL_TEXTURE_GEN_S);
+  glEnable(GL_TEXTURE_GEN_T);
+  glBindTexture(GL_TEXTURE_2D, gTexture[70]);
   RenderDisk(r);
-  if (glUseProgram) glUseProgram(0);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glClearColor(0, 0, 0, 1);
 }
 
 }  // namespace
@@ -237,14 +337,11 @@ void DrawAngMeter2(float roll, float pitch, float heading) {
   glPushMatrix();
   glTranslatef(0.5f * W(), 0.75f * H(), 0);
   PanelScale();
-  glClearStencil(0);
-  ClearAttitudeStencil();
   glColor4f(0, 0, 0, 0.25f);
   UntexturedDisk(0.12f * H());
   glColor4f(1, 1, 1, 1);
-  StencilBall(0.12f * H(), 0.0f, 0.0f, 0.13f * H());
-  StencilBall(0.093f * H(), roll, pitch, 0.26f * H());
-  ClearAttitudeStencil();
+  BallDisk(0.12f * H(), 0.0f, 0.0f, 0.13f * H());
+  BallDisk(0.093f * H(), roll, pitch, 0.26f * H());
   Square(gTexture[69], 0.13f * H());
   glPushMatrix();
   glRotatef(heading, 0, 0, 1);
@@ -290,9 +387,9 @@ void DrawTurnCockpit(float roll, float rate) {
   Square(gTexture[62], 0.13f * H());
   glPopMatrix();
   float r = 0.13f * H();
-  DrawBQuad(static_cast<int>(gTexture[60]), 0, 1, 0.5f, 1.0f, -r, r, 0, -r);
+  LayerQuad(gTexture[60], 0, 1, 0.5f, 1.0f, -r, r, 0, -r);
   float ball = TurnBall(rate, scwidth);
-  DrawBQuad(static_cast<int>(gTexture[60]), 0, 1, 0.0f, 0.5f, -r + ball, r + ball, 0, -r);
+  LayerQuad(gTexture[60], 0, 1, 0.0f, 0.5f, -r + ball, r + ball, 0, -r);
   Square(gTexture[61], r);
   glPopMatrix();
 }
@@ -342,8 +439,8 @@ void DrawAngMeter(float roll, float pitch, float heading) {
   glPushMatrix();
   glTranslatef(W() - 0.14f * H(), 0.38f * H(), 0);
   glScalef(0.8f, 0.8f, 1.0f);
-  TextureBall(0.12f * H(), 0.0f, 0.0f, 0.13f * H());
-  TextureBall(0.093f * H(), roll, pitch, 0.26f * H());
+  BallDisk(0.12f * H(), 0.0f, 0.0f, 0.13f * H());
+  BallDisk(0.093f * H(), roll, pitch, 0.26f * H());
   Square(gTexture[69], 0.13f * H());
   glPushMatrix();
   glRotatef(heading, 0, 0, 1);
@@ -393,12 +490,6 @@ void DrawClock(int hours, int minutes, int seconds) {
   glPopMatrix();
 }
 
-void FreePanelStencil() {
-  if (g_panel_stencil && glDeleteRenderbuffersEXT) glDeleteRenderbuffersEXT(1, &g_panel_stencil);
-  g_panel_stencil = 0;
-  g_panel_stencil_w = g_panel_stencil_h = 0;
-}
-
 void DrawCockpitCircles(bool toTexture, int, int, int) {
   bool plane = g_heli_dlc.active;
   TAV_PhysicRigid* rigid = plane ? g_plane_object.body : g_helicopter.body;
@@ -410,8 +501,7 @@ void DrawCockpitCircles(bool toTexture, int, int, int) {
   if (toTexture) {
     t_panel_values p = PanelValues(current, plane, remrotspeed, g_rt, player.collective);
     Target(cockpittex);
-    const bool stencil = AttachPanelStencil();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, W(), H(), 0);
     DrawAngMeter2(p.att_roll, p.att_pitch, p.att_heading);
     DrawSpeedMeter2(p.speed_forward, p.speed_side, p.speed_total);
@@ -419,7 +509,6 @@ void DrawCockpitCircles(bool toTexture, int, int, int) {
     DrawCompass(p.compass);
     DrawTurnCockpit(p.turn_roll, p.turn_rate);
     DrawTrnMeter2(p.torque);
-    if (stencil) RestorePanelDepth();
     if (glBindFramebufferEXT) {
       glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
       glBindTexture(GL_TEXTURE_2D, cockpittex);

@@ -15,7 +15,6 @@
 #include "TAV_Physic.h"
 #include "buildings.h"
 #include "flares.h"
-#include "hud.h"
 #include "loading.h"
 #include "render_stages.h"
 #include "shaders.h"
@@ -86,7 +85,6 @@ void InitScreenFBO() {
 }
 
 void KillScreenFBO() {
-  FreePanelStencil();
   FreeFBO(sFBO, sRB);
   FreeFBO(fFBO, fRB);
   FreeFBO(fsFBO, fsRB);

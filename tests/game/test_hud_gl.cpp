@@ -266,7 +266,7 @@ TEST_F(HudGl, RoundMaskTakesColourFromUnitZeroAndAlphaFromUnitOne) {
   RemoveShaders();
 }
 
-TEST_F(HudGl, PanelDrawsWithAStencilAndGivesTheDepthBack) {
+TEST_F(HudGl, PanelLeavesTheFramesDepthAttached) {
   tavtest::PhysicWorld world;
   auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
   ASSERT_TRUE(body && body->body);
@@ -286,7 +286,6 @@ TEST_F(HudGl, PanelDrawsWithAStencilAndGivesTheDepthBack) {
   EXPECT_EQ(GL_RENDERBUFFER_EXT, type);
   EXPECT_EQ(static_cast<GLint>(depth), name);
   EXPECT_EQ(GL_NONE, stencil);
-  FreePanelStencil();
   g_helicopter.body = saved;
   hudposition = 0;
 }
