@@ -143,23 +143,41 @@ void TerrainVertexPointer(GLuint buffer) {
   glEnableClientState(GL_VERTEX_ARRAY);
 }
 
-// The ground is seen from above only and its strips turn clockwise there, which the main pass's
-// back-face culling would drop: culling is off while it is drawn.
-class NoCulling {
+// The ground's strips turn clockwise seen from above, which the passes' usual back-face culling
+// would drop: culling is off while it is drawn, or, for the main pass's ground, turned round to
+// drop the faces seen from below. A height field seen from above hides every face that turns away
+// from the camera behind one that faces it, so those are never shown but cost the renderer their
+// setup.
+class GroundCulling {
  public:
-  NoCulling() : was_(glIsEnabled(GL_CULL_FACE) == GL_TRUE) { glDisable(GL_CULL_FACE); }
-  ~NoCulling() {
+  explicit GroundCulling(bool backFaces) : was_(glIsEnabled(GL_CULL_FACE) == GL_TRUE) {
+    glGetIntegerv(GL_FRONT_FACE, &front_);
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode_);
+    if (backFaces) {
+      glFrontFace(GL_CW);
+      glCullFace(GL_BACK);
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+  }
+  ~GroundCulling() {
+    glFrontFace(static_cast<GLenum>(front_));
+    glCullFace(static_cast<GLenum>(mode_));
     if (was_) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
   }
 
  private:
   bool was_;
+  GLint front_ = GL_CCW, mode_ = GL_BACK;
 };
 
 void DrawStrip(GLuint vertices, GLuint normals, int count, GLenum mode,
-               const std::vector<GLint>* firsts = nullptr, const std::vector<GLsizei>* counts = nullptr) {
+               const std::vector<GLint>* firsts = nullptr, const std::vector<GLsizei>* counts = nullptr,
+               bool cullBackFaces = false) {
   if (!vertices || count <= 0) return;
-  NoCulling no_culling;
+  GroundCulling culling(cullBackFaces);
   TerrainVertexPointer(vertices);
   if (normals) {
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, normals);
@@ -304,7 +322,7 @@ void DrawTerrain() {
   glDisable(GL_ALPHA_TEST);
   if (s_terrain_blocks.empty() || !FrustumSet(g_Frustum)) {
     terrain_drawn_vertices = maxvbo;
-    DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP);
+    DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, nullptr, nullptr, true);
   } else {
     static std::vector<GLint> firsts;
     static std::vector<GLsizei> counts;
@@ -334,7 +352,7 @@ void DrawTerrain() {
       }
     }
     for (GLsizei c : counts) terrain_drawn_vertices += c;
-    DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &firsts, &counts);
+    DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &firsts, &counts, true);
   }
   if (alpha_test) glEnable(GL_ALPHA_TEST);
   glUseProgram(0);
@@ -376,7 +394,7 @@ void DrawWater(float alpha) {
     watertimer2 -= 0.0003f * g_rt;
   }
   if (vbo_wvertex && wmaxvbo > 0) {
-    NoCulling no_culling;
+    GroundCulling no_culling(false);
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_wvertex);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -97,6 +98,17 @@ void EmitFire(const tree_t& t, float cell_distance, bool near_due, bool far_due)
 }
 
 GLuint* const kBuffers[2] = {&vbo_treevertex, &vbo_treetexture};
+
+// Runs of consecutive billboards with the box they can cover (the caster program widens each by
+// its half width and sways the top a little): the shadow pass draws, per cascade, only the runs
+// inside that cascade's volume instead of every billboard four times. Trees come in table order,
+// so a run mostly holds neighbours.
+struct BillboardRun {
+  GLint first;
+  float lo[3], hi[3];
+};
+std::vector<BillboardRun> s_runs;
+constexpr int kRunTrees = 16;
 
 void Upload(GLuint buffer, const float* data, size_t floats) {
   StreamArrayBuffer(buffer, data, floats * sizeof(float), GL_DYNAMIC_DRAW_ARB);
@@ -233,6 +245,7 @@ void UpdateTrees() {
 
 void UpdateTreesVBO() {
   treemaxvbo = 0;
+  s_runs.clear();
   if (!tree || !pole) return;
   const float range = 20.0f * static_cast<float>(MAXTREESRANGE);
   const float closest = static_cast<float>(treelodalpha2 - 80);
@@ -254,6 +267,15 @@ void UpdateTreesVBO() {
     const float tc[12] = {t.u0, t.size, s, t.u1, t.size, s, t.u1, -t.size, s, t.u0, -t.size, s};
     vertex.insert(vertex.end(), v, v + 16);
     texture.insert(texture.end(), tc, tc + 12);
+    if (count % kRunTrees == 0) s_runs.push_back({static_cast<GLint>(count * 4), {1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}});
+    BillboardRun& run = s_runs.back();
+    const float reach = std::fabs(t.size) + 0.5f;
+    run.lo[0] = std::fmin(run.lo[0], t.x - reach);
+    run.hi[0] = std::fmax(run.hi[0], t.x + reach);
+    run.lo[1] = std::fmin(run.lo[1], std::fmin(t.y, t.top));
+    run.hi[1] = std::fmax(run.hi[1], std::fmax(t.y, t.top));
+    run.lo[2] = std::fmin(run.lo[2], t.z - reach);
+    run.hi[2] = std::fmax(run.hi[2], t.z + reach);
     ++count;
   }
   treemaxvbo = static_cast<int>(count * 4);
@@ -265,14 +287,35 @@ void UpdateTreesVBO() {
 
 namespace {
 
-void DrawBillboards() {
+// With `cull`, only the runs inside the volume of the current GL projection and modelview (the
+// boxes allow for the shadow-caster program's widening and sway).
+void DrawBillboards(bool cull) {
+  static std::vector<GLint> firsts;
+  static std::vector<GLsizei> counts;
+  firsts.clear();
+  counts.clear();
+  if (cull) {
+    TAV_Frustum volume;
+    volume.UpdateFrustum();
+    for (const BillboardRun& r : s_runs) {
+      if (!volume.BoxInFrustum(r.lo[0], r.lo[1], r.lo[2], r.hi[0], r.hi[1], r.hi[2])) continue;
+      const GLsizei n = std::min(kRunTrees * 4, treemaxvbo - r.first);
+      if (!counts.empty() && firsts.back() + counts.back() == r.first) counts.back() += n;
+      else {
+        firsts.push_back(r.first);
+        counts.push_back(n);
+      }
+    }
+    if (firsts.empty()) return;
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_treevertex);
   glVertexPointer(4, GL_FLOAT, 0, nullptr);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_treetexture);
   glTexCoordPointer(3, GL_FLOAT, 0, nullptr);
-  glDrawArrays(GL_QUADS, 0, treemaxvbo);
+  if (cull) glMultiDrawArrays(GL_QUADS, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
+  else glDrawArrays(GL_QUADS, 0, treemaxvbo);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
@@ -291,7 +334,7 @@ void DrawTrees() {
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glBindTexture(GL_TEXTURE_2D, treesdecal);
   useTree();
-  DrawBillboards();
+  DrawBillboards(false);
   glUseProgram(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
@@ -301,7 +344,8 @@ void DrawBTrees(float sh) {
   if (treemaxvbo < 1 || !vbo_treevertex) return;
   glBindTexture(GL_TEXTURE_2D, treesdecal);
   useBTree(sh);
-  DrawBillboards();
+  // The shadow pass draws into each cascade in turn: each takes only the billboards inside it.
+  DrawBillboards(true);
   glUseProgram(0);
 }
 

@@ -428,6 +428,92 @@ TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The main pass drops the ground's faces that turn away from the camera: seen from above a hilly
+// map looks as with every face drawn (up to depth ties between hidden and shown faces), seen from
+// below it shows nothing, and the culling state is left as it was.
+TEST_F(TerrainMesh, FacesSeenFromBelowAreLeftOutWithoutChangingThePicture) {
+  WavyGround(60.0f, 0.07f, 0.05f);
+  const TAV_Frustum saved = g_Frustum;
+  memset(g_Frustum.planes, 0, sizeof(g_Frustum.planes));
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60, 1, 1, 200000);
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_COLOR_MATERIAL);
+  // Every face of the strip, drawn without culling.
+  auto every_face = [] {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor3ub(200, 200, 200);
+    glDisable(GL_CULL_FACE);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_vertex);
+    glVertexPointer(3, GL_FLOAT, 4 * sizeof(float), nullptr);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_normal);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, maxvbo);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    std::vector<unsigned char> rgba(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight * 4);
+    glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  const float light[4] = {0.3f, 1.0f, 0.5f, 0.0f};
+  for (float yaw : {0.0f, 135.0f}) {
+    SCOPED_TRACE(yaw);
+    glLoadIdentity();
+    glRotatef(20, 1, 0, 0);
+    glRotatef(yaw, 0, 1, 0);
+    glTranslatef(-6250, -150, -6250);
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    const std::vector<unsigned char> culled = TerrainPicture(200, 200, 200);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint front = 0, mode = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    EXPECT_EQ(front, GL_CCW);
+    EXPECT_EQ(mode, GL_BACK);
+    const std::vector<unsigned char> all = every_face();
+    size_t differ = 0, ground = 0;
+    for (size_t i = 0; i < all.size(); i += 4) {
+      differ += std::abs(all[i] - culled[i]) > 8;
+      ground += culled[i] > 0;
+    }
+    EXPECT_GT(ground, all.size() / 4 / 8) << "the ground fills the lower part of the view";
+    EXPECT_LT(differ, all.size() / 4 / 200) << "only depth ties at the horizon may differ";
+  }
+  // From under the ground, looking up: every face turns away.
+  glLoadIdentity();
+  glRotatef(-60, 1, 0, 0);
+  glTranslatef(-6250, 100, -6250);
+  glDisable(GL_CULL_FACE);
+  const std::vector<unsigned char> below = TerrainPicture(200, 200, 200);
+  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+  size_t drawn = 0;
+  for (size_t i = 0; i < below.size(); i += 4) drawn += below[i] > 0;
+  EXPECT_EQ(drawn, 0u);
+  const std::vector<unsigned char> below_all = every_face();
+  drawn = 0;
+  for (size_t i = 0; i < below_all.size(); i += 4) drawn += below_all[i] > 0;
+  EXPECT_GT(drawn, below_all.size() / 4 / 8) << "without culling the underside shows";
+  glDisable(GL_LIGHTING);
+  glDisable(GL_LIGHT0);
+  glDisable(GL_COLOR_MATERIAL);
+  glEnable(GL_CULL_FACE);
+  g_Frustum = saved;
+  glColor3ub(255, 255, 255);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The bands nearest the camera are drawn first (hidden ground is then left unshaded): lit by its
 // normals, so that any ground drawn over nearer ground would show, the hilly map looks the same
 // as the whole strip drawn in its own order, looking across the bands and along them.

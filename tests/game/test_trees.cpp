@@ -368,3 +368,62 @@ TEST_F(TreesPicture, TreesStandWhereTheForestIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Billboards drawn as shadow casters with a real context: each cascade's draw keeps only the
+// billboards inside its volume.
+class TreeBillboardsGl : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    tavtest::FrustumEverything();
+    cam = t_camera{};
+    cam.x = 1000.0f;
+    cam.z = 1000.0f;
+    MAXTREESRANGE = 50;
+    GenTreesData();
+  }
+  void TearDown() override {
+    KillTreesData();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+  }
+  // Primitives the casters' draw hands to the renderer, seen from (x, 30, x) turned by yaw
+  // degrees and pitch degrees (0, 0: along -z).
+  static GLuint CastersDrawn(float yaw, float pitch, float x = 1000.0f) {
+    tavtest::PerspectiveView(60, 1, 5000);
+    glRotatef(pitch, 1, 0, 0);
+    glRotatef(yaw, 0, 1, 0);
+    glTranslatef(-x, -30, -x);
+    GLuint query = 0, drawn = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    DrawBTrees(1.0f);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &drawn);
+    glDeleteQueries(1, &query);
+    return drawn;
+  }
+  tavtest::VegetationGrid grid{20.0f, 50.0f};
+};
+
+TEST_F(TreeBillboardsGl, ShadowCastersOutsideTheVolumeAreLeftOut) {
+  if (!GLEW_VERSION_3_0) GTEST_SKIP() << "no primitive query";
+  // Two groups of trees far apart in the table and on the ground: ahead along -z and behind.
+  for (int i = 0; i < 20; i++) grid.AddTree(990.0f + i, 900.0f);
+  for (int i = 0; i < 20; i++) grid.AddTree(990.0f + i, 1100.0f);
+  UpdateTreesVBO();
+  ASSERT_EQ(treemaxvbo, 160);
+  const GLuint ahead = CastersDrawn(0, 0);
+  const GLuint behind = CastersDrawn(180, 0);
+  const GLuint none = CastersDrawn(0, -90, 3000.0f);  // at the sky, away from the trees
+  EXPECT_GE(ahead, 20u);
+  EXPECT_LT(ahead, 40u) << "the trees behind are left out";
+  EXPECT_GE(behind, 20u);
+  EXPECT_LT(behind, 40u) << "the trees ahead are left out";
+  EXPECT_EQ(none, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
