@@ -9,6 +9,9 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "TAV_Matrix.h"
 #include "buildings.h"
 #include "init.h"
@@ -98,6 +101,59 @@ bool TargetsComplete() {
   return true;
 }
 
+// The part of the screen (fractions 0..1, x0 y0 x1 y1) where this frame's light volumes can show,
+// with a margin for the filtered reads of the light buffer; found by the normal pass. Outside it the
+// light buffer holds the black of its clear, so the passes that read it skip the rest of the screen.
+float s_area[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+
+// Grows the area by the screen box of one light's sphere under the current matrices; the whole
+// screen when the sphere reaches the near plane (its projection is then unbounded).
+void AddLightArea(const float* mv, const float* proj, const dVector& c, float r, float* area) {
+  const float ex = mv[0] * c.x + mv[4] * c.y + mv[8] * c.z + mv[12];
+  const float ey = mv[1] * c.x + mv[5] * c.y + mv[9] * c.z + mv[13];
+  const float ez = mv[2] * c.x + mv[6] * c.y + mv[10] * c.z + mv[14];
+  if (ez + r > -static_cast<float>(minpersp)) {
+    area[0] = area[1] = 0.0f;
+    area[2] = area[3] = 1.0f;
+    return;
+  }
+  // The corners of the sphere's box in eye space: the box's projection holds the sphere's.
+  for (int k = 0; k < 8; k++) {
+    const float x = ex + ((k & 1) ? r : -r), y = ey + ((k & 2) ? r : -r), z = ez + ((k & 4) ? r : -r);
+    const float cx = proj[0] * x + proj[4] * y + proj[8] * z + proj[12];
+    const float cy = proj[1] * x + proj[5] * y + proj[9] * z + proj[13];
+    const float w = proj[3] * x + proj[7] * y + proj[11] * z + proj[15];
+    const float sx = 0.5f + 0.5f * cx / w, sy = 0.5f + 0.5f * cy / w;
+    area[0] = std::min(area[0], sx);
+    area[1] = std::min(area[1], sy);
+    area[2] = std::max(area[2], sx);
+    area[3] = std::max(area[3], sy);
+  }
+}
+
+// The area of the lights that the light pass will draw, under the light buffers' view.
+void FindLightArea() {
+  float mv[16], proj[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  glGetFloatv(GL_PROJECTION_MATRIX, proj);
+  float area[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+  for (int i = 0; i < g_light_max && i < MAX_LIGHTS; i++) {
+    const TAV_Light& light = g_light[i];
+    if (!light.visible || !g_Frustum.SphereInFrustum(light.matrix.posit, light.radius)) continue;
+    AddLightArea(mv, proj, light.matrix.posit, light.radius, area);
+  }
+  // Three light-buffer texels of margin: the filtered reads of the buffer reach a texel beyond
+  // what a volume covers, the screen's edge filter a pixel further.
+  const float mx = 3.0f / static_cast<float>(g_fbo_deferred_light_w);
+  const float my = 3.0f / static_cast<float>(g_fbo_deferred_light_h);
+  s_area[0] = std::max(area[0] - mx, 0.0f);
+  s_area[1] = std::max(area[1] - my, 0.0f);
+  s_area[2] = std::min(area[2] + mx, 1.0f);
+  s_area[3] = std::min(area[3] + my, 1.0f);
+  if (s_area[2] < s_area[0]) s_area[2] = s_area[0];
+  if (s_area[3] < s_area[1]) s_area[3] = s_area[1];
+}
+
 // Back to the screen framebuffer composing the frame, at window size.
 void BackToScreen() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
@@ -122,6 +178,14 @@ bool DeferredLightsActive() {
   return g_deferred_light && g_visible_light && FBO_DEFERRED_FRAME && !TargetsFailed();
 }
 
+void DeferredLightsScreenArea(float w, float h, float* area) {
+  // Whole pixels, so that the part drawn shades the same pixels as the whole-screen quad would.
+  area[0] = w > 0.0f ? std::floor(s_area[0] * w) / w : 0.0f;
+  area[1] = h > 0.0f ? std::floor(s_area[1] * h) / h : 0.0f;
+  area[2] = w > 0.0f ? std::ceil(s_area[2] * w) / w : 1.0f;
+  area[3] = h > 0.0f ? std::ceil(s_area[3] * h) / h : 1.0f;
+}
+
 void DeferredLightsTargetsRemade() {
   s_checked_fbo = s_checked_normal = s_checked_light = 0;
   s_failed_fbo = s_failed_normal = s_failed_light = 0;
@@ -141,11 +205,24 @@ void DeferredLightsRenderNormal() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   LightBufferView();
   SetCamera();
+  FindLightArea();
+  // Normals are read only inside the light volumes.
+  const int x0 = static_cast<int>(std::floor(s_area[0] * g_fbo_deferred_light_w));
+  const int y0 = static_cast<int>(std::floor(s_area[1] * g_fbo_deferred_light_h));
+  const int x1 = static_cast<int>(std::ceil(s_area[2] * g_fbo_deferred_light_w));
+  const int y1 = static_cast<int>(std::ceil(s_area[3] * g_fbo_deferred_light_h));
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
   ShipRenderNormal();
   ActorRenderNormal();
   DrawBuildingsNormal();
   DrawVehiclesNormal();
   LightSetupBack();
+  glScissor(box[0], box[1], box[2], box[3]);
+  if (!scissor) glDisable(GL_SCISSOR_TEST);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   BackToScreen();
 }
@@ -198,8 +275,10 @@ void DeferredLightsRenderQuad() {
     useFinal(static_cast<float>(TAV_WIN_W), static_cast<float>(TAV_WIN_H));
   glEnable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
-  DrawBQuad(static_cast<int>(gt_deferred_light), 0, 1, 0, 1, 0, static_cast<float>(TAV_WIN_W), 0,
-            static_cast<float>(TAV_WIN_H));
+  float a[4];
+  DeferredLightsScreenArea(static_cast<float>(TAV_WIN_W), static_cast<float>(TAV_WIN_H), a);
+  DrawBQuad(static_cast<int>(gt_deferred_light), a[0], a[2], a[1], a[3], a[0] * TAV_WIN_W,
+            a[2] * TAV_WIN_W, a[1] * TAV_WIN_H, a[3] * TAV_WIN_H);
   glUseProgram(0);
   PopScreenOrtho();
   glEnable(GL_DEPTH_TEST);

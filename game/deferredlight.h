@@ -48,6 +48,10 @@ extern bool g_deferred_light;  // the passes are on
 // The passes draw this frame: they are on, some light was added and the light framebuffer exists
 // and is not known to be incomplete.
 bool DeferredLightsActive();
+// The part of a w x h screen, as fractions 0..1 (x0, y0, x1, y1) on whole pixels, where the light
+// buffer of the frame can be other than black (found by the normal pass); passes that add the light
+// buffer need not shade the rest.
+void DeferredLightsScreenArea(float w, float h, float* area);
 // The loader made new light targets: the passes check them again before their first use.
 void DeferredLightsTargetsRemade();
 extern GLuint gt_deferred_light;  // the light buffer (the normal buffer gt_normal is the loader's)

@@ -747,7 +747,11 @@ void StagePostprocess() {
       glActiveTextureARB(GL_TEXTURE1_ARB);
       glBindTexture(GL_TEXTURE_2D, gt_deferred_light);
       glActiveTextureARB(GL_TEXTURE0_ARB);
-      ScreenQuad(gTexture[36], static_cast<float>(scwidth), static_cast<float>(scheight));
+      // Where the light picture is black the orbs are wholly transparent.
+      const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
+      float a[4];
+      DeferredLightsScreenArea(w, h, a);
+      DrawBQuad(static_cast<int>(gTexture[36]), a[0], a[2], a[1], a[3], a[0] * w, a[2] * w, a[1] * h, a[3] * h);
       glUseProgramObjectARB(0);
     }
   }

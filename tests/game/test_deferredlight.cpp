@@ -188,6 +188,41 @@ TEST_F(DeferredLightGl, TheEyeInsideALightVolumeStillSeesItsLight) {
   EXPECT_GT(Brightness(gt_deferred_light, 0.5f, 0.5f), 30);
 }
 
+// The screen area the light passes keep to holds every lit texel of the light buffer; a small light
+// keeps it to a small part of the screen, an eye inside a light's sphere to the whole screen.
+TEST_F(DeferredLightGl, TheLightAreaHoldsEveryLitTexel) {
+  const struct {
+    float x, y, z, radius;
+    bool whole;
+  } cases[] = {{0, 0, -18, 3, false}, {4, -3, -18.5f, 2.5f, false}, {0, 0, -5, 30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    g_light_max = 0;
+    AddLight(c.x, c.y, c.z, c.radius, 2);
+    RunPasses();
+    int w = 0, h = 0;
+    const std::vector<unsigned char> rgb = Pixels(gt_deferred_light, w, h);
+    float a[4];
+    DeferredLightsScreenArea(static_cast<float>(w), static_cast<float>(h), a);
+    int lit = 0, outside = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        const size_t at = (static_cast<size_t>(y) * w + x) * 3;
+        if (rgb[at] + rgb[at + 1] + rgb[at + 2] == 0) continue;
+        ++lit;
+        const float fx = (x + 0.5f) / w, fy = (y + 0.5f) / h;
+        if (fx < a[0] || fx > a[2] || fy < a[1] || fy > a[3]) ++outside;
+      }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(outside, 0);
+    const float covered = (a[2] - a[0]) * (a[3] - a[1]);
+    if (c.whole)
+      EXPECT_FLOAT_EQ(covered, 1.0f);
+    else
+      EXPECT_LT(covered, 0.5f);
+  }
+}
+
 // A slot below the count that is not marked visible is skipped.
 TEST_F(DeferredLightGl, SlotsNotMarkedVisibleAreSkipped) {
   AddLight(0, 0, -18, 6, 2);
