@@ -1,4 +1,3 @@
-#extension GL_EXT_texture_array : enable
 // Terrain: the map's normal map over the whole map; grass and bare ground in patches of a few
 // hundred units (so the land far off is not one flat colour), dirt on gentle slopes, rock on steep
 // ones, sand near the sea, roads; near the camera the detail, dirt and rock
@@ -7,6 +6,7 @@
 // once in straight code (and never at the vertices: its vertex stage runs on one thread). Maps read
 // at the same place share a texture, one read for two: the map's normal map holds the road map in
 // its alpha, and the dirt normal map's blue and alpha hold the rock normal map's red and green.
+#extension GL_EXT_texture_array : enable
 uniform sampler2D NormalMap;
 uniform sampler2D ColorMap;
 uniform sampler2D SandMap;
