@@ -181,6 +181,19 @@ void MotionBlurPasses() {
   TakeBackground();
 }
 
+// The lens orbs open only while the scene depth at the screen centre is at the far end (sky there):
+// their shader takes that depth from one filtered fetch at the centre, which lies within the 2 x 2
+// texels read here. When all of them are nearer, the orbs add exactly nothing. Read while the
+// screen framebuffer is still bound, before the bloom's switch of target waits for the scene anyway.
+bool CentreMayShowSky() {
+  if (scwidth < 2 || scheight < 2) return true;
+  float z[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // a failed read leaves the orbs on
+  glReadPixels((scwidth - 1) / 2, (scheight - 1) / 2, 2, 2, GL_DEPTH_COMPONENT, GL_FLOAT, z);
+  for (float d : z)
+    if (d >= 0.999f) return true;
+  return false;
+}
+
 bool MotionBlurWanted() { return showmotionblur && !editmode && Ready(PP_STEP_MOTION_BLUR); }
 
 }  // namespace
@@ -247,6 +260,8 @@ void PP_MaxBloom() {
   if (!showbloom || !Ready(PP_STEP_BLOOM)) return;
   glEnable(GL_TEXTURE_2D);
   glViewport(0, 0, scwidth, scheight);
+  // The orbs scale with the sun's visibility and open only with sky at the centre.
+  const bool orbs = sunvis > 0.0f && CentreMayShowSky();
   // The bright pass into the small target.
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
   Attach(blur2);
@@ -269,8 +284,7 @@ void PP_MaxBloom() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glEnable(GL_ALPHA_TEST);
   Quad(blur2);
-  // The orbs scale with the sun's visibility: without the sun they add nothing.
-  if (sunvis > 0.0f) {
+  if (orbs) {
     Unit(3, gTexture[47]);
     Unit(2, texturez);
     Unit(1, gTexture[46]);

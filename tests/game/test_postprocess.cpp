@@ -16,6 +16,7 @@
 
 #include "gl_env.h"
 #include "init.h"
+#include "loading.h"
 #include "menu.h"
 #include "postprocess.h"
 #include "profiles.h"
@@ -395,6 +396,16 @@ void main() {
 }
 )";
 
+// The picture of the pass just drawn as RGB bytes, with the frame attached again afterwards.
+std::vector<unsigned char> DrawnPicture() {
+  glUseProgram(0);
+  std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+  return rgb;
+}
+
 // The after-effects' grading of the frame into backgroundtexture, read back as RGB bytes.
 std::vector<unsigned char> GradeFrame() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
@@ -403,12 +414,7 @@ std::vector<unsigned char> GradeFrame() {
   glEnable(GL_TEXTURE_2D);
   useDof();
   DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, kW, 0, kH);
-  glUseProgram(0);
-  std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
-  return rgb;
+  return DrawnPicture();
 }
 
 // The grading fetches the frame once where it fetched it ten times. Over a smooth picture the
@@ -458,3 +464,59 @@ TEST_F(PostProcessGl, ColourGradingFetchesOnceForTheTenTapPicture) {
 }
 
 }  // namespace
+
+// The lens orbs of the bloom step open only with the sky (the far end of the depth) at the screen
+// centre. Below it the step leaves the very picture it leaves without the sun, and the orbs
+// program itself adds nothing there; with sky at the centre the orbs brighten the frame.
+TEST_F(PostProcessGl, LensOrbsShowOnlyWithSkyAtTheCentre) {
+  TAV_InitTextureManager();
+  gTexture[46] = TAV_LoadTexture("gfx/lorbs.png");
+  gTexture[47] = TAV_LoadTexture("gfx/corbs.png");
+  ASSERT_NE(gTexture[46], 0u);
+  ASSERT_NE(gTexture[47], 0u);
+  showbloom = true;
+  auto scene_at = [](float depth) {
+    DrawScene();
+    glClearDepth(depth);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+  };
+  auto bloom_with_sun = [&](float depth, float sun) {
+    scene_at(depth);
+    sunvis = sun;
+    glEnable(GL_BLEND);
+    PP_MaxBloom();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    sunvis = 0;
+    return DrawnPicture();
+  };
+  for (float depth : {0.5f, 0.998f, 1.0f}) {
+    SCOPED_TRACE(depth);
+    const std::vector<unsigned char> without = bloom_with_sun(depth, 0.0f);
+    const std::vector<unsigned char> with = bloom_with_sun(depth, 0.3f);
+    EXPECT_EQ(with == without, depth < 0.999f);
+    if (depth >= 0.999f) continue;
+    scene_at(depth);
+    const std::vector<unsigned char> scene = DrawnPicture();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, gTexture[47]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, texturez);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gTexture[46]);
+    glActiveTexture(GL_TEXTURE0);
+    useTorbs(0.3f);
+    DrawBQuad(static_cast<int>(blur2), 0, 1, 0, 1, 0, kW, 0, kH);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    EXPECT_TRUE(DrawnPicture() == scene) << "the orbs program adds light below the sky";
+  }
+  TAV_RemoveTexture(gTexture[46]);
+  TAV_RemoveTexture(gTexture[47]);
+  gTexture[46] = gTexture[47] = 0;
+  TAV_FreeTextureManager();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
