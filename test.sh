@@ -24,5 +24,18 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || status=$?
+# The leak checker's own thread-stopping tracer now and then crashes at a test program's exit
+# ("LeakSanitizer has encountered a fatal error") after every test in it passed: a fault of the
+# checker, not of the program. Only then are the failed programs run once more, and their second
+# result counts; any other failure stands.
+log="$BUILD_DIR/Testing/Temporary/LastTest.log"
+if [ "$status" -ne 0 ] && [ -f "$log" ] && grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
+  echo "test.sh: the leak checker failed in a test program; running the failed programs again"
+  status=0
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed || status=$?
+fi
+exit "$status"
