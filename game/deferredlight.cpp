@@ -207,10 +207,11 @@ void DeferredLightsRenderNormal() {
   SetCamera();
   FindLightArea();
   // Normals are read only inside the light volumes.
-  const int x0 = static_cast<int>(std::floor(s_area[0] * g_fbo_deferred_light_w));
-  const int y0 = static_cast<int>(std::floor(s_area[1] * g_fbo_deferred_light_h));
-  const int x1 = static_cast<int>(std::ceil(s_area[2] * g_fbo_deferred_light_w));
-  const int y1 = static_cast<int>(std::ceil(s_area[3] * g_fbo_deferred_light_h));
+  const float w = static_cast<float>(g_fbo_deferred_light_w), h = static_cast<float>(g_fbo_deferred_light_h);
+  float a[4];
+  DeferredLightsScreenArea(w, h, a);
+  const int x0 = static_cast<int>(std::lround(a[0] * w)), y0 = static_cast<int>(std::lround(a[1] * h));
+  const int x1 = static_cast<int>(std::lround(a[2] * w)), y1 = static_cast<int>(std::lround(a[3] * h));
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   GLint box[4];
   glGetIntegerv(GL_SCISSOR_BOX, box);

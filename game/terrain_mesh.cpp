@@ -394,7 +394,7 @@ void DrawWater(float alpha) {
     watertimer2 -= 0.0003f * g_rt;
   }
   if (vbo_wvertex && wmaxvbo > 0) {
-    GroundCulling no_culling(false);
+    GroundCulling culling(false);
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_wvertex);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glEnableClientState(GL_VERTEX_ARRAY);

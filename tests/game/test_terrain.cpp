@@ -307,6 +307,14 @@ class TerrainMesh : public tavtest::GlTest {
     GenTerrainData();
   }
   void TearDown() override { KillTerrainData(); }
+  // The whole test window, through a 60-degree view reaching past the map; the modelview is current.
+  static void LookThroughWindow() {
+    glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, 1, 1, 200000);
+    glMatrixMode(GL_MODELVIEW);
+  }
   TerrainGrid grid_;
 };
 
@@ -400,11 +408,7 @@ TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {
 
 TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
   WavyGround(40.0f, 0.05f, 0.04f);
-  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(60, 1, 1, 200000);
-  glMatrixMode(GL_MODELVIEW);
+  LookThroughWindow();
   glLoadIdentity();
   glRotatef(15, 1, 0, 0);  // low over the middle of the map, looking a little down along -z
   glTranslatef(-6250, -120, -6250);
@@ -435,11 +439,7 @@ TEST_F(TerrainMesh, FacesSeenFromBelowAreLeftOutWithoutChangingThePicture) {
   WavyGround(60.0f, 0.07f, 0.05f);
   const TAV_Frustum saved = g_Frustum;
   memset(g_Frustum.planes, 0, sizeof(g_Frustum.planes));
-  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(60, 1, 1, 200000);
-  glMatrixMode(GL_MODELVIEW);
+  LookThroughWindow();
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
@@ -524,11 +524,7 @@ TEST_F(TerrainMesh, NearestBandsFirstKeepThePicture) {
   cam = t_camera{};
   cam.x = 6250.0f;
   cam.z = 6250.0f;
-  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(60, 1, 1, 200000);
-  glMatrixMode(GL_MODELVIEW);
+  LookThroughWindow();
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
