@@ -212,15 +212,7 @@ void SunTests() {
 void StageRays() {
   SetCamera();
   g_Frustum.UpdateFrustum();
-  {
-    dMatrix c = GetIdentityMatrix() * dYawMatrix(-cam.yaw * kDeg) * dPitchMatrix(-cam.pitch * kDeg) *
-                dRollMatrix(-cam.roll * kDeg);
-    glPushMatrix();
-    glTranslatef(cam.x, cam.y, cam.z);
-    GLdouble plane[4] = {-c[2][0], -c[2][1], -c[2][2], 0.0};
-    glClipPlane(GL_CLIP_PLANE1, plane);
-    glPopMatrix();
-  }
+  ClipBehindEye();
   SkyColorFromSun();
   glLightfv(GL_LIGHT0, GL_POSITION, lp);
   FogCalculates();
@@ -771,6 +763,17 @@ void StagePostprocess() {
 }
 
 }  // namespace
+
+void ClipBehindEye() {
+  // Given in eye space (under an identity matrix), the plane is the eye's own z = 0 plane for the
+  // view in force, however it was built: the cockpit's view comes from the body's matrix, not from
+  // the camera's angles, which there do not describe the look.
+  glPushMatrix();
+  glLoadIdentity();
+  const GLdouble plane[4] = {0.0, 0.0, -1.0, 0.0};
+  glClipPlane(GL_CLIP_PLANE1, plane);
+  glPopMatrix();
+}
 
 // The alpha test is off while the sky draws (its alpha is 1 anyway), so that nothing keeps the
 // depth test from coming before the shading.

@@ -35,6 +35,9 @@ void RenderObjectShadow(int);
 // The inverse of a rigid 4 x 4 matrix of 16 floats (rows of four).
 void FastInvert4(const float* source, float* result);
 
+// Clip plane 1 drops what lies behind the eye of the view the modelview matrix holds now; the
+// world's passes of the frame enable it around the ground, the water and the far trees.
+void ClipBehindEye();
 // The frame is drawn in the cockpit layout (cockpit camera, pilot aboard, helicopter flown).
 bool CockpitView();
 // The sky dome behind what the pass has drawn so far: only where the depth is still the cleared

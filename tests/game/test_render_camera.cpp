@@ -1,5 +1,5 @@
 // The camera views: chase orbit eye, zoom and height clamps, obstacle pull-in, fly-by, free and
-// cockpit views, and the untouched state for a negative mode.
+// cockpit views, the untouched state for a negative mode, and the clip plane behind the eye.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -18,6 +18,7 @@
 #include "physic_pilot.h"
 #include "physic_update.h"
 #include "render.h"
+#include "render_stages.h"
 #include "startup.h"
 #include "tav.h"
 #include "terrain.h"
@@ -219,6 +220,53 @@ TEST_F(CameraTest, CockpitStartsLookingAhead) {
   EXPECT_NEAR(cam.y, 32.0f, 1e-3);
   g_helicopter.body = saved;
   delete body;
+  FreePhysic();
+}
+
+// The world's passes drop what lies behind the eye. Whatever way the helicopter points, in the
+// cockpit and in the chase view, a point straight ahead of the eye passes that plane and a point
+// straight behind it does not.
+TEST_F(CameraTest, BehindEyeClipKeepsWhatTheViewLooksAt) {
+  ASSERT_TRUE(InitPhysic());
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  vehicle[0].cockpit_posit[0] = 1.0f;
+  vehicle[0].cockpit_posit[1] = 0.0f;
+  vehicle[0].cockpit_posit[2] = 0.5f;
+  vehicle[0].camera_offset[0] = 0.0f;
+  vehicle[0].camera_offset[1] = 2.0f;
+  for (int mode : {1, 2, 3}) {
+    for (float heading : {0.0f, 78.0f, 160.0f, 250.0f}) {
+      SCOPED_TRACE(testing::Message() << "camera mode " << mode << ", heading " << heading);
+      btBoxShape* shape = new btBoxShape(btVector3(1, 1, 1));
+      dMatrix at = dYawMatrix(heading * k) * dPitchMatrix(4.0f * k);
+      at.posit = dVector(100, 30, 100, 1);
+      TAV_PhysicRigid* body = new TAV_PhysicRigid(m_dynamicsWorld, shape, 1.0f, at);
+      g_helicopter.body = body;
+      g_camera_mode = mode;
+      freecameraon = false;
+      glLoadIdentity();
+      SetCamera();
+      ClipBehindEye();
+      float m[16];
+      Modelview(m);
+      GLdouble plane[4];
+      glGetClipPlane(GL_CLIP_PLANE1, plane);  // in eye coordinates
+      // The eye looks down its -z axis: the world direction of that axis is the third row.
+      const float ahead[3] = {-m[2], -m[6], -m[10]};
+      for (float along : {20.0f, -20.0f}) {
+        const float p[3] = {cam.x + along * ahead[0], cam.y + along * ahead[1], cam.z + along * ahead[2]};
+        double eye[4];
+        for (int r = 0; r < 4; r++) eye[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+        const double side = plane[0] * eye[0] + plane[1] * eye[1] + plane[2] * eye[2] + plane[3] * eye[3];
+        if (along > 0)
+          EXPECT_GT(side, 0.0) << "a point ahead is clipped";
+        else
+          EXPECT_LT(side, 0.0) << "a point behind is kept";
+      }
+      g_helicopter.body = saved;
+      delete body;
+    }
+  }
   FreePhysic();
 }
 
