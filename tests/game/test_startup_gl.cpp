@@ -233,10 +233,10 @@ TEST_F(StartupGl, RayPictureIsDrawnWhileTheRaysShow) {
   RunFrame();
   EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
   EXPECT_EQ(RedTexels(texrays), 0);
-  // Moving the sun round until it lies off the view and out of the rays' range.
+  // Moving the sun round its circle until it lies behind the view (so out of the rays' range).
   bool sun_away = false;
-  for (double turn : {1.5, 3.0, 4.5}) {
-    possx = sun + turn;
+  for (int step = 1; step < 16; step++) {
+    possx = sun + step * 0.3927;
     MarkRed(texrays);
     raysvis = 0.0f;
     RunFrame();
