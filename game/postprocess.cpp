@@ -196,6 +196,29 @@ bool CentreMayShowSky() {
 
 bool MotionBlurWanted() { return showmotionblur && !editmode && Ready(PP_STEP_MOTION_BLUR); }
 
+// A merged program is usable when it was built (not the stand-in for a failed build).
+bool Built(unsigned int program) { return program && program != FallbackProgram(); }
+
+bool AoCombineWanted() {
+  return ssao_enabled && GFXDETAILS > 1 && !ssao_debug && Ready(PP_STEP_SSAO);
+}
+
+bool GodRaysWanted() { return GFXDETAILS > 1 && raysvis > 0.0f && Ready(PP_STEP_GOD_RAYS); }
+
+// Set by a pass that did a later step's work in the same full-screen draw; that step then only
+// clears it. Whole steps called alone (without the merging pass before them) still do their work.
+bool s_ao_merged = false;
+bool s_rays_merged = false;
+
+// The alpha the god rays' alpha must pass, as the alpha test would judge their own pass (below 0
+// when the test is off).
+float AlphaTestCut() {
+  if (!glIsEnabled(GL_ALPHA_TEST)) return -1.0f;
+  GLfloat ref = 0.0f;
+  glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+  return ref;
+}
+
 }  // namespace
 
 bool PostProcessStepOn(PostProcessStep step) {
@@ -203,24 +226,40 @@ bool PostProcessStepOn(PostProcessStep step) {
 }
 
 void PP_AA() {
+  s_ao_merged = false;
   if (antialias < 0 || !Ready(PP_STEP_AA)) return;
   Replacing replacing;
   glEnable(GL_TEXTURE_2D);
+  // The last anti-aliasing pass multiplies by the ambient occlusion itself when it can: its result
+  // lies within 0..1, so the product is the combine step's up to the rounding between passes.
+  const bool ao = AoCombineWanted();
+  const bool ao_in_edge_pass = ao && antialias == 0 && !graphicsisintel && Built(fx_final_ao);
+  const bool ao_in_depth_pass = ao && antialias > 0 && Built(fx_gaa_ao);
+  if (ao_in_edge_pass || ao_in_depth_pass) Unit(2, ssao_texture);
+  glActiveTexture(GL_TEXTURE0);
   Attach(backgroundtexture);
   // useFinal changes nothing on an Intel renderer: the copy is plain there.
-  useFinal(W(), H());
+  if (ao_in_edge_pass)
+    useFinalAO(W(), H());
+  else
+    useFinal(W(), H());
   Quad(textureframe);
   glUseProgram(0);
   if (antialias == 0) {
+    s_ao_merged = ao_in_edge_pass;
     TakeBackground();
     return;
   }
   Attach(textureframe);
   Unit(1, texturez);
   glActiveTexture(GL_TEXTURE0);
-  useGAA();
+  if (ao_in_depth_pass)
+    useGAAAO();
+  else
+    useGAA();
   Quad(backgroundtexture);
   glUseProgram(0);
+  s_ao_merged = ao_in_depth_pass;
 }
 
 void PP_Chain() {
@@ -240,6 +279,10 @@ void PP_HDR() {
 }
 
 void PP_SSAO() {
+  if (s_ao_merged) {
+    s_ao_merged = false;
+    return;
+  }
   if (!ssao_enabled || GFXDETAILS <= 1 || !Ready(PP_STEP_SSAO)) return;
   glEnable(GL_TEXTURE_2D);
   if (ssao_debug) {
@@ -297,6 +340,7 @@ void PP_MaxBloom() {
 }
 
 void PP_AfterEffects() {
+  s_rays_merged = false;
   if (!Ready(PP_STEP_AFTER_EFFECTS)) return;
   Replacing replacing;
   glEnable(GL_TEXTURE_2D);
@@ -325,14 +369,28 @@ void PP_AfterEffects() {
   }
   Attach(textureframe);
   Unit(1, texturez);
-  glActiveTexture(GL_TEXTURE0);
-  useBokeh();
+  // The lens blur adds the god rays itself when it can: its result lies within 0..1, so adding
+  // before the one clamp of its write equals the rays' own additive pass up to rounding.
+  const bool rays = GodRaysWanted() && Built(fx_bokeh_rays);
+  if (rays) {
+    Unit(2, textureblow);
+    glActiveTexture(GL_TEXTURE0);
+    useBokehRays(0.4f * raysvis, AlphaTestCut());
+  } else {
+    glActiveTexture(GL_TEXTURE0);
+    useBokeh();
+  }
   Quad(backgroundtexture);
   glUseProgram(0);
+  s_rays_merged = rays;
 }
 
 void PP_GodRays() {
-  if (GFXDETAILS <= 1 || raysvis <= 0.0f || !Ready(PP_STEP_GOD_RAYS)) return;
+  if (s_rays_merged) {
+    s_rays_merged = false;
+    return;
+  }
+  if (!GodRaysWanted()) return;
   glEnable(GL_TEXTURE_2D);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   Unit(1, texturez);

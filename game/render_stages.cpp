@@ -179,8 +179,13 @@ void StageShadows() {
   glLoadIdentity();
 }
 
-// The sun's screen position and the ray and sun visibility of the frame.
-void SunTests() {
+// Where the sun projects with the current matrices, and whether it lies near or on the small view.
+struct SunPlace {
+  bool in_range, nearer, on_screen;
+};
+
+// The sun's screen position of the frame (sunf_x, sunf_y).
+SunPlace SunProjection() {
   GLdouble model[16], proj[16];
   GLint view[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, model);
@@ -194,17 +199,22 @@ void SunTests() {
   sunf_y = static_cast<int>(sy > -far_off && sy < far_off ? sy : (sy > 0 ? far_off : -far_off));
   float p = cam.pitch * kDeg, y = cam.yaw * kDeg;
   float qx = cam.x - std::sin(-y) * std::cos(p), qy = cam.y - std::sin(p), qz = cam.z - std::cos(-y) * std::cos(p);
-  bool nearer = CheckDistance3(qx, qy, qz, lp[0], lp[1], lp[2]) < CheckDistance3(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]);
-  bool in_range = sunf_x > -2 * rozmx && sunf_x < 3 * rozmx && sunf_y > -2 * rozmy && sunf_y < 3 * rozmy;
-  UpdateRayVisibility(in_range, nearer);
-  bool on_screen = sunf_x > 0 && sunf_x < rozmx && sunf_y > 0 && sunf_y < rozmy && nearer;
+  SunPlace place;
+  place.nearer = CheckDistance3(qx, qy, qz, lp[0], lp[1], lp[2]) < CheckDistance3(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]);
+  place.in_range = sunf_x > -2 * rozmx && sunf_x < 3 * rozmx && sunf_y > -2 * rozmy && sunf_y < 3 * rozmy;
+  place.on_screen = sunf_x > 0 && sunf_x < rozmx && sunf_y > 0 && sunf_y < rozmy && place.nearer;
+  return place;
+}
+
+// The sun's visibility of the frame, from the occlusion picture's pixel under the sun.
+void SunTests(const SunPlace& place) {
   int brightness = 0;
-  if (on_screen) {
+  if (place.on_screen) {
     unsigned char rgb[3] = {0, 0, 0};
     glReadPixels(sunf_x, sunf_y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     brightness = (rgb[0] + rgb[1] + rgb[2]) / 3;
   }
-  UpdateSunVisibility(on_screen, brightness);
+  UpdateSunVisibility(place.on_screen, brightness);
   sunodl = CheckDistance(sunf_x / 0.35f, sunf_y / 0.35f, scwidth * 0.5f, scheight * 0.5f);
 }
 
@@ -237,6 +247,20 @@ void StageRays() {
   g_visible_light = false;
 
   if (GFXDETAILS > 0) {
+    // The matrices are the camera's here and again after the balanced draws below.
+    const SunPlace place = SunProjection();
+    UpdateRayVisibility(place.in_range, place.nearer);
+    // The occlusion picture is read only at the sun's pixel and by the ray passes. Without either
+    // an empty scissor box keeps its clear and draws from being rasterised, while every draw still
+    // leaves the state and values it leaves otherwise.
+    const bool picture_unused = !place.on_screen && !(GFXDETAILS > 1 && raysvis > 0.0f);
+    GLint scissor_box[4] = {0, 0, 0, 0};
+    const GLboolean scissor_on = glIsEnabled(GL_SCISSOR_TEST);
+    if (picture_unused) {
+      glGetIntegerv(GL_SCISSOR_BOX, scissor_box);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 0, 0);
+    }
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glShadeModel(GL_FLAT);
@@ -264,7 +288,11 @@ void StageRays() {
     glEnable(GL_BLEND);
     glShadeModel(GL_SMOOTH);
     glDepthMask(GL_TRUE);
-    SunTests();
+    if (picture_unused) {
+      glScissor(scissor_box[0], scissor_box[1], scissor_box[2], scissor_box[3]);
+      if (!scissor_on) glDisable(GL_SCISSOR_TEST);
+    }
+    SunTests(place);
   }
 
   if (GFXDETAILS > 1 && raysvis > 0.0f) {

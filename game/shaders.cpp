@@ -21,6 +21,7 @@
 #define TAV_DEFINE_PROGRAM(name) unsigned int fx_##name = 0;
 TAV_SHADER_PROGRAMS(TAV_DEFINE_PROGRAM)
 #undef TAV_DEFINE_PROGRAM
+unsigned int fx_final_ao = 0, fx_gaa_ao = 0, fx_bokeh_rays = 0;
 
 unsigned int gt_normal = 0;
 unsigned int FBO_DEFERRED_FRAME = 0, FBO_DEFERRED_FRAME_BUFFER = 0;
@@ -82,8 +83,9 @@ GLuint CompileText(GLenum kind, const char* text, const char* path) {
   return 0;
 }
 
-// A compiled shader of the file, or 0 with the failure logged.
-GLuint CompileFile(GLenum kind, const char* path) {
+// A compiled shader of the file, or 0 with the failure logged. Defines (null: none) go before the
+// file's text.
+GLuint CompileFile(GLenum kind, const char* path, const char* defines = nullptr) {
   char* text = path ? textFileRead(path) : nullptr;
   if (!text || !text[0]) {
     free(text);
@@ -91,7 +93,19 @@ GLuint CompileFile(GLenum kind, const char* path) {
             path ? path : "(none)");
     return 0;
   }
-  const GLuint shader = CompileText(kind, text, path);
+  GLuint shader = 0;
+  if (defines) {
+    const size_t a = strlen(defines), b = strlen(text);
+    char* joined = static_cast<char*>(malloc(a + b + 1));
+    if (joined) {
+      memcpy(joined, defines, a);
+      memcpy(joined + a, text, b + 1);
+      shader = CompileText(kind, joined, path);
+      free(joined);
+    }
+  } else {
+    shader = CompileText(kind, text, path);
+  }
   free(text);
   return shader;
 }
@@ -122,10 +136,10 @@ GLuint Link(GLuint vertex, GLuint fragment, const char* path) {
   return 0;
 }
 
-GLuint Build(const char* vertexPath, const char* fragmentPath) {
+GLuint Build(const char* vertexPath, const char* fragmentPath, const char* defines = nullptr) {
   if (!GlslAvailable()) return 0;
   const GLuint vertex = vertexPath ? CompileFile(GL_VERTEX_SHADER, vertexPath) : 0;
-  const GLuint fragment = CompileFile(GL_FRAGMENT_SHADER, fragmentPath);
+  const GLuint fragment = CompileFile(GL_FRAGMENT_SHADER, fragmentPath, defines);
   GLuint program = 0;
   if (fragment && (vertex || !vertexPath)) program = Link(vertex, fragment, fragmentPath);
   if (vertex) glDeleteShader(vertex);
@@ -235,6 +249,35 @@ const ProgramFiles kDeferredPrograms[] = {
      "shader/deferred_light_point.frag"},
 };
 
+// Programs built a second time from a table program's files with a define, each doing the work of
+// two full-screen passes in one.
+struct ProgramVariant {
+  unsigned int* id;
+  const char* vertex;  // null: fragment stage only
+  const char* fragment;
+  const char* defines;
+};
+const ProgramVariant kVariants[] = {
+    {&fx_final_ao, "shader/final.vert", "shader/final.frag", "#define AO_MAP\n"},
+    {&fx_gaa_ao, nullptr, "shader/gaa.frag", "#define AO_MAP\n"},
+    {&fx_bokeh_rays, nullptr, "shader/bokeh.frag", "#define RAYS\n"},
+};
+
+void LoadVariants() {
+  for (const ProgramVariant& v : kVariants) {
+    if (v.id == &fx_final_ao && graphicsisintel) continue;
+    *v.id = Build(v.vertex, v.fragment, v.defines);
+    if (!*v.id) *v.id = g_fallback;
+  }
+}
+
+void DeleteVariants() {
+  for (const ProgramVariant& v : kVariants) {
+    if (*v.id && *v.id != g_fallback && glDeleteProgram) glDeleteProgram(*v.id);
+    *v.id = 0;
+  }
+}
+
 unsigned int* Slot(const ProgramFiles& p) {
   return p.id ? p.id : &tav_cascaded_shadow.program;
 }
@@ -339,6 +382,7 @@ unsigned int MaskProgram() { return fx_alphaminimap; }
 void LoadShaders() {
   BuildFallback();
   LoadTable(kPrograms, sizeof(kPrograms) / sizeof(kPrograms[0]));
+  LoadVariants();
   InitShaders();
   MakeDeferredTargets();
   LoadTable(kDeferredPrograms, sizeof(kDeferredPrograms) / sizeof(kDeferredPrograms[0]));
@@ -362,6 +406,7 @@ void LoadShaders() {
 void RemoveShaders() {
   if (glUseProgram) glUseProgram(0);
   DeleteTable(kPrograms, sizeof(kPrograms) / sizeof(kPrograms[0]));
+  DeleteVariants();
   DeleteTable(kDeferredPrograms, sizeof(kDeferredPrograms) / sizeof(kDeferredPrograms[0]));
   if (g_fallback && glDeleteProgram) glDeleteProgram(g_fallback);
   g_fallback = 0;

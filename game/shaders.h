@@ -31,6 +31,10 @@
 #define TAV_DECLARE_PROGRAM(name) extern unsigned int fx_##name;
 TAV_SHADER_PROGRAMS(TAV_DECLARE_PROGRAM)
 #undef TAV_DECLARE_PROGRAM
+// The same files built with a define, merging two full-screen passes into one: anti-aliasing with
+// the ambient-occlusion multiply (final, gaa) and the lens blur with the god rays added (bokeh).
+// The fallback program when one could not be built; 0 before LoadShaders.
+extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays;
 
 // ---- cached uniform locations: X(program prefix, name suffix, uniform) ------------------------
 #define TAV_SHADER_LOCATIONS(X)                                                                  \
@@ -157,7 +161,9 @@ TAV_SHADER_PROGRAMS(TAV_DECLARE_PROGRAM)
   X(orbsd, col, "col") X(orbsd, cut, "cut") X(orbs, col, "col") X(orbs, cut, "cut")              \
   X(tv, timer, "timer") X(noise, timer, "timer") X(depth, alpha, "alpha")                        \
   X(waterdrops, timer, "timer") X(glass, timer, "timer") X(depth2, dep, "dep")                   \
-  X(geo, lpos, "lpos")
+  X(geo, lpos, "lpos")                                                                           \
+  X(final_ao, rt_wh, "rt_wh") X(bokeh_rays, raysAlpha, "raysAlpha")                              \
+  X(bokeh_rays, raysCut, "raysCut")
 
 #define TAV_DECLARE_LOCATION(prefix, suffix, uniform) extern int g_shader_##prefix##_##suffix;
 TAV_SHADER_LOCATIONS(TAV_DECLARE_LOCATION)
@@ -239,6 +245,12 @@ void useMotion();
 void useTone();
 void useTone2();
 void useFinal(float w, float h);
+// The anti-aliasing passes that also multiply by the ambient occlusion on unit "aoMap" (2).
+void useFinalAO(float w, float h);
+void useGAAAO();
+// The lens blur adding the god rays (unit 2, depth on unit 1): alpha as useAlphaRays, and the
+// alpha test's reference (no ray where the alpha does not pass it; below 0 when the test is off).
+void useBokehRays(float alpha, float cut);
 void useSlight(float offset);
 void useBlur0(float x, float alpha);
 void useBlur1(float x, float alpha);

@@ -490,6 +490,16 @@ void useFinal(float w, float h) {
   if (Bind(fx_final)) U(g_shader_final_rt_wh, w, h);
 }
 
+void useFinalAO(float w, float h) {
+  if (Bind(fx_final_ao)) U(g_shader_final_ao_rt_wh, w, h);
+}
+
+void useBokehRays(float alpha, float cut) {
+  if (!Bind(fx_bokeh_rays)) return;
+  U(g_shader_bokeh_rays_raysAlpha, alpha);
+  U(g_shader_bokeh_rays_raysCut, cut);
+}
+
 void useSlight(float offset) {
   timecs += 0.008f * g_rt;
   if (!Bind(fx_slight)) return;
@@ -599,6 +609,7 @@ void useAlphaminimap() { Bind(fx_alphaminimap); }
 void useBNormal() { Bind(fx_bnormal); }
 void useBlackter() { Bind(fx_blackter); }
 void useGAA() { Bind(fx_gaa); }
+void useGAAAO() { Bind(fx_gaa_ao); }
 void useSingleFlare() { Bind(fx_singleflare); }
 void useLeafs() { Bind(fx_leafs); }
 void useNormal() { Bind(fx_normal); }

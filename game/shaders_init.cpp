@@ -31,6 +31,7 @@ GLuint ProgramOf(const char* prefix) {
       {"bBuilding", &fx_bbuilding},     {"TreeModel", &fx_treemodel}, {"Grass2", &fx_grass2},
       {"TreeBarkModel", &fx_treebarkmodel}, {"bTreeModel", &fx_btreemodel},
       {"bTreeBarkModel", &fx_btreebarkmodel},
+      {"final_ao", &fx_final_ao},       {"bokeh_rays", &fx_bokeh_rays},
   };
   for (const Alias& a : kAliases)
     if (strcmp(a.prefix, prefix) == 0) return *a.id;
@@ -79,10 +80,19 @@ void InitShaders() {
     S("btexture", 0), S("dtexture", 1);
     F("texel", 1.0f / w, 1.0f / h), F("focalLength", 2.0f), F("fstop", 1.0f);
   }
+  if (Use(fx_bokeh_rays)) {
+    S("btexture", 0), S("dtexture", 1), S("raystexture", 2);
+    F("texel", 1.0f / w, 1.0f / h), F("focalLength", 2.0f), F("fstop", 1.0f);
+    F("dist", 0.01f, 200.0f);  // as the god-ray program's
+  }
   if (Use(fx_menu)) S("BTexture", 0);
   if (Use(fx_glass)) S("colorMap", 0);
   if (Use(fx_dof)) S("blurtexture", 0);
   if (Use(fx_gaa)) S("colorBuffer", 0), S("depthBuffer", 1), F("depthScale", 1.0f), F("rozm", w, h);
+  if (Use(fx_gaa_ao)) {
+    S("colorBuffer", 0), S("depthBuffer", 1), F("depthScale", 1.0f), F("rozm", w, h);
+    S("aoMap", 2);
+  }
   if (Use(fx_btreemodel)) S("color_texture", 0);
   if (Use(fx_btrees)) S("dtexture", 0);
   for (GLuint grass : {fx_grass, fx_grass2}) {
@@ -128,6 +138,7 @@ void InitShaders() {
   if (Use(fx_alphamap)) S("dtexture", 0);
   if (Use(fx_alphaminimap)) S("dtexture", 0), S("btexture", 1), F("screenwh", w, h);
   if (Use(fx_final)) S("tex0", 0);
+  if (Use(fx_final_ao)) S("tex0", 0), S("aoMap", 2);
   if (Use(fx_noise)) S("colorMap", 0), S("noiseMap", 1), S("noiserMap", 2);
   if (Use(fx_tv)) S("dtexture", 0);
   if (Use(fx_rotor)) S("color_texture", 0);

@@ -5,6 +5,15 @@ uniform sampler2D dtexture;
 uniform vec2 texel;
 uniform float focalLength;
 uniform float fstop;
+#ifdef RAYS
+// Built with RAYS, the pass also adds the god rays (unit 2) as their own additive pass would: the
+// ray picture times an alpha that grows with the linearised depth ("dist"), nothing where that
+// alpha fails the alpha test ("raysCut"), clamped once at the end as the blend would clamp.
+uniform sampler2D raystexture;
+uniform vec2 dist;
+uniform float raysAlpha;
+uniform float raysCut;
+#endif
 
 void main() {
   vec2 uv = gl_TexCoord[0].st;
@@ -15,5 +24,11 @@ void main() {
   c += texture2D(btexture, uv - vec2(r, 0.0) * texel).rgb;
   c += texture2D(btexture, uv + vec2(0.0, r) * texel).rgb;
   c += texture2D(btexture, uv - vec2(0.0, r) * texel).rgb;
-  gl_FragColor = vec4(c * 0.2, 1.0);
+  c *= 0.2;
+#ifdef RAYS
+  float lin = dist.x * dist.y / (dist.y - z * (dist.y - dist.x));
+  float a = raysAlpha * clamp(lin / dist.y * 4.0, 0.3, 1.0);
+  c += texture2D(raystexture, uv).rgb * (a > raysCut ? a : 0.0);
+#endif
+  gl_FragColor = vec4(c, 1.0);
 }

@@ -4,6 +4,11 @@ uniform sampler2D colorBuffer;
 uniform sampler2D depthBuffer;
 uniform float depthScale;
 uniform vec2 rozm;
+#ifdef AO_MAP
+// Built with AO_MAP, the pass also lays the ambient occlusion over its result, saving the
+// separate full-screen multiply.
+uniform sampler2D aoMap;
+#endif
 
 void main() {
   vec2 uv = gl_TexCoord[0].st;
@@ -15,5 +20,9 @@ void main() {
   vec3 c = texture2D(colorBuffer, uv).rgb;
   vec3 blur = 0.25 * (texture2D(colorBuffer, uv + vec2(px.x, 0.0)).rgb + texture2D(colorBuffer, uv - vec2(px.x, 0.0)).rgb
                     + texture2D(colorBuffer, uv + vec2(0.0, px.y)).rgb + texture2D(colorBuffer, uv - vec2(0.0, px.y)).rgb);
-  gl_FragColor = vec4(mix(c, blur, edge * 0.6), 1.0);
+  vec3 result = mix(c, blur, edge * 0.6);
+#ifdef AO_MAP
+  result *= texture2D(aoMap, uv).r;
+#endif
+  gl_FragColor = vec4(result, 1.0);
 }

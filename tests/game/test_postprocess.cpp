@@ -520,3 +520,84 @@ TEST_F(PostProcessGl, LensOrbsShowOnlyWithSkyAtTheCentre) {
   TAV_FreeTextureManager();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+namespace {
+
+// Uploads RGB bytes of a wavy, speckled picture (seeded) into the texture, whatever its size.
+void FillPattern(GLuint texture, unsigned seed) {
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  srand(seed);
+  for (size_t i = 0; i < rgb.size(); i++) {
+    const size_t x = i / 3 % w, y = i / 3 / w;
+    const double wave = 127.0 + 120.0 * std::sin(0.05 * x + (i % 3) + seed) * std::cos(0.07 * y);
+    rgb[i] = static_cast<unsigned char>(rand() % 8 == 0 ? rand() % 256 : static_cast<int>(wave));
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+}
+
+// A scene depth with near, middle and far (sky) bands and steps between them.
+void FillDepth() {
+  std::vector<float> z(static_cast<size_t>(kW) * kH);
+  for (int y = 0; y < kH; y++)
+    for (int x = 0; x < kW; x++)
+      z[static_cast<size_t>(y) * kW + x] = y > kH * 2 / 3 ? 1.0f : (x / 40 % 2 ? 0.9995f : 0.5f + 0.001f * y);
+  glBindTexture(GL_TEXTURE_2D, texturez);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, z.data());
+}
+
+}  // namespace
+
+// The anti-aliasing pass that multiplies by the ambient occlusion and the lens blur that adds the
+// god rays draw what the separate passes draw, up to the rounding between passes.
+TEST_F(PostProcessGl, MergedPassesDrawWhatTheSeparatePassesDraw) {
+  const GLuint merged[3] = {fx_final_ao, fx_gaa_ao, fx_bokeh_rays};
+  for (GLuint program : merged) {
+    ASSERT_NE(program, 0u);
+    ASSERT_NE(program, FallbackProgram());
+  }
+  GFXDETAILS = 2;
+  ssao_enabled = true;
+  ssao_debug = false;
+  showbloom = true;
+  showdof = true;
+  showmotionblur = false;
+  cinematicmode = false;
+  editmode = false;
+  raysvis = 0.7f;
+  FillPattern(ssao_texture, 5);
+  FillPattern(textureblow, 6);
+  FillDepth();
+  auto chain = [&](bool merging) {
+    fx_final_ao = merging ? merged[0] : FallbackProgram();
+    fx_gaa_ao = merging ? merged[1] : FallbackProgram();
+    fx_bokeh_rays = merging ? merged[2] : FallbackProgram();
+    FillPattern(textureframe, 4);
+    RunChain();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    return DrawnPicture();
+  };
+  for (int aa : {0, 8}) {
+    SCOPED_TRACE(aa);
+    antialias = aa;
+    const std::vector<unsigned char> one = chain(true);
+    const std::vector<unsigned char> two = chain(false);
+    int worst = 0;
+    double sum = 0;
+    for (size_t i = 0; i < one.size(); i++) {
+      const int d = std::abs(one[i] - two[i]);
+      worst = std::max(worst, d);
+      sum += d;
+    }
+    EXPECT_LE(worst, 3);
+    EXPECT_LT(sum / static_cast<double>(one.size()), 0.5);
+  }
+  fx_final_ao = merged[0];
+  fx_gaa_ao = merged[1];
+  fx_bokeh_rays = merged[2];
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

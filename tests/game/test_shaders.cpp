@@ -101,6 +101,7 @@ TEST_F(ShaderTest, IntelRendererSkipsTheEdgeProgram) {
   graphicsisintel = true;
   LoadShaders();
   EXPECT_EQ(fx_final, 0u);
+  EXPECT_EQ(fx_final_ao, 0u);
   EXPECT_EQ(g_shader_final_rt_wh, -1);
   EXPECT_NE(fx_tone, 0u);
   glUseProgram(fx_tone);
@@ -118,8 +119,9 @@ TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
   FreshLog();
   LoadShaders();
   const std::string log = tavtest::ReadText(LogPath());
-  // 43 programs with two files, 31 with one, and the fallback's two.
-  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2);
+  // 43 programs with two files, 31 with one, the fallback's two, and the merged-pass builds of
+  // final (two files), gaa and bokeh (one each).
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
 }
@@ -174,7 +176,8 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   const int before = LivePrograms();
   LoadShaders();
   const int loaded = LivePrograms();
-  EXPECT_EQ(loaded - before, 74 + 1);  // the table, the view program and the fallback
+  // The table, the view program, the fallback and the three merged-pass builds.
+  EXPECT_EQ(loaded - before, 74 + 1 + 3);
   ASSERT_NE(gt_normal, 0u);
   ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
   const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;

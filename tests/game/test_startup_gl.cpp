@@ -1,6 +1,8 @@
 // The start-up sequence, the frame loop and the shutdown with a real window (under Xvfb): the step
 // order through the recording layer, the frame-time factor at start, the profiled stage labels per
-// detail level and in the cockpit view. The runs of the real program are in test_startup_real.cpp.
+// detail level and in the cockpit view, the god-ray picture drawn only while it is read. The runs of
+// the real program are in test_startup_real.cpp.
+#include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "menu.h"
 #include "physic_pilot.h"
 #include "profiles.h"
+#include "render.h"
 #include "render_stages.h"
 #include "shaders.h"
 #include "startup.h"
@@ -188,6 +191,66 @@ TEST_F(StartupGl, PausedFramesKeepTheGameClock) {
   EXPECT_EQ(g_timer, held);
   g_time_pause += TAV_GetTime() - g_time_pause_start;
   g_pause = false;
+}
+
+namespace {
+
+// Clears the texture to pure red through the small framebuffer.
+void MarkRed(GLuint texture) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(1, 1, 1, 1);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+// Texels of the texture that are still pure red.
+int RedTexels(GLuint texture) {
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  int red = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) red += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
+  return red;
+}
+
+}  // namespace
+
+// The god-ray occlusion picture is drawn whole while the rays show. Without rays and with the sun
+// off the view nothing reads it, and it is not rasterised at all; the scissor test is left as it
+// was either way.
+TEST_F(StartupGl, RayPictureIsDrawnWhileTheRaysShow) {
+  const int details = GFXDETAILS;
+  const double sun = possx;
+  GFXDETAILS = 2;
+  MarkRed(texrays);
+  raysvis = 1.0f;
+  RunFrame();
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  EXPECT_EQ(RedTexels(texrays), 0);
+  // Moving the sun round its circle until it lies behind the view (so out of the rays' range).
+  bool sun_away = false;
+  for (int step = 1; step < 16; step++) {
+    possx = sun + step * 0.3927;
+    MarkRed(texrays);
+    raysvis = 0.0f;
+    RunFrame();
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    const bool sun_on_view = sunf_x > 0 && sunf_x < rozmx && sunf_y > 0 && sunf_y < rozmy;
+    if (sun_on_view || raysvis > 0.0f) continue;
+    sun_away = true;
+    EXPECT_EQ(RedTexels(texrays), rozmx * rozmy);
+    break;
+  }
+  EXPECT_TRUE(sun_away);
+  possx = sun;
+  RunFrame();
+  GFXDETAILS = details;
 }
 
 TEST_F(StartupGl, ClosingTheWindowEndsTheLoop) {
