@@ -1,10 +1,11 @@
 // Birds: the two flocks placed per level, the per-frame steering, height band and wing beat, the
-// stream upload of all 2,000 quads and their one draw call. Leans on the terrain height, OpenGL
-// buffer objects, the bird texture and the bird binder.
+// stream upload of all 2,000 quads and one draw call of those inside the view. Leans on the
+// terrain height, OpenGL buffer objects, the view frustum, the bird texture and the bird binder.
 #include "birds.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -14,12 +15,14 @@
 #include "render.h"
 #include "startup.h"
 #include "shaders.h"
+#include "tav_frustum.h"
 #include "terrain.h"
 
 bird_t bird[MAX_BIRDS];
 float machniecie = 0.0f;
 bool wktora = true;
 int bmaxvbo = 0;
+int bdrawnvbo = 0;
 GLuint vbo_bvertex = 0, vbo_btexture = 0, vbo_bcolor = 0;
 
 namespace {
@@ -28,6 +31,9 @@ constexpr float kDeg = 0.017453292f;
 constexpr float kMap = 12500.0f;
 
 float btexcoords[MAX_BIRDS * 8];
+
+// The arrays of the last upload, kept for the draw's view test.
+std::vector<float> s_position, s_colour;
 
 GLuint* const kBuffers[3] = {&vbo_bvertex, &vbo_btexture, &vbo_bcolor};
 
@@ -119,7 +125,10 @@ void AddBirds() {
 void UpdateBirds() {
   machniecie += wktora ? -0.125f * g_rt : 0.125f * g_rt;
   if (fabsf(machniecie) > 0.75f) wktora = !wktora;
-  std::vector<float> position(static_cast<size_t>(MAX_BIRDS) * 16), colour(static_cast<size_t>(MAX_BIRDS) * 12);
+  std::vector<float>& position = s_position;
+  std::vector<float>& colour = s_colour;
+  position.resize(static_cast<size_t>(MAX_BIRDS) * 16);
+  colour.resize(static_cast<size_t>(MAX_BIRDS) * 12);
   for (int i = 0; i < MAX_BIRDS; i++) {
     bird_t& b = bird[i];
     const float angle = (b.heading - 45.0f) * 3.14159265f / 180.0f;
@@ -144,7 +153,25 @@ void UpdateBirds() {
 }
 
 void RenderBirds() {
+  bdrawnvbo = 0;
   if (bmaxvbo < 1 || !vbo_bvertex) return;
+  // Only the birds inside the view are drawn: the others cannot colour a pixel, but each would
+  // still cost the renderer its vertex work on the main thread. A bird's corners lie within its
+  // wing span across and the wing beat up or down of its place.
+  static std::vector<GLuint> shown;
+  shown.clear();
+  TAV_Frustum view;
+  view.UpdateFrustum();
+  const int birds = std::min(bmaxvbo / 4, static_cast<int>(s_position.size() / 16));
+  for (int i = 0; i < birds; i++) {
+    const float* p = &s_position[static_cast<size_t>(i) * 16];
+    const float* c = &s_colour[static_cast<size_t>(i) * 12];
+    const float reach = 1.5f * std::fabs(c[3]) + std::fabs(c[4]) + 0.5f;
+    if (!view.SphereInFrustum(dVector(p[0], p[1], p[2], 1.0f), reach)) continue;
+    for (GLuint k = 0; k < 4; k++) shown.push_back(static_cast<GLuint>(4 * i) + k);
+  }
+  bdrawnvbo = static_cast<int>(shown.size());
+  if (shown.empty()) return;
   glDisable(GL_CULL_FACE);
   glBindTexture(GL_TEXTURE_2D, gTexture[73]);
   useBirds();
@@ -157,7 +184,12 @@ void RenderBirds() {
   glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_bcolor);
   glColorPointer(3, GL_FLOAT, 0, nullptr);
-  glDrawArrays(GL_QUADS, 0, bmaxvbo);
+  if (bdrawnvbo == bmaxvbo) {
+    glDrawArrays(GL_QUADS, 0, bmaxvbo);
+  } else {
+    glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    glDrawRangeElements(GL_QUADS, shown.front(), shown.back(), bdrawnvbo, GL_UNSIGNED_INT, shown.data());
+  }
   glUseProgram(0);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);

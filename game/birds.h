@@ -26,6 +26,7 @@ extern bird_t bird[MAX_BIRDS];
 extern float machniecie;  // the shared wing beat
 extern bool wktora;       // direction of the beat
 extern int bmaxvbo;       // vertices in the bird buffers
+extern int bdrawnvbo;     // vertices the last RenderBirds drew: the birds inside the view
 extern unsigned int vbo_bvertex, vbo_btexture, vbo_bcolor;
 
 void GenBirdsData();

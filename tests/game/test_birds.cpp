@@ -1,7 +1,8 @@
 // Birds: the two flocks as placed, the limited turn toward the target heading, retargeting that
 // pulls wandering targets back onto the map, the height band over the ground, the wing beat,
-// steps scaled by the frame time, and the buffers of one frame.
+// steps scaled by the frame time, the buffers of one frame and the birds a view draws.
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "birds.h"
 #include "gl_env.h"
 #include "startup.h"
+#include "tav_frustum.h"
 #include "terrain.h"
 #include "vegetation_grid.h"
 
@@ -185,6 +187,56 @@ TEST_F(BirdBuffers, AllBirdsAreUploadedAndDrawnInOneCall) {
   EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_bvertex), bmaxvbo * 16);
   RenderBirds();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Only the birds inside the view are drawn, every bird whose place lies inside it among them;
+// a view over the whole map draws them all.
+TEST_F(BirdBuffers, DrawsTheBirdsInsideTheView) {
+  AddBirds();
+  bird_t before[MAX_BIRDS];
+  std::copy(bird, bird + MAX_BIRDS, before);  // the places the update uploads
+  UpdateBirds();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  struct View {
+    const char* name;
+    bool whole_map;
+  };
+  for (const View& v : {View{"narrow", false}, View{"whole map", true}}) {
+    SCOPED_TRACE(v.name);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (v.whole_map) glOrtho(-100.0, 12600.0, -100.0, 12600.0, -2000.0, 2000.0);
+    else gluPerspective(40.0, 1.0, 1.0, 3000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (v.whole_map) {
+      glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // along the y axis: x across, z up the screen
+    } else {
+      const bird_t& b = before[0];
+      gluLookAt(b.x - 200.0, b.y, b.z, b.x, b.y, b.z, 0.0, 1.0, 0.0);
+    }
+    TAV_Frustum view;
+    view.UpdateFrustum();
+    int inside = 0;
+    for (const bird_t& b : before) inside += view.PointInFrustum(dVector(b.x, b.y, b.z, 1.0f)) ? 1 : 0;
+    RenderBirds();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    if (v.whole_map) {
+      EXPECT_EQ(inside, MAX_BIRDS);
+      EXPECT_EQ(bdrawnvbo, bmaxvbo);
+    } else {
+      EXPECT_GE(inside, 1);
+      EXPECT_GE(bdrawnvbo, 4 * inside);
+      EXPECT_LT(bdrawnvbo, bmaxvbo / 2);
+    }
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
 }
 
 }  // namespace
