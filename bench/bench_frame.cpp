@@ -185,6 +185,10 @@ void FrameAtDetail(benchmark::State& state, int detail, const char* tag) {
   }
   PopulateFlight();
   GFXDETAILS = detail;
+  // The flight's clock starts at a time of day of its own each run; the figures of two runs compare
+  // only under the same sun (shadows, rays, night lights), so every case flies at the default
+  // start time.
+  possx = g_default_timeofday;
   timestesting = false;
   for (int i = 0; i < 20; ++i) RunFrame();  // settle the rate filter and the level
   const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
