@@ -385,6 +385,8 @@ void StageReflections() {
 
 // The water reflection's blur width.
 const float kSeaBlur = 1.5f;
+// The height above which the low ground program leaves the ground out of the refraction ("landcut").
+const double kRefractionCut = 0.9;
 
 // Only the texels the sea of the main pass can read are drawn in the small water targets (the
 // rest of them is read by nothing before it is drawn over). `before` is the modelview the camera
@@ -472,8 +474,14 @@ void StageWaterRefraction() {
   glLightfv(GL_LIGHT0, GL_POSITION, lp);
   if (GFXDETAILS > 0) {
     useTerrainLow(0);
+    // The program drops the ground above its cut height; clipped at the same plane, that ground
+    // no longer reaches the rasteriser at all.
+    GLdouble above[4] = {0, -1, 0, kRefractionCut};
+    glClipPlane(GL_CLIP_PLANE0, above);
+    glEnable(GL_CLIP_PLANE0);
     glEnable(GL_CLIP_PLANE1);
     DrawLowTerrain();
+    glDisable(GL_CLIP_PLANE0);
     glDisable(GL_CLIP_PLANE1);
     glUseProgramObjectARB(0);
   }
