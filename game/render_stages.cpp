@@ -40,6 +40,7 @@
 #include "physic_update.h"
 #include "postprocess.h"
 #include "render.h"
+#include "sea_window.h"
 #include "shaders.h"
 #include "startup.h"
 #include "tav.h"
@@ -402,12 +403,44 @@ void StageReflections() {
   PopScreenOrtho();
 }
 
+// The water reflection's blur width.
+const float kSeaBlur = 1.5f;
+// The height above which the low ground program leaves the ground out of the refraction ("landcut").
+const double kRefractionCut = 0.9;
+
+// Only the texels the sea of the main pass can read are drawn in the small water targets (the
+// rest of them is read by nothing before it is drawn over). `before` is the modelview the camera
+// was just multiplied onto (the camera alone is what the main pass uses); null keeps the last box.
+void ScissorToSea(const float* before, int across) {
+  static double view_projection[16];
+  if (before) {
+    float after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    double camera[16];
+    if (!SeaCameraModelview(before, after, camera)) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    SeaViewProjection(g_perspective, static_cast<double>(scwidth) / scheight, minpersp, maxpersp, camera,
+                      view_projection);
+  }
+  const SeaTexelBox box = SeaReadBox(view_projection, rozmx, rozmy, across);
+  glScissor(box.x, box.y, box.w, box.h);
+  glEnable(GL_SCISSOR_TEST);
+}
+
 // ---- "water reflection: " ----
 void StageWaterReflection() {
   BindTarget(fFBO, texturerefr);
   glClearColor(1, 1, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  float before[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, before);
   SetCamera();
+  // The blur below reads up to four offsets (and a filtered texel) to each side of what the sea
+  // reads; the scene is drawn that much wider, the blur itself only where the sea reads.
+  const int blur_reach = static_cast<int>(std::ceil(4.0 * kSeaBlur / 512.0 * rozmx)) + 1;
+  ScissorToSea(before, blur_reach);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glScalef(1, -1, 1);
   glCullFace(GL_FRONT);
   DrawSky(cam.x, -cam.y, cam.z);
@@ -441,8 +474,10 @@ void StageWaterReflection() {
   glCullFace(GL_BACK);
   BindTarget(fFBO, texturerefl);
   PushOrtho(rozmx, rozmy);
-  useBlur1(1.5f, 1.0f);
+  ScissorToSea(nullptr, 0);
+  useBlur1(kSeaBlur, 1.0f);
   ScreenQuad(texturerefr, static_cast<float>(rozmx), static_cast<float>(rozmy));
+  glDisable(GL_SCISSOR_TEST);
   glUseProgramObjectARB(0);
   PopScreenOrtho();
 }
@@ -451,13 +486,22 @@ void StageWaterReflection() {
 void StageWaterRefraction() {
   BindTarget(fFBO, texturerefr);
   glLoadIdentity();
+  float before[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, before);
   SetCamera();
+  ScissorToSea(before, 0);
   glClear(GL_DEPTH_BUFFER_BIT);
   glLightfv(GL_LIGHT0, GL_POSITION, lp);
   if (GFXDETAILS > 0) {
     useTerrainLow(0);
+    // The program drops the ground above its cut height; clipped at the same plane, that ground
+    // no longer reaches the rasteriser at all.
+    GLdouble above[4] = {0, -1, 0, kRefractionCut};
+    glClipPlane(GL_CLIP_PLANE0, above);
+    glEnable(GL_CLIP_PLANE0);
     glEnable(GL_CLIP_PLANE1);
     DrawLowTerrain();
+    glDisable(GL_CLIP_PLANE0);
     glDisable(GL_CLIP_PLANE1);
     glUseProgramObjectARB(0);
   }
@@ -466,6 +510,7 @@ void StageWaterRefraction() {
   ActorRender(0, 1.0f);
   DrawVehicles2(1.0f, 0, 0, 1.0f, false);
   LightSetupBack();
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void BindScreen() {
