@@ -375,6 +375,7 @@ void StageReflections() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
   if (!(raindensity > 0.0f && GFXDETAILS > 0)) return;
   BindTarget(fFBO, texturerefr);
+  glLoadIdentity();
   SetCamera();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glCullFace(GL_FRONT);
@@ -433,6 +434,8 @@ void ScissorToSea(const float* before, int across) {
 void StageWaterReflection() {
   BindTarget(fFBO, texturerefr);
   glClearColor(1, 1, 1, 1);
+  // The camera goes onto a clean modelview: the occlusion and rain passes before leave theirs.
+  glLoadIdentity();
   float before[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, before);
   SetCamera();

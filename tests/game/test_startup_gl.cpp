@@ -205,8 +205,8 @@ void MarkRed(GLuint texture) {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-// Texels of the texture that are still pure red.
-int RedTexels(GLuint texture) {
+// The texture's texels, RGB.
+std::vector<unsigned char> Texels(GLuint texture) {
   GLint w = 0, h = 0;
   glBindTexture(GL_TEXTURE_2D, texture);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -214,6 +214,12 @@ int RedTexels(GLuint texture) {
   std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  return rgb;
+}
+
+// Texels of the texture that are still pure red.
+int RedTexels(GLuint texture) {
+  const std::vector<unsigned char> rgb = Texels(texture);
   int red = 0;
   for (size_t i = 0; i < rgb.size(); i += 3) red += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
   return red;
@@ -251,6 +257,40 @@ TEST_F(StartupGl, RayPictureIsDrawnWhileTheRaysShow) {
   possx = sun;
   RunFrame();
   GFXDETAILS = details;
+}
+
+// The sea's reflection is drawn from the frame's camera whatever the stages before it left in the
+// modelview: with the ambient occlusion on (which leaves its camera there) the reflection is the
+// one drawn with it off.
+TEST_F(StartupGl, WaterReflectionIgnoresTheOcclusionPassCamera) {
+  const int details = GFXDETAILS;
+  const bool occlusion = ssao_enabled, bloom = showbloom;
+  GFXDETAILS = 2;
+  showbloom = false;  // the bloom borrows the reflection's texture as scratch
+  g_pause = true;
+  g_time_pause_start = TAV_GetTime();
+  std::vector<unsigned char> pictures[2];
+  for (int on = 0; on < 2; on++) {
+    ssao_enabled = on == 1;
+    MarkRed(texturerefl);
+    RunFrame();
+    RunFrame();
+    pictures[on] = Texels(texturerefl);
+  }
+  g_time_pause += TAV_GetTime() - g_time_pause_start;
+  g_pause = false;
+  ssao_enabled = occlusion;
+  showbloom = bloom;
+  GFXDETAILS = details;
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  size_t differ = 0, red = 0;
+  for (size_t i = 0; i < pictures[0].size(); i += 3) {
+    differ += std::abs(pictures[0][i] - pictures[1][i]) > 8 || std::abs(pictures[0][i + 1] - pictures[1][i + 1]) > 8 ||
+              std::abs(pictures[0][i + 2] - pictures[1][i + 2]) > 8;
+    red += pictures[0][i] == 255 && pictures[0][i + 1] == 0 && pictures[0][i + 2] == 0;
+  }
+  EXPECT_LT(red, pictures[0].size() / 3) << "the view shows no sea: the test compares nothing";
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST_F(StartupGl, ClosingTheWindowEndsTheLoop) {
