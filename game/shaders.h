@@ -45,6 +45,7 @@ extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays;
   X(terrain, shadowdistfade, "shadowdistfade") X(terrain, far_d, "far_d")                        \
   X(terrain, windxy, "windxy") X(terrain, shadowscale, "shadowscale")                            \
   X(terrain, LightPower, "LightPower")                                                           \
+  X(terrain, cascadescale, "cascadescale") X(terrain, cascadeoffset, "cascadeoffset")         \
   X(terrainlow, sunpower, "sunpower") X(terrainlow, fogcolors, "fogcolors")                      \
   X(terrainlow, fogscale, "fogscale") X(terrainlow, lpos, "lpos") X(terrainlow, poziom, "poziom") \
   X(terrainlow, modyf, "modyf") X(terrainlow, texturescale, "texturescale")                      \

@@ -147,8 +147,8 @@ void useTerrain(float shadow) {
   WindXY(g_shader_terrain_windxy);
   U(g_shader_terrain_shadowscale, cloudsshadowscale);
   U(g_shader_terrain_LightPower, LightPower(3000.0f));
-  glUniform3fv(glGetUniformLocation(fx_terrain, "cascadescale"), 4, TAV_CascadedShadowCascadeScale());
-  glUniform3fv(glGetUniformLocation(fx_terrain, "cascadeoffset"), 4, TAV_CascadedShadowCascadeOffset());
+  glUniform3fv(g_shader_terrain_cascadescale, 4, TAV_CascadedShadowCascadeScale());
+  glUniform3fv(g_shader_terrain_cascadeoffset, 4, TAV_CascadedShadowCascadeOffset());
   if (g_pause) return;
   // The cloud shadows drift with the wind; the terrain is drawn once a frame.
   const float angle = (180.0f - wind.angle) * 0.017453292f;

@@ -76,23 +76,18 @@ void InitShaders() {
   const float h = static_cast<float>(scheight > 0 ? scheight : 1);
   if (Use(fx_bnormal)) S("dtexture", 0), S("ntexture", 1);
   if (Use(fx_torbs)) S("btexture", 0), S("otexture", 1), S("ztexture", 2), S("ctexture", 3);
-  if (Use(fx_bokeh)) {
+  for (GLuint bokeh : {fx_bokeh, fx_bokeh_rays}) {
+    if (!Use(bokeh)) continue;
     S("btexture", 0), S("dtexture", 1);
     F("texel", 1.0f / w, 1.0f / h), F("focalLength", 2.0f), F("fstop", 1.0f);
   }
-  if (Use(fx_bokeh_rays)) {
-    S("btexture", 0), S("dtexture", 1), S("raystexture", 2);
-    F("texel", 1.0f / w, 1.0f / h), F("focalLength", 2.0f), F("fstop", 1.0f);
-    F("dist", 0.01f, 200.0f);  // as the god-ray program's
-  }
+  if (Use(fx_bokeh_rays)) S("raystexture", 2), F("dist", 0.01f, 200.0f);  // as the god-ray program's
   if (Use(fx_menu)) S("BTexture", 0);
   if (Use(fx_glass)) S("colorMap", 0);
   if (Use(fx_dof)) S("blurtexture", 0);
-  if (Use(fx_gaa)) S("colorBuffer", 0), S("depthBuffer", 1), F("depthScale", 1.0f), F("rozm", w, h);
-  if (Use(fx_gaa_ao)) {
-    S("colorBuffer", 0), S("depthBuffer", 1), F("depthScale", 1.0f), F("rozm", w, h);
-    S("aoMap", 2);
-  }
+  for (GLuint gaa : {fx_gaa, fx_gaa_ao})
+    if (Use(gaa)) S("colorBuffer", 0), S("depthBuffer", 1), F("depthScale", 1.0f), F("rozm", w, h);
+  if (Use(fx_gaa_ao)) S("aoMap", 2);
   if (Use(fx_btreemodel)) S("color_texture", 0);
   if (Use(fx_btrees)) S("dtexture", 0);
   for (GLuint grass : {fx_grass, fx_grass2}) {

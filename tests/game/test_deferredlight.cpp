@@ -29,6 +29,8 @@
 
 namespace {
 
+using tavtest::TextureBrightness;
+
 constexpr int kSize = 256;
 
 std::string LogPath() { return tavtest::TempDir() + "/TUVO/debug.txt"; }
@@ -42,24 +44,6 @@ void AddLight(float x, float y, float z, float radius, float power = 1.0f) {
   l = TAV_Light(nullptr, dVector(1, 1, 1, 1), m, radius, power, true);
   l.visible = true;
   g_visible_light = true;
-}
-
-std::vector<unsigned char> Pixels(GLuint texture, int& w, int& h) {
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  return rgb;
-}
-
-// Brightness (sum of r, g, b) of the texture at the fraction (fx, fy) of its size.
-int Brightness(GLuint texture, float fx, float fy) {
-  int w = 0, h = 0;
-  const std::vector<unsigned char> rgb = Pixels(texture, w, h);
-  const size_t at = (static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))) * 3;
-  return rgb[at] + rgb[at + 1] + rgb[at + 2];
 }
 
 class DeferredLightGl : public tavtest::GlTest {
@@ -163,17 +147,17 @@ TEST_F(DeferredLightGl, ALightInViewLightsTheWallAroundIt) {
     SCOPED_TRACE(aa);
     antialias = aa;
     DrawWall();
-    const int before = Brightness(textureframe, 0.5f, 0.5f);
+    const int before = TextureBrightness(textureframe, 0.5f, 0.5f);
     g_light_max = 0;
     AddLight(0, 0, -18, 6, 2);
     while (glGetError() != GL_NO_ERROR) {
     }
     RunPasses();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_GT(Brightness(gt_deferred_light, 0.5f, 0.5f), 150);
-    EXPECT_EQ(Brightness(gt_deferred_light, 0.02f, 0.02f), 0);
-    EXPECT_GT(Brightness(textureframe, 0.5f, 0.5f), before + 100);
-    EXPECT_EQ(Brightness(textureframe, 0.02f, 0.02f), Brightness(textureframe, 0.02f, 0.98f));
+    EXPECT_GT(TextureBrightness(gt_deferred_light, 0.5f, 0.5f), 150);
+    EXPECT_EQ(TextureBrightness(gt_deferred_light, 0.02f, 0.02f), 0);
+    EXPECT_GT(TextureBrightness(textureframe, 0.5f, 0.5f), before + 100);
+    EXPECT_EQ(TextureBrightness(textureframe, 0.02f, 0.02f), TextureBrightness(textureframe, 0.02f, 0.98f));
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), sFBO) << "the passes end on the screen framebuffer";
@@ -185,7 +169,7 @@ TEST_F(DeferredLightGl, ALightInViewLightsTheWallAroundIt) {
 TEST_F(DeferredLightGl, TheEyeInsideALightVolumeStillSeesItsLight) {
   AddLight(0, 0, -5, 30, 2);
   RunPasses();
-  EXPECT_GT(Brightness(gt_deferred_light, 0.5f, 0.5f), 30);
+  EXPECT_GT(TextureBrightness(gt_deferred_light, 0.5f, 0.5f), 30);
 }
 
 // The screen area the light passes keep to holds every lit texel of the light buffer; a small light
@@ -201,7 +185,7 @@ TEST_F(DeferredLightGl, TheLightAreaHoldsEveryLitTexel) {
     AddLight(c.x, c.y, c.z, c.radius, 2);
     RunPasses();
     int w = 0, h = 0;
-    const std::vector<unsigned char> rgb = Pixels(gt_deferred_light, w, h);
+    const std::vector<unsigned char> rgb = tavtest::TextureRgb(gt_deferred_light, &w, &h);
     float a[4];
     DeferredLightsScreenArea(static_cast<float>(w), static_cast<float>(h), a);
     int lit = 0, outside = 0;
@@ -229,7 +213,7 @@ TEST_F(DeferredLightGl, SlotsNotMarkedVisibleAreSkipped) {
   g_light[0].visible = false;
   AddLight(40, 40, -18, 1);  // in no pixel's reach of the centre
   RunPasses();
-  EXPECT_EQ(Brightness(gt_deferred_light, 0.5f, 0.5f), 0);
+  EXPECT_EQ(TextureBrightness(gt_deferred_light, 0.5f, 0.5f), 0);
 }
 
 // A frame without lights touches no framebuffer: the bound one stays bound and the light buffer
@@ -237,19 +221,19 @@ TEST_F(DeferredLightGl, SlotsNotMarkedVisibleAreSkipped) {
 TEST_F(DeferredLightGl, AFrameWithoutLightsTouchesNothing) {
   AddLight(0, 0, -18, 6, 2);
   RunPasses();
-  const int lit = Brightness(gt_deferred_light, 0.5f, 0.5f);
+  const int lit = TextureBrightness(gt_deferred_light, 0.5f, 0.5f);
   ASSERT_GT(lit, 0);
   g_light_max = 0;
   g_visible_light = false;
   DrawWall();
-  const int frame = Brightness(textureframe, 0.5f, 0.5f);
+  const int frame = TextureBrightness(textureframe, 0.5f, 0.5f);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   RunPasses();
   GLint bound = -1;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
   EXPECT_EQ(bound, 0);
-  EXPECT_EQ(Brightness(gt_deferred_light, 0.5f, 0.5f), lit);
-  EXPECT_EQ(Brightness(textureframe, 0.5f, 0.5f), frame);
+  EXPECT_EQ(TextureBrightness(gt_deferred_light, 0.5f, 0.5f), lit);
+  EXPECT_EQ(TextureBrightness(textureframe, 0.5f, 0.5f), frame);
 }
 
 // The light buffers are 768 x 576 whatever the screen size.
@@ -260,7 +244,7 @@ TEST_F(DeferredLightGl, LightBuffersKeepTheirSizeAtEveryScreenSize) {
     RenewShader();
     for (GLuint t : {gt_deferred_light, gt_normal}) {
       int tw = 0, th = 0;
-      Pixels(t, tw, th);
+      tavtest::TextureRgb(t, &tw, &th);
       EXPECT_EQ(tw, 768);
       EXPECT_EQ(th, 576);
     }
@@ -277,7 +261,7 @@ TEST_F(DeferredLightGl, AnIncompleteLightFramebufferKeepsTheLightsOffUntilRemade
   glBindTexture(GL_TEXTURE_2D, empty);
   const GLuint kept = gt_deferred_light;
   gt_deferred_light = empty;
-  const int frame = Brightness(textureframe, 0.5f, 0.5f);
+  const int frame = TextureBrightness(textureframe, 0.5f, 0.5f);
   AddLight(0, 0, -18, 6, 2);
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -285,7 +269,7 @@ TEST_F(DeferredLightGl, AnIncompleteLightFramebufferKeepsTheLightsOffUntilRemade
   RunPasses();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_FALSE(DeferredLightsActive());
-  EXPECT_EQ(Brightness(textureframe, 0.5f, 0.5f), frame);
+  EXPECT_EQ(TextureBrightness(textureframe, 0.5f, 0.5f), frame);
   const std::string log = tavtest::ReadText(LogPath());
   const std::string line = "deferred lights switched off";
   EXPECT_NE(log.find(line), std::string::npos) << log;
@@ -298,7 +282,7 @@ TEST_F(DeferredLightGl, AnIncompleteLightFramebufferKeepsTheLightsOffUntilRemade
   AddLight(0, 0, -18, 6, 2);
   EXPECT_TRUE(DeferredLightsActive());
   RunPasses();
-  EXPECT_GT(Brightness(textureframe, 0.5f, 0.5f), frame);
+  EXPECT_GT(TextureBrightness(textureframe, 0.5f, 0.5f), frame);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -31,22 +31,11 @@
 
 namespace {
 
+using tavtest::TextureBrightness;
+
 constexpr int kW = 320, kH = 240;
 
 std::string LogPath() { return tavtest::TempDir() + "/TUVO/debug.txt"; }
-
-// Red + green + blue of the texture at the fraction (fx, fy) of its size.
-int Brightness(GLuint texture, float fx, float fy) {
-  GLint w = 0, h = 0;
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-  std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  const size_t at = (static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))) * 4;
-  return rgba[at] + rgba[at + 1] + rgba[at + 2];
-}
 
 // Clears colour attachment 0 of the framebuffer to the grey level g.
 void Fill(GLuint fbo, GLuint texture, float g) {
@@ -166,8 +155,8 @@ TEST_F(PostProcessGl, EachOptionSetLeavesACompleteFrameWithoutGlErrors) {
     EXPECT_NE(textureframe, backgroundtexture);
     // The picture keeps its contrast: no grey veil over the blacks, no dimming of the whites
     // (beyond the fly-by's TV look).
-    EXPECT_LT(Brightness(textureframe, 0.2f, 0.5f), 3 * 20);
-    EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), 3 * (o.cinematic ? 150 : 225));
+    EXPECT_LT(TextureBrightness(textureframe, 0.2f, 0.5f), 3 * 20);
+    EXPECT_GT(TextureBrightness(textureframe, 0.8f, 0.5f), 3 * (o.cinematic ? 150 : 225));
     for (int s = 0; s < PP_STEP_COUNT; s++) EXPECT_TRUE(PostProcessStepOn(static_cast<PostProcessStep>(s)));
   }
 }
@@ -180,9 +169,9 @@ TEST_F(PostProcessGl, AntiAliasingOffLeavesTheFrameAsItIs) {
     DrawScene();
     glBindTexture(GL_TEXTURE_2D, textureframe);
     const float edge = (kW / 2.0f - 0.5f) / (kW - 1);
-    const int before = Brightness(textureframe, edge, 0.5f);
+    const int before = TextureBrightness(textureframe, edge, 0.5f);
     PP_AA();
-    const int after = Brightness(textureframe, edge, 0.5f);
+    const int after = TextureBrightness(textureframe, edge, 0.5f);
     if (aa < 0)
       EXPECT_EQ(after, before);
     else
@@ -219,7 +208,8 @@ TEST_F(PostProcessGl, StepsFollowTheirOptionsAndDetailLevel) {
     PP_GodRays();
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
-    const int white = Brightness(textureframe, 0.8f, 0.5f), black = Brightness(textureframe, 0.2f, 0.5f);
+    const int white = TextureBrightness(textureframe, 0.8f, 0.5f);
+    const int black = TextureBrightness(textureframe, 0.2f, 0.5f);
     EXPECT_EQ(white < 3 * 250, c.darker) << white;
     EXPECT_EQ(black > 3 * 10, c.brighter) << black;
   }
@@ -233,7 +223,7 @@ TEST_F(PostProcessGl, BloomBrightensTheDarkSideOfABrightEdgeOnlyWhenOn) {
     glEnable(GL_BLEND);
     PP_MaxBloom();
     glDisable(GL_BLEND);
-    EXPECT_EQ(Brightness(textureframe, near, 0.5f) > 0, on);
+    EXPECT_EQ(TextureBrightness(textureframe, near, 0.5f) > 0, on);
     ExpectCompleteScreen();
   }
 }
@@ -257,11 +247,11 @@ TEST_F(PostProcessGl, RainGlassCopiesTheFrameOnlyInRain) {
   DrawScene();
   raindensity = 0;
   PP_RainGlass();
-  EXPECT_EQ(Brightness(rainglasstex, 0.8f, 0.5f), 0);
+  EXPECT_EQ(TextureBrightness(rainglasstex, 0.8f, 0.5f), 0);
   raindensity = 0.3f;
   PP_RainGlass();
-  EXPECT_EQ(Brightness(rainglasstex, 0.8f, 0.5f), 3 * 255);
-  EXPECT_EQ(Brightness(rainglasstex, 0.2f, 0.5f), 0);
+  EXPECT_EQ(TextureBrightness(rainglasstex, 0.8f, 0.5f), 3 * 255);
+  EXPECT_EQ(TextureBrightness(rainglasstex, 0.2f, 0.5f), 0);
 }
 
 // Tone mapping leaves the frame in textureframe, with a white point above the whites.
@@ -272,7 +262,7 @@ TEST_F(PostProcessGl, ToneMappingKeepsThePicture) {
   }
   PP_ToneMapping();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), Brightness(textureframe, 0.2f, 0.5f) + 300);
+  EXPECT_GT(TextureBrightness(textureframe, 0.8f, 0.5f), TextureBrightness(textureframe, 0.2f, 0.5f) + 300);
   ExpectCompleteScreen();
 }
 
@@ -286,7 +276,7 @@ TEST_F(PostProcessGl, LightOrbOverlayAddsNothingWithoutLights) {
     SCOPED_TRACE(light);
     Fill(fFBO, blur2, light);  // the light picture
     DrawScene();
-    const int before = Brightness(textureframe, 0.25f, 0.5f);
+    const int before = TextureBrightness(textureframe, 0.25f, 0.5f);
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
     useOrbsd(0.4f, 0.23f);
@@ -298,9 +288,9 @@ TEST_F(PostProcessGl, LightOrbOverlayAddsNothingWithoutLights) {
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     if (light > 0)
-      EXPECT_GT(Brightness(textureframe, 0.25f, 0.5f), before + 3 * 50);
+      EXPECT_GT(TextureBrightness(textureframe, 0.25f, 0.5f), before + 3 * 50);
     else
-      EXPECT_EQ(Brightness(textureframe, 0.25f, 0.5f), before);
+      EXPECT_EQ(TextureBrightness(textureframe, 0.25f, 0.5f), before);
   }
   TAV_RemoveTexture(orbs);
   TAV_FreeTextureManager();
@@ -329,7 +319,7 @@ TEST_F(PostProcessGl, AnIncompleteTargetSwitchesItsStepOff) {
   EXPECT_TRUE(PostProcessStepOn(PP_STEP_AA));
   EXPECT_TRUE(PostProcessStepOn(PP_STEP_AFTER_EFFECTS));
   ExpectCompleteScreen();
-  EXPECT_GT(Brightness(textureframe, 0.8f, 0.5f), 3 * 200);
+  EXPECT_GT(TextureBrightness(textureframe, 0.8f, 0.5f), 3 * 200);
   const std::string log = tavtest::ReadText(LogPath());
   const std::string line = "post-process: bloom switched off";
   EXPECT_NE(log.find(line), std::string::npos) << log;

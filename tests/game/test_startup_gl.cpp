@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gl_env.h"
 #include "init.h"
 #include "menu.h"
 #include "physic_pilot.h"
@@ -205,21 +206,9 @@ void MarkRed(GLuint texture) {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-// The texture's texels, RGB.
-std::vector<unsigned char> Texels(GLuint texture) {
-  GLint w = 0, h = 0;
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  return rgb;
-}
-
 // Texels of the texture that are still pure red.
 int RedTexels(GLuint texture) {
-  const std::vector<unsigned char> rgb = Texels(texture);
+  const std::vector<unsigned char> rgb = tavtest::TextureRgb(texture);
   int red = 0;
   for (size_t i = 0; i < rgb.size(); i += 3) red += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
   return red;
@@ -275,7 +264,7 @@ TEST_F(StartupGl, WaterReflectionIgnoresTheOcclusionPassCamera) {
     MarkRed(texturerefl);
     RunFrame();
     RunFrame();
-    pictures[on] = Texels(texturerefl);
+    pictures[on] = tavtest::TextureRgb(texturerefl);
   }
   g_time_pause += TAV_GetTime() - g_time_pause_start;
   g_pause = false;
@@ -285,8 +274,9 @@ TEST_F(StartupGl, WaterReflectionIgnoresTheOcclusionPassCamera) {
   ASSERT_EQ(pictures[0].size(), pictures[1].size());
   size_t differ = 0, red = 0;
   for (size_t i = 0; i < pictures[0].size(); i += 3) {
-    differ += std::abs(pictures[0][i] - pictures[1][i]) > 8 || std::abs(pictures[0][i + 1] - pictures[1][i + 1]) > 8 ||
-              std::abs(pictures[0][i + 2] - pictures[1][i + 2]) > 8;
+    bool apart = false;
+    for (size_t c = i; c < i + 3; c++) apart = apart || std::abs(pictures[0][c] - pictures[1][c]) > 8;
+    differ += apart;
     red += pictures[0][i] == 255 && pictures[0][i + 1] == 0 && pictures[0][i + 2] == 0;
   }
   EXPECT_LT(red, pictures[0].size() / 3) << "the view shows no sea: the test compares nothing";

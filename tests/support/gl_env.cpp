@@ -111,6 +111,26 @@ int ArrayBufferBytes(unsigned int buffer) {
   return size;
 }
 
+std::vector<unsigned char> TextureRgb(unsigned int texture, int* w, int* h) {
+  GLint width = 0, height = 0;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (!rgb.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  if (w) *w = width;
+  if (h) *h = height;
+  return rgb;
+}
+
+int TextureBrightness(unsigned int texture, float fx, float fy) {
+  int w = 0, h = 0;
+  const std::vector<unsigned char> rgb = TextureRgb(texture, &w, &h);
+  const size_t at = (static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))) * 3;
+  return rgb[at] + rgb[at + 1] + rgb[at + 2];
+}
+
 void GlTest::SetUp() {
   if (!GlAvailable()) GTEST_SKIP() << GlSkipReason();
   SDL_GL_MakeCurrent(TAV_WIN_HWND, TAV_WIN_HGLRC1);

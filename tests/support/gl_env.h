@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tavtest {
 
@@ -23,6 +24,12 @@ const std::string& GlSkipReason();
 
 // Size in bytes of the data store of an array buffer object (-1 when it cannot be read).
 int ArrayBufferBytes(unsigned int buffer);
+
+// Level 0 of a 2-D texture as tightly packed RGB bytes, row by row from the bottom; its size in
+// *w and *h when they are given.
+std::vector<unsigned char> TextureRgb(unsigned int texture, int* w = nullptr, int* h = nullptr);
+// Red + green + blue of the texture's texel at the fraction (fx, fy) of its size.
+int TextureBrightness(unsigned int texture, float fx, float fy);
 
 // Fixture base for OpenGL tests: skips when no context can be had, and makes the shared
 // context current again before each test.
