@@ -576,8 +576,16 @@ void StageTerrain() {
     glShadeModel(GL_SMOOTH);
   }
 
-  HelicopterGlSpotLightEnable(1);
+  // The buildings (the landing pad among them) come before the ground, so that the ground's
+  // costly fragments under them fail the early depth test instead of being shaded and covered.
+  // Both are opaque (alpha 1; the buildings' cut-outs discard), so the depth test keeps the nearer
+  // whichever comes first, and where a building lies flat on the ground its larger offset (-3
+  // against -2) still wins; only a pixel whose two depths come out exactly equal now keeps the
+  // building. The buildings read the cascades' matrices of this view: the update comes first.
   if (g_pcf_shadow) TAV_CascadedShadowUpdateFarBound();
+  DrawBuildings(g_shadow_power);
+
+  HelicopterGlSpotLightEnable(1);
   glPolygonOffset(-2, -2);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CLIP_PLANE1);
@@ -597,7 +605,6 @@ void StageTerrain() {
 
   DrawTrees();
   ShipRender(0, g_shadow_power, 0);
-  DrawBuildings(g_shadow_power);
   glEnable(GL_CLIP_PLANE1);
   DrawLodTrees2(false, false, g_shadow_power);
   glDisable(GL_CLIP_PLANE1);
