@@ -28,4 +28,7 @@ void main() {
   shadowc2 = gl_TextureMatrix[4] * eyepos;
   shadowc3 = gl_TextureMatrix[5] * eyepos;
   gl_Position = gl_ModelViewProjectionMatrix * p;
+  // The passes' plane behind the eye is given in eye space: without a clip vertex a software
+  // renderer compares it with the clip-space position and cuts away all but the nearest units.
+  gl_ClipVertex = eyepos;
 }

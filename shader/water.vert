@@ -8,4 +8,7 @@ void main() {
   clippos = gl_ModelViewProjectionMatrix * p;
   gl_TexCoord[0] = gl_MultiTexCoord0;
   gl_Position = clippos;
+  // The passes' plane behind the eye is given in eye space: without a clip vertex a software
+  // renderer compares it with the clip-space position and cuts away all but the nearest units.
+  gl_ClipVertex = gl_ModelViewMatrix * p;
 }

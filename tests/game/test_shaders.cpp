@@ -1,9 +1,11 @@
 // The GLSL program table: every program builds on Mesa, failures are logged and replaced by the
 // fallback program, a rebuild leaks nothing; the binders upload exactly their uniforms with the
-// shared values; the sampler units of the table.
+// shared values; the sampler units of the table; the programs drawn under a clip plane clip at
+// their eye-space vertex.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdio>
@@ -403,6 +405,67 @@ TEST_F(ShaderTest, EveryProgramReadsWhatItsTableGivesIt) {
         EXPECT_NEAR(got[i], e.value[i], 1e-5f * (1.0f + std::fabs(e.value[i]))) << e.name << "[" << i << "]";
     }
   }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The programs drawn while a clip plane is on clip at their eye-space vertex: the scene's plane
+// behind the eye, given in eye space, keeps what lies ahead of the eye (compared with the
+// clip-space position instead, it kept only the first units) and drops what lies behind.
+TEST_F(ShaderTest, ClippedProgramsKeepWhatLiesAheadOfTheEye) {
+  LoadShaders();
+  const Named clipped[] = {{"terrain", &fx_terrain},   {"terrainlow", &fx_terrainlow},
+                           {"water", &fx_water},       {"treemodel", &fx_treemodel},
+                           {"treebarkmodel", &fx_treebarkmodel},
+                           {"blackter", &fx_blackter}, {"sbuilding", &fx_sbuilding}};
+  const int w = tavtest::kGlWindowWidth, h = tavtest::kGlWindowHeight;
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60.0, 1.0, 0.05, 200000.0);  // the scene's near plane at its lowest
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  ClipBehindEye();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const Named& program : clipped) {
+    glUseProgram(*program.id);
+    // The tree and building programs place their vertices through a matrix of their own.
+    for (const char* placement : {"mat", "modelview"}) {
+      const GLint at = glGetUniformLocation(*program.id, placement);
+      if (at >= 0) glUniformMatrix4fv(at, 1, GL_FALSE, identity);
+    }
+    for (float z : {-10.0f, -5000.0f, 10.0f}) {
+      SCOPED_TRACE(testing::Message() << program.name << ", eye z " << z);
+      glClearDepth(1.0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_CLIP_PLANE1);
+      // Square across the whole view, below the eye (the low ground program drops ground above
+      // its cut height).
+      const float s = 2.0f * std::fabs(z);
+      glBegin(GL_QUADS);
+      glVertex3f(-s, -s, z);
+      glVertex3f(s, -s, z);
+      glVertex3f(s, -0.01f * s, z);
+      glVertex3f(-s, -0.01f * s, z);
+      glEnd();
+      glDisable(GL_CLIP_PLANE1);
+      float depth = 0.0f;
+      glReadPixels(w / 2, h / 4, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+      if (z < 0.0f)
+        EXPECT_LT(depth, 1.0f) << "cut away ahead of the eye";
+      else
+        EXPECT_EQ(depth, 1.0f) << "kept behind the eye";
+    }
+  }
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
