@@ -136,6 +136,12 @@ struct t_hud_values {
 t_hud_values HudValues(const t_instrument_readout& r, bool plane, float torque_input);
 
 void DrawCockpitCircles(bool toTexture, int hours, int minutes, int seconds);
+// Lays the panel's background into `panel`, the colour target of the bound framebuffer, and clears
+// the depth: as a clear to the clear colour with the background picture drawn over it in the
+// state in force. The composed picture is kept and copied on later calls while that state stays
+// the same. FreePanelBackground frees the kept picture.
+void DrawPanelBackground(unsigned int panel);
+void FreePanelBackground();
 void DrawTimMeter(float heading, int hours, int minutes, int seconds);
 void DrawAngMeter2(float roll, float pitch, float heading);
 void DrawSpeedMeter2(float forward, float side, float total);

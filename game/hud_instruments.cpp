@@ -490,6 +490,101 @@ void DrawClock(int hours, int minutes, int seconds) {
   glPopMatrix();
 }
 
+namespace {
+
+// What the panel's background depends on besides its picture: the targets' size, the clear colour
+// and the draw state the picture is laid over in.
+struct PanelBackgroundKey {
+  GLint picture, width, height, viewport[4], scissor_box[4];
+  GLint blend_src_rgb, blend_dst_rgb, blend_src_alpha, blend_dst_alpha, env_mode, program, unit;
+  GLboolean blend, alpha_test, texturing, scissor, mask[4];
+  GLfloat clear[4], colour[4], modelview[16], projection[16], texture_matrix[16];
+  bool operator==(const PanelBackgroundKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+PanelBackgroundKey CurrentPanelBackgroundKey() {
+  PanelBackgroundKey k;
+  std::memset(&k, 0, sizeof k);  // the padding too, as the keys compare bytewise
+  k.picture = static_cast<GLint>(gTexture[80]);
+  k.width = scwidth;
+  k.height = scheight;
+  glGetIntegerv(GL_VIEWPORT, k.viewport);
+  glGetIntegerv(GL_SCISSOR_BOX, k.scissor_box);
+  glGetIntegerv(GL_BLEND_SRC_RGB, &k.blend_src_rgb);
+  glGetIntegerv(GL_BLEND_DST_RGB, &k.blend_dst_rgb);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &k.blend_src_alpha);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &k.blend_dst_alpha);
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &k.env_mode);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &k.program);
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &k.unit);
+  k.blend = glIsEnabled(GL_BLEND);
+  k.alpha_test = glIsEnabled(GL_ALPHA_TEST);
+  k.texturing = glIsEnabled(GL_TEXTURE_2D);
+  k.scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glGetBooleanv(GL_COLOR_WRITEMASK, k.mask);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, k.clear);
+  glGetFloatv(GL_CURRENT_COLOR, k.colour);
+  glGetFloatv(GL_MODELVIEW_MATRIX, k.modelview);
+  glGetFloatv(GL_PROJECTION_MATRIX, k.projection);
+  glGetFloatv(GL_TEXTURE_MATRIX, k.texture_matrix);
+  return k;
+}
+
+// The composed background and the key it was composed under.
+GLuint s_panel_background = 0;
+int s_panel_background_w = 0, s_panel_background_h = 0;
+bool s_panel_background_valid = false;
+PanelBackgroundKey s_panel_background_key;
+
+void ComposePanelBackground() {
+  glClear(GL_COLOR_BUFFER_BIT);
+  DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, W(), H(), 0);
+}
+
+}  // namespace
+
+void FreePanelBackground() {
+  if (s_panel_background) glDeleteTextures(1, &s_panel_background);
+  s_panel_background = 0;
+  s_panel_background_w = s_panel_background_h = 0;
+  s_panel_background_valid = false;
+}
+
+void DrawPanelBackground(unsigned int panel) {
+  GLint fbo = 0;
+  if (glFramebufferTexture2DEXT) glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &fbo);
+  if (!fbo || scwidth <= 0 || scheight <= 0) {
+    Target(panel);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    ComposePanelBackground();
+    return;
+  }
+  // Clearing and blending the whole panel costs a full-screen pass on the software renderer,
+  // copying the kept picture a block copy.
+  const PanelBackgroundKey key = CurrentPanelBackgroundKey();
+  if (!s_panel_background || s_panel_background_w != scwidth || s_panel_background_h != scheight) {
+    if (!s_panel_background) glGenTextures(1, &s_panel_background);
+    glBindTexture(GL_TEXTURE_2D, s_panel_background);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, scwidth, scheight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    s_panel_background_w = scwidth;
+    s_panel_background_h = scheight;
+    s_panel_background_valid = false;
+  }
+  Target(s_panel_background);
+  if (!s_panel_background_valid || !(s_panel_background_key == key)) {
+    ComposePanelBackground();
+    s_panel_background_key = key;
+    s_panel_background_valid = true;
+  }
+  glBindTexture(GL_TEXTURE_2D, panel);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+  glBindTexture(GL_TEXTURE_2D, gTexture[80]);
+  Target(panel);
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 void DrawCockpitCircles(bool toTexture, int, int, int) {
   bool plane = g_heli_dlc.active;
   TAV_PhysicRigid* rigid = plane ? g_plane_object.body : g_helicopter.body;
@@ -500,9 +595,7 @@ void DrawCockpitCircles(bool toTexture, int, int, int) {
 
   if (toTexture) {
     t_panel_values p = PanelValues(current, plane, remrotspeed, g_rt, player.collective);
-    Target(cockpittex);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, W(), H(), 0);
+    DrawPanelBackground(cockpittex);
     DrawAngMeter2(p.att_roll, p.att_pitch, p.att_heading);
     DrawSpeedMeter2(p.speed_forward, p.speed_side, p.speed_total);
     DrawAltiMeter(p.altitude);

@@ -297,6 +297,18 @@ void DrawBQuad(int texture, float s0, float s1, float t0, float t1, float x0, fl
   DrawQuadArrays(texture, v, 2, t);
 }
 
+void DrawScreenTexels(GLuint texture, float w, float h) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GLint min_filter = GL_LINEAR, mag_filter = GL_LINEAR;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, 0, w, 0, h);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
+}
+
 void DrawBQuad3d(int texture, float s0, float s1, float t0, float t1, float x0, float x1, float y0,
                  float y1, float z0, float z1) {
   const float v[12] = {x0, y0, z0, x1, y0, z0, x1, y1, z1, x0, y1, z1};

@@ -82,6 +82,11 @@ void KillCData();
 // Texture -1 keeps the bound texture; 0 draws untextured.
 void DrawBQuad(int texture, float s0, float s1, float t0, float t1, float x0, float x1, float y0,
                float y1);
+// A screen-sized texture over the whole w x h screen (an orthographic pixel screen in force), each
+// pixel reading its own texel: every fragment centre lies on a texel centre, where a bilinear fetch
+// returns that texel, so the texture is sampled nearest for the quad (the software renderer then
+// reads one texel instead of four) and its filters are put back after.
+void DrawScreenTexels(GLuint texture, float w, float h);
 void DrawBQuad3d(int texture, float s0, float s1, float t0, float t1, float x0, float x1, float y0,
                  float y1, float z0, float z1);
 void RenderSphere(float r);

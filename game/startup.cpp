@@ -28,6 +28,7 @@
 #include "font.h"
 #include "grass.h"
 #include "gui.h"
+#include "hud.h"
 #include "init.h"
 #include "loading.h"
 #include "menu.h"
@@ -524,6 +525,7 @@ void FreeAll() {
         &texturetablet, &blur2, &texturez, &mblur, &gt_hangar_map, &ssao_texture,
         &ssao_texture_normal_depth, &ssao_depth, &vehnormal, &vehnormalint})
     RemoveTexture(*t);
+  FreePanelBackground();
 
   Trace("RemoveShaders");
   RemoveShaders();

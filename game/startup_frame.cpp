@@ -251,7 +251,7 @@ void RunFrame() {
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
-  DrawBQuad(textureframe, 0, 1, 0, 1, 0, static_cast<float>(scwidth), 0, static_cast<float>(scheight));
+  DrawScreenTexels(textureframe, static_cast<float>(scwidth), static_cast<float>(scheight));
   glUseProgramObjectARB(0);
   PopScreenOrtho();
   glEnable(GL_CULL_FACE);

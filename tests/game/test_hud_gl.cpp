@@ -339,3 +339,83 @@ TEST_F(HudGl, CrashInFreeFlightShowsTheRestartHintInTheMessageBox) {
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
   g_helicopter.up_rotor_joint = saved;
 }
+
+namespace {
+
+// RGBA bytes of a texture's first level.
+std::vector<unsigned char> Pixels(GLuint texture) {
+  std::vector<unsigned char> pixels(kSize * kSize * 4);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+// A half-transparent, wavy picture with an opaque and a clear band.
+GLuint PanelPicture() {
+  std::vector<unsigned char> rgba(kSize * kSize * 4);
+  for (int y = 0; y < kSize; y++)
+    for (int x = 0; x < kSize; x++) {
+      unsigned char* p = &rgba[(static_cast<size_t>(y) * kSize + x) * 4];
+      p[0] = static_cast<unsigned char>(4 * x);
+      p[1] = static_cast<unsigned char>(255 - 3 * y);
+      p[2] = static_cast<unsigned char>((x * y) % 256);
+      p[3] = static_cast<unsigned char>(y < 8 ? 255 : (y < 16 ? 0 : 128 + x));
+    }
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return t;
+}
+
+}  // namespace
+
+// The panel's background copied from the kept picture is, pixel for pixel, the clear with the
+// background blended over it; a new clear colour or blend state composes it anew.
+TEST_F(HudGl, KeptPanelBackgroundIsTheClearWithThePictureOverIt) {
+  const GLuint saved = gTexture[80];
+  gTexture[80] = PanelPicture();
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 1);
+  auto composed = [&](float clear) {
+    glClearColor(clear, clear * 0.5f, 0, 1);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, kSize, kSize, 0);
+    return Pixels(backgroundtexture);
+  };
+  auto kept = [&](float clear) {
+    glClearColor(clear, clear * 0.5f, 0, 1);
+    DrawPanelBackground(cockpittex);
+    EXPECT_EQ(cockpittex, AttachedColour());
+    return Pixels(cockpittex);
+  };
+  FreePanelBackground();
+  const struct {
+    float clear;
+    bool blend;
+  } kSteps[] = {{0.0f, true}, {0.0f, true}, {1.0f, true}, {1.0f, true}, {0.0f, true}, {0.0f, false}, {0.0f, true}};
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(testing::Message() << "clear " << step.clear << " blend " << step.blend);
+    if (step.blend)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    const std::vector<unsigned char> expected = composed(step.clear);
+    // Whatever the panel held before is replaced.
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, cockpittex, 0);
+    glClearColor(0.3f, 0.6f, 0.9f, 0.2f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(kept(step.clear) == expected);
+  }
+  EXPECT_TRUE(composed(0.0f) != composed(1.0f));  // the clear shows through the picture
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+  FreePanelBackground();
+  glDeleteTextures(1, &gTexture[80]);
+  gTexture[80] = saved;
+  glClearColor(0, 0, 0, 1);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}

@@ -591,3 +591,32 @@ TEST_F(PostProcessGl, MergedPassesDrawWhatTheSeparatePassesDraw) {
   fx_bokeh_rays = merged[2];
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The window copy reads the frame texel for texel: sampled nearest it draws through the tone
+// program exactly what the filtered read drew, and the frame keeps its filters.
+TEST_F(PostProcessGl, TexelForTexelCopyDrawsWhatTheFilteredCopyDraws) {
+  FillPattern(textureframe, 7);
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  auto tone_copy = [](bool texels) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    useTone();
+    if (texels)
+      DrawScreenTexels(textureframe, kW, kH);
+    else
+      DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, kW, 0, kH);
+    return DrawnPicture();
+  };
+  const std::vector<unsigned char> filtered = tone_copy(false);
+  const std::vector<unsigned char> texels = tone_copy(true);
+  EXPECT_TRUE(texels == filtered);
+  GLint min_filter = 0, mag_filter = 0;
+  glBindTexture(GL_TEXTURE_2D, textureframe);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+  EXPECT_EQ(min_filter, GL_LINEAR);
+  EXPECT_EQ(mag_filter, GL_LINEAR);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
