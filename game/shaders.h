@@ -150,7 +150,7 @@ extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays;
   X(dof, toffset, "toffset")                                                                     \
   X(menu, brt, "brt") X(menu, strength, "strength") X(menu, strengthdes, "strengthdes")          \
   X(menu, con, "con") X(menu, noise, "noise") X(menu, ran, "ran") X(menu, toffset, "toffset")    \
-  X(motion, PrevMatrix, "PrevMatrix") X(motion, InvMatrix, "InvMatrix")                          \
+  X(motion, motionX, "motionX") X(motion, motionY, "motionY")                                    \
   X(tone, avgluminance, "avgLuminance") X(tone, whitePoint, "whitePoint")                        \
   X(tone, exposure, "exposure")                                                                  \
   X(final, rt_wh, "rt_wh")                                                                       \

@@ -669,7 +669,7 @@ std::vector<BinderCase> Cases() {
        {{"brt", {0.1f}}, {"strength", {0.5f}}, {"strengthdes", {0.2f}}, {"con", {0.3f}}, {"noise", {0.6f}},
         {"ran", {}}, {"toffset", {-8.0f / 640, -8.0f / 480}}},
        {}},
-      {"motion", [] { useMotion(); }, &fx_motion, {{"PrevMatrix", {}}, {"InvMatrix", {}}}, {"power"}},
+      {"motion", [] { useMotion(); }, &fx_motion, {{"motionX", {}}, {"motionY", {}}}, {"power"}},
       {"tone", [] { useTone(); }, &fx_tone,
        {{"avgLuminance", {0.5f}}, {"whitePoint", {1.4f}}, {"exposure", {0.6f}}}, {}},
       {"tone2", [] { useTone2(); }, &fx_tone,
