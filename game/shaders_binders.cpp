@@ -567,6 +567,10 @@ void useTorbs(float rvis) {
   if (Bind(fx_torbs)) U(g_shader_torbs_rvis, rvis);
 }
 
+void useTorbsBloom(float rvis) {
+  if (Bind(fx_torbs_bloom)) U(g_shader_torbs_bloom_rvis, rvis);
+}
+
 void useHangb(float strength) {
   if (Bind(fx_hangb)) U(g_shader_hangb_strength, strength);
 }

@@ -705,3 +705,55 @@ TEST_F(PostProcessGl, MotionBlurDrawsWhatTheTwoMatrixProgramDrew) {
   glDeleteProgram(reference);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// With the sky at the centre the lens orbs show, and their pass adds the bloom itself: over a
+// speckled frame whose bright parts clip at white it draws what the bloom's own additive pass and
+// the orbs pass drew, up to the rounding of the frame between them.
+TEST_F(PostProcessGl, OrbsPassAddingTheBloomDrawsWhatTheTwoPassesDrew) {
+  ASSERT_NE(fx_torbs_bloom, 0u);
+  ASSERT_NE(fx_torbs_bloom, FallbackProgram());
+  TAV_InitTextureManager();
+  gTexture[46] = TAV_LoadTexture("gfx/lorbs.png");
+  gTexture[47] = TAV_LoadTexture("gfx/corbs.png");
+  ASSERT_NE(gTexture[46], 0u);
+  ASSERT_NE(gTexture[47], 0u);
+  showbloom = true;
+  const GLuint merged = fx_torbs_bloom;
+  auto bloom = [&](bool merging, float sun) {
+    fx_torbs_bloom = merging ? merged : FallbackProgram();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glClear(GL_DEPTH_BUFFER_BIT);  // sky everywhere
+    FillPattern(textureframe, 8);
+    sunvis = sun;
+    glEnable(GL_BLEND);
+    PP_MaxBloom();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    sunvis = 0;
+    return DrawnPicture();
+  };
+  const std::vector<unsigned char> plain = bloom(true, 0.0f);
+  const std::vector<unsigned char> one = bloom(true, 0.8f);
+  const std::vector<unsigned char> two = bloom(false, 0.8f);
+  fx_torbs_bloom = merged;
+  int worst = 0, white = 0;
+  double sum = 0;
+  size_t lit = 0;
+  for (size_t i = 0; i < one.size(); i++) {
+    const int d = std::abs(one[i] - two[i]);
+    worst = std::max(worst, d);
+    sum += d;
+    lit += one[i] > plain[i];
+    white += one[i] == 255;
+  }
+  EXPECT_LE(worst, 2);
+  EXPECT_LT(sum / static_cast<double>(one.size()), 0.2);
+  // The orbs do show, and the frame does clip.
+  EXPECT_GT(lit, one.size() / 10);
+  EXPECT_GT(white, 100);
+  TAV_RemoveTexture(gTexture[46]);
+  TAV_RemoveTexture(gTexture[47]);
+  gTexture[46] = gTexture[47] = 0;
+  TAV_FreeTextureManager();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
