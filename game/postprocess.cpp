@@ -322,17 +322,22 @@ void PP_MaxBloom() {
     SmallQuad(texturerefl);
   }
   glUseProgram(0);
-  // Added onto the frame, then the lens orbs where the sun shows.
+  // Added onto the frame, then the lens orbs where the sun shows. The orbs pass fetches the bloom
+  // for its glow anyway and adds it too when it can: one full-screen pass instead of two.
   BindFrame();
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glEnable(GL_ALPHA_TEST);
-  Quad(blur2);
+  const bool bloom_in_orbs = orbs && Built(fx_torbs_bloom);
+  if (!bloom_in_orbs) Quad(blur2);
   if (orbs) {
     Unit(3, gTexture[47]);
     Unit(2, texturez);
     Unit(1, gTexture[46]);
     glActiveTexture(GL_TEXTURE0);
-    useTorbs(sunvis);
+    if (bloom_in_orbs)
+      useTorbsBloom(sunvis);
+    else
+      useTorbs(sunvis);
     Quad(blur2);
     glUseProgram(0);
   }

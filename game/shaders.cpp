@@ -21,7 +21,7 @@
 #define TAV_DEFINE_PROGRAM(name) unsigned int fx_##name = 0;
 TAV_SHADER_PROGRAMS(TAV_DEFINE_PROGRAM)
 #undef TAV_DEFINE_PROGRAM
-unsigned int fx_final_ao = 0, fx_gaa_ao = 0, fx_bokeh_rays = 0;
+unsigned int fx_final_ao = 0, fx_gaa_ao = 0, fx_bokeh_rays = 0, fx_torbs_bloom = 0;
 
 unsigned int gt_normal = 0;
 unsigned int FBO_DEFERRED_FRAME = 0, FBO_DEFERRED_FRAME_BUFFER = 0;
@@ -261,6 +261,7 @@ const ProgramVariant kVariants[] = {
     {&fx_final_ao, "shader/final.vert", "shader/final.frag", "#define AO_MAP\n"},
     {&fx_gaa_ao, nullptr, "shader/gaa.frag", "#define AO_MAP\n"},
     {&fx_bokeh_rays, nullptr, "shader/bokeh.frag", "#define RAYS\n"},
+    {&fx_torbs_bloom, nullptr, "shader/torbs.frag", "#define BLOOM\n"},
 };
 
 void LoadVariants() {

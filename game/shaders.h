@@ -32,9 +32,10 @@
 TAV_SHADER_PROGRAMS(TAV_DECLARE_PROGRAM)
 #undef TAV_DECLARE_PROGRAM
 // The same files built with a define, merging two full-screen passes into one: anti-aliasing with
-// the ambient-occlusion multiply (final, gaa) and the lens blur with the god rays added (bokeh).
+// the ambient-occlusion multiply (final, gaa), the lens blur with the god rays added (bokeh) and
+// the lens orbs with the bloom added (torbs).
 // The fallback program when one could not be built; 0 before LoadShaders.
-extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays;
+extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays, fx_torbs_bloom;
 
 // ---- cached uniform locations: X(program prefix, name suffix, uniform) ------------------------
 #define TAV_SHADER_LOCATIONS(X)                                                                  \
@@ -150,7 +151,7 @@ extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays;
   X(dof, toffset, "toffset")                                                                     \
   X(menu, brt, "brt") X(menu, strength, "strength") X(menu, strengthdes, "strengthdes")          \
   X(menu, con, "con") X(menu, noise, "noise") X(menu, ran, "ran") X(menu, toffset, "toffset")    \
-  X(motion, PrevMatrix, "PrevMatrix") X(motion, InvMatrix, "InvMatrix")                          \
+  X(motion, motionX, "motionX") X(motion, motionY, "motionY")                                    \
   X(tone, avgluminance, "avgLuminance") X(tone, whitePoint, "whitePoint")                        \
   X(tone, exposure, "exposure")                                                                  \
   X(final, rt_wh, "rt_wh")                                                                       \
@@ -164,7 +165,7 @@ extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays;
   X(waterdrops, timer, "timer") X(glass, timer, "timer") X(depth2, dep, "dep")                   \
   X(geo, lpos, "lpos")                                                                           \
   X(final_ao, rt_wh, "rt_wh") X(bokeh_rays, raysAlpha, "raysAlpha")                              \
-  X(bokeh_rays, raysCut, "raysCut")
+  X(bokeh_rays, raysCut, "raysCut") X(torbs_bloom, rvis, "rvis")
 
 #define TAV_DECLARE_LOCATION(prefix, suffix, uniform) extern int g_shader_##prefix##_##suffix;
 TAV_SHADER_LOCATIONS(TAV_DECLARE_LOCATION)
@@ -260,6 +261,8 @@ void useSSBlur1(float x);
 void useSSBlur2(float x);
 void useToglow(float strength);
 void useTorbs(float rvis);
+// The lens orbs with the bloom picture (unit 0) itself added, as useTorbs.
+void useTorbsBloom(float rvis);
 void useHangb(float strength);
 void useOrbsd(float col, float cut);
 void useTv(float timer);

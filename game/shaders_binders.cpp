@@ -464,10 +464,36 @@ void useMenu(float brt, float strengthdes, float con, float spread, float streng
   OffsetTable(spread, g_shader_menu_toffset);
 }
 
+namespace {
+
+// The motion blur takes each pixel (x, y, depth mapped to -1..1, 1) through the inverse of this
+// frame's view and the previous frame's view. Both are rigid moves (bottom row 0 0 0 1), so the
+// homogeneous divides are by one and the step back is affine: the x and y of half the difference
+// "here - before" are each a dot product of (u, v, depth, 1) with a row worked out here once,
+// instead of two matrix products per pixel.
+void MotionRows(const dMatrix& prev, const dMatrix& inv, float row[2][4]) {
+  const float* p = &prev.front.x;  // column-major, as handed to GL
+  const float* q = &inv.front.x;
+  for (int r = 0; r < 2; r++) {
+    double k[4];  // row r of (identity - prev * inv)
+    for (int c = 0; c < 4; c++) {
+      double sum = 0.0;
+      for (int j = 0; j < 4; j++) sum += static_cast<double>(p[j * 4 + r]) * q[c * 4 + j];
+      k[c] = (r == c ? 1.0 : 0.0) - sum;
+    }
+    // here = 2 * (u, v, depth) - 1 and 1; the half is the blur's own.
+    for (int c = 0; c < 3; c++) row[r][c] = static_cast<float>(k[c]);
+    row[r][3] = static_cast<float>(0.5 * (k[3] - k[0] - k[1] - k[2]));
+  }
+}
+}  // namespace
+
 void useMotion() {
   if (!Bind(fx_motion)) return;
-  glUniformMatrix4fv(g_shader_motion_PrevMatrix, 1, GL_FALSE, &g_pmatrix.front.x);
-  glUniformMatrix4fv(g_shader_motion_InvMatrix, 1, GL_FALSE, &g_mmatrix.front.x);
+  float row[2][4];
+  MotionRows(g_pmatrix, g_mmatrix, row);
+  glUniform4fv(g_shader_motion_motionX, 1, row[0]);
+  glUniform4fv(g_shader_motion_motionY, 1, row[1]);
   g_pmatrix = g_amatrix;
 }
 
@@ -539,6 +565,10 @@ void useToglow(float strength) {
 
 void useTorbs(float rvis) {
   if (Bind(fx_torbs)) U(g_shader_torbs_rvis, rvis);
+}
+
+void useTorbsBloom(float rvis) {
+  if (Bind(fx_torbs_bloom)) U(g_shader_torbs_bloom_rvis, rvis);
 }
 
 void useHangb(float strength) {

@@ -32,6 +32,7 @@ GLuint ProgramOf(const char* prefix) {
       {"TreeBarkModel", &fx_treebarkmodel}, {"bTreeModel", &fx_btreemodel},
       {"bTreeBarkModel", &fx_btreebarkmodel},
       {"final_ao", &fx_final_ao},       {"bokeh_rays", &fx_bokeh_rays},
+      {"torbs_bloom", &fx_torbs_bloom},
   };
   for (const Alias& a : kAliases)
     if (strcmp(a.prefix, prefix) == 0) return *a.id;
@@ -75,7 +76,8 @@ void InitShaders() {
   const float w = static_cast<float>(scwidth > 0 ? scwidth : 1);
   const float h = static_cast<float>(scheight > 0 ? scheight : 1);
   if (Use(fx_bnormal)) S("dtexture", 0), S("ntexture", 1);
-  if (Use(fx_torbs)) S("btexture", 0), S("otexture", 1), S("ztexture", 2), S("ctexture", 3);
+  for (GLuint orbs : {fx_torbs, fx_torbs_bloom})
+    if (Use(orbs)) S("btexture", 0), S("otexture", 1), S("ztexture", 2), S("ctexture", 3);
   for (GLuint bokeh : {fx_bokeh, fx_bokeh_rays}) {
     if (!Use(bokeh)) continue;
     S("btexture", 0), S("dtexture", 1);

@@ -120,12 +120,15 @@ void CreateScreenTextures() {
   texturebloom = TAV_CreateTexture(w, h, 3);
   textureshadow = TAV_CreateTexture(w, h, 3);
   rainglasstex = TAV_CreateTexture(w, h, 4);
-  textureblow = TAV_CreateTexture(rw, rh, 4);
-  blur2 = TAV_CreateTexture(rw, rh, 3);
-  texrays = TAV_CreateTexture(rw, rh, 3);
   mblur = TAV_CreateTexture(w, h, 3);
   TAV_Disable(0);
   TAV_SetFilter(GL_LINEAR, GL_LINEAR);
+  // The bloom's blur target and the god rays' pictures are only ever read texel for texel or
+  // magnified, so mipmaps would never be used; without them the software sampler skips the
+  // choice of level on every fetch, and a copy into them builds no levels.
+  textureblow = TAV_CreateTexture(rw, rh, 4);
+  blur2 = TAV_CreateTexture(rw, rh, 3);
+  texrays = TAV_CreateTexture(rw, rh, 3);
   texturerefl = TAV_CreateTexture(rw, rh, 3);
   reflections = TAV_CreateTexture(rw, rh, 3);
   texturerefr = TAV_CreateTexture(rw, rh, 3);

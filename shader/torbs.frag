@@ -12,6 +12,14 @@ void main() {
   vec2 uv = gl_TexCoord[0].st;
   float open = step(0.999, texture2D(ztexture, vec2(0.5)).r) * texture2D(ctexture, vec2(0.5)).a;
   vec4 o = texture2D(otexture, uv);
-  float glow = 0.5 + dot(texture2D(btexture, uv).rgb, vec3(0.33));
-  gl_FragColor = vec4(o.rgb * o.a * rvis * open * glow, 1.0);
+  vec3 bloom = texture2D(btexture, uv).rgb;
+  float glow = 0.5 + dot(bloom, vec3(0.33));
+  vec3 orbs = o.rgb * o.a * rvis * open * glow;
+#ifdef BLOOM
+  // Built with BLOOM, the pass adds the bloom as well, saving its own additive pass: every term is
+  // positive, so the one clamp of this blend equals the two blends' clamps up to the rounding of
+  // the frame between them.
+  orbs += bloom;
+#endif
+  gl_FragColor = vec4(orbs, 1.0);
 }

@@ -620,3 +620,169 @@ TEST_F(PostProcessGl, TexelForTexelCopyDrawsWhatTheFilteredCopyDraws) {
   EXPECT_EQ(mag_filter, GL_LINEAR);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+namespace {
+
+// The camera motion blur as it was first written, each pixel taken through the two matrices one
+// after the other: the picture the program with the step worked out once must give.
+const char kTwoMatrixMotion[] = R"(
+uniform sampler2D tex;
+uniform sampler2D tex2;
+uniform float power;
+uniform mat4 PrevMatrix;
+uniform mat4 InvMatrix;
+void main() {
+  vec2 uv = gl_TexCoord[0].st;
+  float depth = texture2D(tex2, uv).r;
+  vec4 here = vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+  vec4 world = InvMatrix * here;
+  world /= world.w;
+  vec4 before = PrevMatrix * world;
+  before /= before.w;
+  vec2 motion = clamp((here.xy - before.xy) * 0.5 * power, -0.05, 0.05) * 0.25;
+  vec3 c = texture2D(tex, uv).rgb;
+  c += texture2D(tex, uv - motion).rgb;
+  c += texture2D(tex, uv - 2.0 * motion).rgb;
+  c += texture2D(tex, uv - 3.0 * motion).rgb;
+  gl_FragColor = vec4(c * 0.25, 1.0);
+}
+)";
+
+// The model-view of a rigid move (turns in degrees about x and y, then a shift).
+dMatrix RigidView(float ax, float ay, float tx, float ty, float tz) {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glRotatef(ax, 1, 0, 0);
+  glRotatef(ay, 0, 1, 0);
+  glTranslatef(tx, ty, tz);
+  dMatrix m;
+  glGetFloatv(GL_MODELVIEW_MATRIX, &m.front.x);
+  glPopMatrix();
+  return m;
+}
+
+}  // namespace
+
+// The motion blur's step back to the previous view, worked out once per frame as an affine map of
+// (u, v, depth), draws what the two matrix products per pixel drew, up to rounding: for a still
+// camera, a small turn and a turn with a shift large enough that the step is clamped.
+TEST_F(PostProcessGl, MotionBlurDrawsWhatTheTwoMatrixProgramDrew) {
+  const std::string path = tavtest::TempDir() + "/twomatrix.frag";
+  ASSERT_TRUE(tavtest::WriteFile(path, std::string(kTwoMatrixMotion)));
+  const GLuint reference = LoadFragmentShader(path.c_str());
+  ASSERT_NE(reference, FallbackProgram());
+  FillPattern(textureframe, 7);
+  FillDepth();
+  struct Move {
+    float ax, ay, tx, ty, tz;
+  } const moves[] = {{0, 0, 0, 0, 0}, {0.3f, -0.5f, 0.01f, 0, 0.02f}, {2.0f, 3.0f, 0.3f, -0.2f, 0.5f}};
+  auto blur = [](GLuint program, const dMatrix& previous, const dMatrix& inverse) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texturez);
+    glActiveTexture(GL_TEXTURE0);
+    if (program == fx_motion) {
+      g_pmatrix = previous;
+      g_mmatrix = inverse;
+      useMotion();
+    } else {
+      glUseProgram(program);
+      glUniform1i(glGetUniformLocation(program, "tex"), 0);
+      glUniform1i(glGetUniformLocation(program, "tex2"), 1);
+      glUniform1f(glGetUniformLocation(program, "power"), 0.5f);
+      glUniformMatrix4fv(glGetUniformLocation(program, "PrevMatrix"), 1, GL_FALSE, &previous.front.x);
+      glUniformMatrix4fv(glGetUniformLocation(program, "InvMatrix"), 1, GL_FALSE, &inverse.front.x);
+    }
+    DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, kW, 0, kH);
+    return DrawnPicture();
+  };
+  const dMatrix now = RigidView(10, 20, 1, 2, 3);
+  // The inverse of the view: the opposite moves in the opposite order.
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(-1, -2, -3);
+  glRotatef(-20, 0, 1, 0);
+  glRotatef(-10, 1, 0, 0);
+  dMatrix inverse;
+  glGetFloatv(GL_MODELVIEW_MATRIX, &inverse.front.x);
+  glPopMatrix();
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.ay);
+    const dMatrix previous = RigidView(10 + m.ax, 20 + m.ay, 1 + m.tx, 2 + m.ty, 3 + m.tz);
+    const std::vector<unsigned char> once = blur(fx_motion, previous, inverse);
+    const std::vector<unsigned char> twice = blur(reference, previous, inverse);
+    const std::vector<unsigned char> still = blur(fx_motion, now, inverse);
+    int worst = 0;
+    double sum = 0;
+    size_t moved = 0;
+    for (size_t i = 0; i < once.size(); i++) {
+      const int d = std::abs(once[i] - twice[i]);
+      worst = std::max(worst, d);
+      sum += d;
+      moved += once[i] != still[i];
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_LT(sum / static_cast<double>(once.size()), 0.1);
+    // The moves do blur the picture (the first is the still camera itself).
+    EXPECT_EQ(moved > once.size() / 4, m.ay != 0.0f);
+  }
+  glDeleteProgram(reference);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// With the sky at the centre the lens orbs show, and their pass adds the bloom itself: over a
+// speckled frame whose bright parts clip at white it draws what the bloom's own additive pass and
+// the orbs pass drew, up to the rounding of the frame between them.
+TEST_F(PostProcessGl, OrbsPassAddingTheBloomDrawsWhatTheTwoPassesDrew) {
+  ASSERT_NE(fx_torbs_bloom, 0u);
+  ASSERT_NE(fx_torbs_bloom, FallbackProgram());
+  TAV_InitTextureManager();
+  gTexture[46] = TAV_LoadTexture("gfx/lorbs.png");
+  gTexture[47] = TAV_LoadTexture("gfx/corbs.png");
+  ASSERT_NE(gTexture[46], 0u);
+  ASSERT_NE(gTexture[47], 0u);
+  showbloom = true;
+  const GLuint merged = fx_torbs_bloom;
+  auto bloom = [&](bool merging, float sun) {
+    fx_torbs_bloom = merging ? merged : FallbackProgram();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glClear(GL_DEPTH_BUFFER_BIT);  // sky everywhere
+    FillPattern(textureframe, 8);
+    sunvis = sun;
+    glEnable(GL_BLEND);
+    PP_MaxBloom();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    sunvis = 0;
+    return DrawnPicture();
+  };
+  const std::vector<unsigned char> plain = bloom(true, 0.0f);
+  const std::vector<unsigned char> one = bloom(true, 0.8f);
+  const std::vector<unsigned char> two = bloom(false, 0.8f);
+  fx_torbs_bloom = merged;
+  int worst = 0, white = 0;
+  double sum = 0;
+  size_t lit = 0;
+  for (size_t i = 0; i < one.size(); i++) {
+    const int d = std::abs(one[i] - two[i]);
+    worst = std::max(worst, d);
+    sum += d;
+    lit += one[i] > plain[i];
+    white += one[i] == 255;
+  }
+  EXPECT_LE(worst, 2);
+  EXPECT_LT(sum / static_cast<double>(one.size()), 0.2);
+  // The orbs do show, and the frame does clip.
+  EXPECT_GT(lit, one.size() / 10);
+  EXPECT_GT(white, 100);
+  TAV_RemoveTexture(gTexture[46]);
+  TAV_RemoveTexture(gTexture[47]);
+  gTexture[46] = gTexture[47] = 0;
+  TAV_FreeTextureManager();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

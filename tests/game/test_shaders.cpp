@@ -122,8 +122,8 @@ TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
   LoadShaders();
   const std::string log = tavtest::ReadText(LogPath());
   // 43 programs with two files, 31 with one, the fallback's two, and the merged-pass builds of
-  // final (two files), gaa and bokeh (one each).
-  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1);
+  // final (two files), gaa, bokeh and torbs (one each).
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
 }
@@ -178,8 +178,8 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   const int before = LivePrograms();
   LoadShaders();
   const int loaded = LivePrograms();
-  // The table, the view program, the fallback and the three merged-pass builds.
-  EXPECT_EQ(loaded - before, 74 + 1 + 3);
+  // The table, the view program, the fallback and the four merged-pass builds.
+  EXPECT_EQ(loaded - before, 74 + 1 + 4);
   ASSERT_NE(gt_normal, 0u);
   ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
   const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;
@@ -732,7 +732,7 @@ std::vector<BinderCase> Cases() {
        {{"brt", {0.1f}}, {"strength", {0.5f}}, {"strengthdes", {0.2f}}, {"con", {0.3f}}, {"noise", {0.6f}},
         {"ran", {}}, {"toffset", {-8.0f / 640, -8.0f / 480}}},
        {}},
-      {"motion", [] { useMotion(); }, &fx_motion, {{"PrevMatrix", {}}, {"InvMatrix", {}}}, {"power"}},
+      {"motion", [] { useMotion(); }, &fx_motion, {{"motionX", {}}, {"motionY", {}}}, {"power"}},
       {"tone", [] { useTone(); }, &fx_tone,
        {{"avgLuminance", {0.5f}}, {"whitePoint", {1.4f}}, {"exposure", {0.6f}}}, {}},
       {"tone2", [] { useTone2(); }, &fx_tone,
