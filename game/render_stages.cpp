@@ -525,6 +525,44 @@ void BindScreen() {
 }
 
 // ---- "terrain render: " ----
+// The sea of the main view, drawn opaque, with its own fog density and the searchlight.
+void MainSea(GLenum depth_func) {
+  HelicopterGlSpotLightEnable(1);
+  glFogf(GL_FOG_DENSITY, 0.0005f);
+  glDepthFunc(depth_func);
+  glEnable(GL_CLIP_PLANE1);
+  DrawWater(1.0f);
+  glDisable(GL_CLIP_PLANE1);
+  glDepthFunc(GL_LESS);
+  glFogf(GL_FOG_DENSITY, 0.001f * skyboxchange + 0.0005f);
+  HelicopterGlSpotLightDisable(1);
+}
+
+// The rotor's spray on the sea under a low helicopter. Drawn before the ground it needs no depth
+// test (the ground later covers it on land); drawn after the sea it lies in the sea's plane, so it
+// is pulled a little toward the eye and tested against what is already there.
+void MainDownWash(bool after_ground) {
+  if (g_heli_add_rot_accelerate >= 20.0f && g_helicopter.body && g_helicopter.body->body) {
+    dMatrix m = TAV_PhysicBodyGetMatrix(g_helicopter.body->body);
+    int every = static_cast<int>(5.0f * g_rt + 1.0f);
+    if (every < 1) every = 1;
+    if (rand() % every == 0 && m.posit.y < 20.0f) AddDownWash(m.posit.x, m.posit.z);
+  }
+  if (!after_ground) {
+    DrawDownWash();
+    return;
+  }
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glPolygonOffset(-1, -1);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  DrawDownWash(true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1, 1);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+}
+
 void StageTerrain() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glViewport(0, 0, scwidth, scheight);
@@ -540,21 +578,13 @@ void StageTerrain() {
   glLightfv(GL_LIGHT0, GL_POSITION, lp);
   glEnable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
-  HelicopterGlSpotLightEnable(1);
-  glFogf(GL_FOG_DENSITY, 0.0005f);
-  glEnable(GL_CLIP_PLANE1);
-  DrawWater(1.0f);
-  glDisable(GL_CLIP_PLANE1);
-  glFogf(GL_FOG_DENSITY, 0.001f * skyboxchange + 0.0005f);
-  HelicopterGlSpotLightDisable(1);
-
-  if (g_heli_add_rot_accelerate >= 20.0f && g_helicopter.body && g_helicopter.body->body) {
-    dMatrix m = TAV_PhysicBodyGetMatrix(g_helicopter.body->body);
-    int every = static_cast<int>(5.0f * g_rt + 1.0f);
-    if (every < 1) every = 1;
-    if (rand() % every == 0 && m.posit.y < 20.0f) AddDownWash(m.posit.x, m.posit.z);
+  // Without the shore foam the sea comes after the buildings and the ground (below), so that its
+  // costly fragments under them fail the early depth test instead of being shaded and covered.
+  const bool sea_last = GFXDETAILS <= 1;
+  if (!sea_last) {
+    MainSea(GL_LESS);
+    MainDownWash(false);
   }
-  DrawDownWash();
 
   if (GFXDETAILS > 1) {
     glActiveTextureARB(GL_TEXTURE1_ARB);
@@ -594,6 +624,13 @@ void StageTerrain() {
   glDisable(GL_CLIP_PLANE1);
   glPolygonOffset(1, 1);
   HelicopterGlSpotLightDisable(1);
+
+  if (sea_last) {
+    // The sea is opaque (alpha 1). Tested less-or-equal it wins exactly where the ground and the
+    // buildings, with their offsets, did not win over it when they came second.
+    MainSea(GL_LEQUAL);
+    MainDownWash(true);
+  }
 
   // The sky and the moon come after the opaque water and ground, which replace whatever lies under
   // them: drawn first, the sky was shaded over the whole screen and then mostly covered.

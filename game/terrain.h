@@ -84,7 +84,8 @@ void DrawLowTerrain();
 void DrawBlackTerrain();
 void DrawWater(float strength);
 void DrawFoam();
-void DrawDownWash();
+// Depth-tested, the spray is hidden by whatever the depth buffer holds in front of it.
+void DrawDownWash(bool depth_tested = false);
 void AddDownWash(float x, float z);
 void LoadMapData(int map);
 float GetLandHeight(float x, float z);

@@ -422,8 +422,8 @@ void AddDownWash(float x, float z) {
   }
 }
 
-void DrawDownWash() {
-  glDisable(GL_DEPTH_TEST);
+void DrawDownWash(bool depth_tested) {
+  if (!depth_tested) glDisable(GL_DEPTH_TEST);
   glBindTexture(GL_TEXTURE_2D, gTexture[31]);
   for (t_downwash& d : downwash) {
     if (!d.active) continue;
