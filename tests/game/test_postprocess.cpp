@@ -396,6 +396,39 @@ std::vector<unsigned char> DrawnPicture() {
   return rgb;
 }
 
+// How far two pictures of the same size lie apart: the largest and the mean byte difference.
+struct PictureDifference {
+  int worst = 0;
+  double mean = 0.0;
+};
+
+PictureDifference Difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  PictureDifference r;
+  double sum = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+    const int d = std::abs(a[i] - b[i]);
+    r.worst = std::max(r.worst, d);
+    sum += d;
+  }
+  r.mean = a.empty() ? 0.0 : sum / static_cast<double>(a.size());
+  return r;
+}
+
+// The lens orbs' pictures, loaded through the texture manager, and freed again.
+bool LoadOrbPictures() {
+  TAV_InitTextureManager();
+  gTexture[46] = TAV_LoadTexture("gfx/lorbs.png");
+  gTexture[47] = TAV_LoadTexture("gfx/corbs.png");
+  return gTexture[46] != 0 && gTexture[47] != 0;
+}
+
+void FreeOrbPictures() {
+  TAV_RemoveTexture(gTexture[46]);
+  TAV_RemoveTexture(gTexture[47]);
+  gTexture[46] = gTexture[47] = 0;
+  TAV_FreeTextureManager();
+}
+
 // The after-effects' grading of the frame into backgroundtexture, read back as RGB bytes.
 std::vector<unsigned char> GradeFrame() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
@@ -438,15 +471,9 @@ TEST_F(PostProcessGl, ColourGradingFetchesOnceForTheTenTapPicture) {
       const std::vector<unsigned char> slow = GradeFrame();
       fx_dof = single;
       InitShaders();
-      int worst = 0;
-      double sum = 0;
-      for (size_t i = 0; i < fast.size(); i++) {
-        const int d = std::abs(fast[i] - slow[i]);
-        worst = std::max(worst, d);
-        sum += d;
-      }
-      EXPECT_LE(worst, noisy && aa == 0 ? 10 : 2);
-      EXPECT_LT(sum / static_cast<double>(fast.size()), noisy ? 2.0 : 0.5);
+      const PictureDifference d = Difference(fast, slow);
+      EXPECT_LE(d.worst, noisy && aa == 0 ? 10 : 2);
+      EXPECT_LT(d.mean, noisy ? 2.0 : 0.5);
     }
   }
   glDeleteProgram(reference);
@@ -459,11 +486,7 @@ TEST_F(PostProcessGl, ColourGradingFetchesOnceForTheTenTapPicture) {
 // centre. Below it the step leaves the very picture it leaves without the sun, and the orbs
 // program itself adds nothing there; with sky at the centre the orbs brighten the frame.
 TEST_F(PostProcessGl, LensOrbsShowOnlyWithSkyAtTheCentre) {
-  TAV_InitTextureManager();
-  gTexture[46] = TAV_LoadTexture("gfx/lorbs.png");
-  gTexture[47] = TAV_LoadTexture("gfx/corbs.png");
-  ASSERT_NE(gTexture[46], 0u);
-  ASSERT_NE(gTexture[47], 0u);
+  ASSERT_TRUE(LoadOrbPictures());
   showbloom = true;
   auto scene_at = [](float depth) {
     DrawScene();
@@ -504,10 +527,7 @@ TEST_F(PostProcessGl, LensOrbsShowOnlyWithSkyAtTheCentre) {
     glDisable(GL_BLEND);
     EXPECT_TRUE(DrawnPicture() == scene) << "the orbs program adds light below the sky";
   }
-  TAV_RemoveTexture(gTexture[46]);
-  TAV_RemoveTexture(gTexture[47]);
-  gTexture[46] = gTexture[47] = 0;
-  TAV_FreeTextureManager();
+  FreeOrbPictures();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -576,15 +596,9 @@ TEST_F(PostProcessGl, MergedPassesDrawWhatTheSeparatePassesDraw) {
     antialias = aa;
     const std::vector<unsigned char> one = chain(true);
     const std::vector<unsigned char> two = chain(false);
-    int worst = 0;
-    double sum = 0;
-    for (size_t i = 0; i < one.size(); i++) {
-      const int d = std::abs(one[i] - two[i]);
-      worst = std::max(worst, d);
-      sum += d;
-    }
-    EXPECT_LE(worst, 3);
-    EXPECT_LT(sum / static_cast<double>(one.size()), 0.5);
+    const PictureDifference d = Difference(one, two);
+    EXPECT_LE(d.worst, 3);
+    EXPECT_LT(d.mean, 0.5);
   }
   fx_final_ao = merged[0];
   fx_gaa_ao = merged[1];
@@ -717,17 +731,11 @@ TEST_F(PostProcessGl, MotionBlurDrawsWhatTheTwoMatrixProgramDrew) {
     const std::vector<unsigned char> once = blur(fx_motion, previous, inverse);
     const std::vector<unsigned char> twice = blur(reference, previous, inverse);
     const std::vector<unsigned char> still = blur(fx_motion, now, inverse);
-    int worst = 0;
-    double sum = 0;
+    const PictureDifference d = Difference(once, twice);
     size_t moved = 0;
-    for (size_t i = 0; i < once.size(); i++) {
-      const int d = std::abs(once[i] - twice[i]);
-      worst = std::max(worst, d);
-      sum += d;
-      moved += once[i] != still[i];
-    }
-    EXPECT_LE(worst, 2);
-    EXPECT_LT(sum / static_cast<double>(once.size()), 0.1);
+    for (size_t i = 0; i < once.size(); i++) moved += once[i] != still[i];
+    EXPECT_LE(d.worst, 2);
+    EXPECT_LT(d.mean, 0.1);
     // The moves do blur the picture (the first is the still camera itself).
     EXPECT_EQ(moved > once.size() / 4, m.ay != 0.0f);
   }
@@ -741,11 +749,7 @@ TEST_F(PostProcessGl, MotionBlurDrawsWhatTheTwoMatrixProgramDrew) {
 TEST_F(PostProcessGl, OrbsPassAddingTheBloomDrawsWhatTheTwoPassesDrew) {
   ASSERT_NE(fx_torbs_bloom, 0u);
   ASSERT_NE(fx_torbs_bloom, FallbackProgram());
-  TAV_InitTextureManager();
-  gTexture[46] = TAV_LoadTexture("gfx/lorbs.png");
-  gTexture[47] = TAV_LoadTexture("gfx/corbs.png");
-  ASSERT_NE(gTexture[46], 0u);
-  ASSERT_NE(gTexture[47], 0u);
+  ASSERT_TRUE(LoadOrbPictures());
   showbloom = true;
   const GLuint merged = fx_torbs_bloom;
   auto bloom = [&](bool merging, float sun) {
@@ -765,24 +769,18 @@ TEST_F(PostProcessGl, OrbsPassAddingTheBloomDrawsWhatTheTwoPassesDrew) {
   const std::vector<unsigned char> one = bloom(true, 0.8f);
   const std::vector<unsigned char> two = bloom(false, 0.8f);
   fx_torbs_bloom = merged;
-  int worst = 0, white = 0;
-  double sum = 0;
+  const PictureDifference d = Difference(one, two);
+  int white = 0;
   size_t lit = 0;
   for (size_t i = 0; i < one.size(); i++) {
-    const int d = std::abs(one[i] - two[i]);
-    worst = std::max(worst, d);
-    sum += d;
     lit += one[i] > plain[i];
     white += one[i] == 255;
   }
-  EXPECT_LE(worst, 2);
-  EXPECT_LT(sum / static_cast<double>(one.size()), 0.2);
+  EXPECT_LE(d.worst, 2);
+  EXPECT_LT(d.mean, 0.2);
   // The orbs do show, and the frame does clip.
   EXPECT_GT(lit, one.size() / 10);
   EXPECT_GT(white, 100);
-  TAV_RemoveTexture(gTexture[46]);
-  TAV_RemoveTexture(gTexture[47]);
-  gTexture[46] = gTexture[47] = 0;
-  TAV_FreeTextureManager();
+  FreeOrbPictures();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
