@@ -494,6 +494,15 @@ void loading() {
     gTexture[slot] = C_LoadTexture(kSlots[slot - 10]);
     if (slot % 8 == 0) loadingtab();
   }
+  // The light orbs, the window frame and the lens orbs are only ever drawn stretched over the whole
+  // screen, never shrunk: their smaller levels are never read, and without a level filter the
+  // software sampler skips choosing a level on every fetch.
+  for (int slot : {36, 39, 46, 47}) {
+    if (!gTexture[slot]) continue;
+    glBindTexture(GL_TEXTURE_2D, gTexture[slot]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
   gt_map_arrow = C_LoadTexture("gfx/maps/map_arrow.png");
   gt_map_target = C_LoadTexture("gfx/maps/map_target.png");
   gt_map_target_dir = C_LoadTexture("gfx/maps/map_target_dir.png");

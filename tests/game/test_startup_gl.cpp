@@ -13,6 +13,7 @@
 
 #include "gl_env.h"
 #include "init.h"
+#include "loading.h"
 #include "menu.h"
 #include "physic_pilot.h"
 #include "profiles.h"
@@ -281,6 +282,59 @@ TEST_F(StartupGl, WaterReflectionIgnoresTheOcclusionPassCamera) {
   }
   EXPECT_LT(red, pictures[0].size() / 3) << "the view shows no sea: the test compares nothing";
   EXPECT_EQ(differ, 0u);
+}
+
+// The light orbs, the window frame and the lens orbs are stretched over the whole screen: drawn
+// without a level filter they give exactly the picture (colour and alpha) the filter gave.
+TEST_F(StartupGl, ScreenOverlayPicturesDrawTheSameWithoutTheirSmallerLevels) {
+  GLuint target = 0, fbo = 0;
+  glGenTextures(1, &target);
+  glBindTexture(GL_TEXTURE_2D, target);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, scwidth, scheight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffersEXT(1, &fbo);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target, 0);
+  ASSERT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+  glViewport(0, 0, scwidth, scheight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glUseProgram(0);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+  auto draw = [&](GLuint texture, GLint min_filter) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PushScreenOrtho();
+    DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, 0, static_cast<float>(scwidth), 0,
+              static_cast<float>(scheight));
+    PopScreenOrtho();
+    std::vector<unsigned char> rgba(static_cast<size_t>(scwidth) * scheight * 4);
+    glReadPixels(0, 0, scwidth, scheight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  for (int slot : {36, 39, 46, 47}) {
+    SCOPED_TRACE(slot);
+    const GLuint picture = gTexture[slot];
+    ASSERT_NE(picture, 0u);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    GLint min_filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    EXPECT_EQ(min_filter, GL_LINEAR);
+    const std::vector<unsigned char> levelled = draw(picture, GL_LINEAR_MIPMAP_NEAREST);
+    const std::vector<unsigned char> plain = draw(picture, GL_LINEAR);
+    EXPECT_TRUE(levelled == plain);
+    size_t lit = 0;
+    for (size_t i = 0; i < plain.size(); i++) lit += plain[i] > 0 ? 1 : 0;
+    EXPECT_GT(lit, 0u);  // something was drawn
+  }
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDeleteFramebuffersEXT(1, &fbo);
+  glDeleteTextures(1, &target);
+  glEnable(GL_DEPTH_TEST);
 }
 
 TEST_F(StartupGl, ClosingTheWindowEndsTheLoop) {
