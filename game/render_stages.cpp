@@ -521,6 +521,8 @@ void BindScreen() {
   if (sFBO) {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, texturez, 0);
+    // The depth texture's stencil marks where the main pass's sea won, for the shore foam.
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_TEXTURE_2D, texturez, 0);
   }
 }
 
@@ -538,17 +540,17 @@ void MainSea(GLenum depth_func) {
   HelicopterGlSpotLightDisable(1);
 }
 
-// The rotor's spray on the sea under a low helicopter. Drawn before the ground it needs no depth
-// test (the ground later covers it on land); drawn after the sea it lies in the sea's plane, so it
-// is pulled a little toward the eye and tested against what is already there.
-void MainDownWash(bool after_ground) {
+// The rotor's spray on the sea under a low helicopter. With the stencil marking where the sea won
+// it needs no depth test; otherwise it lies in the sea's plane, so it is pulled a little toward the
+// eye and tested against what is already there.
+void MainDownWash(bool depth_tested) {
   if (g_heli_add_rot_accelerate >= 20.0f && g_helicopter.body && g_helicopter.body->body) {
     dMatrix m = TAV_PhysicBodyGetMatrix(g_helicopter.body->body);
     int every = static_cast<int>(5.0f * g_rt + 1.0f);
     if (every < 1) every = 1;
     if (rand() % every == 0 && m.posit.y < 20.0f) AddDownWash(m.posit.x, m.posit.z);
   }
-  if (!after_ground) {
+  if (!depth_tested) {
     DrawDownWash();
     return;
   }
@@ -563,6 +565,27 @@ void MainDownWash(bool after_ground) {
   glDepthMask(GL_TRUE);
 }
 
+// The shore foam: a strip over the whole map at the ground's height, blended without depth test.
+void MainFoam() {
+  glActiveTextureARB(GL_TEXTURE1_ARB);
+  glBindTexture(GL_TEXTURE_2D, gTexture[23]);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+  glBindTexture(GL_TEXTURE_2D, gTexture[22]);
+  if (!g_pause) {
+    foamtime += 0.00035f * g_rt;
+    if (foamtime > 10.0f) foamtime -= 10.0f;
+  }
+  useFoam(foamtime);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glShadeModel(GL_FLAT);
+  DrawFoam();
+  glUseProgramObjectARB(0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glShadeModel(GL_SMOOTH);
+}
+
 void StageTerrain() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glViewport(0, 0, scwidth, scheight);
@@ -573,39 +596,12 @@ void StageTerrain() {
   glLoadIdentity();
   BindScreen();
   glClearColor(1, 1, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   SetCamera();
   glLightfv(GL_LIGHT0, GL_POSITION, lp);
   glEnable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
-  // Without the shore foam the sea comes after the buildings and the ground (below), so that its
-  // costly fragments under them fail the early depth test instead of being shaded and covered.
-  const bool sea_last = GFXDETAILS <= 1;
-  if (!sea_last) {
-    MainSea(GL_LESS);
-    MainDownWash(false);
-  }
-
-  if (GFXDETAILS > 1) {
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, gTexture[23]);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, gTexture[22]);
-    if (!g_pause) {
-      foamtime += 0.00035f * g_rt;
-      if (foamtime > 10.0f) foamtime -= 10.0f;
-    }
-    useFoam(foamtime);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glShadeModel(GL_FLAT);
-    DrawFoam();
-    glUseProgramObjectARB(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glShadeModel(GL_SMOOTH);
-  }
-
   // The buildings (the landing pad among them) come before the ground, so that the ground's
   // costly fragments under them fail the early depth test instead of being shaded and covered.
   // Both are opaque (alpha 1; the buildings' cut-outs discard), so the depth test keeps the nearer
@@ -625,10 +621,31 @@ void StageTerrain() {
   glPolygonOffset(1, 1);
   HelicopterGlSpotLightDisable(1);
 
-  if (sea_last) {
-    // The sea is opaque (alpha 1). Tested less-or-equal it wins exactly where the ground and the
-    // buildings, with their offsets, did not win over it when they came second.
-    MainSea(GL_LEQUAL);
+  // The sea comes after the buildings and the ground, so that its costly fragments under them fail
+  // the early depth test instead of being shaded and covered. It is opaque (alpha 1); tested
+  // less-or-equal it wins exactly where the ground and the buildings, with their offsets, did not
+  // win over it when they came second. The shore foam and the spray, drawn without depth test over
+  // the sea and then covered by the ground, now go only where the stencil marks that the sea won.
+  const bool foam = GFXDETAILS > 1;
+  if (foam) {
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glEnable(GL_STENCIL_TEST);
+    // With the alpha test on and the stencil written, the renderer would test the depth only after
+    // shading; the sea's alpha (1) passes the test anyway.
+    glDisable(GL_ALPHA_TEST);
+  }
+  MainSea(GL_LEQUAL);
+  if (foam) {
+    glEnable(GL_ALPHA_TEST);
+    // Read only, the stencil is tested before the fragments are shaded.
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilMask(0);
+    MainDownWash(false);
+    MainFoam();
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+  } else {
     MainDownWash(true);
   }
 

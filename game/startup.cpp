@@ -133,7 +133,11 @@ void CreateScreenTextures() {
   reflections = TAV_CreateTexture(rw, rh, 3);
   texturerefr = TAV_CreateTexture(rw, rh, 3);
   TAV_SetWrap(GL_REPEAT);
-  texturez = TAV_CreateTexture(w, h, 5);
+  // Depth with a stencil: the main pass marks in it where the sea won, for the shore foam.
+  texturez = TAV_CreateTexture(w, h, 6);
+  glBindTexture(GL_TEXTURE_2D, texturez);
+  glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY);
+  glBindTexture(GL_TEXTURE_2D, 0);
   ssao_texture = TAV_CreateTexture(rw, rh, 3);
   ssao_texture_normal_depth = TAV_CreateTexture(rw, rh, 7);
   ssao_depth = TAV_CreateTexture(rw, rh, 5);
