@@ -615,7 +615,7 @@ void StageTerrain() {
   glPolygonOffset(-2, -2);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CLIP_PLANE1);
-  DrawTerrain();
+  DrawTerrain(true);  // the sea comes in this pass, before or after
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CLIP_PLANE1);
   glPolygonOffset(1, 1);

@@ -79,7 +79,9 @@ void UpdateTerrain();
 void UpdateLowTerrain();
 void UpdateFoam();
 void UpdateVegTerrain2();
-void DrawTerrain();
+// With `under_opaque_sea` (the opaque sea is drawn in the same pass), the runs the sea plane
+// provably hides from the eye are left out.
+void DrawTerrain(bool under_opaque_sea = false);
 void DrawLowTerrain();
 void DrawBlackTerrain();
 void DrawWater(float strength);

@@ -74,6 +74,7 @@ struct TerrainBlock {
   GLint first;
   GLsizei count;
   float lo[3], hi[3];
+  float slope;  // the steepest of its triangles: rise over run
 };
 std::vector<TerrainBlock> s_terrain_blocks;
 constexpr int kBlockVertices = 64;
@@ -95,13 +96,22 @@ void BuildTerrainBlocks(const Strip& strip) {
     for (int b = band.first; b + 2 < band.second; b += kBlockVertices) {
       // Two vertices of overlap keep the triangles that join this run to the next.
       const int end = std::min(b + kBlockVertices + 2, band.second);
-      TerrainBlock block{b, end - b, {1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+      TerrainBlock block{b, end - b, {1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}, 0.0f};
       for (int v = b; v < end; v++) {
+        const float* p = &strip.vertex[static_cast<size_t>(v) * 4];
         for (int k = 0; k < 3; k++) {
-          const float f = strip.vertex[static_cast<size_t>(v) * 4 + k];
-          block.lo[k] = std::min(block.lo[k], f);
-          block.hi[k] = std::max(block.hi[k], f);
+          block.lo[k] = std::min(block.lo[k], p[k]);
+          block.hi[k] = std::max(block.hi[k], p[k]);
         }
+        if (v + 2 >= end) continue;
+        // The triangle's normal; a degenerate one (a join) has none.
+        const float* q = p + 4;
+        const float* r = p + 8;
+        const float a[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]}, c[3] = {r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+        const float nx = a[1] * c[2] - a[2] * c[1], ny = a[2] * c[0] - a[0] * c[2], nz = a[0] * c[1] - a[1] * c[0];
+        const float across = std::sqrt(nx * nx + nz * nz);
+        if (ny == 0.0f && across == 0.0f) continue;
+        block.slope = ny == 0.0f ? 1e30f : std::max(block.slope, across / std::fabs(ny));
       }
       s_terrain_blocks.push_back(block);
     }
@@ -112,6 +122,57 @@ void BuildTerrainBlocks(const Strip& strip) {
     s_terrain_bands.push_back(tb);
   }
 }
+
+// Which runs of the ground lie so deep under the sea that the opaque sea plane (y = 0) hides them
+// from an eye H above it, with margins for the ground's polygon offset toward the eye (2 of its
+// depth steps per pixel) and for the depth buffer's resolution. A point M below the sea, D from
+// the eye, lies M / sin(a) behind the sea's point on its line of sight, which falls at a >= (H + M)
+// / D; a face seen at angle b moves up by 2 pixels' worth of D * pixel / b. So with the faces of
+// the run falling away from the eye by at most s (rise over run), b >= a - s, and the sea stays
+// in front when M * (1 - s / a) exceeds D times 2 pixels; the margin takes 8 pixels. The sea's
+// point is also to be nearer by 32 depth steps (D^2 / (near * 2^24) each). Then the sea wins
+// whichever of the two is drawn first. Much of the sea floor in view is left out: no vertex work
+// and, with the sea drawn last, no shading.
+class SeaCover {
+ public:
+  explicit SeaCover(bool on) {
+    if (!on) return;
+    GLfloat mv[16], pr[16];
+    GLint vp[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    // The eye in the world: minus the translation turned back by the (rigid) rotation.
+    for (int k = 0; k < 3; k++) eye_[k] = -(mv[k * 4] * mv[12] + mv[k * 4 + 1] * mv[13] + mv[k * 4 + 2] * mv[14]);
+    // The near distance of a perspective projection: its third row is (0, 0, -(f+n)/(f-n), -2fn/(f-n)).
+    const float near = pr[11] == -1.0f ? pr[14] / (pr[10] - 1.0f) : 0.0f;
+    if (!(eye_[1] > 0.0f) || !(near > 0.0f) || vp[2] <= 0 || vp[3] <= 0 || pr[0] == 0.0f || pr[5] == 0.0f) return;
+    steps_per_distance_ = 32.0f / (near * 16777216.0f);
+    // The largest angle of one pixel (at the view's centre), across and up.
+    const float pixel = std::max(2.0f / (std::fabs(pr[0]) * vp[2]), 2.0f / (std::fabs(pr[5]) * vp[3]));
+    depth_per_distance_ = 8.0f * pixel;
+  }
+  bool Covers(const TerrainBlock& b) const {
+    if (depth_per_distance_ <= 0.0f || b.hi[1] >= 0.0f) return false;
+    float far2 = 0.0f;
+    for (int k = 0; k < 3; k++) {
+      const float d = std::max(std::fabs(b.lo[k] - eye_[k]), std::fabs(b.hi[k] - eye_[k]));
+      far2 += d * d;
+    }
+    const float depth = -b.hi[1], far = std::sqrt(far2);
+    // The lines of sight fall to the run at least this steeply; a face falling away at a fraction
+    // of that is seen at the rest of the angle, and its offset grows as that shrinks.
+    const float fall = (eye_[1] + depth) / far;
+    const float seen = 1.0f - b.slope / fall;
+    return seen > 0.0f && depth * seen > far * depth_per_distance_ &&
+           depth / (eye_[1] + depth) > far * steps_per_distance_;
+  }
+
+ private:
+  float eye_[3] = {0.0f, 0.0f, 0.0f};
+  float depth_per_distance_ = 0.0f;
+  float steps_per_distance_ = 0.0f;
+};
 
 // A frustum whose planes were never set (all zero) culls nothing.
 bool FrustumSet(const TAV_Frustum& f) {
@@ -308,7 +369,7 @@ void BuildWaterVBO() {
   Upload(vbo_wtexture, t);
 }
 
-void DrawTerrain() {
+void DrawTerrain(bool under_opaque_sea) {
   // Units 0 and 7 hold the packed pairs the program reads (the road and rock normal maps inside).
   const GLuint units[14] = {terrainnormalroadtexture, grasstexture, sandtexture, rocktexture, roadmaptexture,
                             dirttexture, 0, dirtrocknormaltexture, rocknormaltexture, detailtexture,
@@ -329,6 +390,7 @@ void DrawTerrain() {
     firsts.clear();
     counts.clear();
     terrain_drawn_vertices = 0;
+    const SeaCover covered(under_opaque_sea);
     // Nearest bands first. The depth test keeps the nearest ground whatever the order, so the
     // picture is the same; only the hidden ground is no longer shaded before it is covered.
     static std::vector<const TerrainBand*> order;
@@ -342,6 +404,7 @@ void DrawTerrain() {
       for (int i = band->first_block; i < band->end_block; i++) {
         const TerrainBlock& b = s_terrain_blocks[static_cast<size_t>(i)];
         if (!g_Frustum.BoxInFrustum(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2])) continue;
+        if (covered.Covers(b)) continue;
         // A run that follows the previous one in the same band extends it.
         if (!firsts.empty() && firsts.back() + counts.back() - 2 == b.first) {
           counts.back() = b.first + b.count - firsts.back();

@@ -557,6 +557,95 @@ TEST_F(TerrainMesh, NearestBandsFirstKeepThePicture) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The runs deep enough under the sea to be hidden by it are left out when the opaque sea is drawn
+// in the same pass: with the main pass's polygon offset on the ground, the picture stays the same
+// whether the sea comes first or last, low over the water and high above it; from under the sea
+// nothing is left out.
+TEST_F(TerrainMesh, GroundHiddenUnderTheSeaIsLeftOutWithoutChangingThePicture) {
+  std::vector<float> h = Heights(0.0f);
+  // An island in the middle; the sea floor falls away from its shore, with ripples.
+  for (int z = 0; z < 500; z++) {
+    for (int x = 0; x < 500; x++) {
+      const float d = std::hypot(x - 250.0f, z - 250.0f);
+      h[z * 500 + x] = std::max(45.0f - 1.5f * d, -150.0f) + 4.0f * std::sin(x * 0.1f) * std::cos(z * 0.13f);
+    }
+  }
+  FillTerrainGrid(h.data());
+  SmoothTerrainHeights();
+  GenerateTerrainNormals();
+  UpdateTerrain();
+  BuildWaterVBO();
+  const TAV_Frustum saved = g_Frustum;
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  // Pixels of about the angle of a game view's, where the offset's reach is judged.
+  gluPerspective(30, 1, TerrainNearPlane(10.0f, 1e9f), 200000);
+  glMatrixMode(GL_MODELVIEW);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  auto picture = [](bool sea_first, bool leave_out) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    auto sea = [](GLenum depth_func) {
+      glDepthFunc(depth_func);
+      glColor3ub(30, 70, 110);
+      DrawWater(1.0f);
+      glDepthFunc(GL_LESS);
+    };
+    if (sea_first) sea(GL_LESS);
+    glPolygonOffset(-2, -2);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glColor3ub(70, 120, 50);
+    DrawTerrain(leave_out);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0, 0);
+    if (!sea_first) sea(GL_LEQUAL);
+    std::vector<unsigned char> rgba(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight * 4);
+    glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  struct View {
+    float pitch, yaw, x, height, z;
+    bool land;
+  };
+  for (const View& view : {View{3, 0, 6250, 60, 6250, true}, View{8, 135, 6250, 60, 6250, true},
+                           View{35, 0, 6250, 800, 9000, true}, View{2, 20, 3000, 3, 3000, false},
+                           View{10, 200, 1500, -5, 1500, false}}) {
+    SCOPED_TRACE(view.yaw);
+    glLoadIdentity();
+    glRotatef(view.pitch, 1, 0, 0);
+    glRotatef(view.yaw, 0, 1, 0);
+    glTranslatef(-view.x, -view.height, -view.z);
+    g_Frustum.UpdateFrustum();
+    for (bool sea_first : {true, false}) {
+      const std::vector<unsigned char> all = picture(sea_first, false);
+      const int all_vertices = terrain_drawn_vertices;
+      const std::vector<unsigned char> left_out = picture(sea_first, true);
+      EXPECT_TRUE(all == left_out) << "sea first " << sea_first;
+      if (view.height < 0.0f) {
+        EXPECT_EQ(terrain_drawn_vertices, all_vertices) << "under the sea nothing is hidden by it";
+      } else {
+        EXPECT_LT(terrain_drawn_vertices, view.land ? all_vertices : all_vertices / 10);
+      }
+      size_t land = 0, sea = 0;
+      for (size_t i = 0; i < all.size(); i += 4) {
+        land += all[i + 1] == 120;
+        sea += all[i + 2] == 110;
+      }
+      if (view.land) {
+        EXPECT_GT(land, all.size() / 4 / 50) << "land shows";
+      }
+      if (view.height > 0.0f) {
+        EXPECT_GT(sea, all.size() / 4 / 50) << "sea shows";
+      }
+    }
+  }
+  g_Frustum = saved;
+  glColor3ub(255, 255, 255);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TerrainMesh, DownwashDecalsAgeAndTheThirtyFirstIsDropped) {
   for (int i = 0; i < 31; i++) AddDownWash(100.0f + i, 200.0f);
   int active = 0;
