@@ -70,6 +70,9 @@ extern GLuint vbo_vertex, vbo_normal, vbo_lowvertex, vbo_lownormal, vbo_foamvert
 extern int maxvbo, lowmaxvbo, foammaxvbo, wmaxvbo;
 // Vertices of the full mesh the last DrawTerrain drew: only runs inside g_Frustum are drawn.
 extern int terrain_drawn_vertices;
+// Vertices of the low mesh the last low or black terrain draw drew: only runs inside the view (and
+// its scissor box) are drawn.
+extern int low_terrain_drawn_vertices;
 extern float watertimer, watertimer2;
 
 void GenTerrainData();

@@ -29,7 +29,7 @@ unsigned int EffectStandInProgram() __attribute__((weak));
 GLuint vbo_vertex = 0, vbo_normal = 0, vbo_lowvertex = 0, vbo_lownormal = 0, vbo_foamvertex = 0,
        vbo_wvertex = 0, vbo_wtexture = 0, vbo_wnormal = 0;
 int maxvbo = 0, lowmaxvbo = 0, foammaxvbo = 0, wmaxvbo = 0;
-int terrain_drawn_vertices = 0;
+int terrain_drawn_vertices = 0, low_terrain_drawn_vertices = 0;
 float watertimer = 0.0f, watertimer2 = 0.0f;
 t_downwash downwash[MAX_DOWNWASH];
 
@@ -88,11 +88,11 @@ struct TerrainBand {
 };
 std::vector<TerrainBand> s_terrain_bands;
 
-void BuildTerrainBlocks(const Strip& strip) {
-  s_terrain_blocks.clear();
-  s_terrain_bands.clear();
+void BuildBlocks(const Strip& strip, std::vector<TerrainBlock>& blocks, std::vector<TerrainBand>& bands) {
+  blocks.clear();
+  bands.clear();
   for (const auto& band : strip.band_ranges) {
-    TerrainBand tb{static_cast<int>(s_terrain_blocks.size()), 0, 0.0f};
+    TerrainBand tb{static_cast<int>(blocks.size()), 0, 0.0f};
     for (int b = band.first; b + 2 < band.second; b += kBlockVertices) {
       // Two vertices of overlap keep the triangles that join this run to the next.
       const int end = std::min(b + kBlockVertices + 2, band.second);
@@ -113,14 +113,64 @@ void BuildTerrainBlocks(const Strip& strip) {
         if (ny == 0.0f && across == 0.0f) continue;
         block.slope = ny == 0.0f ? 1e30f : std::max(block.slope, across / std::fabs(ny));
       }
-      s_terrain_blocks.push_back(block);
+      blocks.push_back(block);
     }
-    tb.end_block = static_cast<int>(s_terrain_blocks.size());
+    tb.end_block = static_cast<int>(blocks.size());
     if (tb.end_block == tb.first_block) continue;
-    const TerrainBlock& b = s_terrain_blocks[static_cast<size_t>(tb.first_block)];
+    const TerrainBlock& b = blocks[static_cast<size_t>(tb.first_block)];
     tb.x = 0.5f * (b.lo[0] + b.hi[0]);
-    s_terrain_bands.push_back(tb);
+    bands.push_back(tb);
   }
+}
+
+void BuildTerrainBlocks(const Strip& strip) { BuildBlocks(strip, s_terrain_blocks, s_terrain_bands); }
+
+// The low-detail strip's runs, for the passes that draw it (water pictures, god-ray occlusion).
+std::vector<TerrainBlock> s_low_blocks;
+std::vector<TerrainBand> s_low_bands;
+
+// Appends block b to the runs, extending the last run when b follows it in the same band.
+void AddRun(const TerrainBlock& b, std::vector<GLint>& firsts, std::vector<GLsizei>& counts) {
+  if (!firsts.empty() && firsts.back() + counts.back() - 2 == b.first) {
+    counts.back() = b.first + b.count - firsts.back();
+  } else {
+    firsts.push_back(b.first);
+    counts.push_back(b.count);
+  }
+}
+
+// The volume the current GL projection and modelview show, narrowed to the scissor box while the
+// scissor test is on (the water pictures are drawn only where the sea reads them): ground outside
+// it gives no pixel that is kept. False when the view is degenerate.
+bool DrawnVolume(TAV_Frustum& volume) {
+  float proj[16], modl[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, proj);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modl);
+  GLint vp[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, vp);
+  if (vp[2] <= 0 || vp[3] <= 0) return false;
+  if (glIsEnabled(GL_SCISSOR_TEST)) {
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    if (box[2] <= 0 || box[3] <= 0) return false;
+    // The box in normalised device coordinates, a pixel wider on each side for rounding.
+    const float x0 = 2.0f * static_cast<float>(box[0] - 1 - vp[0]) / static_cast<float>(vp[2]) - 1.0f;
+    const float x1 = 2.0f * static_cast<float>(box[0] + box[2] + 1 - vp[0]) / static_cast<float>(vp[2]) - 1.0f;
+    const float y0 = 2.0f * static_cast<float>(box[1] - 1 - vp[1]) / static_cast<float>(vp[3]) - 1.0f;
+    const float y1 = 2.0f * static_cast<float>(box[1] + box[3] + 1 - vp[1]) / static_cast<float>(vp[3]) - 1.0f;
+    if (x0 > -1.0f || x1 < 1.0f || y0 > -1.0f || y1 < 1.0f) {
+      // Maps [x0, x1] x [y0, y1] onto [-1, 1]: new x = sx * x + tx * w (the same for y).
+      const float sx = 2.0f / (x1 - x0), tx = -(x1 + x0) / (x1 - x0);
+      const float sy = 2.0f / (y1 - y0), ty = -(y1 + y0) / (y1 - y0);
+      for (int c = 0; c < 4; c++) {
+        float* col = proj + 4 * c;
+        col[0] = sx * col[0] + tx * col[3];
+        col[1] = sy * col[1] + ty * col[3];
+      }
+    }
+  }
+  volume.UpdateFrustum(proj, modl);
+  return true;
 }
 
 // Which runs of the ground lie so deep under the sea that the opaque sea plane (y = 0) hides them
@@ -261,6 +311,26 @@ void BindUnit(int unit, GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+// Draws the low-detail strip's runs that reach what the pass can show; the strip whole when it was
+// built without runs or the view cannot be told.
+void DrawLowRuns(GLuint normals) {
+  TAV_Frustum volume;
+  if (s_low_blocks.empty() || !DrawnVolume(volume)) {
+    low_terrain_drawn_vertices = lowmaxvbo;
+    DrawStrip(vbo_lowvertex, normals, lowmaxvbo, GL_TRIANGLE_STRIP);
+    return;
+  }
+  static std::vector<GLint> firsts;
+  static std::vector<GLsizei> counts;
+  firsts.clear();
+  counts.clear();
+  for (const TerrainBlock& b : s_low_blocks)
+    if (volume.BoxInFrustum(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2])) AddRun(b, firsts, counts);
+  low_terrain_drawn_vertices = 0;
+  for (GLsizei c : counts) low_terrain_drawn_vertices += c;
+  DrawStrip(vbo_lowvertex, normals, lowmaxvbo, GL_TRIANGLE_STRIP, &firsts, &counts);
+}
+
 }  // namespace
 
 void GenTerrainData() {
@@ -330,6 +400,7 @@ void UpdateLowTerrain() {
     strip.EndBand(true);
   }
   lowmaxvbo = strip.Count();
+  BuildBlocks(strip, s_low_blocks, s_low_bands);
   Upload(vbo_lowvertex, strip.vertex);
   Upload(vbo_lownormal, strip.normal);
 }
@@ -405,13 +476,7 @@ void DrawTerrain(bool under_opaque_sea) {
         const TerrainBlock& b = s_terrain_blocks[static_cast<size_t>(i)];
         if (!g_Frustum.BoxInFrustum(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2])) continue;
         if (covered.Covers(b)) continue;
-        // A run that follows the previous one in the same band extends it.
-        if (!firsts.empty() && firsts.back() + counts.back() - 2 == b.first) {
-          counts.back() = b.first + b.count - firsts.back();
-        } else {
-          firsts.push_back(b.first);
-          counts.push_back(b.count);
-        }
+        AddRun(b, firsts, counts);
       }
     }
     for (GLsizei c : counts) terrain_drawn_vertices += c;
@@ -428,10 +493,10 @@ void DrawLowTerrain() {
   BindUnit(4, dirtnormaltexture);
   BindUnit(5, rocknormaltexture);
   BindUnit(0, terrainnormaltexture);
-  DrawStrip(vbo_lowvertex, vbo_lownormal, lowmaxvbo, GL_TRIANGLE_STRIP);
+  DrawLowRuns(vbo_lownormal);
 }
 
-void DrawBlackTerrain() { DrawStrip(vbo_lowvertex, 0, lowmaxvbo, GL_TRIANGLE_STRIP); }
+void DrawBlackTerrain() { DrawLowRuns(0); }
 
 void DrawFoam() {
   // The strip spans the whole map with depth test off: not worth rasterising for a program that

@@ -256,6 +256,13 @@ struct TAV_PhysicFilteredResultCallback : public Base {
   TAV_PhysicFilteredResultCallback(const btVector3& from, const btVector3& to,
                                    const btCollisionObject* ignore, int mask)
       : Base(from, to), m_ignore(ignore), m_mask(mask) {}
+  // Dropping the objects here, before the narrow phase, spares the sweeps their costly contact
+  // tests against objects (the flyer's own parts among them) whose hits would be thrown away.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Base::needsCollision(proxy) &&
+           TAV_PhysicKeepHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), m_ignore, m_mask,
+                             Required);
+  }
   btScalar addSingleResult(Result& result, bool normalInWorldSpace) override {
     if (!TAV_PhysicKeepHit(TAV_PhysicHitObject(result), m_ignore, m_mask, Required)) return 1.0f;
     return Base::addSingleResult(result, normalInWorldSpace);

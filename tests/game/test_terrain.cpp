@@ -432,6 +432,59 @@ TEST_F(TerrainMesh, OnlyTheRunsInViewAreDrawnAndThePictureStaysTheSame) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The low mesh's passes draw only the runs that reach the view's scissor box, the mirrored view of
+// the sea's reflection included: inside the box the picture is the whole mesh's.
+TEST_F(TerrainMesh, LowMeshRunsOutsideTheScissorBoxAreLeftOut) {
+  WavyGround(40.0f, 0.05f, 0.04f);
+  UpdateLowTerrain();
+  LookThroughWindow();
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  const int w = tavtest::kGlWindowWidth, h = tavtest::kGlWindowHeight;
+  auto picture = [&](bool whole) {
+    glClearColor(0, 0, 0, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glScissor(w / 5, h / 3, w / 4, h / 6);
+    glEnable(GL_SCISSOR_TEST);
+    glColor3ub(70, 120, 50);
+    if (whole) {
+      glBindBufferARB(GL_ARRAY_BUFFER_ARB, vbo_lowvertex);
+      glVertexPointer(3, GL_FLOAT, 4 * sizeof(float), nullptr);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, lowmaxvbo);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    } else {
+      DrawLowTerrain();
+    }
+    glDisable(GL_SCISSOR_TEST);
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  // Low and looking a little down, and high and looking straight down; each also mirrored.
+  const float views[2][2] = {{15.0f, 120.0f}, {90.0f, 3000.0f}};
+  for (const auto& view : views) {
+    for (float mirror : {1.0f, -1.0f}) {
+      SCOPED_TRACE(testing::Message() << view[0] << " " << mirror);
+      glLoadIdentity();
+      glRotatef(view[0], 1, 0, 0);
+      glScalef(1, mirror, 1);
+      glTranslatef(-6250, -view[1] * mirror, -6250);
+      const std::vector<unsigned char> whole = picture(true);
+      size_t ground = 0;
+      for (size_t i = 1; i < whole.size(); i += 4) ground += whole[i] > 0;
+      EXPECT_GT(ground, static_cast<size_t>(w / 4) * (h / 6) / 4) << "the box shows ground";
+      EXPECT_TRUE(whole == picture(false));
+      EXPECT_GT(low_terrain_drawn_vertices, 0);
+      EXPECT_LT(low_terrain_drawn_vertices, lowmaxvbo / 2) << "the runs outside the box are left out";
+    }
+  }
+  glColor3ub(255, 255, 255);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The main pass drops the ground's faces that turn away from the camera: seen from above a hilly
 // map looks as with every face drawn (up to depth ties between hidden and shown faces), seen from
 // below it shows nothing, and the culling state is left as it was.
