@@ -88,9 +88,10 @@ struct TerrainBand {
 };
 std::vector<TerrainBand> s_terrain_bands;
 
-void BuildBlocks(const Strip& strip, std::vector<TerrainBlock>& blocks, std::vector<TerrainBand>& bands) {
+// Cuts the strip into blocks; `bands`, when given, gets each row band's blocks for the nearest-first order.
+void BuildBlocks(const Strip& strip, std::vector<TerrainBlock>& blocks, std::vector<TerrainBand>* bands) {
   blocks.clear();
-  bands.clear();
+  if (bands) bands->clear();
   for (const auto& band : strip.band_ranges) {
     TerrainBand tb{static_cast<int>(blocks.size()), 0, 0.0f};
     for (int b = band.first; b + 2 < band.second; b += kBlockVertices) {
@@ -116,18 +117,17 @@ void BuildBlocks(const Strip& strip, std::vector<TerrainBlock>& blocks, std::vec
       blocks.push_back(block);
     }
     tb.end_block = static_cast<int>(blocks.size());
-    if (tb.end_block == tb.first_block) continue;
+    if (!bands || tb.end_block == tb.first_block) continue;
     const TerrainBlock& b = blocks[static_cast<size_t>(tb.first_block)];
     tb.x = 0.5f * (b.lo[0] + b.hi[0]);
-    bands.push_back(tb);
+    bands->push_back(tb);
   }
 }
 
-void BuildTerrainBlocks(const Strip& strip) { BuildBlocks(strip, s_terrain_blocks, s_terrain_bands); }
+void BuildTerrainBlocks(const Strip& strip) { BuildBlocks(strip, s_terrain_blocks, &s_terrain_bands); }
 
 // The low-detail strip's runs, for the passes that draw it (water pictures, god-ray occlusion).
 std::vector<TerrainBlock> s_low_blocks;
-std::vector<TerrainBand> s_low_bands;
 
 // Appends block b to the runs, extending the last run when b follows it in the same band.
 void AddRun(const TerrainBlock& b, std::vector<GLint>& firsts, std::vector<GLsizei>& counts) {
@@ -400,7 +400,7 @@ void UpdateLowTerrain() {
     strip.EndBand(true);
   }
   lowmaxvbo = strip.Count();
-  BuildBlocks(strip, s_low_blocks, s_low_bands);
+  BuildBlocks(strip, s_low_blocks, nullptr);
   Upload(vbo_lowvertex, strip.vertex);
   Upload(vbo_lownormal, strip.normal);
 }
