@@ -50,6 +50,9 @@ void MakeDepthFBO(GLuint& fbo, GLuint& rb, GLenum format, int width, int height)
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
   glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
                                rb);
+  if (format == GL_DEPTH24_STENCIL8_EXT)
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                 rb);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
@@ -79,7 +82,9 @@ bool InitFBO() {
 
 void InitScreenFBO() {
   MakeDepthFBO(sFBO, sRB, GL_DEPTH_COMPONENT, scwidth, scheight);
-  MakeDepthFBO(fFBO, fRB, GL_DEPTH_COMPONENT, rozmx, rozmy);
+  // With a stencil: the water reflection marks in it where its sky and clouds still show.
+  MakeDepthFBO(fFBO, fRB, GLEW_EXT_packed_depth_stencil ? GL_DEPTH24_STENCIL8_EXT : GL_DEPTH_COMPONENT,
+               rozmx, rozmy);
   if (bigtexturebuildings) MakeDepthFBO(fsFBO, fsRB, GL_DEPTH_COMPONENT, 4096, 4096);
   MakeDepthFBO(FBO_SSAO, FBO_SSAO_Buffer, GL_DEPTH_COMPONENT24, rozmx, rozmy);
 }

@@ -45,6 +45,7 @@
 #include "startup.h"
 #include "tav.h"
 #include "tav_frustum.h"
+#include "tav_gl.h"
 #include "terrain.h"
 #include "trees.h"
 #include "vehicles.h"
@@ -430,6 +431,13 @@ void ScissorToSea(const float* before, int across) {
   glEnable(GL_SCISSOR_TEST);
 }
 
+// What the water reflection shows beyond the ground, under the mirrored camera.
+void ReflectedSky() {
+  DrawSky(cam.x, -cam.y, cam.z);
+  if (GFXDETAILS > 0) DrawClouds(false);
+  if (GFXDETAILS > 1) DrawFlaresVBO();
+}
+
 // ---- "water reflection: " ----
 void StageWaterReflection() {
   BindTarget(fFBO, texturerefr);
@@ -443,12 +451,19 @@ void StageWaterReflection() {
   // reads; the scene is drawn that much wider, the blur itself only where the sea reads.
   const int blur_reach = static_cast<int>(std::ceil(4.0 * kSeaBlur / 512.0 * rozmx)) + 1;
   ScissorToSea(before, blur_reach);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sky, the clouds and the flares come after the opaque ground and buildings, only where
+  // those left the sky uncovered (none of the three writes depth, and the ground and buildings
+  // write alpha 1 over whatever lies under them), so that their covered fragments cost nothing.
+  GLint stencil_bits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
+  const bool sky_after = GFXDETAILS > 0 && stencil_bits > 0;
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (sky_after ? GL_STENCIL_BUFFER_BIT : 0));
   glScalef(1, -1, 1);
   glCullFace(GL_FRONT);
-  DrawSky(cam.x, -cam.y, cam.z);
-  if (GFXDETAILS > 0) DrawClouds(false);
-  if (GFXDETAILS > 1) DrawFlaresVBO();
+  float mirror[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mirror);
+  if (!sky_after) ReflectedSky();
   if (GFXDETAILS > 0) {
     glTranslatef(0, -5, 0);
     glScalef(1, 1.3f, 1);
@@ -468,6 +483,14 @@ void StageWaterReflection() {
     glEnable(GL_CLIP_PLANE3);
     DrawBuildingsSimple(1.0f);
     glDisable(GL_CLIP_PLANE3);
+  }
+  if (sky_after) {
+    BeginUncovered();
+    glPushMatrix();
+    glLoadMatrixf(mirror);
+    ReflectedSky();
+    glPopMatrix();
+    EndUncovered();
   }
   ShipRender(1.0f, 0, 0);
   ActorRender(1.0f, 0);
@@ -923,6 +946,46 @@ void DrawSkyBehind() {
   glDepthFunc(GL_LESS);
   glDepthRange(0.0, 1.0);
   if (alpha_test) glEnable(GL_ALPHA_TEST);
+}
+
+void BeginUncovered() {
+  const GLboolean alpha_test = glIsEnabled(GL_ALPHA_TEST), texture = glIsEnabled(GL_TEXTURE_2D),
+                  cull = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_FALSE);
+  // One rectangle over the viewport at the far value: it passes exactly where the depth is still
+  // the cleared one (whatever was drawn there passed a less-than test against it).
+  glDepthRange(1.0, 1.0);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  TAV_Beg2dMode();  // identity matrices, so the rectangle below is the whole viewport
+  glEnable(GL_DEPTH_TEST);
+  glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+  TAV_End2dMode();
+  glDepthFunc(GL_LESS);
+  glDepthRange(0.0, 1.0);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (alpha_test) glEnable(GL_ALPHA_TEST);
+  if (texture) glEnable(GL_TEXTURE_2D);
+  if (cull) glEnable(GL_CULL_FACE);
+  // No stencil writes from here on: with them the renderer would test late behind a program
+  // that may discard, or behind the alpha test.
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glStencilMask(0);
+  glStencilFunc(GL_EQUAL, 1, 0xFF);
+}
+
+void EndUncovered() {
+  glDisable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  glStencilMask(0xFF);
 }
 
 void UpdateFrustum() { g_Frustum.UpdateFrustum(); }

@@ -44,6 +44,13 @@ bool CockpitView();
 // far value, so that the renderer skips its covered fragments; the picture is that of a sky drawn
 // first and then covered by opaque geometry. Depth range and function are back at 0..1 and less.
 void DrawSkyBehind();
+// Between the two, drawing reaches only the pixels of the viewport that nothing has drawn into
+// since the depth and stencil were cleared (the pass's stencil value 1 marks them); the picture is
+// that of those draws made first and then covered by the opaque geometry drawn before. Needs a
+// stencil buffer; after it depth writes are on, depth range and function at 0..1 and less, the
+// stencil test off.
+void BeginUncovered();
+void EndUncovered();
 // Frees the test bodies dropped with F4 in edit mode (shutdown, before the world goes).
 void FreeEditTestBodies();
 

@@ -93,6 +93,16 @@ TEST(VMat, ColumnMajorProduct) {
   EXPECT_FLOAT_EQ(v[3], 1);
 }
 
+// The bound framebuffer's colour (`channels` bytes a pixel in `format`) and depth.
+void ReadColourAndDepth(int w, int h, GLenum format, int channels, std::vector<uint8_t>& colour,
+                        std::vector<float>& depth) {
+  colour.resize(static_cast<size_t>(w) * h * channels);
+  depth.resize(static_cast<size_t>(w) * h);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, format, GL_UNSIGNED_BYTE, colour.data());
+  glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+}
+
 class RenderGl : public tavtest::GlTest {
  protected:
   void SetUp() override {
@@ -321,11 +331,7 @@ TEST_F(RenderGl, SkyBehindTheGroundGivesTheSkyFirstPicture) {
     glColor4f(1, 1, 1, 1);
   };
   auto picture = [w, h](std::vector<uint8_t>& rgb, std::vector<float>& depth) {
-    rgb.resize(static_cast<size_t>(w) * h * 3);
-    depth.resize(static_cast<size_t>(w) * h);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    ReadColourAndDepth(w, h, GL_RGB, 3, rgb, depth);
   };
   std::vector<uint8_t> first, behind;
   std::vector<float> first_depth, behind_depth;
@@ -352,6 +358,126 @@ TEST_F(RenderGl, SkyBehindTheGroundGivesTheSkyFirstPicture) {
   EXPECT_EQ(func, GL_LESS);
   EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
   glDisable(GL_ALPHA_TEST);
+  g_model_skysphere.Unload(0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// In the small framebuffer, the sky and a blended cloud drawn where the ground left the view
+// uncovered give the picture of both drawn first and then covered: also where the dome and the
+// cloud lie nearer than the ground, and where an alpha-tested part of the ground is cut away.
+TEST_F(RenderGl, SkyAndCloudsWhereUncoveredGiveTheSkyFirstPicture) {
+  const std::string path = tavtest::TempDir() + "/dome.ms3d";
+  ASSERT_TRUE(ms3dtest::Write(path, ms3dtest::Quad()));
+  ASSERT_TRUE(g_model_skysphere.Load(path.c_str(), false));
+  const int w = 96, h = 64;
+  scwidth = 320;
+  scheight = 240;
+  rozmx = w;
+  rozmy = h;
+  InitScreenFBO();
+  ASSERT_NE(fFBO, 0u);
+  GLuint colour = 0;
+  glGenTextures(1, &colour);
+  glBindTexture(GL_TEXTURE_2D, colour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colour, 0);
+  ASSERT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
+            static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+  GLint stencil_bits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
+  EXPECT_GE(stencil_bits, 8);
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, -2, 2);  // the dome quad fills the view
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);  // as in the mirrored pass: what faces the eye is dropped
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.01f);
+  cam = t_camera{};
+  auto quad = [](float x0, float x1, float y0, float y1, float z) {
+    glBegin(GL_QUADS);  // clockwise, so that it survives the front culling
+    glVertex3f(x0, y0, z);
+    glVertex3f(x0, y1, z);
+    glVertex3f(x1, y1, z);
+    glVertex3f(x1, y0, z);
+    glEnd();
+  };
+  // The ground: an opaque red band over the lower half, behind the dome (in the plane z = 0),
+  // and a band over it whose texels the alpha test drops.
+  auto ground = [&quad] {
+    glColor4f(1, 0, 0, 1);
+    quad(0, 1, 0, 0.5f, -1.5f);
+    glColor4f(0, 0, 1, 0.0f);
+    quad(0, 1, 0.5f, 0.75f, -1.5f);
+    glColor4f(1, 1, 1, 1);
+  };
+  // A half-transparent green cloud over the left half, nearer than the ground, drawn twice.
+  auto cloud = [&quad] {
+    glDepthMask(GL_FALSE);
+    glColor4f(0, 1, 0, 0.4f);
+    quad(0, 0.5f, 0.25f, 1, 0.5f);
+    quad(0.25f, 0.5f, 0.25f, 1, 0.5f);
+    glColor4f(1, 1, 1, 1);
+    glDepthMask(GL_TRUE);
+  };
+  auto picture = [w, h](std::vector<uint8_t>& rgba, std::vector<float>& depth) {
+    ReadColourAndDepth(w, h, GL_RGBA, 4, rgba, depth);
+  };
+  std::vector<uint8_t> first, after;
+  std::vector<float> first_depth, after_depth;
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawSky(0, 0, 0);
+  cloud();
+  ground();
+  picture(first, first_depth);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  ground();
+  BeginUncovered();
+  DrawSky(0, 0, 0);
+  cloud();
+  EndUncovered();
+  picture(after, after_depth);
+  EXPECT_EQ(after, first);
+  EXPECT_EQ(after_depth, first_depth);
+  // All four are there: red ground, white sky, the cloud over the sky, the sky under the cut band.
+  auto at = [&first, w](int x, int y) { return &first[(static_cast<size_t>(y) * w + x) * 4]; };
+  EXPECT_EQ(at(w * 3 / 4, h / 4)[1], 0);
+  EXPECT_EQ(at(w * 3 / 4, h * 7 / 8)[2], 255);
+  EXPECT_LT(at(w / 8, h * 7 / 8)[2], 255);
+  EXPECT_EQ(at(w * 3 / 4, h * 5 / 8)[2], 255);
+  EXPECT_EQ(at(w * 3 / 4, h * 5 / 8)[1], 255);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+  GLfloat range[2] = {0, 0};
+  glGetFloatv(GL_DEPTH_RANGE, range);
+  EXPECT_EQ(range[0], 0.0f);
+  EXPECT_EQ(range[1], 1.0f);
+  GLint func = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &func);
+  EXPECT_EQ(func, GL_LESS);
+  GLboolean writes[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+  glGetBooleanv(GL_COLOR_WRITEMASK, writes);
+  EXPECT_TRUE(writes[0] && writes[1] && writes[2] && writes[3]);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDeleteTextures(1, &colour);
+  KillScreenFBO();
   g_model_skysphere.Unload(0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
