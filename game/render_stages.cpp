@@ -165,7 +165,13 @@ void ScreenQuad(GLuint texture, float w, float h) { DrawBQuad(texture, 0, 1, 0, 
 void StageShadows() {
   if (g_useFBO) {
     SetCamera();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame is composed in the screen framebuffer and copied over the whole window at its end,
+    // which reads nothing of the window (no blending, no depth test): clearing the window first
+    // cost a full-screen pass of the software renderer. Any other target bound here is cleared.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    const bool window_covered = bound == 0 && TAV_WIN_W == scwidth && TAV_WIN_H == scheight;
+    if (!window_covered) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (g_useFBO && g_pcf_shadow) {
     g_shadow_power = 0.4f;
