@@ -1,11 +1,13 @@
 // The generated instrument pictures have the layouts the instrument code draws them in: needles
 // along x with the pivot at the centre, overlays (bezel, glass, tape frame, heading mark) clear
 // where the instrument below must show, icon pairs twice as wide as high, an opaque attitude
-// ball with sky over ground. Leans on the engine's image reader and the content in the tree.
+// ball with sky over ground, a hold bar that reads as a bar. Leans on the engine's image reader and
+// the content in the tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "tav_image.h"
@@ -132,6 +134,29 @@ TEST(HudContent, StripsAndBoxesAreWide) {
   ASSERT_NE(band.s, nullptr);
   EXPECT_GT(band.Alpha(0.5f, 0.5f), 128);
   EXPECT_GT(band.At(0.5f, 0.5f, 1), band.At(0.5f, 0.5f, 0));
+}
+
+// The mission's hold bar lies across the middle of the screen, where the chase view shows the
+// rotor: its frame is drawn eight times wider than high and its fill takes one colour of the
+// gradient at (0.5, progress). A round frame squashed into the strip and a gradient that changed
+// only across its width showed as a light disc with a grey box over the rotor.
+TEST(HudContent, HoldBarFrameIsAStripAndItsFillFollowsTheProgress) {
+  Picture frame("waittime.png");
+  ASSERT_NE(frame.s, nullptr) << frame.path;
+  EXPECT_GE(frame.W(), 4 * frame.H());
+  for (float x : {0.05f, 0.5f, 0.95f}) {  // a dark, opaque slot under the whole fill
+    EXPECT_GT(frame.Alpha(x, 0.5f), 200) << x;
+    EXPECT_LT(frame.At(x, 0.5f, 1), 40) << x;
+  }
+  Picture fill("../gradient.png");
+  ASSERT_NE(fill.s, nullptr) << fill.path;
+  int change = 0;
+  for (int c = 0; c < 3; ++c) change += std::abs(fill.At(0.5f, 0.0f, c) - fill.At(0.5f, 1.0f, c));
+  EXPECT_GT(change, 100);
+  for (float t : {0.0f, 0.5f, 1.0f}) {
+    EXPECT_GT(fill.Alpha(0.5f, t), 200) << t;
+    EXPECT_EQ(fill.At(0.1f, t, 1), fill.At(0.9f, t, 1)) << t;  // the same in every column
+  }
 }
 
 }  // namespace

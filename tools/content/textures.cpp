@@ -249,7 +249,18 @@ void MakeTextures() {
     for (int y = 0; y < 9; ++y) h.Rect(128 - (y + 1) * 0.9f, 50.0f + y, 128 + (y + 1) * 0.9f, 51.0f + y, C(1, 0.45f, 0.2f));
     Png("gfx/meters/comarr.png", h);
   }
-  Png("gfx/meters/waittime.png", Dial("WAIT", 12, C(0.1f, 0.15f, 0.1f)));
+  {
+    // Frame of the hold bar: drawn as a strip eight times wider than high in the middle of the
+    // screen, over where the chase view shows the helicopter, so it must read as a bar. A round
+    // picture squashed into it looked like a lit rotor disc. The fill covers the dark slot
+    // (0.025..0.97 of the width, 0.19..0.81 of the height).
+    Image bar(256, 32, kClear);
+    bar.Rect(0, 0, 256, 32, C(0.2f, 0.2f, 0.22f, 0.85f));
+    bar.Rect(2, 2, 254, 30, C(0.1f, 0.15f, 0.1f, 0.85f));
+    bar.Rect(5, 5, 250, 27, C(0.6f, 0.6f, 0.6f, 0.9f));
+    bar.Rect(6, 6, 249, 26, C(0.02f, 0.03f, 0.02f, 0.9f));
+    Png("gfx/meters/waittime.png", bar);
+  }
   {
     // Turn indicator glass, drawn last: bezel, wing-level and rate marks, clear centre.
     Image glass(256, 256, kClear);
@@ -497,9 +508,12 @@ void MakeTextures() {
   Png("gfx/black_bg.png", Flat(8, C(0, 0, 0, 0.7f)));
   Png("gfx/quickalpha.png", Flat(8, C(1, 1, 1, 0)));
   Png("gfx/gradient.png", [] {
+    // Read down its height: the hold bar's fill takes its colour at (0.5, progress) and the
+    // frame-rate chart at (any, rate), so the colour changes from top to bottom, the same in
+    // every column, and stays opaque enough to show over the bar's dark slot.
     Image g(256, 16);
-    for (int x = 0; x < 256; ++x)
-      for (int y = 0; y < 16; ++y) g.At(x, y) = C(x / 255.0f, x / 255.0f, x / 255.0f, x / 255.0f);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 256; ++x) g.At(x, y) = Mix(kAmber, kGreen, y / 15.0f);
     return g;
   }());
   Png("gfx/frame.png", [] {
