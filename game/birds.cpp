@@ -87,6 +87,11 @@ void GenBirdsData() {
     for (int k = 0; k < 8; k++) btexcoords[j * 8 + k] = c[k];
   }
   GenArrayBuffers(kBuffers, 3);
+  // The corners' texture coordinates never change: uploaded once, not with every frame's positions.
+  if (vbo_btexture && glBufferDataARB) {
+    Stream(vbo_btexture, btexcoords, static_cast<size_t>(MAX_BIRDS) * 8);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  }
 }
 
 void KillBirdsData() {
@@ -148,7 +153,6 @@ void UpdateBirds() {
   if (!vbo_bvertex || !glBufferDataARB) return;
   Stream(vbo_bvertex, position.data(), position.size());
   Stream(vbo_bcolor, colour.data(), colour.size());
-  Stream(vbo_btexture, btexcoords, static_cast<size_t>(MAX_BIRDS) * 8);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }
 

@@ -376,8 +376,10 @@ void KillArrayBuffers(GLuint* const* buffers, int count) {
 }
 
 void StreamArrayBuffer(GLuint buffer, const void* data, size_t bytes, GLenum usage) {
+  // New storage with the data in one call: an empty store first would cost the renderer a second
+  // allocation and release per upload, and fresh storage already keeps a draw still queued on the
+  // old contents from being waited for.
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
-  glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(bytes), nullptr, usage);
   glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(bytes), data, usage);
 }
 

@@ -87,6 +87,10 @@ void UpdateVegTerrain2();
 void DrawTerrain(bool under_opaque_sea = false);
 void DrawLowTerrain();
 void DrawBlackTerrain();
+class TAV_Frustum;
+// The volume the current GL projection and modelview show, narrowed to the scissor box while the
+// scissor test is on. False when the view is degenerate.
+bool ShownVolume(TAV_Frustum& volume);
 void DrawWater(float strength);
 void DrawFoam();
 // Depth-tested, the spray is hidden by whatever the depth buffer holds in front of it.

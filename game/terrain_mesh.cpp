@@ -498,6 +498,8 @@ void DrawLowTerrain() {
 
 void DrawBlackTerrain() { DrawLowRuns(0); }
 
+bool ShownVolume(TAV_Frustum& volume) { return DrawnVolume(volume); }
+
 void DrawFoam() {
   // The strip spans the whole map with depth test off: not worth rasterising for a program that
   // discards every fragment.

@@ -17,6 +17,8 @@
 #include "postprocess.h"
 #include "shaders.h"
 #include "startup.h"
+#include "tav_frustum.h"
+#include "terrain.h"
 #include "vehicles.h"
 
 namespace {
@@ -55,6 +57,31 @@ bool SkipDrawing() {
   int cx = (int)lroundf(vehicle[0].posit[0] / 25.0f);
   int cz = (int)lroundf(vehicle[0].posit[2] / 25.0f);
   return cx < 0 || cx > 499 || cz < 0 || cz > 499;
+}
+
+// Whether some part the helicopter's pass may draw (every rotor model at both rotors, the cockpit,
+// the pilot, the airframe and the hook gear) can reach a pixel the current view keeps: the water
+// pictures draw only inside the scissor box where the sea reads them, and a helicopter outside it
+// would cost the renderer all its vertex work for nothing. Models with linked sub-models are
+// taken as shown.
+bool AnyPartShown(const dMatrix& M) {
+  TAV_Frustum volume;
+  if (!ShownVolume(volume)) return true;
+  auto shown = [&volume](const TAV_Ms3d_model& model, const dMatrix& at) {
+    if (model.num_links > 0) return true;
+    dVector c = at.TransformVector(dVector(model.center[0], model.center[1], model.center[2], 1.0f));
+    c.w = 1.0f;
+    return volume.SphereInFrustum(c, model.radius + 1.0f);
+  };
+  const TAV_Ms3d_model* rotors[6] = {&m_model[1], &m_model[2], &g_model_smooth_rotor, &g_model_smooth_rotor_add,
+                                     &g_model_smooth_back_rotor, &g_model_smooth_back_rotor_add};
+  const dMatrix at[2] = {MainRotorMatrix(M), RearRotorMatrix(M)};
+  for (const dMatrix& R : at)
+    for (const TAV_Ms3d_model* model : rotors)
+      if (shown(*model, R)) return true;
+  for (const TAV_Ms3d_model* model : {&m_model[0], &m_model[3], &m_model[4], &g_model_rope_stuff})
+    if (shown(*model, M)) return true;
+  return false;
 }
 
 void DrawDisc(TAV_Ms3d_model& disc, dMatrix matrix) {
@@ -113,6 +140,17 @@ void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
   BindTextureUnit(2, gTexture[127]);
   BindTextureUnit(3, gTexture[74]);
   glActiveTexture(GL_TEXTURE0);
+  if (!AnyPartShown(M)) {
+    // What the pass would have left behind: the height, the hook gear's texture and the state.
+    vehicle[0].posit[1] = M.posit.y;
+    if (rain_glass) PP_RainGlass();
+    BindTextureUnit(3, vehnormal);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    return;
+  }
 
   if (v.add_max >= 1) DrawMainRotor(MainRotorMatrix(M), a, b, c, d);
 

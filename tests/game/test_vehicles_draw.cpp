@@ -61,6 +61,15 @@ class VehicleDrawTest : public tavtest::GlTest {
     g_model_rope_stuff.Unload(0);
     g_heli_add_rot_accelerate = 0;
   }
+  // A new helicopter at (0, 5, 0) with `add` add-ons and a tail (or twin) back rotor.
+  void Create(int add, bool back) {
+    vehicle[0] = t_vehicle();
+    vehicle[0].add_max = add;
+    vehicle[0].back_rotor_on = back;
+    vehicle[0].up_rotor_y = 1;
+    vehicle[0].back_rotor_z = 4;
+    HelicopterCreate(&m_model[0], 0, 5, 0, 0, 1000);
+  }
   void ExpectFrameState(const char* what) {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << what;
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << what;
@@ -77,12 +86,7 @@ TEST_F(VehicleDrawTest, PassesForEveryKind) {
   for (int add = 0; add <= 4; add++) {
     for (bool back : {false, true}) {
       for (float rate : {0.0f, 20.0f}) {
-        vehicle[0] = t_vehicle();
-        vehicle[0].add_max = add;
-        vehicle[0].back_rotor_on = back;
-        vehicle[0].up_rotor_y = 1;
-        vehicle[0].back_rotor_z = 4;
-        HelicopterCreate(&m_model[0], 0, 5, 0, 0, 1000);
+        Create(add, back);
         ASSERT_NE(g_helicopter.body, nullptr);
         g_heli_add_rot_accelerate = rate;
         while (glGetError() != GL_NO_ERROR) {
@@ -116,6 +120,47 @@ TEST_F(VehicleDrawTest, WreckWithoutRotorsStillDraws) {
   DrawVehicles2(1.0f, 0, 0, 0, false);
   DrawVehiclesMaxRotors();
   ExpectFrameState("wreck");
+}
+
+// A water picture's scissor box that misses the helicopter skips its geometry: the pass still
+// stores the height and hands back the frame's state, for each rotor speed and add-on count.
+TEST_F(VehicleDrawTest, PassOutsideTheScissorBoxLeavesTheFrameState) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-10, 10, -10, 10, -100, 100);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  GLint view[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, view);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(view[0], view[1], 2, 2);  // a corner of the view: the helicopter stands in its middle
+  for (int add : {2, 4}) {
+    for (float rate : {0.0f, 20.0f}) {
+      Create(add, false);
+      ASSERT_NE(g_helicopter.body, nullptr);
+      g_heli_add_rot_accelerate = rate;
+      while (glGetError() != GL_NO_ERROR) {
+      }
+      const std::string what = "add " + std::to_string(add) + " rate " + std::to_string((int)rate);
+      glEnable(GL_ALPHA_TEST);
+      vehicle[0].posit[1] = -1.0f;
+      DrawVehicles2(1.0f, 0, 0, 1.0f, false);
+      ExpectFrameState(what.c_str());
+      EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST)) << what;
+      GLint program = -1;
+      glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+      EXPECT_EQ(program, 0) << what;
+      EXPECT_NEAR(vehicle[0].posit[1], 5.0f, 1e-3f) << what;
+      HelicopterDelete();
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
 }
 
 TEST_F(VehicleDrawTest, SpotLight) {
