@@ -164,7 +164,9 @@ void ScreenQuad(GLuint texture, float w, float h) { DrawBQuad(texture, 0, 1, 0, 
 void StageShadows() {
   if (g_useFBO) {
     SetCamera();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The window receives only the finished picture, copied over all of it at the frame's end:
+    // clearing it here would cost a pass of its own before the first target switch.
+    if (!sFBO) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (g_useFBO && g_pcf_shadow) {
     g_shadow_power = 0.4f;
