@@ -500,16 +500,26 @@ void DrawBuildingsSSAO() {
 
 void DrawBuildingsBlack() {
   if (!fx_bbuilding) return;
-  glUseProgram(fx_bbuilding);
-  const GLint modelview = glGetUniformLocation(fx_bbuilding, "modelview");
-  const GLint alphazero = glGetUniformLocation(fx_bbuilding, "alphazero");
+  // Models whose colour map is never cut take the program without the lookup and the discard.
+  const GLuint programs[2] = {fx_bbuilding_solid && fx_bbuilding_solid != FallbackProgram()
+                                  ? fx_bbuilding_solid
+                                  : fx_bbuilding,
+                              fx_bbuilding};
+  GLint modelview[2], alphazero[2];
+  for (int k = 0; k < 2; k++) {
+    modelview[k] = glGetUniformLocation(programs[k], "modelview");
+    alphazero[k] = glGetUniformLocation(programs[k], "alphazero");
+  }
+  GLuint current = 0;
   for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
     if (building[i].camera_distance >= 450.0f) continue;
     Visible v;
     if (!VisibleBuilding(i, 20.0f, true, v)) continue;
     const int type = building[i].type;
+    const int k = g_building_data[type].alpha_zero ? 1 : 0;
+    if (programs[k] != current) glUseProgram(current = programs[k]);
     BindBuildingTextures(type, false);
-    SetPlacement(fx_bbuilding, modelview, v.matrix, alphazero, g_building_data[type].alpha_zero);
+    SetPlacement(programs[k], modelview[k], v.matrix, alphazero[k], g_building_data[type].alpha_zero);
     RenderBuildingGeometry(type, v.lod);
   }
   glUseProgram(0);

@@ -170,7 +170,7 @@ void StageShadows() {
     // cost a full-screen pass of the software renderer. Any other target bound here is cleared.
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
-    const bool window_covered = bound == 0 && TAV_WIN_W == scwidth && TAV_WIN_H == scheight;
+    const bool window_covered = sFBO && bound == 0 && TAV_WIN_W == scwidth && TAV_WIN_H == scheight;
     if (!window_covered) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (g_useFBO && g_pcf_shadow) {

@@ -22,6 +22,7 @@
 TAV_SHADER_PROGRAMS(TAV_DEFINE_PROGRAM)
 #undef TAV_DEFINE_PROGRAM
 unsigned int fx_final_ao = 0, fx_gaa_ao = 0, fx_bokeh_rays = 0, fx_torbs_bloom = 0;
+unsigned int fx_bbuilding_solid = 0;
 
 unsigned int gt_normal = 0;
 unsigned int FBO_DEFERRED_FRAME = 0, FBO_DEFERRED_FRAME_BUFFER = 0;
@@ -250,7 +251,7 @@ const ProgramFiles kDeferredPrograms[] = {
 };
 
 // Programs built a second time from a table program's files with a define, each doing the work of
-// two full-screen passes in one.
+// two full-screen passes in one, or a cheaper form for the draws that need less.
 struct ProgramVariant {
   unsigned int* id;
   const char* vertex;  // null: fragment stage only
@@ -262,6 +263,7 @@ const ProgramVariant kVariants[] = {
     {&fx_gaa_ao, nullptr, "shader/gaa.frag", "#define AO_MAP\n"},
     {&fx_bokeh_rays, nullptr, "shader/bokeh.frag", "#define RAYS\n"},
     {&fx_torbs_bloom, nullptr, "shader/torbs.frag", "#define BLOOM\n"},
+    {&fx_bbuilding_solid, "shader/bbuilding.vert", "shader/bbuilding.frag", "#define SOLID\n"},
 };
 
 void LoadVariants() {

@@ -32,7 +32,7 @@ GLuint ProgramOf(const char* prefix) {
       {"TreeBarkModel", &fx_treebarkmodel}, {"bTreeModel", &fx_btreemodel},
       {"bTreeBarkModel", &fx_btreebarkmodel},
       {"final_ao", &fx_final_ao},       {"bokeh_rays", &fx_bokeh_rays},
-      {"torbs_bloom", &fx_torbs_bloom},
+      {"torbs_bloom", &fx_torbs_bloom}, {"bBuilding_solid", &fx_bbuilding_solid},
   };
   for (const Alias& a : kAliases)
     if (strcmp(a.prefix, prefix) == 0) return *a.id;

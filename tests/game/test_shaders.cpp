@@ -121,9 +121,9 @@ TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
   FreshLog();
   LoadShaders();
   const std::string log = tavtest::ReadText(LogPath());
-  // 43 programs with two files, 31 with one, the fallback's two, and the merged-pass builds of
-  // final (two files), gaa, bokeh and torbs (one each).
-  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1);
+  // 43 programs with two files, 31 with one, the fallback's two, the merged-pass builds of
+  // final (two files), gaa, bokeh and torbs (one each) and the uncut building silhouette (two).
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2);
   EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
 }
@@ -178,8 +178,9 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   const int before = LivePrograms();
   LoadShaders();
   const int loaded = LivePrograms();
-  // The table, the view program, the fallback and the four merged-pass builds.
-  EXPECT_EQ(loaded - before, 74 + 1 + 4);
+  // The table, the view program, the fallback, the four merged-pass builds and the uncut
+  // building silhouette.
+  EXPECT_EQ(loaded - before, 74 + 1 + 5);
   ASSERT_NE(gt_normal, 0u);
   ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
   const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;
