@@ -1044,8 +1044,7 @@ void TAV_GetRelativeMouseState(int& dx, int& dy) {
   int cx = TAV_WIN_W / 2, cy = TAV_WIN_H / 2;
   dx = gx - (wx + cx);
   dy = gy - (wy + cy);
-  // A pointer still on the centre needs no warp: each one is a round trip to the display server.
-  if (dx != 0 || dy != 0) SDL_WarpMouseInWindow(TAV_WIN_HWND, cx, cy);
+  SDL_WarpMouseInWindow(TAV_WIN_HWND, cx, cy);
 }
 
 void TAV_GrabMouse(bool on) { TAV_global_grab_mouse = on; }
