@@ -279,16 +279,24 @@ void RenderMap() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
-  // The round cut: the map is drawn into textureshadow and only the disk's own pixels of it are
-  // laid over the frame. Without a framebuffer the map is kept inside its frame by the scissor box
-  // alone; with one, the box still bounds the work to the disk's square, as nothing outside it is
-  // ever shown.
+  // The round cut: a white disk in texturemenu masks the map drawn into textureshadow. Without a
+  // framebuffer the map is kept inside its frame by the scissor box alone; with one, the box still
+  // bounds the work to the disk's square, as nothing outside it is ever shown.
   GLint fbo = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &fbo);
-  const bool masked = fbo != 0 && textureshadow;
+  const bool masked = fbo != 0 && texturemenu && textureshadow;
   glEnable(GL_SCISSOR_TEST);
   glScissor(static_cast<int>(cx - 95), static_cast<int>(cy - 95), 190, 190);
-  if (masked) Attach(textureshadow);
+  if (masked) {
+    glClearColor(0, 0, 0, 1);
+    Attach(texturemenu);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    DiskAt(cx, cy);
+    glEnable(GL_TEXTURE_2D);
+    Attach(textureshadow);
+  }
   glPushMatrix();
   glTranslatef(cx, cy, 0);
   glRotatef(cam.yaw, 0, 0, 1);
@@ -342,20 +350,18 @@ void RenderMap() {
   }
   glPopMatrix();
   if (masked) {
-    // The disk covers exactly the pixels a white mask disk drawn with it would mark, so the mask's
-    // alpha was 1 on every one of them and the blend a plain copy: drawn unblended, the disk needs
-    // no mask picture (whose target switch made the software renderer wait) and writes the same.
     Attach(textureframe);
     useAlphaminimap();
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, texturemenu);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureshadow);
     glColor4f(1, 1, 1, 1);
-    glDisable(GL_BLEND);
     DiskAt(cx, cy);
-    glEnable(GL_BLEND);
     glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
   }
   glDisable(GL_SCISSOR_TEST);
 
