@@ -134,7 +134,13 @@ void UpdateBirds() {
   std::vector<float>& colour = s_colour;
   position.resize(static_cast<size_t>(MAX_BIRDS) * 16);
   colour.resize(static_cast<size_t>(MAX_BIRDS) * 12);
+  // The birds are scattered over the whole map, so each one's ground height is a wait for memory;
+  // the cells of a bird a few places ahead are asked for while this one is stepped. A bird's place
+  // changes only in its own step, so the cells asked for are the ones its step reads.
+  constexpr int kAhead = 16;
+  for (int i = 0; i < kAhead && i < MAX_BIRDS; i++) PrefetchLandHeight(bird[i].x, bird[i].z);
   for (int i = 0; i < MAX_BIRDS; i++) {
+    if (i + kAhead < MAX_BIRDS) PrefetchLandHeight(bird[i + kAhead].x, bird[i + kAhead].z);
     bird_t& b = bird[i];
     const float angle = (b.heading - 45.0f) * 3.14159265f / 180.0f;
     const float s = b.wing, f = machniecie;

@@ -292,6 +292,19 @@ float GetLandHeight(float x, float z) {
   return t + fx * (H(ix1, iz1) - H(ix, iz1)) + fz * (H(ix, iz1) - t);
 }
 
+void PrefetchLandHeight(float x, float z) {
+  if (!pole) return;
+  int ix, iz, dx, dz;
+  float fx, fz;
+  GridCoordinate(x, ix, fx, dx);
+  GridCoordinate(z, iz, fz, dz);
+  const int ix1 = ix + 1 < POLE_USED ? ix + 1 : ix, iz1 = iz + 1 < POLE_USED ? iz + 1 : iz;
+  __builtin_prefetch(&pole[ix][iz]);
+  __builtin_prefetch(&pole[ix][iz1]);
+  __builtin_prefetch(&pole[ix1][iz]);
+  __builtin_prefetch(&pole[ix1][iz1]);
+}
+
 float TerrainNearPlane(float heightAboveGround, float nearest) {
   // With a 24-bit depth buffer the step at distance d is about d * d / (near * 2^24); land a unit
   // above the sea ten thousand units away stays in front of it when near >= height / 500.

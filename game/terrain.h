@@ -98,6 +98,9 @@ void DrawDownWash(bool depth_tested = false);
 void AddDownWash(float x, float z);
 void LoadMapData(int map);
 float GetLandHeight(float x, float z);
+// Asks the processor to fetch the grid cells GetLandHeight(x, z) will read, ahead of the call:
+// a loop over places scattered across the map can hide their memory waits behind other work.
+void PrefetchLandHeight(float x, float z);
 void CalculateNormals(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                       float z3, int x, int z, int which);
 
