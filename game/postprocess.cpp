@@ -365,7 +365,15 @@ void PP_AfterEffects() {
   } else {
     Attach(backgroundtexture);
     useDof();
-    Quad(textureframe);
+    // Without anti-aliasing the soft copy's offset is a two-thousandth of a pixel: the filtered
+    // fetch gives the centre texel but for a step of the sampler's finite weights at edges, and
+    // the nearest fetch gives it for a quarter of the software sampler's work.
+    if (antialias < 0) {
+      glColor4f(1, 1, 1, 1);  // as the filtered quad leaves it
+      DrawScreenTexels(textureframe, W(), H());
+    } else {
+      Quad(textureframe);
+    }
   }
   glUseProgram(0);
   if (!showdof) {

@@ -635,6 +635,31 @@ TEST_F(PostProcessGl, TexelForTexelCopyDrawsWhatTheFilteredCopyDraws) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Without anti-aliasing the grading's soft-copy offset is a two-thousandth of a pixel: the
+// after-effects step reads the frame texel for texel and draws what the filtered fetch drew, up to
+// a step of the sampler's finite filter weights, and the frame keeps its filters.
+TEST_F(PostProcessGl, GradingWithoutAntiAliasingReadsTheFrameTexelForTexel) {
+  antialias = -1;
+  showdof = false;
+  FillPattern(textureframe, 11);
+  const std::vector<unsigned char> filtered = GradeFrame();
+  PP_AfterEffects();
+  const std::vector<unsigned char> texels = DrawnPicture();
+  const PictureDifference d = Difference(texels, filtered);
+  EXPECT_LE(d.worst, 2);
+  EXPECT_LT(d.mean, 0.5);
+  ExpectCompleteScreen();
+  for (GLuint t : {textureframe, backgroundtexture}) {
+    GLint min_filter = 0, mag_filter = 0;
+    glBindTexture(GL_TEXTURE_2D, t);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+    EXPECT_EQ(min_filter, GL_LINEAR);
+    EXPECT_EQ(mag_filter, GL_LINEAR);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 namespace {
 
 // The camera motion blur as it was first written, each pixel taken through the two matrices one
