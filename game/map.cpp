@@ -281,12 +281,36 @@ void RenderMap() {
   glDisable(GL_DEPTH_TEST);
   // The round cut: a white disk in texturemenu masks the map drawn into textureshadow. Without a
   // framebuffer the map is kept inside its frame by the scissor box alone; with one, the box still
-  // bounds the work to the disk's square, as nothing outside it is ever shown.
-  GLint fbo = 0;
+  // bounds the work to the disk's square, as nothing outside it is ever shown. With a stencil in
+  // the frame's target the disk is marked there and the map drawn straight into the frame where it
+  // is marked: its first layer is opaque, so the disk's pixels come out as the masked copy left
+  // them, and the software renderer is spared three switches of target (each waits for all its
+  // threads).
+  GLint fbo = 0, stencil_bits = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &fbo);
-  const bool masked = fbo != 0 && texturemenu && textureshadow;
+  if (fbo) glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
+  const bool stencilled = fbo != 0 && stencil_bits > 0;
+  const bool masked = !stencilled && fbo != 0 && texturemenu && textureshadow;
   glEnable(GL_SCISSOR_TEST);
   glScissor(static_cast<int>(cx - 95), static_cast<int>(cy - 95), 190, 190);
+  if (stencilled) {
+    glPushAttrib(GL_STENCIL_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);  // left as the masked copy leaves it: the panel composes over it
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    DiskAt(cx, cy);
+    glEnable(GL_TEXTURE_2D);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+  }
   if (masked) {
     glClearColor(0, 0, 0, 1);
     Attach(texturemenu);
@@ -363,6 +387,7 @@ void RenderMap() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
   }
+  if (stencilled) glPopAttrib();
   glDisable(GL_SCISSOR_TEST);
 
   // Far markers at the rim for what lies outside the map, with their distances.

@@ -365,7 +365,15 @@ void PP_AfterEffects() {
   } else {
     Attach(backgroundtexture);
     useDof();
-    Quad(textureframe);
+    // Without anti-aliasing the soft copy's offset is a two-thousandth of a pixel: the filtered
+    // fetch gives the centre texel but for a step of the sampler's finite weights at edges, and
+    // the nearest fetch gives it for a quarter of the software sampler's work.
+    if (antialias < 0) {
+      glColor4f(1, 1, 1, 1);  // as the filtered quad leaves it
+      DrawScreenTexels(textureframe, W(), H());
+    } else {
+      Quad(textureframe);
+    }
   }
   glUseProgram(0);
   if (!showdof) {
@@ -424,6 +432,79 @@ void PP_RainGlass() {
   if (raindensity <= 0.0f || !Ready(PP_STEP_RAIN_GLASS)) return;
   glBindTexture(GL_TEXTURE_2D, rainglasstex);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+}
+
+namespace {
+GLuint s_frame_picture = 0, s_frame_picture_source = 0;
+int s_frame_picture_w = 0, s_frame_picture_h = 0;
+}  // namespace
+
+unsigned int PP_ScreenFramePicture(unsigned int picture) {
+  if (!picture || scwidth <= 0 || scheight <= 0 || !glGenFramebuffersEXT || !glFramebufferTexture2DEXT)
+    return 0;
+  if (s_frame_picture && s_frame_picture_source == picture && s_frame_picture_w == scwidth &&
+      s_frame_picture_h == scheight)
+    return s_frame_picture;
+  PP_FreeScreenFramePicture();
+  glGenTextures(1, &s_frame_picture);
+  glBindTexture(GL_TEXTURE_2D, s_frame_picture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, scwidth, scheight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  GLuint fbo = 0;
+  glGenFramebuffersEXT(1, &fbo);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  Attach(s_frame_picture);
+  if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glDeleteFramebuffersEXT(1, &fbo);
+    PP_FreeScreenFramePicture();
+    return 0;
+  }
+  // The picture as the copy's own filtered fetch over the screen gives it, texel for texel.
+  glPushAttrib(GL_ENABLE_BIT | GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
+  glViewport(0, 0, scwidth, scheight);
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glUseProgram(0);
+  PushScreenOrtho();
+  glMatrixMode(GL_TEXTURE);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  Quad(picture);
+  glMatrixMode(GL_TEXTURE);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  PopScreenOrtho();
+  glUseProgram(static_cast<GLuint>(program));
+  glPopAttrib();
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDeleteFramebuffersEXT(1, &fbo);
+  s_frame_picture_source = picture;
+  s_frame_picture_w = scwidth;
+  s_frame_picture_h = scheight;
+  return s_frame_picture;
+}
+
+void PP_FreeScreenFramePicture() {
+  if (s_frame_picture) glDeleteTextures(1, &s_frame_picture);
+  s_frame_picture = s_frame_picture_source = 0;
+  s_frame_picture_w = s_frame_picture_h = 0;
 }
 
 void PP_ToneMapping() {

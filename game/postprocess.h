@@ -31,3 +31,9 @@ enum PostProcessStep { PP_STEP_AA, PP_STEP_SSAO, PP_STEP_BLOOM, PP_STEP_AFTER_EF
 // False once the step's targets were found incomplete (they are checked again when any of the
 // screen targets is remade).
 bool PostProcessStepOn(PostProcessStep step);
+
+// The window frame picture as the window copy reads it, stretched over the screen once into a
+// screen-size texture read texel for texel (0 when no framebuffer can build it). Rebuilt when the
+// picture or the screen size changes; leaves the window framebuffer bound when it builds.
+unsigned int PP_ScreenFramePicture(unsigned int picture);
+void PP_FreeScreenFramePicture();

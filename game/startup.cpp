@@ -35,6 +35,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "profiles.h"
+#include "postprocess.h"
 #include "render.h"
 #include "render_stages.h"
 #include "shaders.h"
@@ -533,6 +534,7 @@ void FreeAll() {
         &ssao_texture_normal_depth, &ssao_depth, &vehnormal, &vehnormalint})
     RemoveTexture(*t);
   FreePanelBackground();
+  PP_FreeScreenFramePicture();
 
   Trace("RemoveShaders");
   RemoveShaders();

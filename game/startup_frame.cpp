@@ -25,6 +25,7 @@
 #include "physic_controls.h"
 #include "physic_pilot.h"
 #include "physic_update.h"
+#include "postprocess.h"
 #include "render.h"
 #include "render_stages.h"
 #include "shaders.h"
@@ -244,10 +245,13 @@ void RunFrame() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
+  // The frame picture's stretch is the same every frame: read from its screen-size copy, the
+  // copy's second fetch is a nearest one.
+  const GLuint frame_picture = PP_ScreenFramePicture(gTexture[39]);
   PushScreenOrtho();
   useTone();
   glActiveTextureARB(GL_TEXTURE1_ARB);
-  glBindTexture(GL_TEXTURE_2D, gTexture[39]);
+  glBindTexture(GL_TEXTURE_2D, frame_picture ? frame_picture : gTexture[39]);
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glEnable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);

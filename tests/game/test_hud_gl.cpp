@@ -11,6 +11,7 @@
 #include "gl_env.h"
 #include "hud.h"
 #include "loading.h"
+#include "map.h"
 #include "menu.h"
 #include "physic_pilot.h"
 #include "physic_update.h"
@@ -418,4 +419,95 @@ TEST_F(HudGl, KeptPanelBackgroundIsTheClearWithThePictureOverIt) {
   gTexture[80] = saved;
   glClearColor(0, 0, 0, 1);
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// The minimap drawn straight into the frame through a stencil disk leaves the frame as the masked
+// copy of its own picture leaves it (with an unlike picture left in the map's own target), and it
+// leaves the stencil test and the scissor off, the frame bound and the clear colour black.
+TEST_F(HudGl, MinimapThroughTheStencilShowsWhatTheMaskedCopyShowed) {
+  LoadShaders();
+  ASSERT_TRUE(g_model_defaultdisk.Load("models/disk.ms3d", false));  // the map's disk
+  const GLuint saved_map = minimaptex, saved_overlay = gTexture[125], saved_target = gt_map_target,
+               saved_arrow = gt_map_arrow, saved_shadow = textureshadow, saved_ring = gTexture[106];
+  const bool saved_shown = g_map, saved_mission = g_mission_in_progress, saved_foot = g_player_active;
+  std::vector<unsigned char> opaque(kSize * kSize * 4);
+  for (size_t i = 0; i < opaque.size(); i++)
+    opaque[i] = static_cast<unsigned char>(i % 4 == 3 ? 255 : (i * 37 + i / 256 * 11) % 256);
+  glGenTextures(1, &minimaptex);
+  glBindTexture(GL_TEXTURE_2D, minimaptex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, opaque.data());
+  gTexture[125] = PanelPicture();
+  gt_map_target = PanelPicture();
+  gt_map_arrow = PanelPicture();
+  textureshadow = MakeTarget();
+  // The ring round the map, drawn after the cut, clear here so that the cut's own edge shows.
+  const unsigned char clear_texel[4] = {0, 0, 0, 0};
+  glGenTextures(1, &gTexture[106]);
+  glBindTexture(GL_TEXTURE_2D, gTexture[106]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear_texel);
+  g_map = true;
+  g_mission_in_progress = false;
+  g_player_active = false;
+  GLuint depth_stencil = 0;
+  glGenRenderbuffersEXT(1, &depth_stencil);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth_stencil);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH24_STENCIL8_EXT, kSize, kSize);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 1);
+  auto draw = [&](bool stencil) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                 stencil ? depth_stencil : depth);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                 stencil ? depth_stencil : 0);
+    // An unlike picture left in the map's own target, and the same frame under the map.
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureshadow, 0);
+    glClearColor(0.9f, 0.1f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    RenderMap();
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_EQ(textureframe, AttachedColour());
+    // The clear colour the map leaves is the one the cockpit panel's background is composed over.
+    GLfloat clear[4] = {-1, -1, -1, -1};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(0.0f, clear[0]);
+    EXPECT_EQ(0.0f, clear[1]);
+    EXPECT_EQ(0.0f, clear[2]);
+    EXPECT_EQ(1.0f, clear[3]);
+    const std::vector<unsigned char> rgba = Pixels(textureframe);
+    std::vector<unsigned char> rgb;
+    for (size_t i = 0; i < rgba.size(); i++)
+      if (i % 4 != 3) rgb.push_back(rgba[i]);
+    return rgb;
+  };
+  const std::vector<unsigned char> masked = draw(false);
+  const std::vector<unsigned char> stencilled = draw(true);
+  EXPECT_TRUE(stencilled == masked);
+  EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+  glDeleteRenderbuffersEXT(1, &depth_stencil);
+  GLuint made[] = {minimaptex, gTexture[125], gt_map_target, gt_map_arrow, textureshadow, gTexture[106]};
+  glDeleteTextures(6, made);
+  gTexture[106] = saved_ring;
+  minimaptex = saved_map;
+  gTexture[125] = saved_overlay;
+  gt_map_target = saved_target;
+  gt_map_arrow = saved_arrow;
+  textureshadow = saved_shadow;
+  g_map = saved_shown;
+  g_mission_in_progress = saved_mission;
+  g_player_active = saved_foot;
+  glDisable(GL_BLEND);
+  glClearColor(0, 0, 0, 1);
+  g_model_defaultdisk.Unload(0);
+  RemoveShaders();
 }

@@ -635,6 +635,87 @@ TEST_F(PostProcessGl, TexelForTexelCopyDrawsWhatTheFilteredCopyDraws) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Without anti-aliasing the grading's soft-copy offset is a two-thousandth of a pixel: the
+// after-effects step reads the frame texel for texel and draws what the filtered fetch drew, up to
+// a step of the sampler's finite filter weights, and the frame keeps its filters.
+TEST_F(PostProcessGl, GradingWithoutAntiAliasingReadsTheFrameTexelForTexel) {
+  antialias = -1;
+  showdof = false;
+  FillPattern(textureframe, 11);
+  const std::vector<unsigned char> filtered = GradeFrame();
+  PP_AfterEffects();
+  const std::vector<unsigned char> texels = DrawnPicture();
+  const PictureDifference d = Difference(texels, filtered);
+  EXPECT_LE(d.worst, 2);
+  EXPECT_LT(d.mean, 0.5);
+  ExpectCompleteScreen();
+  for (GLuint t : {textureframe, backgroundtexture}) {
+    GLint min_filter = 0, mag_filter = 0;
+    glBindTexture(GL_TEXTURE_2D, t);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+    EXPECT_EQ(min_filter, GL_LINEAR);
+    EXPECT_EQ(mag_filter, GL_LINEAR);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The window copy's frame picture, stretched once into a screen-size texture read texel for
+// texel, darkens the copy exactly as the stretched picture read through its filter did; the
+// screen-size texture is kept while the picture and the screen stay, remade for another picture.
+TEST_F(PostProcessGl, ScreenSizeFramePictureDarkensTheCopyAsTheStretchedPicture) {
+  FillPattern(textureframe, 5);
+  // A small picture with an uneven alpha, filtered and repeating as the loaded frame picture is.
+  const int pw = 37, ph = 23;
+  std::vector<unsigned char> rgba(static_cast<size_t>(pw) * ph * 4);
+  srand(9);
+  for (unsigned char& c : rgba) c = static_cast<unsigned char>(rand() % 256);
+  GLuint picture = 0;
+  glGenTextures(1, &picture);
+  glBindTexture(GL_TEXTURE_2D, picture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  auto tone_copy = [](GLuint frame_picture) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    useTone();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, frame_picture);
+    glActiveTexture(GL_TEXTURE0);
+    DrawScreenTexels(textureframe, kW, kH);
+    return DrawnPicture();
+  };
+  const std::vector<unsigned char> stretched = tone_copy(picture);
+  const GLuint screen_size = PP_ScreenFramePicture(picture);
+  ASSERT_NE(screen_size, 0u);
+  EXPECT_EQ(PP_ScreenFramePicture(picture), screen_size);
+  const std::vector<unsigned char> texels = tone_copy(screen_size);
+  const PictureDifference d = Difference(texels, stretched);
+  EXPECT_LE(d.worst, 1);
+  EXPECT_LT(d.mean, 0.01);
+  // Another picture is stretched anew.
+  GLuint other = 0;
+  glGenTextures(1, &other);
+  glBindTexture(GL_TEXTURE_2D, other);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  std::fill(rgba.begin(), rgba.end(), 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  const std::vector<unsigned char> unframed = tone_copy(other);
+  EXPECT_TRUE(tone_copy(PP_ScreenFramePicture(other)) == unframed);
+  EXPECT_FALSE(unframed == stretched);
+  PP_FreeScreenFramePicture();
+  glDeleteTextures(1, &other);
+  glDeleteTextures(1, &picture);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 namespace {
 
 // The camera motion blur as it was first written, each pixel taken through the two matrices one
