@@ -65,6 +65,7 @@ extern unsigned int fx_bbuilding_solid;
   X(Building, specularpower, "specularpower") X(Building, ShadowPower, "ShadowPower")            \
   X(Building, shadowsize, "shadowsize") X(Building, shadowdistfade, "shadowdistfade")            \
   X(Building, far_d, "far_d") X(Building, specularcolor, "specularcolor")                        \
+  X(Building, cascadescale, "cascadescale") X(Building, cascadeoffset, "cascadeoffset")          \
   X(Building, texscale, "texscale") X(Building, windxy, "windxy")                                \
   X(Building, shadowscale, "shadowscale") X(Building, alphazero, "alphazero")                    \
   X(Building, LightAtten, "LightAtten") X(Building, raindens, "raindens")                        \

@@ -77,6 +77,11 @@ void ShadowTexSize(unsigned int program) {
   const int size = tav_cascaded_shadow.size > 0 ? tav_cascaded_shadow.size : 1;
   U(glGetUniformLocation(program, "shadowtexsize"), 1.0f / static_cast<float>(size));
 }
+// How each cascade's map position follows from the first cascade's, for the one-lookup programs.
+void CascadePlaces(int scale, int offset) {
+  glUniform3fv(scale, 4, TAV_CascadedShadowCascadeScale());
+  glUniform3fv(offset, 4, TAV_CascadedShadowCascadeOffset());
+}
 void ShadowSize(int at) { U(at, tav_cascaded_shadow.far); }
 void WindXY(int at) { U(at, windsx, windsy); }
 float SpecularPower() { return (1.1f - Overcast()) * (1.0f - Night()) * 0.4f; }
@@ -129,6 +134,7 @@ void useBuilding(float* modelview, float shadow, bool alphazero) {
   U(g_shader_Building_LightAtten, 1.0f);
   U(g_shader_Building_raindens, raindensity);
   U(g_shader_Building_LightPower, LightPower(3000.0f));
+  CascadePlaces(g_shader_Building_cascadescale, g_shader_Building_cascadeoffset);
 }
 
 void useTerrain(float shadow) {
@@ -147,8 +153,7 @@ void useTerrain(float shadow) {
   WindXY(g_shader_terrain_windxy);
   U(g_shader_terrain_shadowscale, cloudsshadowscale);
   U(g_shader_terrain_LightPower, LightPower(3000.0f));
-  glUniform3fv(g_shader_terrain_cascadescale, 4, TAV_CascadedShadowCascadeScale());
-  glUniform3fv(g_shader_terrain_cascadeoffset, 4, TAV_CascadedShadowCascadeOffset());
+  CascadePlaces(g_shader_terrain_cascadescale, g_shader_terrain_cascadeoffset);
   if (g_pause) return;
   // The cloud shadows drift with the wind; the terrain is drawn once a frame.
   const float angle = (180.0f - wind.angle) * 0.017453292f;
