@@ -36,8 +36,9 @@ TAV_SHADER_PROGRAMS(TAV_DECLARE_PROGRAM)
 // the lens orbs with the bloom added (torbs).
 // The fallback program when one could not be built; 0 before LoadShaders.
 extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays, fx_torbs_bloom;
-// The building silhouette program without the cut (models whose colour map is never cut).
-extern unsigned int fx_bbuilding_solid;
+// The building silhouette program without the cut (models whose colour map is never cut); the sky
+// by day (clear and overcast pictures only) and deep in the night (the night picture only).
+extern unsigned int fx_bbuilding_solid, fx_sky_day, fx_sky_night;
 
 // ---- cached uniform locations: X(program prefix, name suffix, uniform) ------------------------
 #define TAV_SHADER_LOCATIONS(X)                                                                  \

@@ -425,9 +425,15 @@ void useClouds(bool black) {
 }
 
 void useSky(float sbc, float con) {
-  if (!Bind(fx_sky)) return;
-  U(g_shader_sky_sbc, sbc);
-  U(g_shader_sky_con, con);
+  // By day the dusk and night pictures are mixed in with no weight, and deep in the night the
+  // night picture covers the others: the variants leave out the reads that cannot show.
+  unsigned int program = fx_sky;
+  if (con <= 0.25f) program = fx_sky_day;
+  else if (con >= 0.86f) program = fx_sky_night;
+  if (!program || program == FallbackProgram()) program = fx_sky;
+  if (!Bind(program)) return;
+  U(glGetUniformLocation(program, "sbc"), sbc);
+  U(glGetUniformLocation(program, "con"), con);
 }
 
 void useRays(float sampleDist, float sampleStrength, float ralpha, int x, int y) {

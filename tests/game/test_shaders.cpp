@@ -122,8 +122,9 @@ TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
   LoadShaders();
   const std::string log = tavtest::ReadText(LogPath());
   // 43 programs with two files, 31 with one, the fallback's two, the merged-pass builds of
-  // final (two files), gaa, bokeh and torbs (one each) and the uncut building silhouette (two).
-  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2);
+  // final (two files), gaa, bokeh and torbs (one each), the uncut building silhouette (two) and
+  // the day and night skies (one each).
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
 }
@@ -178,9 +179,9 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   const int before = LivePrograms();
   LoadShaders();
   const int loaded = LivePrograms();
-  // The table, the view program, the fallback, the four merged-pass builds and the uncut
-  // building silhouette.
-  EXPECT_EQ(loaded - before, 74 + 1 + 5);
+  // The table, the view program, the fallback, the four merged-pass builds, the uncut
+  // building silhouette and the day and night skies.
+  EXPECT_EQ(loaded - before, 74 + 1 + 7);
   ASSERT_NE(gt_normal, 0u);
   ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
   const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;
@@ -370,6 +371,8 @@ std::vector<TableRow> LoaderTable() {
         {"SDetailMap", 12}, {"NDetailMap", 13}, {"shadowmaps", 20}},
        {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
       {&fx_sky, "sky", {{"texture0", 0}, {"texture1", 1}, {"texture2", 2}, {"texture3", 3}}, {}},
+      {&fx_sky_day, "sky by day", {{"texture0", 0}, {"texture1", 1}}, {}},
+      {&fx_sky_night, "sky deep in the night", {{"texture3", 3}}, {}},
       {&fx_alpharays, "alpharays", {{"dtexture", 0}, {"depth", 1}}, {{"dist", {0.01f, 200}}}},
       {&fx_terrainlow, "terrainlow",
        {{"NormalMap", 0}, {"ColorMap", 1}, {"RockMap", 3}, {"DirtNMap", 4}, {"RockNMap", 5}, {"DetailMap", 8}},
@@ -504,6 +507,71 @@ TEST_F(ShaderTest, ShadowDebugViewShowsTheDepth) {
 // The hangar's picture steps keep the paint's colours: a bright red and a bright yellow drawn
 // through its grading and its tone step (exposed far past white) come out red and yellow, not pink
 // and white.
+// The sky's variants leave out only pictures mixed in with no weight: by day and deep in the night
+// the binder's choice draws what the program with all four pictures draws.
+TEST_F(ShaderTest, SkyVariantsDrawWhatTheFullSkyDraws) {
+  LoadShaders();
+  ASSERT_NE(fx_sky_day, fx_sky);
+  ASSERT_NE(fx_sky_night, fx_sky);
+  GLuint tex[4] = {0, 0, 0, 0};
+  glGenTextures(4, tex);
+  for (int t = 0; t < 4; t++) {
+    std::vector<unsigned char> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      const int k = static_cast<int>(i / 4);
+      const unsigned char texel[4] = {static_cast<unsigned char>(40 + 50 * t + 7 * k),
+                                      static_cast<unsigned char>(220 - 45 * t - 5 * k),
+                                      static_cast<unsigned char>(90 + 30 * t + 3 * k), 255};
+      memcpy(&px[i], texel, 4);
+    }
+    glActiveTexture(GL_TEXTURE0 + t);
+    glBindTexture(GL_TEXTURE_2D, tex[t]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glViewport(0, 0, 4, 4);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  auto draw = [](std::vector<unsigned char>& out) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(0, 0);
+    glTexCoord2f(1, 0), glVertex2f(1, 0);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(0, 1);
+    glEnd();
+    out.assign(4 * 4 * 4, 0);
+    glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  };
+  const float cons[] = {0.0f, 0.1f, 0.25f, 0.86f, 0.9f, 1.2f};
+  const float sbcs[] = {0.0f, 0.4f, 1.0f};
+  for (float con : cons) {
+    for (float sbc : sbcs) {
+      SCOPED_TRACE(testing::Message() << "con " << con << " sbc " << sbc);
+      std::vector<unsigned char> variant, full;
+      useSky(sbc, con);
+      GLint bound = 0;
+      glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+      EXPECT_NE(static_cast<GLuint>(bound), fx_sky) << "a variant draws";
+      draw(variant);
+      glUseProgram(fx_sky);
+      glUniform1f(glGetUniformLocation(fx_sky, "sbc"), sbc);
+      glUniform1f(glGetUniformLocation(fx_sky, "con"), con);
+      draw(full);
+      for (size_t i = 0; i < full.size(); i++) EXPECT_NEAR(variant[i], full[i], 1) << "byte " << i;
+    }
+  }
+  glUseProgram(0);
+  glDeleteTextures(4, tex);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShaderTest, HangarGradingAndToneKeepTheHue) {
   LoadShaders();
   avgluminance = 0.5f;
@@ -722,7 +790,10 @@ std::vector<BinderCase> Cases() {
        {{"sunpos", kLpos}, {"clouds_col", {0.8f}}, {"black", {0}}, {"dist_sun_cloud", {0.45f}},
         {"y_cloud_shadow", {0.85f}}},
        {"persp", "scale", "rozm"}},
-      {"sky", [] { useSky(0.4f, 1.2f); }, &fx_sky, {{"sbc", {0.4f}}, {"con", {1.2f}}}, {}},
+      // Dusk mixes all four pictures; by day and deep in the night a variant reads fewer.
+      {"sky", [] { useSky(0.4f, 0.5f); }, &fx_sky, {{"sbc", {0.4f}}, {"con", {0.5f}}}, {}},
+      {"sky by day", [] { useSky(0.4f, 0.1f); }, &fx_sky_day, {{"sbc", {0.4f}}, {"con", {0.1f}}}, {}},
+      {"sky at night", [] { useSky(0.4f, 1.2f); }, &fx_sky_night, {{"con", {1.2f}}}, {}},
       {"rays", [] { useRays(1, 2, 3, 79, 60); }, &fx_rays,
        {{"sampleDist", {1}}, {"sampleStrength", {2}}, {"sunf", {0.49f, 0.5f}}, {"ralpha", {3}}}, {}},
       {"alpharays", [] { useAlphaRays(0.4f); }, &fx_alpharays, {{"alpha", {0.4f}}}, {"dist"}},
