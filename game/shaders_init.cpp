@@ -115,7 +115,8 @@ void InitShaders() {
     S("color_texture", 0), S("normal_texture", 1), S("env_texture", 2), Cascades();
     F("specularpower", 0.4f), F("specmin", 0.1f);
   }
-  if (Use(fx_building)) {
+  for (GLuint building : {fx_building, fx_building_dry}) {
+    if (!Use(building)) continue;
     S("color_texture", 0), S("normal_texture", 1), S("env_texture", 2), S("cShadowMap", 3);
     S("noise_texture", 5), S("wet_texture", 7), S("ref_texture", 8), Cascades();
     F("specmin", 0.1f), F("resol", w, h);

@@ -78,10 +78,12 @@ void main() {
   c += specularcolor * (spec + specmin * texture2D(env_texture, reflect(-v, en).xy * 0.5 + 0.5).r) * sh;
   // Windows light up as the night falls.
   c += base.rgb * (1.0 - base.a) * max(0.9 - modyf2, 0.0) * 2.0;
+#ifndef DRY
   if (raindens > 0.0) {
     float wet = raindens * texture2D(wet_texture, gl_TexCoord[0].st * 4.0).r;
     c = mix(c, c * 0.6 + 0.4 * texture2D(ref_texture, gl_FragCoord.xy / resol).rgb, wet * 0.5);
   }
+#endif
   if (LightPower > 0.0) {
     vec3 d = gl_LightSource[1].position.xyz - eyepos.xyz;
     c += base.rgb * min(LightPower / (1.0 + dot(d, d)), 2.0) * max(dot(en, normalize(d)), 0.0);

@@ -123,8 +123,8 @@ TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
   const std::string log = tavtest::ReadText(LogPath());
   // 43 programs with two files, 31 with one, the fallback's two, the merged-pass builds of
   // final (two files), gaa, bokeh and torbs (one each), the uncut building silhouette (two) and
-  // the day and night skies (one each).
-  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1);
+  // the day and night skies (one each) and the buildings without rain (two).
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1 + 2);
   EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
 }
@@ -180,8 +180,8 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   LoadShaders();
   const int loaded = LivePrograms();
   // The table, the view program, the fallback, the four merged-pass builds, the uncut
-  // building silhouette and the day and night skies.
-  EXPECT_EQ(loaded - before, 74 + 1 + 7);
+  // building silhouette, the day and night skies and the buildings without rain.
+  EXPECT_EQ(loaded - before, 74 + 1 + 8);
   ASSERT_NE(gt_normal, 0u);
   ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
   const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;
@@ -314,6 +314,10 @@ std::vector<TableRow> LoaderTable() {
        {{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}, {"cShadowMap", 3},
         {"noise_texture", 5}, {"wet_texture", 7}, {"ref_texture", 8}, {"shadowmaps", 20}},
        {{"specmin", {0.1f}}, {"resol", screen}}},
+      {&fx_building_dry, "building without rain",
+       {{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}, {"cShadowMap", 3},
+        {"noise_texture", 5}, {"shadowmaps", 20}},
+       {{"specmin", {0.1f}}}},
       {&fx_sbuilding, "sbuilding", {{"color_texture", 0}, {"normal_texture", 1}}, {{"specmin", {0.1f}}}},
       {&fx_birds, "birds", {{"dtexture", 0}}, {}},
       {&fx_orbs, "orbs", {{"backtexture", 1}, {"orbstexture", 0}}, {}},
@@ -694,6 +698,16 @@ std::vector<BinderCase> Cases() {
         {"windxy", wxy}, {"shadowscale", {1}}, {"alphazero", {1}}, {"LightAtten", {1}},
         {"raindens", {0.25f}}, {"LightPower", {0}}, {"cascadescale", {}}, {"cascadeoffset", {}}},
        {"specmin", "resol"}},
+      // Without rain the buildings draw with the variant that leaves out the wet walls.
+      {"building without rain", [] { raindensity = 0.0f; useBuilding(g_placement, 1.0f, true); raindensity = 0.25f; },
+       &fx_building_dry,
+       {{"modelview", kPlacementBack}, {"lpos", kLpos}, {"sunpower", {p1}}, {"fogcolors", fog},
+        {"fogscale", scale}, {"modyf", modyf}, {"modyf2", {0.7f}}, {"specularpower", {0.6f * 0.8f * 0.4f}},
+        {"ShadowPower", {0.7f}}, {"shadowsize", {350}}, {"shadowdistfade", {50}}, {"far_d", kFarD},
+        {"shadowtexsize", texel}, {"specularcolor", {0.9f, 0.8f, 0.7f}}, {"texscale", {0.00008f}},
+        {"windxy", wxy}, {"shadowscale", {1}}, {"alphazero", {1}}, {"LightAtten", {1}},
+        {"LightPower", {0}}, {"cascadescale", {}}, {"cascadeoffset", {}}},
+       {"specmin"}},
       {"terrain", [] { useTerrain(1.0f); }, &fx_terrain,
        {{"shadowsize", {350}}, {"shadowbias", {0.000194f}}, {"sunpower", {p4}}, {"fogcolors", fog},
         {"fogscale", scale}, {"lpos", kLpos}, {"modyf", modyf}, {"texturescale", {1}},
@@ -889,6 +903,69 @@ TEST_F(ShaderTest, BindersUploadExactlyTheirUniforms) {
     }
   }
   glUseProgram(0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Without rain the wet walls add nothing, so the building variant that leaves them out draws what
+// the full program draws with no rain.
+TEST_F(ShaderTest, DryBuildingsDrawWhatTheFullProgramDraws) {
+  LoadShaders();
+  SceneValues();
+  ASSERT_NE(fx_building_dry, fx_building);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  std::vector<unsigned char> px(4 * 4 * 4);
+  for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<unsigned char>(60 + 11 * i % 190);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  for (int unit : {0, 1, 2, 3, 5, 7, 8}) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, tex);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glViewport(0, 0, 8, 8);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1, 1, -1, 1, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  auto draw = [](std::vector<unsigned char>& out) {
+    glBegin(GL_QUADS);
+    glNormal3f(0.3f, 0.8f, 0.5f);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+    out.assign(8 * 8 * 4, 0);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  };
+  std::vector<unsigned char> dry, full;
+  raindensity = 0.0f;
+  useBuilding(identity, 1.0f, false);
+  GLint bound = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), fx_building_dry);
+  draw(dry);
+  raindensity = 0.25f;
+  useBuilding(identity, 1.0f, false);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+  ASSERT_EQ(static_cast<GLuint>(bound), fx_building);
+  glUniform1f(glGetUniformLocation(fx_building, "raindens"), 0.0f);
+  draw(full);
+  size_t lit = 0;
+  for (size_t i = 0; i < full.size(); i++) {
+    EXPECT_NEAR(dry[i], full[i], 1) << "byte " << i;
+    if (i % 4 != 3 && full[i] > 8) lit++;
+  }
+  EXPECT_GT(lit, 0u) << "the quad is drawn";
+  glUseProgram(0);
+  glDeleteTextures(1, &tex);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
