@@ -438,13 +438,15 @@ void DrawBuildings(float shadowPower) {
   BindTextureUnit(2, gTexture[35]);
   dMatrix local = GetIdentityMatrix();
   useBuilding(&local.front.x, shadowPower, false);
+  const GLuint program = BuildingProgram();
+  const int placement = BuildingUniform(program, g_shader_Building_modelview, "modelview");
+  const int alpha_zero = BuildingUniform(program, g_shader_Building_alphazero, "alphazero");
   for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
     Visible v;
     if (!VisibleBuilding(i, 75.0f, false, v)) continue;
     const int type = building[i].type;
     BindBuildingTextures(type, true);
-    SetPlacement(fx_building, g_shader_Building_modelview, v.matrix,
-                 g_shader_Building_alphazero, g_building_data[type].alpha_zero);
+    SetPlacement(program, placement, v.matrix, alpha_zero, g_building_data[type].alpha_zero);
     RenderBuildingGeometry(type, v.lod);
     allbuildingcount++;
   }

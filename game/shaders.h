@@ -36,8 +36,10 @@ TAV_SHADER_PROGRAMS(TAV_DECLARE_PROGRAM)
 // the lens orbs with the bloom added (torbs).
 // The fallback program when one could not be built; 0 before LoadShaders.
 extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays, fx_torbs_bloom;
-// The building silhouette program without the cut (models whose colour map is never cut).
-extern unsigned int fx_bbuilding_solid;
+// The building silhouette program without the cut (models whose colour map is never cut); the sky
+// by day (clear and overcast pictures only) and deep in the night (the night picture only); the
+// buildings without rain (no wet walls).
+extern unsigned int fx_bbuilding_solid, fx_sky_day, fx_sky_night, fx_building_dry;
 
 // ---- cached uniform locations: X(program prefix, name suffix, uniform) ------------------------
 #define TAV_SHADER_LOCATIONS(X)                                                                  \
@@ -65,6 +67,7 @@ extern unsigned int fx_bbuilding_solid;
   X(Building, specularpower, "specularpower") X(Building, ShadowPower, "ShadowPower")            \
   X(Building, shadowsize, "shadowsize") X(Building, shadowdistfade, "shadowdistfade")            \
   X(Building, far_d, "far_d") X(Building, specularcolor, "specularcolor")                        \
+  X(Building, cascadescale, "cascadescale") X(Building, cascadeoffset, "cascadeoffset")          \
   X(Building, texscale, "texscale") X(Building, windxy, "windxy")                                \
   X(Building, shadowscale, "shadowscale") X(Building, alphazero, "alphazero")                    \
   X(Building, LightAtten, "LightAtten") X(Building, raindens, "raindens")                        \
@@ -218,6 +221,10 @@ void CountRainGlass();
 
 // ---- binders ----------------------------------------------------------------------------------
 void useBuilding(float* modelview, float shadow, bool alphazero);
+// The program useBuilding binds: without rain, the one that leaves out the wet walls' reads; and
+// where a uniform of the cached building locations lies in it.
+unsigned int BuildingProgram();
+int BuildingUniform(unsigned int program, int cached, const char* name);
 void useTerrain(float shadow);
 void useTerrainLow(float level);
 void useWater(float* light, float alpha);

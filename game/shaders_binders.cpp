@@ -77,6 +77,11 @@ void ShadowTexSize(unsigned int program) {
   const int size = tav_cascaded_shadow.size > 0 ? tav_cascaded_shadow.size : 1;
   U(glGetUniformLocation(program, "shadowtexsize"), 1.0f / static_cast<float>(size));
 }
+// How each cascade's map position follows from the first cascade's, for the one-lookup programs.
+void CascadePlaces(int scale, int offset) {
+  glUniform3fv(scale, 4, TAV_CascadedShadowCascadeScale());
+  glUniform3fv(offset, 4, TAV_CascadedShadowCascadeOffset());
+}
 void ShadowSize(int at) { U(at, tav_cascaded_shadow.far); }
 void WindXY(int at) { U(at, windsx, windsy); }
 float SpecularPower() { return (1.1f - Overcast()) * (1.0f - Night()) * 0.4f; }
@@ -107,28 +112,41 @@ void FogCalculates() {
 
 void CountRainGlass() { raintime -= 0.01f * g_rt; }
 
+unsigned int BuildingProgram() {
+  const bool dry = !(raindensity > 0.0f) && fx_building_dry && fx_building_dry != FallbackProgram();
+  return dry ? fx_building_dry : fx_building;
+}
+
+int BuildingUniform(unsigned int program, int cached, const char* name) {
+  return program == fx_building ? cached : glGetUniformLocation(program, name);
+}
+
 void useBuilding(float* modelview, float shadow, bool alphazero) {
-  if (!Bind(fx_building)) return;
-  UMatrix(g_shader_Building_modelview, modelview);
-  ULpos(g_shader_Building_lpos);
-  U(g_shader_Building_sunpower, P1());
-  FogPair(g_shader_Building_fogcolors, g_shader_Building_fogscale);
-  U(g_shader_Building_modyf, Modyf());
-  U(g_shader_Building_modyf2, std::fmax(0.0f, 0.9f - Night()));
-  U(g_shader_Building_specularpower, SpecularPower());
-  U(g_shader_Building_ShadowPower, ShadowPower(shadow));
-  ShadowSize(g_shader_Building_shadowsize);
-  U(g_shader_Building_shadowdistfade, g_shadow_fade_range);
-  FarBounds(g_shader_Building_far_d);
-  ShadowTexSize(fx_building);
-  U(g_shader_Building_specularcolor, col_r, col_g, col_b);
-  U(g_shader_Building_texscale, kTexScale);
-  WindXY(g_shader_Building_windxy);
-  U(g_shader_Building_shadowscale, cloudsshadowscale);
-  U(g_shader_Building_alphazero, alphazero ? 1.0f : 0.0f);
-  U(g_shader_Building_LightAtten, 1.0f);
-  U(g_shader_Building_raindens, raindensity);
-  U(g_shader_Building_LightPower, LightPower(3000.0f));
+  const unsigned int program = BuildingProgram();
+  if (!Bind(program)) return;
+  auto at = [program](int cached, const char* name) { return BuildingUniform(program, cached, name); };
+  UMatrix(at(g_shader_Building_modelview, "modelview"), modelview);
+  ULpos(at(g_shader_Building_lpos, "lpos"));
+  U(at(g_shader_Building_sunpower, "sunpower"), P1());
+  FogPair(at(g_shader_Building_fogcolors, "fogcolors"), at(g_shader_Building_fogscale, "fogscale"));
+  U(at(g_shader_Building_modyf, "modyf"), Modyf());
+  U(at(g_shader_Building_modyf2, "modyf2"), std::fmax(0.0f, 0.9f - Night()));
+  U(at(g_shader_Building_specularpower, "specularpower"), SpecularPower());
+  U(at(g_shader_Building_ShadowPower, "ShadowPower"), ShadowPower(shadow));
+  ShadowSize(at(g_shader_Building_shadowsize, "shadowsize"));
+  U(at(g_shader_Building_shadowdistfade, "shadowdistfade"), g_shadow_fade_range);
+  FarBounds(at(g_shader_Building_far_d, "far_d"));
+  ShadowTexSize(program);
+  U(at(g_shader_Building_specularcolor, "specularcolor"), col_r, col_g, col_b);
+  U(at(g_shader_Building_texscale, "texscale"), kTexScale);
+  WindXY(at(g_shader_Building_windxy, "windxy"));
+  U(at(g_shader_Building_shadowscale, "shadowscale"), cloudsshadowscale);
+  U(at(g_shader_Building_alphazero, "alphazero"), alphazero ? 1.0f : 0.0f);
+  U(at(g_shader_Building_LightAtten, "LightAtten"), 1.0f);
+  U(at(g_shader_Building_raindens, "raindens"), raindensity);
+  U(at(g_shader_Building_LightPower, "LightPower"), LightPower(3000.0f));
+  CascadePlaces(at(g_shader_Building_cascadescale, "cascadescale"),
+                at(g_shader_Building_cascadeoffset, "cascadeoffset"));
 }
 
 void useTerrain(float shadow) {
@@ -147,8 +165,7 @@ void useTerrain(float shadow) {
   WindXY(g_shader_terrain_windxy);
   U(g_shader_terrain_shadowscale, cloudsshadowscale);
   U(g_shader_terrain_LightPower, LightPower(3000.0f));
-  glUniform3fv(g_shader_terrain_cascadescale, 4, TAV_CascadedShadowCascadeScale());
-  glUniform3fv(g_shader_terrain_cascadeoffset, 4, TAV_CascadedShadowCascadeOffset());
+  CascadePlaces(g_shader_terrain_cascadescale, g_shader_terrain_cascadeoffset);
   if (g_pause) return;
   // The cloud shadows drift with the wind; the terrain is drawn once a frame.
   const float angle = (180.0f - wind.angle) * 0.017453292f;
@@ -420,9 +437,15 @@ void useClouds(bool black) {
 }
 
 void useSky(float sbc, float con) {
-  if (!Bind(fx_sky)) return;
-  U(g_shader_sky_sbc, sbc);
-  U(g_shader_sky_con, con);
+  // By day the dusk and night pictures are mixed in with no weight, and deep in the night the
+  // night picture covers the others: the variants leave out the reads that cannot show.
+  unsigned int program = fx_sky;
+  if (con <= 0.25f) program = fx_sky_day;
+  else if (con >= 0.86f) program = fx_sky_night;
+  if (!program || program == FallbackProgram()) program = fx_sky;
+  if (!Bind(program)) return;
+  U(glGetUniformLocation(program, "sbc"), sbc);
+  U(glGetUniformLocation(program, "con"), con);
 }
 
 void useRays(float sampleDist, float sampleStrength, float ralpha, int x, int y) {

@@ -115,7 +115,8 @@ void InitShaders() {
     S("color_texture", 0), S("normal_texture", 1), S("env_texture", 2), Cascades();
     F("specularpower", 0.4f), F("specmin", 0.1f);
   }
-  if (Use(fx_building)) {
+  for (GLuint building : {fx_building, fx_building_dry}) {
+    if (!Use(building)) continue;
     S("color_texture", 0), S("normal_texture", 1), S("env_texture", 2), S("cShadowMap", 3);
     S("noise_texture", 5), S("wet_texture", 7), S("ref_texture", 8), Cascades();
     F("specmin", 0.1f), F("resol", w, h);
@@ -192,7 +193,8 @@ void InitShaders() {
     S("GroundMap", 10), S("cShadowMap", 11), S("SDetailMap", 12), S("NDetailMap", 13);
     F("texscale", 0.00008f), F("detailsize", 2000.0f), F("LightAtten", 1.0f);
   }
-  if (Use(fx_sky)) S("texture0", 0), S("texture1", 1), S("texture2", 2), S("texture3", 3);
+  for (GLuint sky : {fx_sky, fx_sky_day, fx_sky_night})
+    if (Use(sky)) S("texture0", 0), S("texture1", 1), S("texture2", 2), S("texture3", 3);
   if (Use(fx_alpharays)) S("dtexture", 0), S("depth", 1), F("dist", 0.01f, 200.0f);
   if (Use(fx_terrainlow)) {
     S("NormalMap", 0), S("ColorMap", 1), S("RockMap", 3), S("DirtNMap", 4), S("RockNMap", 5);

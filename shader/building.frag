@@ -1,6 +1,7 @@
 // Buildings: colour and normal maps, sun and sky light with cloud and cascaded shadows, lit
 // windows at night (the colour map's alpha), wet walls in rain with the screen reflection, the
 // searchlight and fog.
+#extension GL_EXT_texture_array : enable
 uniform sampler2D color_texture;
 uniform sampler2D normal_texture;
 uniform sampler2D env_texture;
@@ -8,17 +9,13 @@ uniform sampler2D cShadowMap;
 uniform sampler2D noise_texture;
 uniform sampler2D wet_texture;
 uniform sampler2D ref_texture;
-uniform sampler2DShadow tex0;
-uniform sampler2DShadow tex1;
-uniform sampler2DShadow tex2;
-uniform sampler2DShadow tex3;
+uniform sampler2DArrayShadow shadowmaps;
+uniform vec3 cascadescale[4];
+uniform vec3 cascadeoffset[4];
 uniform vec4 far_d;
 uniform float shadowtexsize;
 uniform float ShadowPower;
 varying vec4 shadowc0;
-varying vec4 shadowc1;
-varying vec4 shadowc2;
-varying vec4 shadowc3;
 uniform float specmin;
 uniform vec2 resol;
 uniform vec3 lpos;
@@ -42,16 +39,19 @@ varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
 
-// The sun's cascaded shadow: the cascade is chosen by the fragment's window depth.
+// The sun's cascaded shadow: the first cascade whose far bound lies beyond the fragment, read with
+// one lookup in that cascade's layer (a software renderer would pay for every branch of a choice
+// between four maps); the fragment's place in cascade 0 is scaled and moved into the chosen one.
 float CascadeShadow(vec4 eye) {
-  float z = gl_FragCoord.z;
-  vec4 p = vec4(0.0);
-  float s = 1.0;
-  vec2 o = vec2(shadowtexsize * 0.5);
-  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
+  vec4 inside = vec4(lessThan(vec4(gl_FragCoord.z), far_d));
+  vec4 pick = inside * vec4(1.0, 1.0 - inside.x, (1.0 - inside.x) * (1.0 - inside.y),
+                            (1.0 - inside.x) * (1.0 - inside.y) * (1.0 - inside.z));
+  vec3 scale = cascadescale[0] * pick.x + cascadescale[1] * pick.y + cascadescale[2] * pick.z + cascadescale[3] * pick.w;
+  vec3 offset = cascadeoffset[0] * pick.x + cascadeoffset[1] * pick.y + cascadeoffset[2] * pick.z + cascadeoffset[3] * pick.w;
+  vec3 p = shadowc0.xyz * scale + offset;
+  float layer = dot(pick, vec4(0.0, 1.0, 2.0, 3.0));
+  float s = shadow2DArray(shadowmaps, vec4(p.xy + vec2(shadowtexsize * 0.5), layer, p.z)).r;
+  s = mix(1.0, s, dot(pick, vec4(1.0)));
   float fade = clamp((shadowsize - length(eye.xyz)) / max(shadowdistfade, 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }
@@ -78,10 +78,12 @@ void main() {
   c += specularcolor * (spec + specmin * texture2D(env_texture, reflect(-v, en).xy * 0.5 + 0.5).r) * sh;
   // Windows light up as the night falls.
   c += base.rgb * (1.0 - base.a) * max(0.9 - modyf2, 0.0) * 2.0;
+#ifndef DRY
   if (raindens > 0.0) {
     float wet = raindens * texture2D(wet_texture, gl_TexCoord[0].st * 4.0).r;
     c = mix(c, c * 0.6 + 0.4 * texture2D(ref_texture, gl_FragCoord.xy / resol).rgb, wet * 0.5);
   }
+#endif
   if (LightPower > 0.0) {
     vec3 d = gl_LightSource[1].position.xyz - eyepos.xyz;
     c += base.rgb * min(LightPower / (1.0 + dot(d, d)), 2.0) * max(dot(en, normalize(d)), 0.0);

@@ -122,8 +122,9 @@ TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
   LoadShaders();
   const std::string log = tavtest::ReadText(LogPath());
   // 43 programs with two files, 31 with one, the fallback's two, the merged-pass builds of
-  // final (two files), gaa, bokeh and torbs (one each) and the uncut building silhouette (two).
-  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2);
+  // final (two files), gaa, bokeh and torbs (one each), the uncut building silhouette (two) and
+  // the day and night skies (one each) and the buildings without rain (two).
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1 + 2);
   EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 1);
   EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
 }
@@ -178,9 +179,9 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   const int before = LivePrograms();
   LoadShaders();
   const int loaded = LivePrograms();
-  // The table, the view program, the fallback, the four merged-pass builds and the uncut
-  // building silhouette.
-  EXPECT_EQ(loaded - before, 74 + 1 + 5);
+  // The table, the view program, the fallback, the four merged-pass builds, the uncut
+  // building silhouette, the day and night skies and the buildings without rain.
+  EXPECT_EQ(loaded - before, 74 + 1 + 8);
   ASSERT_NE(gt_normal, 0u);
   ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
   const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;
@@ -308,10 +309,15 @@ std::vector<TableRow> LoaderTable() {
       {&fx_man, "man", with({{"color_texture", 0}, {"normal_texture", 1}, {"glass_texture", 5}}), {}},
       {&fx_model, "model", with({{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}}),
        {{"specularpower", {0.4f}}, {"specmin", {0.1f}}}},
+      // The buildings too read the cascades as the layers of one array texture.
       {&fx_building, "building",
-       with({{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}, {"cShadowMap", 3},
-             {"noise_texture", 5}, {"wet_texture", 7}, {"ref_texture", 8}}),
+       {{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}, {"cShadowMap", 3},
+        {"noise_texture", 5}, {"wet_texture", 7}, {"ref_texture", 8}, {"shadowmaps", 20}},
        {{"specmin", {0.1f}}, {"resol", screen}}},
+      {&fx_building_dry, "building without rain",
+       {{"color_texture", 0}, {"normal_texture", 1}, {"env_texture", 2}, {"cShadowMap", 3},
+        {"noise_texture", 5}, {"shadowmaps", 20}},
+       {{"specmin", {0.1f}}}},
       {&fx_sbuilding, "sbuilding", {{"color_texture", 0}, {"normal_texture", 1}}, {{"specmin", {0.1f}}}},
       {&fx_birds, "birds", {{"dtexture", 0}}, {}},
       {&fx_orbs, "orbs", {{"backtexture", 1}, {"orbstexture", 0}}, {}},
@@ -369,6 +375,8 @@ std::vector<TableRow> LoaderTable() {
         {"SDetailMap", 12}, {"NDetailMap", 13}, {"shadowmaps", 20}},
        {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
       {&fx_sky, "sky", {{"texture0", 0}, {"texture1", 1}, {"texture2", 2}, {"texture3", 3}}, {}},
+      {&fx_sky_day, "sky by day", {{"texture0", 0}, {"texture1", 1}}, {}},
+      {&fx_sky_night, "sky deep in the night", {{"texture3", 3}}, {}},
       {&fx_alpharays, "alpharays", {{"dtexture", 0}, {"depth", 1}}, {{"dist", {0.01f, 200}}}},
       {&fx_terrainlow, "terrainlow",
        {{"NormalMap", 0}, {"ColorMap", 1}, {"RockMap", 3}, {"DirtNMap", 4}, {"RockNMap", 5}, {"DetailMap", 8}},
@@ -503,6 +511,71 @@ TEST_F(ShaderTest, ShadowDebugViewShowsTheDepth) {
 // The hangar's picture steps keep the paint's colours: a bright red and a bright yellow drawn
 // through its grading and its tone step (exposed far past white) come out red and yellow, not pink
 // and white.
+// The sky's variants leave out only pictures mixed in with no weight: by day and deep in the night
+// the binder's choice draws what the program with all four pictures draws.
+TEST_F(ShaderTest, SkyVariantsDrawWhatTheFullSkyDraws) {
+  LoadShaders();
+  ASSERT_NE(fx_sky_day, fx_sky);
+  ASSERT_NE(fx_sky_night, fx_sky);
+  GLuint tex[4] = {0, 0, 0, 0};
+  glGenTextures(4, tex);
+  for (int t = 0; t < 4; t++) {
+    std::vector<unsigned char> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      const int k = static_cast<int>(i / 4);
+      const unsigned char texel[4] = {static_cast<unsigned char>(40 + 50 * t + 7 * k),
+                                      static_cast<unsigned char>(220 - 45 * t - 5 * k),
+                                      static_cast<unsigned char>(90 + 30 * t + 3 * k), 255};
+      memcpy(&px[i], texel, 4);
+    }
+    glActiveTexture(GL_TEXTURE0 + t);
+    glBindTexture(GL_TEXTURE_2D, tex[t]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glViewport(0, 0, 4, 4);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  auto draw = [](std::vector<unsigned char>& out) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(0, 0);
+    glTexCoord2f(1, 0), glVertex2f(1, 0);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(0, 1);
+    glEnd();
+    out.assign(4 * 4 * 4, 0);
+    glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  };
+  const float cons[] = {0.0f, 0.1f, 0.25f, 0.86f, 0.9f, 1.2f};
+  const float sbcs[] = {0.0f, 0.4f, 1.0f};
+  for (float con : cons) {
+    for (float sbc : sbcs) {
+      SCOPED_TRACE(testing::Message() << "con " << con << " sbc " << sbc);
+      std::vector<unsigned char> variant, full;
+      useSky(sbc, con);
+      GLint bound = 0;
+      glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+      EXPECT_NE(static_cast<GLuint>(bound), fx_sky) << "a variant draws";
+      draw(variant);
+      glUseProgram(fx_sky);
+      glUniform1f(glGetUniformLocation(fx_sky, "sbc"), sbc);
+      glUniform1f(glGetUniformLocation(fx_sky, "con"), con);
+      draw(full);
+      for (size_t i = 0; i < full.size(); i++) EXPECT_NEAR(variant[i], full[i], 1) << "byte " << i;
+    }
+  }
+  glUseProgram(0);
+  glDeleteTextures(4, tex);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShaderTest, HangarGradingAndToneKeepTheHue) {
   LoadShaders();
   avgluminance = 0.5f;
@@ -623,8 +696,18 @@ std::vector<BinderCase> Cases() {
         {"ShadowPower", {0.7f}}, {"shadowsize", {350}}, {"shadowdistfade", {50}}, {"far_d", kFarD},
         {"shadowtexsize", texel}, {"specularcolor", {0.9f, 0.8f, 0.7f}}, {"texscale", {0.00008f}},
         {"windxy", wxy}, {"shadowscale", {1}}, {"alphazero", {1}}, {"LightAtten", {1}},
-        {"raindens", {0.25f}}, {"LightPower", {0}}},
+        {"raindens", {0.25f}}, {"LightPower", {0}}, {"cascadescale", {}}, {"cascadeoffset", {}}},
        {"specmin", "resol"}},
+      // Without rain the buildings draw with the variant that leaves out the wet walls.
+      {"building without rain", [] { raindensity = 0.0f; useBuilding(g_placement, 1.0f, true); raindensity = 0.25f; },
+       &fx_building_dry,
+       {{"modelview", kPlacementBack}, {"lpos", kLpos}, {"sunpower", {p1}}, {"fogcolors", fog},
+        {"fogscale", scale}, {"modyf", modyf}, {"modyf2", {0.7f}}, {"specularpower", {0.6f * 0.8f * 0.4f}},
+        {"ShadowPower", {0.7f}}, {"shadowsize", {350}}, {"shadowdistfade", {50}}, {"far_d", kFarD},
+        {"shadowtexsize", texel}, {"specularcolor", {0.9f, 0.8f, 0.7f}}, {"texscale", {0.00008f}},
+        {"windxy", wxy}, {"shadowscale", {1}}, {"alphazero", {1}}, {"LightAtten", {1}},
+        {"LightPower", {0}}, {"cascadescale", {}}, {"cascadeoffset", {}}},
+       {"specmin"}},
       {"terrain", [] { useTerrain(1.0f); }, &fx_terrain,
        {{"shadowsize", {350}}, {"shadowbias", {0.000194f}}, {"sunpower", {p4}}, {"fogcolors", fog},
         {"fogscale", scale}, {"lpos", kLpos}, {"modyf", modyf}, {"texturescale", {1}},
@@ -721,7 +804,10 @@ std::vector<BinderCase> Cases() {
        {{"sunpos", kLpos}, {"clouds_col", {0.8f}}, {"black", {0}}, {"dist_sun_cloud", {0.45f}},
         {"y_cloud_shadow", {0.85f}}},
        {"persp", "scale", "rozm"}},
-      {"sky", [] { useSky(0.4f, 1.2f); }, &fx_sky, {{"sbc", {0.4f}}, {"con", {1.2f}}}, {}},
+      // Dusk mixes all four pictures; by day and deep in the night a variant reads fewer.
+      {"sky", [] { useSky(0.4f, 0.5f); }, &fx_sky, {{"sbc", {0.4f}}, {"con", {0.5f}}}, {}},
+      {"sky by day", [] { useSky(0.4f, 0.1f); }, &fx_sky_day, {{"sbc", {0.4f}}, {"con", {0.1f}}}, {}},
+      {"sky at night", [] { useSky(0.4f, 1.2f); }, &fx_sky_night, {{"con", {1.2f}}}, {}},
       {"rays", [] { useRays(1, 2, 3, 79, 60); }, &fx_rays,
        {{"sampleDist", {1}}, {"sampleStrength", {2}}, {"sunf", {0.49f, 0.5f}}, {"ralpha", {3}}}, {}},
       {"alpharays", [] { useAlphaRays(0.4f); }, &fx_alpharays, {{"alpha", {0.4f}}}, {"dist"}},
@@ -817,6 +903,69 @@ TEST_F(ShaderTest, BindersUploadExactlyTheirUniforms) {
     }
   }
   glUseProgram(0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Without rain the wet walls add nothing, so the building variant that leaves them out draws what
+// the full program draws with no rain.
+TEST_F(ShaderTest, DryBuildingsDrawWhatTheFullProgramDraws) {
+  LoadShaders();
+  SceneValues();
+  ASSERT_NE(fx_building_dry, fx_building);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  std::vector<unsigned char> px(4 * 4 * 4);
+  for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<unsigned char>(60 + 11 * i % 190);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  for (int unit : {0, 1, 2, 3, 5, 7, 8}) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, tex);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glViewport(0, 0, 8, 8);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1, 1, -1, 1, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  auto draw = [](std::vector<unsigned char>& out) {
+    glBegin(GL_QUADS);
+    glNormal3f(0.3f, 0.8f, 0.5f);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+    out.assign(8 * 8 * 4, 0);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  };
+  std::vector<unsigned char> dry, full;
+  raindensity = 0.0f;
+  useBuilding(identity, 1.0f, false);
+  GLint bound = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), fx_building_dry);
+  draw(dry);
+  raindensity = 0.25f;
+  useBuilding(identity, 1.0f, false);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+  ASSERT_EQ(static_cast<GLuint>(bound), fx_building);
+  glUniform1f(glGetUniformLocation(fx_building, "raindens"), 0.0f);
+  draw(full);
+  size_t lit = 0;
+  for (size_t i = 0; i < full.size(); i++) {
+    EXPECT_NEAR(dry[i], full[i], 1) << "byte " << i;
+    if (i % 4 != 3 && full[i] > 8) lit++;
+  }
+  EXPECT_GT(lit, 0u) << "the quad is drawn";
+  glUseProgram(0);
+  glDeleteTextures(1, &tex);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
