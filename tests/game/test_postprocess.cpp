@@ -784,3 +784,61 @@ TEST_F(PostProcessGl, OrbsPassAddingTheBloomDrawsWhatTheTwoPassesDrew) {
   FreeOrbPictures();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+namespace {
+
+// The minifying and magnifying filters of the screen textures and the scene depth.
+std::vector<GLint> Filters() {
+  std::vector<GLint> f;
+  for (GLuint t : {std::min(textureframe, backgroundtexture), std::max(textureframe, backgroundtexture), texturez}) {
+    GLint min_filter = 0, mag_filter = 0;
+    glBindTexture(GL_TEXTURE_2D, t);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+    f.push_back(min_filter);
+    f.push_back(mag_filter);
+  }
+  return f;
+}
+
+}  // namespace
+
+// The anti-aliasing passes read their inputs at texel centres only, sampled nearest: they draw
+// what the same programs drew through the filtered fetches, up to a step of rounding, and the
+// screen textures keep their filters.
+TEST_F(PostProcessGl, AntiAliasingReadsTexelsAsTheFilteredFetchesDid) {
+  ssao_enabled = false;
+  FillDepth();
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  auto filtered = [](int aa) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+    useFinal(kW, kH);
+    DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, kW, 0, kH);
+    if (aa == 0) return DrawnPicture();
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texturez);
+    glActiveTexture(GL_TEXTURE0);
+    useGAA();
+    DrawBQuad(static_cast<int>(backgroundtexture), 0, 1, 0, 1, 0, kW, 0, kH);
+    return DrawnPicture();
+  };
+  for (int aa : {0, 8}) {
+    SCOPED_TRACE(aa);
+    antialias = aa;
+    FillPattern(textureframe, 9);
+    const std::vector<unsigned char> reference = filtered(aa);
+    FillPattern(textureframe, 9);
+    const std::vector<GLint> filters = Filters();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    PP_AA();
+    const std::vector<unsigned char> texels = DrawnPicture();
+    const PictureDifference d = Difference(texels, reference);
+    EXPECT_LE(d.worst, 1);
+    EXPECT_LT(d.mean, 0.05);
+    EXPECT_EQ(Filters(), filters);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
