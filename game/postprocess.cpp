@@ -437,7 +437,11 @@ void PP_AfterEffects() {
     glActiveTexture(GL_TEXTURE0);
     useBokeh();
   }
-  Quad(backgroundtexture);
+  {
+    // The lens blur reads the graded picture and the depth at texel centres only.
+    TexelReads texels{backgroundtexture, texturez};
+    Quad(backgroundtexture);
+  }
   glUseProgram(0);
   s_rays_merged = rays;
 }
