@@ -220,7 +220,11 @@ void MotionBlurPasses() {
   Unit(1, texturez);
   Unit(0, textureframe);
   useMotion();
-  Quad(-1);
+  {
+    // The depth is read at each pixel's own texel; the colour taps along the motion stay filtered.
+    TexelReads texels{texturez};
+    Quad(-1);
+  }
   glUseProgram(0);
   TakeBackground();
 }
