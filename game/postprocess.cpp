@@ -138,6 +138,50 @@ void Unit(int unit, GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+// Screen-size textures that a pass reads only at texel centres (its own pixel and whole-texel
+// neighbours) are sampled nearest while it draws: there the filtered fetch returns the texel
+// itself, and the software sampler's nearest fetch costs a fraction of the filtered one. Their
+// filters are put back afterwards, as is the texture bound on the active unit.
+class TexelReads {
+ public:
+  TexelReads(std::initializer_list<GLuint> textures) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    for (GLuint t : textures) {
+      if (!t || count_ >= kMax) continue;
+      Saved& s = saved_[count_++];
+      s.texture = t;
+      glBindTexture(GL_TEXTURE_2D, t);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &s.min);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &s.mag);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  }
+  ~TexelReads() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    for (int i = 0; i < count_; i++) {
+      glBindTexture(GL_TEXTURE_2D, saved_[i].texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, saved_[i].min);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, saved_[i].mag);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  }
+  TexelReads(const TexelReads&) = delete;
+  TexelReads& operator=(const TexelReads&) = delete;
+
+ private:
+  static constexpr int kMax = 3;
+  struct Saved {
+    GLuint texture;
+    GLint min, mag;
+  };
+  Saved saved_[kMax] = {};
+  int count_ = 0;
+};
+
 // The screen framebuffer composing the frame.
 void BindFrame() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
@@ -176,7 +220,11 @@ void MotionBlurPasses() {
   Unit(1, texturez);
   Unit(0, textureframe);
   useMotion();
-  Quad(-1);
+  {
+    // The depth is read at each pixel's own texel; the colour taps along the motion stay filtered.
+    TexelReads texels{texturez};
+    Quad(-1);
+  }
   glUseProgram(0);
   TakeBackground();
 }
@@ -243,7 +291,11 @@ void PP_AA() {
     useFinalAO(W(), H());
   else
     useFinal(W(), H());
-  Quad(textureframe);
+  {
+    // The edge pass reads the frame at its pixel and the four next to it.
+    TexelReads texels{textureframe};
+    Quad(textureframe);
+  }
   glUseProgram(0);
   if (antialias == 0) {
     s_ao_merged = ao_in_edge_pass;
@@ -257,7 +309,11 @@ void PP_AA() {
     useGAAAO();
   else
     useGAA();
-  Quad(backgroundtexture);
+  {
+    // As does the depth-aware pass, colour and depth alike.
+    TexelReads texels{backgroundtexture, texturez};
+    Quad(backgroundtexture);
+  }
   glUseProgram(0);
   s_ao_merged = ao_in_depth_pass;
 }
@@ -393,7 +449,11 @@ void PP_AfterEffects() {
     glActiveTexture(GL_TEXTURE0);
     useBokeh();
   }
-  Quad(backgroundtexture);
+  {
+    // The lens blur reads the graded picture and the depth at texel centres only.
+    TexelReads texels{backgroundtexture, texturez};
+    Quad(backgroundtexture);
+  }
   glUseProgram(0);
   s_rays_merged = rays;
 }

@@ -865,3 +865,130 @@ TEST_F(PostProcessGl, OrbsPassAddingTheBloomDrawsWhatTheTwoPassesDrew) {
   FreeOrbPictures();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+namespace {
+
+// The minifying and magnifying filters of the screen textures and the scene depth.
+std::vector<GLint> Filters() {
+  std::vector<GLint> f;
+  for (GLuint t : {std::min(textureframe, backgroundtexture), std::max(textureframe, backgroundtexture), texturez}) {
+    GLint min_filter = 0, mag_filter = 0;
+    glBindTexture(GL_TEXTURE_2D, t);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+    f.push_back(min_filter);
+    f.push_back(mag_filter);
+  }
+  return f;
+}
+
+}  // namespace
+
+// The anti-aliasing passes read their inputs at texel centres only, sampled nearest: they draw
+// what the same programs drew through the filtered fetches, up to a step of rounding, and the
+// screen textures keep their filters.
+TEST_F(PostProcessGl, AntiAliasingReadsTexelsAsTheFilteredFetchesDid) {
+  ssao_enabled = false;
+  FillDepth();
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  auto filtered = [](int aa) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+    useFinal(kW, kH);
+    DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, kW, 0, kH);
+    if (aa == 0) return DrawnPicture();
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texturez);
+    glActiveTexture(GL_TEXTURE0);
+    useGAA();
+    DrawBQuad(static_cast<int>(backgroundtexture), 0, 1, 0, 1, 0, kW, 0, kH);
+    return DrawnPicture();
+  };
+  for (int aa : {0, 8}) {
+    SCOPED_TRACE(aa);
+    antialias = aa;
+    FillPattern(textureframe, 9);
+    const std::vector<unsigned char> reference = filtered(aa);
+    FillPattern(textureframe, 9);
+    const std::vector<GLint> filters = Filters();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    PP_AA();
+    const std::vector<unsigned char> texels = DrawnPicture();
+    const PictureDifference d = Difference(texels, reference);
+    EXPECT_LE(d.worst, 1);
+    EXPECT_LT(d.mean, 0.05);
+    EXPECT_EQ(Filters(), filters);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace {
+
+// The lens blur as first written: four filtered taps r texels out around the centre.
+const char kFilteredLensBlur[] = R"(
+uniform sampler2D btexture;
+uniform sampler2D dtexture;
+uniform vec2 texel;
+uniform float focalLength;
+uniform float fstop;
+void main() {
+  vec2 uv = gl_TexCoord[0].st;
+  float z = texture2D(dtexture, uv).r;
+  float r = clamp((z - 0.995) * 100.0 * focalLength / fstop, 0.0, 2.0);
+  vec3 c = texture2D(btexture, uv).rgb;
+  c += texture2D(btexture, uv + vec2(r, 0.0) * texel).rgb;
+  c += texture2D(btexture, uv - vec2(r, 0.0) * texel).rgb;
+  c += texture2D(btexture, uv + vec2(0.0, r) * texel).rgb;
+  c += texture2D(btexture, uv - vec2(0.0, r) * texel).rgb;
+  gl_FragColor = vec4(c * 0.2, 1.0);
+}
+)";
+
+}  // namespace
+
+// The after-effects' lens blur reads whole texels and mixes its ring by the radius itself: over a
+// speckled picture and near, middle and far depths it draws what the filtered taps drew, up to a
+// step of rounding, and the textures keep their filters.
+TEST_F(PostProcessGl, LensBlurOfWholeTexelsDrawsWhatTheFilteredTapsDrew) {
+  const std::string path = tavtest::TempDir() + "/filteredbokeh.frag";
+  ASSERT_TRUE(tavtest::WriteFile(path, std::string(kFilteredLensBlur)));
+  const GLuint reference = LoadFragmentShader(path.c_str());
+  ASSERT_NE(reference, FallbackProgram());
+  showdof = true;
+  cinematicmode = false;
+  raysvis = 0;
+  antialias = 0;
+  FillDepth();
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  // The grading and the first lens blur, one pass after the other.
+  FillPattern(textureframe, 10);
+  const std::vector<unsigned char> graded = GradeFrame();
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, texturez);
+  glActiveTexture(GL_TEXTURE0);
+  glUseProgram(reference);
+  glUniform1i(glGetUniformLocation(reference, "btexture"), 0);
+  glUniform1i(glGetUniformLocation(reference, "dtexture"), 1);
+  glUniform2f(glGetUniformLocation(reference, "texel"), 1.0f / kW, 1.0f / kH);
+  glUniform1f(glGetUniformLocation(reference, "focalLength"), 2.0f);
+  glUniform1f(glGetUniformLocation(reference, "fstop"), 1.0f);
+  DrawBQuad(static_cast<int>(backgroundtexture), 0, 1, 0, 1, 0, kW, 0, kH);
+  const std::vector<unsigned char> filtered = DrawnPicture();
+  FillPattern(textureframe, 10);
+  const std::vector<GLint> filters = Filters();
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+  PP_AfterEffects();
+  const std::vector<unsigned char> texels = DrawnPicture();
+  const PictureDifference d = Difference(texels, filtered);
+  EXPECT_LE(d.worst, 1);
+  EXPECT_LT(d.mean, 0.1);
+  EXPECT_EQ(Filters(), filters);
+  // The blur does show where the depth is far.
+  EXPECT_GT(Difference(texels, graded).mean, 1.0);
+  glDeleteProgram(reference);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
