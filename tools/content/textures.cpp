@@ -3,10 +3,12 @@
 #include "textures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "image.h"
 #include "util.h"
@@ -115,6 +117,27 @@ Image Button(Rgba c, const char* mark) {
   return img;
 }
 
+// A strip of n framed cells, each with its mark drawn as white strokes (x0 y0 x1 y1 in a 64 x 64
+// cell). The menu stretches a 64-pixel cell to about 96 x 32 pixels, so the marks are drawn narrow
+// and tall to come out square. Strokes, not glyphs: the menu strip is the same in every language.
+using Strokes = std::vector<std::array<float, 4>>;
+Image ButtonCells(Rgba c, const std::vector<Strokes>& marks) {
+  const int cells = static_cast<int>(marks.size());
+  const int cw = 256 / cells;
+  Image img(256, 64, kClear);
+  for (int i = 0; i < cells; ++i) {
+    const float x = static_cast<float>(i * cw);
+    img.Rect(x + 3, 4, x + cw - 3, 60, C(0, 0, 0, 0.6f));
+    img.Rect(x + 5, 6, x + cw - 5, 58, c);
+    img.Rect(x + 5, 6, x + cw - 5, 20, C(1, 1, 1, 0.15f));
+    for (const auto& s : marks[i]) {
+      const float mx = x + cw * 0.5f;
+      img.Line(mx + s[0], 32 + s[1], mx + s[2], 32 + s[3], 4, kWhite);
+    }
+  }
+  return img;
+}
+
 Image Picture(int w, int h, uint32_t seed, const std::string& title, const std::string& subtitle) {
   // A landscape under a sky: hills, sea and the helicopter silhouette; used for the loading
   // pictures and the start picture.
@@ -181,8 +204,18 @@ void MakeTextures() {
 
   // --- slots 5-9
   Png("gfx/menu/button.png", Button(C(0.15f, 0.3f, 0.5f), nullptr));
-  Png("gfx/menu/button2.png", Button(C(0.5f, 0.3f, 0.1f), nullptr));
-  Png("gfx/menu/button3.png", Button(C(0.2f, 0.45f, 0.2f), nullptr));
+  {
+    // Value arrows left / right, a profile's delete box (a bin), one spare cell.
+    const Strokes left = {{{4, -18, -6, 0}}, {{-6, 0, 4, 18}}};
+    const Strokes right = {{{-4, -18, 6, 0}}, {{6, 0, -4, 18}}};
+    const Strokes bin = {{{-8, -16, 8, -16}}, {{-2, -20, 2, -20}}, {{-6, -12, -5, 18}}, {{6, -12, 5, 18}},
+                         {{-5, 18, 5, 18}}, {{0, -8, 0, 12}}};
+    Png("gfx/menu/button2.png", ButtonCells(C(0.5f, 0.3f, 0.1f), {left, right, bin, {}}));
+    // The delete confirmation: keep (a cross) on the left, delete for good (a tick) on the right.
+    const Strokes cross = {{{-8, -16, 8, 16}}, {{8, -16, -8, 16}}};
+    const Strokes tick = {{{-9, 2, -3, 16}}, {{-3, 16, 9, -18}}};
+    Png("gfx/menu/button3.png", ButtonCells(C(0.2f, 0.45f, 0.2f), {cross, tick}));
+  }
   {
     Image logo(512, 128, kClear);
     logo.Text("ROTOR VIGIL", 258, 84, 60, C(0, 0, 0, 0.6f), "DejaVuSans-Bold.ttf", true);
