@@ -137,14 +137,20 @@ t_hud_values HudValues(const t_instrument_readout& r, bool plane, float torque_i
 
 void DrawCockpitCircles(bool toTexture, int hours, int minutes, int seconds);
 // Lays the panel's background into `panel`, the colour target of the bound framebuffer, and clears
-// the depth: as a clear to the clear colour with the background picture drawn over it in the
-// state in force. The composed picture is kept and copied on later calls while that state stays
-// the same. FreePanelBackground frees the kept picture.
+// the depth: as a clear to the clear colour with the background picture and the panel's static
+// layers drawn over it in the state in force. The composed picture is kept and copied on later
+// calls while that state stays the same. FreePanelBackground frees the kept picture.
 void DrawPanelBackground(unsigned int panel);
 void FreePanelBackground();
+// The panel layers that never move and that no moving layer lies under (the attitude instrument's
+// backing, the altimeter's face save where the attitude's moving layers may reach); the
+// instruments drawn after the background leave them out.
+void DrawPanelStaticLayers();
 void DrawTimMeter(float heading, int hours, int minutes, int seconds);
 void DrawAngMeter2(float roll, float pitch, float heading);
 void DrawSpeedMeter2(float forward, float side, float total);
+// Of its face, only the part that the attitude's moving layers may reach over (the rest lies in the
+// panel's background).
 void DrawAltiMeter(float altitude);
 void DrawCompass(float angle);
 void DrawTurnCockpit(float roll, float rate);

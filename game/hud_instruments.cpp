@@ -323,6 +323,57 @@ void BallDisk(float r, float roll, float pitch, float half) {
   glClearColor(0, 0, 0, 1);
 }
 
+void AttitudePlace() {
+  glTranslatef(0.5f * W(), 0.75f * H(), 0);
+  PanelScale();
+}
+
+void AltimeterPlace() {
+  glTranslatef(W() - W() / 6.0f, 0.75f * H(), 0);
+  PanelScale();
+}
+
+void AltimeterFace() { Square(gTexture[28], 0.13f * H()); }
+
+// The window box that the attitude instrument's layers drawn every frame can touch: the turning
+// ball, the bezel's square and the heading mark turning round the centre (as far out as its
+// texture shows anything when LayerQuad leaves the clear parts out, its whole square otherwise).
+void AttitudeReach(GLint box[4]) {
+  const float half = 0.21f * H();
+  float mark = half * std::sqrt(2.0f);
+  GLint src = 0, dst = 0;
+  glGetIntegerv(GL_BLEND_SRC, &src);
+  glGetIntegerv(GL_BLEND_DST, &dst);
+  glPushMatrix();
+  AttitudePlace();
+  // The mark's sides are shortest on the window along one of the two axes: the deepest level it
+  // can be read from at any heading is the deeper of those at 0 and 90 degrees, one more for the
+  // rounding of the window boxes.
+  int level = 1;
+  for (float turn : {0.0f, 90.0f}) {
+    glPushMatrix();
+    glRotatef(turn, 0, 0, 1);
+    level = std::max(level, DeepestLevel(gTexture[32], 1, 1, -half, half, half, -half) + 1);
+    glPopMatrix();
+  }
+  VisibleRect v;
+  if (glIsEnabled(GL_BLEND) && src == GL_SRC_ALPHA && dst == GL_ONE_MINUS_SRC_ALPHA && gTexture[32] &&
+      VisibleOf(gTexture[32], level, v)) {
+    mark = 0.0f;
+    if (!v.empty)
+      for (float s : {v.s0, v.s1})
+        for (float t : {v.t0, v.t1}) mark = std::max(mark, 2.0f * half * std::hypot(s - 0.5f, t - 0.5f));
+  }
+  const float reach = std::max(0.13f * H(), mark);
+  WindowBox(-reach, reach, -reach, reach, box);
+  glPopMatrix();
+}
+
+// Where the altimeter's face is drawn with the instrument, after the attitude layers that may
+// reach over it; the rest of it lies in the panel's background. Set where the background is
+// composed, in the state the instruments are then drawn in.
+GLint s_face_with_instrument[4] = {0, 0, 0, 0};
+
 }  // namespace
 
 void DrawSpeedMeter2(float forward, float side, float total) {
@@ -333,14 +384,45 @@ void DrawSpeedMeter2(float forward, float side, float total) {
   glPopMatrix();
 }
 
-void DrawAngMeter2(float roll, float pitch, float heading) {
+void DrawPanelStaticLayers() {
   glPushMatrix();
-  glTranslatef(0.5f * W(), 0.75f * H(), 0);
-  PanelScale();
+  AttitudePlace();
+  // The attitude instrument's backing: the dark disk and the level ball round the turning one.
   glColor4f(0, 0, 0, 0.25f);
   UntexturedDisk(0.12f * H());
   glColor4f(1, 1, 1, 1);
   BallDisk(0.12f * H(), 0.0f, 0.0f, 0.13f * H());
+  glPopMatrix();
+  // The altimeter's face, save where the attitude layers drawn before it every frame may reach
+  // (the speed meter's lie clear of it): the scissored parts below cover every other pixel once.
+  GLint reach[4], view[4];
+  AttitudeReach(reach);
+  std::memcpy(s_face_with_instrument, reach, sizeof reach);
+  glGetIntegerv(GL_VIEWPORT, view);
+  auto clamp = [](GLint v, GLint lo, GLint hi) { return std::min(std::max(v, lo), hi); };
+  const GLint vx0 = view[0], vx1 = view[0] + view[2], vy0 = view[1], vy1 = view[1] + view[3];
+  const GLint x0 = clamp(reach[0], vx0, vx1), x1 = clamp(reach[0] + reach[2], vx0, vx1);
+  const GLint y0 = clamp(reach[1], vy0, vy1), y1 = clamp(reach[1] + reach[3], vy0, vy1);
+  const GLint parts[4][4] = {{vx0, vy0, x0 - vx0, vy1 - vy0},
+                             {x1, vy0, vx1 - x1, vy1 - vy0},
+                             {x0, vy0, x1 - x0, y0 - vy0},
+                             {x0, y1, x1 - x0, vy1 - y1}};
+  for (const GLint* part : parts) {
+    if (part[2] <= 0 || part[3] <= 0) continue;
+    ScissorTo only(part);
+    glPushMatrix();
+    AltimeterPlace();
+    AltimeterFace();
+    glPopMatrix();
+  }
+}
+
+void DrawAngMeter2(float roll, float pitch, float heading) {
+  glPushMatrix();
+  AttitudePlace();
+  // The backing lies in the panel's background; its drawing left texturing on and the colour white.
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
   BallDisk(0.093f * H(), roll, pitch, 0.26f * H());
   Square(gTexture[69], 0.13f * H());
   glPushMatrix();
@@ -353,9 +435,11 @@ void DrawAngMeter2(float roll, float pitch, float heading) {
 
 void DrawAltiMeter(float altitude) {
   glPushMatrix();
-  glTranslatef(W() - W() / 6.0f, 0.75f * H(), 0);
-  PanelScale();
-  Square(gTexture[28], 0.13f * H());
+  AltimeterPlace();
+  {
+    ScissorTo only(s_face_with_instrument);  // the rest of the face lies in the background
+    AltimeterFace();
+  }
   glPushMatrix();
   glRotatef(AltimeterNeedle(altitude), 0, 0, 1);
   Needle(0.08f, 0.005f);
@@ -495,10 +579,10 @@ namespace {
 // What the panel's background depends on besides its picture: the targets' size, the clear colour
 // and the draw state the picture is laid over in.
 struct PanelBackgroundKey {
-  GLint picture, width, height, viewport[4], scissor_box[4];
-  GLint blend_src_rgb, blend_dst_rgb, blend_src_alpha, blend_dst_alpha, env_mode, program, unit;
-  GLboolean blend, alpha_test, texturing, scissor, mask[4];
-  GLfloat clear[4], colour[4], modelview[16], projection[16], texture_matrix[16];
+  GLint picture, ball, face, mark, disk, width, height, viewport[4], scissor_box[4];
+  GLint blend_src_rgb, blend_dst_rgb, blend_src_alpha, blend_dst_alpha, env_mode, program, unit, alpha_func;
+  GLboolean blend, alpha_test, texturing, scissor, depth_test, culling, mask[4];
+  GLfloat alpha_ref, clear[4], colour[4], modelview[16], projection[16], texture_matrix[16];
   bool operator==(const PanelBackgroundKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
@@ -506,6 +590,10 @@ PanelBackgroundKey CurrentPanelBackgroundKey() {
   PanelBackgroundKey k;
   std::memset(&k, 0, sizeof k);  // the padding too, as the keys compare bytewise
   k.picture = static_cast<GLint>(gTexture[80]);
+  k.ball = static_cast<GLint>(gTexture[70]);
+  k.face = static_cast<GLint>(gTexture[28]);
+  k.mark = static_cast<GLint>(gTexture[32]);
+  k.disk = g_model_defaultdisk.ready_state;
   k.width = scwidth;
   k.height = scheight;
   glGetIntegerv(GL_VIEWPORT, k.viewport);
@@ -517,6 +605,10 @@ PanelBackgroundKey CurrentPanelBackgroundKey() {
   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &k.env_mode);
   glGetIntegerv(GL_CURRENT_PROGRAM, &k.program);
   glGetIntegerv(GL_ACTIVE_TEXTURE, &k.unit);
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &k.alpha_func);
+  glGetFloatv(GL_ALPHA_TEST_REF, &k.alpha_ref);
+  k.depth_test = glIsEnabled(GL_DEPTH_TEST);
+  k.culling = glIsEnabled(GL_CULL_FACE);
   k.blend = glIsEnabled(GL_BLEND);
   k.alpha_test = glIsEnabled(GL_ALPHA_TEST);
   k.texturing = glIsEnabled(GL_TEXTURE_2D);
@@ -539,6 +631,7 @@ PanelBackgroundKey s_panel_background_key;
 void ComposePanelBackground() {
   glClear(GL_COLOR_BUFFER_BIT);
   DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, W(), H(), 0);
+  DrawPanelStaticLayers();
 }
 
 }  // namespace

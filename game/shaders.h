@@ -233,6 +233,8 @@ void useSBuilding(float roty);
 void useModel(float* modelview, float mirror, float shadow, float b4r, float refr);
 void useRope(float* modelview, float mirror, float shadow, float refr);
 void useHeli(float* modelview, float mirror, float envex, float shadow, float b4r, float refr);
+// The rain on the glass runs on by one step per useHeli; a part left out of a pass steps it too.
+void StepHeliRain();
 void useRotor(float* modelview);
 void useCockpit(float mirror, float yy, float third, float refr);
 void useMan(float mirror, float yy, float shadow, float refr);

@@ -268,8 +268,10 @@ void useHeli(float* modelview, float mirror, float envex, float shadow, float b4
   FarBounds(g_shader_heli_far_d);
   ShadowTexSize(fx_heli);
   U(g_shader_heli_raintimer, timerr);
-  timerr += 0.001f * g_rt;
+  StepHeliRain();
 }
+
+void StepHeliRain() { timerr += 0.001f * g_rt; }
 
 void useRotor(float* modelview) {
   if (!Bind(fx_rotor)) return;

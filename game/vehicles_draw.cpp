@@ -92,12 +92,55 @@ void DrawDisc(TAV_Ms3d_model& disc, dMatrix matrix) {
   glDepthMask(GL_TRUE);
 }
 
-void DrawMainRotor(dMatrix R, float a, float b, float c, float d) {
+// The height above which the helicopter, cockpit and pilot programs discard every fragment in the
+// refraction pass, and how far above it a part's bounds must lie to be left out (dents of a wreck
+// move vertices past the bounds of the loaded model a little).
+const float kRefractionCutY = 0.5f;
+const float kRefractionCutMargin = 2.0f;
+
+// Whether, in the refraction pass, every part drawn with the helicopter, cockpit and pilot programs
+// lies wholly above the cut height: those programs would discard all of it. The cockpit and the
+// pilot are cut by the fuselage's height; each rotor, airframe and hook-gear model by its bounding
+// sphere at its placement (every rotor model at both rotors). The blur discs draw with a program
+// that keeps every pixel, so they are never part of this. Models with linked sub-models, or a
+// program that could not be built (the stand-in discards nothing), keep the helicopter drawn.
+bool WhollyAboveCut(const dMatrix& M) {
+  for (unsigned int program : {fx_heli, fx_cockpit, fx_man})
+    if (!program || program == FallbackProgram()) return false;
+  const float floor = kRefractionCutY + kRefractionCutMargin;
+  if (!(M.posit.y > floor)) return false;
+  auto above = [floor](const TAV_Ms3d_model& model, const dMatrix& at) {
+    if (model.num_links > 0) return false;
+    const dVector c = at.TransformVector(dVector(model.center[0], model.center[1], model.center[2], 1.0f));
+    return c.y - model.radius > floor;
+  };
+  const TAV_Ms3d_model* rotors[4] = {&m_model[1], &m_model[2], &g_model_smooth_rotor, &g_model_smooth_back_rotor};
+  const dMatrix at[2] = {MainRotorMatrix(M), RearRotorMatrix(M)};
+  for (const dMatrix& R : at)
+    for (const TAV_Ms3d_model* model : rotors)
+      if (!above(*model, R)) return false;
+  for (const TAV_Ms3d_model* model : {&m_model[0], &g_model_rope_stuff})
+    if (!above(*model, M)) return false;
+  return true;
+}
+
+// Binds the helicopter program for one part placed at R; false when the part is left out (`cut`),
+// which steps what the binding steps all the same.
+bool HeliPart(dMatrix R, float a, float b, float c, float d, bool cut) {
+  if (cut) {
+    StepHeliRain();
+    return false;
+  }
   useHeli(&R.front.x, a, 1.0f, b, c, d);
+  return true;
+}
+
+void DrawMainRotor(dMatrix R, float a, float b, float c, float d, bool cut) {
+  const bool draw = HeliPart(R, a, b, c, d, cut);
   if (g_helicopter.up_rotor && FullSpeed()) {
-    g_model_smooth_rotor.Render();
+    if (draw) g_model_smooth_rotor.Render();
     DrawDisc(g_model_smooth_rotor_add, R);
-  } else {
+  } else if (draw) {
     m_model[1].Render();
   }
 }
@@ -152,25 +195,29 @@ void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
     return;
   }
 
-  if (v.add_max >= 1) DrawMainRotor(MainRotorMatrix(M), a, b, c, d);
+  // In the refraction pass a helicopter wholly above the cut height leaves only its blur discs.
+  const bool cut = d > 0.5f && WhollyAboveCut(M);
+  if (v.add_max >= 1) DrawMainRotor(MainRotorMatrix(M), a, b, c, d, cut);
 
   if (v.add_max >= 2) {
     dMatrix R = RearRotorMatrix(M);
-    useHeli(&R.front.x, a, 1.0f, b, c, d);
+    const bool draw = HeliPart(R, a, b, c, d, cut);
     bool body = g_helicopter.back_rotor != nullptr;
     if (!FullSpeed()) {
-      (body ? m_model[1] : m_model[2]).Render();
+      if (draw) (body ? m_model[1] : m_model[2]).Render();
     } else if (body) {
-      g_model_smooth_rotor.Render();
+      if (draw) g_model_smooth_rotor.Render();
       DrawDisc(g_model_smooth_rotor_add, R);
     } else {
-      g_model_smooth_back_rotor.Render();
+      if (draw) g_model_smooth_back_rotor.Render();
       DrawDisc(g_model_smooth_back_rotor_add, R);
     }
   }
 
   vehicle[0].posit[1] = M.posit.y;
-  if (c < 0.5f && v.add_max >= 3) {
+  if (c < 0.5f && v.add_max >= 3 && cut) {
+    BindTextureUnit(7, gTexture[74]);  // as the cockpit's draw leaves it
+  } else if (c < 0.5f && v.add_max >= 3) {
     // The cockpit and the seated pilot are drawn at the fuselage through the modelview.
     glPushMatrix();
     glMultMatrixf(&M.front.x);
@@ -193,17 +240,13 @@ void DrawVehicles2(float a, float b, float c, float d, bool rain_glass) {
   if (rain_glass) PP_RainGlass();
   BindTextureUnit(3, vehnormal);
   glActiveTexture(GL_TEXTURE0);
-  useHeli(&M.front.x, a, 1.0f, b, c, d);
-  m_model[0].Render();
-  if (LoadOnHook()) g_model_rope_stuff.Render();
+  if (HeliPart(M, a, b, c, d, cut)) {
+    m_model[0].Render();
+    if (LoadOnHook()) g_model_rope_stuff.Render();
+  }
   glUseProgram(0);
 
-  if (v.add_max >= 1 && g_helicopter.up_rotor && FullSpeed()) {
-    dMatrix R = MainRotorMatrix(M);
-    useHeli(&R.front.x, a, 1.0f, b, c, d);
-    g_model_smooth_rotor.Render();
-    DrawDisc(g_model_smooth_rotor_add, R);
-  }
+  if (v.add_max >= 1 && g_helicopter.up_rotor && FullSpeed()) DrawMainRotor(MainRotorMatrix(M), a, b, c, d, cut);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_CULL_FACE);
   glDisable(GL_ALPHA_TEST);

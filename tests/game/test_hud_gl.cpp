@@ -373,24 +373,31 @@ GLuint PanelPicture() {
 }  // namespace
 
 // The panel's background copied from the kept picture is, pixel for pixel, the clear with the
-// background blended over it; a new clear colour or blend state composes it anew.
+// background and the panel's static layers blended over it; a new clear colour, blend state or
+// alpha test composes it anew. The static layers show in it: the instruments leave them out.
 TEST_F(HudGl, KeptPanelBackgroundIsTheClearWithThePictureOverIt) {
-  const GLuint saved = gTexture[80];
+  TAV_Ms3d_Init(true);  // the disk drawn from buffer objects, as in the game
+  ASSERT_TRUE(g_model_defaultdisk.Load("models/disk.ms3d", false));  // the attitude backing's disk
+  const GLuint saved = gTexture[80], saved_ball = gTexture[70];
   gTexture[80] = PanelPicture();
+  gTexture[70] = PanelPicture();
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  auto composed = [&](float clear) {
+  auto composed = [&](float clear, bool layers) {
     glClearColor(clear, clear * 0.5f, 0, 1);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     DrawBQuad(static_cast<int>(gTexture[80]), 0, 1, 1, 0, 0, kSize, kSize, 0);
+    if (layers) DrawPanelStaticLayers();
+    glColor4f(1, 1, 1, 1);
     return Pixels(backgroundtexture);
   };
   auto kept = [&](float clear) {
     glClearColor(clear, clear * 0.5f, 0, 1);
     DrawPanelBackground(cockpittex);
+    glColor4f(1, 1, 1, 1);
     EXPECT_EQ(cockpittex, AttachedColour());
     return Pixels(cockpittex);
   };
@@ -398,25 +405,41 @@ TEST_F(HudGl, KeptPanelBackgroundIsTheClearWithThePictureOverIt) {
   const struct {
     float clear;
     bool blend;
-  } kSteps[] = {{0.0f, true}, {0.0f, true}, {1.0f, true}, {1.0f, true}, {0.0f, true}, {0.0f, false}, {0.0f, true}};
+    float alpha_ref;  // the alpha test's GL_GREATER reference, negative for no alpha test
+  } kSteps[] = {{0.0f, true, -1},  {0.0f, true, -1},  {1.0f, true, -1},  {1.0f, true, -1},  {0.0f, true, -1},
+                {0.0f, false, -1}, {0.0f, true, 0.1f}, {0.0f, true, 0.5f}, {0.0f, true, -1}};
   for (const auto& step : kSteps) {
-    SCOPED_TRACE(testing::Message() << "clear " << step.clear << " blend " << step.blend);
+    SCOPED_TRACE(testing::Message() << "clear " << step.clear << " blend " << step.blend << " alpha "
+                                    << step.alpha_ref);
     if (step.blend)
       glEnable(GL_BLEND);
     else
       glDisable(GL_BLEND);
-    const std::vector<unsigned char> expected = composed(step.clear);
+    if (step.alpha_ref >= 0) {
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GREATER, step.alpha_ref);
+    } else {
+      glDisable(GL_ALPHA_TEST);
+    }
+    const std::vector<unsigned char> expected = composed(step.clear, true);
     // Whatever the panel held before is replaced.
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, cockpittex, 0);
     glClearColor(0.3f, 0.6f, 0.9f, 0.2f);
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_TRUE(kept(step.clear) == expected);
   }
-  EXPECT_TRUE(composed(0.0f) != composed(1.0f));  // the clear shows through the picture
+  glDisable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_ALWAYS, 0);
+  EXPECT_TRUE(composed(0.0f, true) != composed(1.0f, true));  // the clear shows through the picture
+  EXPECT_TRUE(composed(0.0f, true) != composed(0.0f, false));  // the static layers are in it
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textureframe, 0);
   FreePanelBackground();
   glDeleteTextures(1, &gTexture[80]);
+  glDeleteTextures(1, &gTexture[70]);
   gTexture[80] = saved;
+  gTexture[70] = saved_ball;
+  g_model_defaultdisk.Unload(0);
+  TAV_Ms3d_Init(false);
   glClearColor(0, 0, 0, 1);
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }

@@ -1,6 +1,7 @@
 // Drawing of the flown helicopter on a real OpenGL context: the three passes for every add-on
 // count, rotor speed and rotor kind leave no GL error and hand back the state the frame expects,
-// and the spotlight is set up as a fixed-function light.
+// the refraction pass leaves out only a helicopter wholly above the cut height, and the spotlight
+// is set up as a fixed-function light.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "physic_controls.h"
 #include "physic_update.h"
 #include "physic_world.h"
+#include "shaders.h"
 #include "startup.h"
 #include "image_kit.h"
 #include "loading.h"
@@ -157,6 +159,70 @@ TEST_F(VehicleDrawTest, PassOutsideTheScissorBoxLeavesTheFrameState) {
     }
   }
   glDisable(GL_SCISSOR_TEST);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+// The refraction pass keeps what lies below the cut height. A helicopter reaching below it (by
+// its fuselage's height, or by an airframe hanging down from a high fuselage) leaves depth where
+// its lower part is drawn; one wholly above leaves none. Either way the rain on the glass steps
+// once per part, as when every part is drawn.
+TEST_F(VehicleDrawTest, RefractionPassLeavesOutOnlyAHelicopterWhollyAboveTheCut) {
+  LoadShaders();
+  ASSERT_NE(fx_heli, 0u);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-12, 12, -12, 12, -100, 100);  // seen from the side: world y up the window
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  const float saved_rt = g_rt;
+  g_rt = 1.0f;
+  // The blur discs draw in every pass: without them the depth shows the helicopter's parts alone.
+  g_model_smooth_rotor_add.Unload(0);
+  g_model_smooth_back_rotor_add.Unload(0);
+  const struct {
+    float bottom, y;  // the airframe's lowest point below its origin, the fuselage's height
+    bool drawn;
+  } kCases[] = {{-0.5f, 0.7f, true}, {-6.0f, 6.0f, true}, {-0.5f, 6.0f, false}};
+  for (const auto& k : kCases) {
+    const float lo[3] = {-1, k.bottom, -2}, hi[3] = {1, 0.5f, 2};
+    ASSERT_TRUE(tavtest::LoadModel(m_model[0], tavtest::BoxModel(lo, hi), "d_airframe.ms3d"));
+    for (float rate : {0.0f, 20.0f}) {
+      vehicle[0] = t_vehicle();
+      vehicle[0].add_max = 4;
+      vehicle[0].up_rotor_y = 1;
+      vehicle[0].back_rotor_z = 4;
+      HelicopterCreate(&m_model[0], 0, k.y, 0, 0, 1000);
+      ASSERT_NE(g_helicopter.body, nullptr);
+      g_heli_add_rot_accelerate = rate;
+      const std::string what = "height " + std::to_string(k.y) + " rate " + std::to_string((int)rate);
+      glClearDepth(1.0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      const float before = timerr;
+      DrawVehicles2(1.0f, 0, 0, 1.0f, false);
+      // Main rotor, back rotor and airframe; at full speed the main rotor once more.
+      const int binds = 3 + (rate >= 20.0f && g_helicopter.up_rotor ? 1 : 0);
+      EXPECT_NEAR(timerr - before, 0.001f * binds, 1e-5f) << what;
+      ExpectFrameState(what.c_str());
+      std::vector<float> depth(tavtest::kGlWindowWidth * tavtest::kGlWindowHeight);
+      glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_DEPTH_COMPONENT, GL_FLOAT,
+                   depth.data());
+      int written = 0;
+      for (float d : depth) written += d < 1.0f;
+      EXPECT_EQ(written > 0, k.drawn) << what << ": " << written << " pixels";
+      HelicopterDelete();
+    }
+  }
+  g_rt = saved_rt;
+  glDisable(GL_DEPTH_TEST);
+  RemoveShaders();
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
