@@ -39,7 +39,7 @@ extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays, fx_torbs_bloom;
 // The building silhouette program without the cut (models whose colour map is never cut); the sky
 // by day (clear and overcast pictures only) and deep in the night (the night picture only); the
 // buildings without rain (no wet walls).
-extern unsigned int fx_bbuilding_solid, fx_sky_day, fx_sky_night, fx_building_dry;
+extern unsigned int fx_bbuilding_solid, fx_sky_day, fx_sky_night, fx_building_dry, fx_terrain_nospot;
 
 // ---- cached uniform locations: X(program prefix, name suffix, uniform) ------------------------
 #define TAV_SHADER_LOCATIONS(X)                                                                  \
@@ -224,6 +224,8 @@ void useBuilding(float* modelview, float shadow, bool alphazero);
 // The program useBuilding binds: without rain, the one that leaves out the wet walls' reads; and
 // where a uniform of the cached building locations lies in it.
 unsigned int BuildingProgram();
+// The ground's program: without the searchlight on, the variant that leaves out its cone.
+unsigned int TerrainProgram();
 int BuildingUniform(unsigned int program, int cached, const char* name);
 void useTerrain(float shadow);
 void useTerrainLow(float level);

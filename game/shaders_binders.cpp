@@ -149,23 +149,32 @@ void useBuilding(float* modelview, float shadow, bool alphazero) {
                 at(g_shader_Building_cascadeoffset, "cascadeoffset"));
 }
 
+unsigned int TerrainProgram() {
+  const bool unlit = !(LightPower(3000.0f) > 0.0f) && fx_terrain_nospot && fx_terrain_nospot != FallbackProgram();
+  return unlit ? fx_terrain_nospot : fx_terrain;
+}
+
 void useTerrain(float shadow) {
-  if (!Bind(fx_terrain)) return;
-  ShadowSize(g_shader_terrain_shadowsize);
-  U(g_shader_terrain_shadowbias, shadowbias);
-  U(g_shader_terrain_sunpower, P4());
-  FogPair(g_shader_terrain_fogcolors, g_shader_terrain_fogscale);
-  ULpos(g_shader_terrain_lpos);
-  U(g_shader_terrain_modyf, Modyf());
-  U(g_shader_terrain_texturescale, terrain_tex_scale);
-  U(g_shader_terrain_ShadowPower, (g_pcf_shadow && shadow >= 0.01f) ? shadowalpha : 0.0f);
-  U(g_shader_terrain_shadowdistfade, g_shadow_fade_range);
-  FarBounds(g_shader_terrain_far_d);
-  ShadowTexSize(fx_terrain);
-  WindXY(g_shader_terrain_windxy);
-  U(g_shader_terrain_shadowscale, cloudsshadowscale);
-  U(g_shader_terrain_LightPower, LightPower(3000.0f));
-  CascadePlaces(g_shader_terrain_cascadescale, g_shader_terrain_cascadeoffset);
+  const unsigned int program = TerrainProgram();
+  if (!Bind(program)) return;
+  auto at = [program](int cached, const char* name) {
+    return program == fx_terrain ? cached : glGetUniformLocation(program, name);
+  };
+  ShadowSize(at(g_shader_terrain_shadowsize, "shadowsize"));
+  U(at(g_shader_terrain_shadowbias, "shadowbias"), shadowbias);
+  U(at(g_shader_terrain_sunpower, "sunpower"), P4());
+  FogPair(at(g_shader_terrain_fogcolors, "fogcolors"), at(g_shader_terrain_fogscale, "fogscale"));
+  ULpos(at(g_shader_terrain_lpos, "lpos"));
+  U(at(g_shader_terrain_modyf, "modyf"), Modyf());
+  U(at(g_shader_terrain_texturescale, "texturescale"), terrain_tex_scale);
+  U(at(g_shader_terrain_ShadowPower, "ShadowPower"), (g_pcf_shadow && shadow >= 0.01f) ? shadowalpha : 0.0f);
+  U(at(g_shader_terrain_shadowdistfade, "shadowdistfade"), g_shadow_fade_range);
+  FarBounds(at(g_shader_terrain_far_d, "far_d"));
+  ShadowTexSize(program);
+  WindXY(at(g_shader_terrain_windxy, "windxy"));
+  U(at(g_shader_terrain_shadowscale, "shadowscale"), cloudsshadowscale);
+  U(at(g_shader_terrain_LightPower, "LightPower"), LightPower(3000.0f));
+  CascadePlaces(at(g_shader_terrain_cascadescale, "cascadescale"), at(g_shader_terrain_cascadeoffset, "cascadeoffset"));
   if (g_pause) return;
   // The cloud shadows drift with the wind; the terrain is drawn once a frame.
   const float angle = (180.0f - wind.angle) * 0.017453292f;

@@ -2,7 +2,9 @@
 // hundred units (so the land far off is not one flat colour), dirt on gentle slopes, rock on steep
 // ones, sand near the sea, roads; near the camera the detail, dirt and rock
 // normal maps roughen the light. Sun and sky light, cloud shadows, cascaded sun shadows, the
-// searchlight and fog. A software renderer runs both sides of a branch, so every layer is read
+// searchlight and fog (built also with NO_SEARCHLIGHT for the frames without it: the renderer
+// would work out the light's cone for every fragment, lit or not). A software renderer runs both
+// sides of a branch, so every layer is read
 // once in straight code (and never at the vertices: its vertex stage runs on one thread). Maps read
 // at the same place share a texture, one read for two: the map's normal map holds the road map in
 // its alpha, and the dirt normal map's blue and alpha hold the rock normal map's red and green.
@@ -97,11 +99,13 @@ void main() {
   float sun = max(dot(n, l), 0.0) * sunpower * 0.5 * cloud * CascadeShadow(dist) * LightAtten;
   vec3 sky = vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) * (0.6 + 0.4 * n.y);
   vec3 spot = vec3(0.0);
+#ifndef NO_SEARCHLIGHT
   if (LightPower > 0.0) {
     vec3 d = gl_LightSource[1].position.xyz - eyepos.xyz;
     float k = dot(normalize(-d), normalize(gl_LightSource[1].spotDirection));
     spot = vec3(LightPower * smoothstep(0.9, 0.97, k) / (1.0 + dot(d, d)));
   }
+#endif
   vec3 c = base * (sky + vec3(sun) * vec3(1.0, 0.96, 0.9) * modyf + min(spot, vec3(2.0)));
   float fog = 1.0 - exp(-dist * fogscale * 0.0004);
   gl_FragColor = vec4(mix(c, vec3(fogcolors) * vec3(0.95, 1.0, 1.1) * (0.15 + 0.85 * modyf), fog), 1.0);

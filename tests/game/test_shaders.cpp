@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <set>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -123,9 +124,10 @@ TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
   const std::string log = tavtest::ReadText(LogPath());
   // 43 programs with two files, 31 with one, the fallback's two, the merged-pass builds of
   // final (two files), gaa, bokeh and torbs (one each), the uncut building silhouette (two) and
-  // the day and night skies (one each) and the buildings without rain (two).
-  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1 + 2);
-  EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 1);
+  // the day and night skies (one each), the buildings without rain and the ground without the
+  // searchlight (two each).
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1 + 2 + 2);
+  EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 2);
   EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
 }
 
@@ -180,8 +182,9 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   LoadShaders();
   const int loaded = LivePrograms();
   // The table, the view program, the fallback, the four merged-pass builds, the uncut
-  // building silhouette, the day and night skies and the buildings without rain.
-  EXPECT_EQ(loaded - before, 74 + 1 + 8);
+  // building silhouette, the day and night skies, the buildings without rain and the ground
+  // without the searchlight.
+  EXPECT_EQ(loaded - before, 74 + 1 + 9);
   ASSERT_NE(gt_normal, 0u);
   ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
   const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;
@@ -374,6 +377,11 @@ std::vector<TableRow> LoaderTable() {
         {"DirtNMap", 7}, {"DetailMap", 9}, {"GroundMap", 10}, {"cShadowMap", 11},
         {"SDetailMap", 12}, {"NDetailMap", 13}, {"shadowmaps", 20}},
        {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
+      {&fx_terrain_nospot, "terrain without the searchlight",
+       {{"NormalMap", 0}, {"ColorMap", 1}, {"SandMap", 2}, {"RockMap", 3}, {"DirtMap", 5},
+        {"DirtNMap", 7}, {"DetailMap", 9}, {"GroundMap", 10}, {"cShadowMap", 11},
+        {"SDetailMap", 12}, {"NDetailMap", 13}, {"shadowmaps", 20}},
+       {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
       {&fx_sky, "sky", {{"texture0", 0}, {"texture1", 1}, {"texture2", 2}, {"texture3", 3}}, {}},
       {&fx_sky_day, "sky by day", {{"texture0", 0}, {"texture1", 1}}, {}},
       {&fx_sky_night, "sky deep in the night", {{"texture3", 3}}, {}},
@@ -422,7 +430,8 @@ TEST_F(ShaderTest, EveryProgramReadsWhatItsTableGivesIt) {
 // clip-space position instead, it kept only the first units) and drops what lies behind.
 TEST_F(ShaderTest, ClippedProgramsKeepWhatLiesAheadOfTheEye) {
   LoadShaders();
-  const Named clipped[] = {{"terrain", &fx_terrain},   {"terrainlow", &fx_terrainlow},
+  const Named clipped[] = {{"terrain", &fx_terrain},   {"terrain without the searchlight", &fx_terrain_nospot},
+                           {"terrainlow", &fx_terrainlow},
                            {"water", &fx_water},       {"treemodel", &fx_treemodel},
                            {"treebarkmodel", &fx_treebarkmodel},
                            {"blackter", &fx_blackter}, {"sbuilding", &fx_sbuilding}};
@@ -708,13 +717,20 @@ std::vector<BinderCase> Cases() {
         {"windxy", wxy}, {"shadowscale", {1}}, {"alphazero", {1}}, {"LightAtten", {1}},
         {"LightPower", {0}}, {"cascadescale", {}}, {"cascadeoffset", {}}},
        {"specmin"}},
-      {"terrain", [] { useTerrain(1.0f); }, &fx_terrain,
+      // Without the searchlight the ground draws with the variant that leaves out its cone.
+      {"terrain", [] { useTerrain(1.0f); }, &fx_terrain_nospot,
        {{"shadowsize", {350}}, {"shadowbias", {0.000194f}}, {"sunpower", {p4}}, {"fogcolors", fog},
         {"fogscale", scale}, {"lpos", kLpos}, {"modyf", modyf}, {"texturescale", {1}},
         {"ShadowPower", {0.7f}}, {"shadowdistfade", {50}}, {"far_d", kFarD}, {"shadowtexsize", texel},
-        {"windxy", wxy}, {"shadowscale", {1}}, {"LightPower", {0}}, {"cascadescale", {}},
-        {"cascadeoffset", {}}},
+        {"windxy", wxy}, {"shadowscale", {1}}, {"cascadescale", {}}, {"cascadeoffset", {}}},
        {"texscale", "detailsize", "LightAtten"}},
+      {"terrain under the searchlight",
+       [] { player.spotlight_on = true; useTerrain(1.0f); player.spotlight_on = false; }, &fx_terrain,
+       {{"shadowsize", {350}}, {"shadowbias", {0.000194f}}, {"sunpower", {p4}}, {"fogcolors", fog},
+        {"fogscale", scale}, {"lpos", kLpos}, {"modyf", modyf}, {"texturescale", {1}},
+        {"ShadowPower", {0.7f}}, {"shadowdistfade", {50}}, {"far_d", kFarD}, {"shadowtexsize", texel},
+        {"windxy", wxy}, {"shadowscale", {1}}, {"cascadescale", {}}, {"cascadeoffset", {}}},
+       {"texscale", "detailsize", "LightAtten", "LightPower"}},
       {"terrainlow", [] { useTerrainLow(2.0f); }, &fx_terrainlow,
        {{"sunpower", {p3}}, {"fogcolors", fog}, {"fogscale", scale}, {"lpos", kLpos}, {"poziom", {2}},
         {"modyf", modyf}, {"texturescale", {1}}, {"landcut", {0.9f}}},
@@ -906,25 +922,32 @@ TEST_F(ShaderTest, BindersUploadExactlyTheirUniforms) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A small square texture of varied texels (byte i is base + step * i % range), bound on each of
+// the units; unit 0 is left active.
+GLuint VariedTextureOnUnits(int size, GLint filter, int base, int step, int range, std::initializer_list<int> units) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  std::vector<unsigned char> px(static_cast<size_t>(size) * size * 4);
+  for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<unsigned char>(base + step * i % range);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  for (int unit : units) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, tex);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  return tex;
+}
+
 // Without rain the wet walls add nothing, so the building variant that leaves them out draws what
 // the full program draws with no rain.
 TEST_F(ShaderTest, DryBuildingsDrawWhatTheFullProgramDraws) {
   LoadShaders();
   SceneValues();
   ASSERT_NE(fx_building_dry, fx_building);
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  std::vector<unsigned char> px(4 * 4 * 4);
-  for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<unsigned char>(60 + 11 * i % 190);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  for (int unit : {0, 1, 2, 3, 5, 7, 8}) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, tex);
-  }
-  glActiveTexture(GL_TEXTURE0);
+  const GLuint tex = VariedTextureOnUnits(4, GL_NEAREST, 60, 11, 190, {0, 1, 2, 3, 5, 7, 8});
   glViewport(0, 0, 8, 8);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -969,6 +992,64 @@ TEST_F(ShaderTest, DryBuildingsDrawWhatTheFullProgramDraws) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Without the searchlight its cone adds nothing, so the ground variant that leaves it out draws
+// what the full program draws with the light's power at 0.
+TEST_F(ShaderTest, GroundWithoutSearchlightDrawsWhatTheFullProgramDraws) {
+  LoadShaders();
+  SceneValues();
+  ASSERT_NE(fx_terrain_nospot, fx_terrain);
+  const bool paused = g_pause;
+  g_pause = true;  // the cloud shadows stay where they are between the two draws
+  const GLuint tex = VariedTextureOnUnits(8, GL_LINEAR, 30, 37, 211, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+  const int size = 16;
+  glViewport(0, 0, size, size);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1, 1, -1, 1, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  // Looking straight down on a patch of ground 2000 units across (world x, z to the screen).
+  glRotatef(-90.0f, 1, 0, 0);
+  glScalef(0.001f, 0.001f, 0.001f);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  auto draw = [size](std::vector<unsigned char>& out) {
+    glBegin(GL_QUADS);
+    glNormal3f(0.5f, 0.7f, 0.2f), glVertex3f(-1000, 5, -1000);
+    glNormal3f(0.0f, 1.0f, 0.0f), glVertex3f(1000, 12, -1000);
+    glNormal3f(-0.4f, 0.9f, 0.1f), glVertex3f(1000, 2, 1000);
+    glNormal3f(0.2f, 0.95f, -0.3f), glVertex3f(-1000, 30, 1000);
+    glEnd();
+    out.assign(static_cast<size_t>(size) * size * 4, 0);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  };
+  std::vector<unsigned char> variant, full;
+  player.spotlight_on = false;
+  useTerrain(1.0f);
+  GLint bound = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), fx_terrain_nospot);
+  draw(variant);
+  player.spotlight_on = true;
+  useTerrain(1.0f);
+  player.spotlight_on = false;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+  ASSERT_EQ(static_cast<GLuint>(bound), fx_terrain);
+  glUniform1f(glGetUniformLocation(fx_terrain, "LightPower"), 0.0f);
+  draw(full);
+  std::set<int> shades;
+  for (size_t i = 0; i < full.size(); i++) {
+    EXPECT_NEAR(variant[i], full[i], 1) << "byte " << i;
+    if (i % 4 == 1) shades.insert(full[i]);
+  }
+  EXPECT_GT(shades.size(), 4u) << "the ground is drawn with its maps";
+  glUseProgram(0);
+  glDeleteTextures(1, &tex);
+  g_pause = paused;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShaderTest, SharedValueEdgeCases) {
   LoadShaders();
   SceneValues();
@@ -981,7 +1062,7 @@ TEST_F(ShaderTest, SharedValueEdgeCases) {
   EXPECT_EQ(value(fx_grass, "ShadowPower"), 0.0f);
   g_pcf_shadow = true;
   useTerrain(0.005f);
-  EXPECT_EQ(value(fx_terrain, "ShadowPower"), 0.0f);
+  EXPECT_EQ(value(TerrainProgram(), "ShadowPower"), 0.0f);
   useBuilding(g_placement, 0.005f, false);
   EXPECT_FLOAT_EQ(value(fx_building, "ShadowPower"), 0.7f);
   // A sun projected far off the screen still gives its true direction (no int overflow).
