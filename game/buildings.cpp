@@ -439,8 +439,8 @@ void DrawBuildings(float shadowPower) {
   dMatrix local = GetIdentityMatrix();
   useBuilding(&local.front.x, shadowPower, false);
   const GLuint program = BuildingProgram();
-  const int placement = BuildingUniform(program, g_shader_Building_modelview, "modelview");
-  const int alpha_zero = BuildingUniform(program, g_shader_Building_alphazero, "alphazero");
+  const int placement = VariantUniform(program, fx_building, g_shader_Building_modelview, "modelview");
+  const int alpha_zero = VariantUniform(program, fx_building, g_shader_Building_alphazero, "alphazero");
   for (int i = 0; i < MAXBUILDINGS && i < MAX_BUILDINGS; i++) {
     Visible v;
     if (!VisibleBuilding(i, 75.0f, false, v)) continue;

@@ -221,12 +221,13 @@ void CountRainGlass();
 
 // ---- binders ----------------------------------------------------------------------------------
 void useBuilding(float* modelview, float shadow, bool alphazero);
-// The program useBuilding binds: without rain, the one that leaves out the wet walls' reads; and
-// where a uniform of the cached building locations lies in it.
+// The program useBuilding binds: without rain, the one that leaves out the wet walls' reads.
 unsigned int BuildingProgram();
 // The ground's program: without the searchlight on, the variant that leaves out its cone.
 unsigned int TerrainProgram();
-int BuildingUniform(unsigned int program, int cached, const char* name);
+// Where a uniform lies in `program`, a variant of `base` or base itself: the location cached for
+// base when it is base, else looked up by name.
+int VariantUniform(unsigned int program, unsigned int base, int cached, const char* name);
 void useTerrain(float shadow);
 void useTerrainLow(float level);
 void useWater(float* light, float alpha);

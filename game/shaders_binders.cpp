@@ -117,14 +117,14 @@ unsigned int BuildingProgram() {
   return dry ? fx_building_dry : fx_building;
 }
 
-int BuildingUniform(unsigned int program, int cached, const char* name) {
-  return program == fx_building ? cached : glGetUniformLocation(program, name);
+int VariantUniform(unsigned int program, unsigned int base, int cached, const char* name) {
+  return program == base ? cached : glGetUniformLocation(program, name);
 }
 
 void useBuilding(float* modelview, float shadow, bool alphazero) {
   const unsigned int program = BuildingProgram();
   if (!Bind(program)) return;
-  auto at = [program](int cached, const char* name) { return BuildingUniform(program, cached, name); };
+  auto at = [program](int cached, const char* name) { return VariantUniform(program, fx_building, cached, name); };
   UMatrix(at(g_shader_Building_modelview, "modelview"), modelview);
   ULpos(at(g_shader_Building_lpos, "lpos"));
   U(at(g_shader_Building_sunpower, "sunpower"), P1());
@@ -157,9 +157,7 @@ unsigned int TerrainProgram() {
 void useTerrain(float shadow) {
   const unsigned int program = TerrainProgram();
   if (!Bind(program)) return;
-  auto at = [program](int cached, const char* name) {
-    return program == fx_terrain ? cached : glGetUniformLocation(program, name);
-  };
+  auto at = [program](int cached, const char* name) { return VariantUniform(program, fx_terrain, cached, name); };
   ShadowSize(at(g_shader_terrain_shadowsize, "shadowsize"));
   U(at(g_shader_terrain_shadowbias, "shadowbias"), shadowbias);
   U(at(g_shader_terrain_sunpower, "sunpower"), P4());
@@ -455,8 +453,8 @@ void useSky(float sbc, float con) {
   else if (con >= 0.86f) program = fx_sky_night;
   if (!program || program == FallbackProgram()) program = fx_sky;
   if (!Bind(program)) return;
-  U(glGetUniformLocation(program, "sbc"), sbc);
-  U(glGetUniformLocation(program, "con"), con);
+  U(VariantUniform(program, fx_sky, g_shader_sky_sbc, "sbc"), sbc);
+  U(VariantUniform(program, fx_sky, g_shader_sky_con, "con"), con);
 }
 
 void useRays(float sampleDist, float sampleStrength, float ralpha, int x, int y) {
