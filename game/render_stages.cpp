@@ -639,6 +639,9 @@ void StageTerrain() {
   // building. The buildings read the cascades' matrices of this view: the update comes first.
   if (g_pcf_shadow) TAV_CascadedShadowUpdateFarBound();
   DrawBuildings(g_shadow_power);
+  // A software renderer starts shading a batch of draws only once it is flushed: its threads now
+  // shade the buildings while this one prepares the ground.
+  glFlush();
 
   HelicopterGlSpotLightEnable(1);
   glPolygonOffset(-2, -2);
@@ -677,6 +680,9 @@ void StageTerrain() {
   } else {
     MainDownWash(true);
   }
+
+  // The sea's shading starts while the sky, the trees and the rest are prepared.
+  glFlush();
 
   // The sky and the moon come after the opaque water and ground, which replace whatever lies under
   // them: drawn first, the sky was shaded over the whole screen and then mostly covered.

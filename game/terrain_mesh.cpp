@@ -480,7 +480,22 @@ void DrawTerrain(bool under_opaque_sea) {
       }
     }
     for (GLsizei c : counts) terrain_drawn_vertices += c;
-    DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &firsts, &counts, true);
+    // The nearest third goes in a batch of its own, flushed so that a software renderer's threads
+    // shade it while this thread prepares the rest: the same draws in the same order.
+    const size_t near = firsts.size() / 3;
+    if (near > 0) {
+      static std::vector<GLint> rest_firsts;
+      static std::vector<GLsizei> rest_counts;
+      rest_firsts.assign(firsts.begin() + static_cast<std::ptrdiff_t>(near), firsts.end());
+      rest_counts.assign(counts.begin() + static_cast<std::ptrdiff_t>(near), counts.end());
+      firsts.resize(near);
+      counts.resize(near);
+      DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &firsts, &counts, true);
+      glFlush();
+      DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &rest_firsts, &rest_counts, true);
+    } else {
+      DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &firsts, &counts, true);
+    }
   }
   if (alpha_test) glEnable(GL_ALPHA_TEST);
   glUseProgram(0);
