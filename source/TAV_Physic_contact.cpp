@@ -27,8 +27,8 @@ void Combine(btManifoldPoint& cp, const btCollisionObject* a, const btCollisionO
 struct Touch {
   bool second;  // the body is the manifold's second object
   float impulse;
-  btVector3 point;   // on the second body, world
-  btVector3 normal;  // on the second body, pointing towards the first
+  btVector3 point{0.0f, 0.0f, 0.0f};   // on the second body, world
+  btVector3 normal{0.0f, 0.0f, 0.0f};  // on the second body, pointing towards the first
 };
 
 // Calls f(manifold, index-in-manifold touch) for every contact point of manifolds holding body.
