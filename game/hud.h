@@ -137,9 +137,11 @@ t_hud_values HudValues(const t_instrument_readout& r, bool plane, float torque_i
 
 void DrawCockpitCircles(bool toTexture, int hours, int minutes, int seconds);
 // Lays the panel's background into `panel`, the colour target of the bound framebuffer, and clears
-// the depth: as a clear to the clear colour with the background picture and the panel's static
-// layers drawn over it in the state in force. The composed picture is kept and copied on later
-// calls while that state stays the same. FreePanelBackground frees the kept picture.
+// the depth when the depth test is on: as a clear to the clear colour with the background picture
+// and the panel's static layers drawn over it in the state in force. The composed picture is kept
+// and copied on later calls while that state stays the same; the copy leaves the panel's smaller
+// levels to the caller (glGenerateMipmapEXT once the panel is drawn). FreePanelBackground frees
+// the kept picture.
 void DrawPanelBackground(unsigned int panel);
 void FreePanelBackground();
 // The panel layers that never move and that no moving layer lies under (the attitude instrument's

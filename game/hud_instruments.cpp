@@ -672,10 +672,16 @@ void DrawPanelBackground(unsigned int panel) {
     s_panel_background_valid = true;
   }
   glBindTexture(GL_TEXTURE_2D, panel);
+  // The panel's smaller levels are built once its instruments are drawn over this copy
+  // (DrawCockpitCircles): building them from the bare background as well cost another pass.
+  if (glGenerateMipmapEXT) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
   glBindTexture(GL_TEXTURE_2D, gTexture[80]);
   Target(panel);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // The depth buffer is the scene's, with its stencil: without the depth test the panel neither
+  // reads nor writes it, and the next scene clears it before anything reads it, so a clear would
+  // only cost a masked pass over the whole screen.
+  if (glIsEnabled(GL_DEPTH_TEST)) glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void DrawCockpitCircles(bool toTexture, int, int, int) {

@@ -291,6 +291,64 @@ TEST_F(HudGl, PanelLeavesTheFramesDepthAttached) {
   hudposition = 0;
 }
 
+// The panel clears the frame's depth only when the depth test would read it; without the test the
+// depth stays as the scene left it (the next scene clears it). Its smaller levels are the
+// reduction of the finished panel.
+TEST_F(HudGl, PanelClearsTheDepthOnlyUnderTheDepthTestAndBuildsItsLevels) {
+  tavtest::PhysicWorld world;
+  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
+  ASSERT_TRUE(body && body->body);
+  TAV_PhysicRigid* saved = g_helicopter.body;
+  g_helicopter.body = body.get();
+  g_heli_dlc.active = false;
+  hudposition = 2;
+  // The panel texture as the game makes it: levels kept up by the driver on every upload.
+  glBindTexture(GL_TEXTURE_2D, cockpittex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               std::vector<unsigned char>(kSize * kSize * 4, 0).data());
+  // With the test on the depth is cleared (and the panel's layers may write theirs, at 0.5).
+  const struct {
+    bool depth_test, kept;
+  } kCases[] = {{false, true}, {true, false}, {false, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.depth_test ? "depth test on" : "depth test off");
+    glClearDepth(0.25);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    if (c.depth_test) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    DrawCockpitCircles(true, 0, 0, 0);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    float depth = -1.0f;
+    glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    if (c.kept)
+      EXPECT_NEAR(0.25f, depth, 1e-3f);
+    else
+      EXPECT_GT(depth, 0.45f);
+
+    std::vector<unsigned char> level0(kSize * kSize * 4), level1(kSize * kSize);
+    glBindTexture(GL_TEXTURE_2D, cockpittex);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, level0.data());
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1.data());
+    EXPECT_GT(Brightness(cockpittex), 0);
+    int worst = 0;
+    for (int y = 0; y < kSize / 2; y++)
+      for (int x = 0; x < kSize / 2; x++)
+        for (int ch = 0; ch < 4; ch++) {
+          int sum = 0;
+          for (int k = 0; k < 4; k++)
+            sum += level0[((2 * y + k / 2) * kSize + 2 * x + k % 2) * 4 + ch];
+          worst = std::max(worst, std::abs(sum / 4 - level1[(y * kSize / 2 + x) * 4 + ch]));
+        }
+    EXPECT_LE(worst, 1);
+  }
+  g_helicopter.body = saved;
+  hudposition = 0;
+}
+
 // On foot the heading and clock meter shows too, though the scene left face culling, its depth
 // test, alpha test and a transparent colour set and no minimap was drawn before it.
 TEST_F(HudGl, ClockMeterShowsOnFootWhateverStateTheSceneLeft) {
