@@ -99,6 +99,31 @@ class HudGl : public tavtest::GlTest {
   GLuint fbo = 0, depth = 0;
 };
 
+// A helicopter body moving at `velocity` for the panel's readouts, the player's helicopter for as
+// long as it lives; the HUD goes back to its default place with it.
+class PanelHelicopter {
+ public:
+  explicit PanelHelicopter(const btVector3& velocity = btVector3(0, 0, 0))
+      : body_(tavtest::MakeBox(world_, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100))),
+        saved_(g_helicopter.body) {
+    if (Ready()) body_->body->setLinearVelocity(velocity);
+    g_helicopter.body = body_.get();
+    g_heli_dlc.active = false;
+  }
+  ~PanelHelicopter() {
+    g_helicopter.body = saved_;
+    hudposition = 0;
+  }
+  PanelHelicopter(const PanelHelicopter&) = delete;
+  PanelHelicopter& operator=(const PanelHelicopter&) = delete;
+  bool Ready() const { return body_ && body_->body; }
+
+ private:
+  tavtest::PhysicWorld world_;
+  std::unique_ptr<TAV_PhysicRigid> body_;
+  TAV_PhysicRigid* saved_;
+};
+
 TEST_F(HudGl, EveryFaceDrawsCleanly) {
   DrawAngMeter2(10, -5, 30);
   DrawSpeedMeter2(0.01f, -0.002f, 0.012f);
@@ -118,13 +143,8 @@ TEST_F(HudGl, EveryFaceDrawsCleanly) {
 }
 
 TEST_F(HudGl, PanelGoesToItsTextureAndHiddenHudDrawsNothing) {
-  tavtest::PhysicWorld world;
-  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
-  ASSERT_TRUE(body && body->body);
-  body->body->setLinearVelocity(btVector3(0, 0, 20));
-  TAV_PhysicRigid* saved = g_helicopter.body;
-  g_helicopter.body = body.get();
-  g_heli_dlc.active = false;
+  PanelHelicopter heli(btVector3(0, 0, 20));
+  ASSERT_TRUE(heli.Ready());
 
   hudposition = 2;
   remrotspeed = 77.0f;
@@ -144,21 +164,13 @@ TEST_F(HudGl, PanelGoesToItsTextureAndHiddenHudDrawsNothing) {
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
   EXPECT_EQ(0, Brightness(cockpittex));
   EXPECT_GT(Brightness(textureframe), 0);
-
-  g_helicopter.body = saved;
-  hudposition = 0;
 }
 
 // The HUD's attitude masks clear their mask and ball textures only around the instrument: the
 // frame's picture does not depend on what the two held elsewhere.
 TEST_F(HudGl, AttitudeMasksClearOnlyAroundTheInstrument) {
-  tavtest::PhysicWorld world;
-  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
-  ASSERT_TRUE(body && body->body);
-  body->body->setLinearVelocity(btVector3(2, 1, 15));
-  TAV_PhysicRigid* saved = g_helicopter.body;
-  g_helicopter.body = body.get();
-  g_heli_dlc.active = false;
+  PanelHelicopter heli(btVector3(2, 1, 15));
+  ASSERT_TRUE(heli.Ready());
   LoadShaders();
   ASSERT_TRUE(g_model_defaultdisk.Load("models/disk.ms3d", false));  // the masks' disk
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);  // the program loader leaves the window's bound
@@ -183,7 +195,6 @@ TEST_F(HudGl, AttitudeMasksClearOnlyAroundTheInstrument) {
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
   RemoveShaders();
   g_model_defaultdisk.Unload(0);
-  g_helicopter.body = saved;
 }
 
 TEST_F(HudGl, FlyByEndsIntoAFadeFromTheLastPicture) {
@@ -268,12 +279,8 @@ TEST_F(HudGl, RoundMaskTakesColourFromUnitZeroAndAlphaFromUnitOne) {
 }
 
 TEST_F(HudGl, PanelLeavesTheFramesDepthAttached) {
-  tavtest::PhysicWorld world;
-  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
-  ASSERT_TRUE(body && body->body);
-  TAV_PhysicRigid* saved = g_helicopter.body;
-  g_helicopter.body = body.get();
-  g_heli_dlc.active = false;
+  PanelHelicopter heli;
+  ASSERT_TRUE(heli.Ready());
   hudposition = 2;
   DrawCockpitCircles(true, 0, 0, 0);
   EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
@@ -287,20 +294,14 @@ TEST_F(HudGl, PanelLeavesTheFramesDepthAttached) {
   EXPECT_EQ(GL_RENDERBUFFER_EXT, type);
   EXPECT_EQ(static_cast<GLint>(depth), name);
   EXPECT_EQ(GL_NONE, stencil);
-  g_helicopter.body = saved;
-  hudposition = 0;
 }
 
 // The panel clears the frame's depth only when the depth test would read it; without the test the
 // depth stays as the scene left it (the next scene clears it). Its smaller levels are the
 // reduction of the finished panel.
 TEST_F(HudGl, PanelClearsTheDepthOnlyUnderTheDepthTestAndBuildsItsLevels) {
-  tavtest::PhysicWorld world;
-  auto body = tavtest::MakeBox(world, btVector3(1, 1, 2), 10.0f, tavtest::At(100, 60, 100));
-  ASSERT_TRUE(body && body->body);
-  TAV_PhysicRigid* saved = g_helicopter.body;
-  g_helicopter.body = body.get();
-  g_heli_dlc.active = false;
+  PanelHelicopter heli;
+  ASSERT_TRUE(heli.Ready());
   hudposition = 2;
   // The panel texture as the game makes it: levels kept up by the driver on every upload.
   glBindTexture(GL_TEXTURE_2D, cockpittex);
@@ -345,8 +346,6 @@ TEST_F(HudGl, PanelClearsTheDepthOnlyUnderTheDepthTestAndBuildsItsLevels) {
         }
     EXPECT_LE(worst, 1);
   }
-  g_helicopter.body = saved;
-  hudposition = 0;
 }
 
 // On foot the heading and clock meter shows too, though the scene left face culling, its depth
