@@ -65,6 +65,22 @@ void ConsoleAdvance(float rt) {
   if (visibility < 0.0f) visibility = 0.0f;
 }
 
+void ConsoleClear() {
+  for (t_console_line& line : console) {
+    line.text[0] = '\0';
+    line.value = 0.0f;
+  }
+}
+
+void ConsoleFollowMissionPart(int part) {
+  // A finished part's instruction ("land here", "hold steady") would otherwise stay for up to 20 s
+  // into the next part, and come back over the new one whenever that one's timers restart.
+  static int s_part = -1;
+  if (part == s_part) return;
+  s_part = part;
+  ConsoleClear();
+}
+
 bool ConsoleLine(int i, float& alpha, float& y_fraction) {
   float slide = console[0].value;
   float visibility = console[1].value;
