@@ -134,10 +134,14 @@ TEST(Console, AFinishedPartsMessagesGoWithIt) {
   const Case cases[] = {
       {"messages of one part stay", {{0, "Land here."}, {0, "Cockpit view"}}, {"Cockpit view", "Land here."}},
       {"the next part starts empty", {{0, "Land here."}, {1, nullptr}}, {}},
-      {"the next part's first message is alone", {{0, "Mission area."}, {1, "Hold steady."}}, {"Hold steady."}},
+      {"the next part's first message is alone",
+       {{0, "Mission area."}, {1, "Hold steady."}},
+       {"Hold steady."}},
       {"the mission's end empties it", {{1, "Hold steady."}, {-1, nullptr}}, {}},
       {"going back a part empties it", {{2, "Drop the water."}, {1, nullptr}}, {}},
-      {"free flight keeps its messages", {{-1, "Cockpit view"}, {-1, "Searchlight on"}}, {"Searchlight on", "Cockpit view"}},
+      {"free flight keeps its messages",
+       {{-1, "Cockpit view"}, {-1, "Searchlight on"}},
+       {"Searchlight on", "Cockpit view"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

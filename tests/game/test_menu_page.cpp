@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "input_events.h"
 #include "menu_input.h"
@@ -92,8 +93,9 @@ TEST(MenuPage, DrawnArrowsAndLabelsAreHitOnTheirOwnRow) {
         float x, y;
         PanelToWindow(part.fx, 0.868f - 0.05f * r, s[0], s[1], x, y);  // the middle of the bar
         const int mx = static_cast<int>(x), my = static_cast<int>(y);
-        EXPECT_EQ(MenuHoverRow(mx, my, s[0], s[1], true), r) << s[0] << "x" << s[1] << " row " << r << " at " << part.fx;
-        EXPECT_EQ(MenuZoneOf(mx, s[0]), part.zone) << s[0] << "x" << s[1] << " row " << r << " at " << part.fx;
+        SCOPED_TRACE(std::to_string(s[0]) + "x" + std::to_string(s[1]) + " row " + std::to_string(r));
+        EXPECT_EQ(MenuHoverRow(mx, my, s[0], s[1], true), r) << "at " << part.fx;
+        EXPECT_EQ(MenuZoneOf(mx, s[0]), part.zone) << "at " << part.fx;
       }
     }
 }
