@@ -152,9 +152,11 @@ TEST(Console, AFinishedPartsMessagesGoWithIt) {
       if (st.push) ConsolePush(st.push);
       // While the newest slides in, no other text is drawn but the ones this case keeps.
       float alpha, y;
-      for (int i = 1; i < CONSOLE_LINES; i++)
-        if (ConsoleLine(i, alpha, y) && console[i].text[0])
+      for (int i = 1; i < CONSOLE_LINES; i++) {
+        if (ConsoleLine(i, alpha, y) && console[i].text[0]) {
           EXPECT_LT(static_cast<size_t>(i), c.lines.size()) << "line " << i << ": " << console[i].text;
+        }
+      }
       ConsoleAdvance(1.0f);
     }
     for (int i = 0; i < CONSOLE_LINES; i++)
