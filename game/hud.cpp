@@ -1,7 +1,7 @@
-// Overlay state and the parts of the overlays that are plain arithmetic: the console's push and
-// timers, the tutorial's automatic steps, the clock from the sun angle and the instruments'
-// readouts. Kept apart from the drawing so they run without a window. Leans on the math types and
-// the hangar's hours of the sun angle.
+// Overlay state and the parts of the overlays that are plain arithmetic: the console's push, timers
+// and emptying when the mission part changes, the tutorial's automatic steps, the clock from the
+// sun angle and the instruments' readouts. Kept apart from the drawing so they run without a
+// window. Leans on the math types and the hangar's hours of the sun angle.
 #include "hud.h"
 
 #include <cmath>
