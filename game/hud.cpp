@@ -1,7 +1,7 @@
-// Overlay state and the parts of the overlays that are plain arithmetic: the console's push and
-// timers, the tutorial's automatic steps, the clock from the sun angle and the instruments'
-// readouts. Kept apart from the drawing so they run without a window. Leans on the math types and
-// the hangar's hours of the sun angle.
+// Overlay state and the parts of the overlays that are plain arithmetic: the console's push, timers
+// and emptying when the mission part changes, the tutorial's automatic steps, the clock from the
+// sun angle and the instruments' readouts. Kept apart from the drawing so they run without a
+// window. Leans on the math types and the hangar's hours of the sun angle.
 #include "hud.h"
 
 #include <cmath>
@@ -63,6 +63,22 @@ void ConsoleAdvance(float rt) {
   if (slide < 0.0f) slide = 0.0f;
   visibility -= 0.004f * rt;
   if (visibility < 0.0f) visibility = 0.0f;
+}
+
+void ConsoleClear() {
+  for (t_console_line& line : console) {
+    line.text[0] = '\0';
+    line.value = 0.0f;
+  }
+}
+
+void ConsoleFollowMissionPart(int part) {
+  // A finished part's instruction ("land here", "hold steady") would otherwise stay for up to 20 s
+  // into the next part, and come back over the new one whenever that one's timers restart.
+  static int s_part = -1;
+  if (part == s_part) return;
+  s_part = part;
+  ConsoleClear();
 }
 
 bool ConsoleLine(int i, float& alpha, float& y_fraction) {

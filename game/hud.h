@@ -28,6 +28,12 @@ void ConsoleAdvance(float rt);
 // Draw parameters of console line i for the current timers: whether it is drawn, its alpha and its
 // y as a fraction of the screen height (before truncation).
 bool ConsoleLine(int i, float& alpha, float& y_fraction);
+// Empties the console: every text and the timers.
+void ConsoleClear();
+// The console follows the mission part: `part` is the running part's index while a mission runs,
+// -1 otherwise. When it differs from the last call the console is emptied, so that a finished
+// part's messages do not stay over the next part's.
+void ConsoleFollowMissionPart(int part);
 
 // ---- Tutorial (free flight) ----
 extern float timeremaining;      // frame units accumulated over the timed steps

@@ -364,6 +364,7 @@ static void OverlayTextureState() {
 void RenderEndingStuff() {
   OverlayTextureState();
   RenderMissionProgressTime();
+  ConsoleFollowMissionPart(g_mission_in_progress ? g_mission.part_index : -1);
   MissionHint();
   DrawConsole();
   DrawControlsHelp();

@@ -83,10 +83,13 @@ bool ParseDevmode(int argc, char** argv);
 bool ChooseWindowSize(const int* widths, const int* heights, int count, int& width, int& height);
 // One time step: shifts fps into badan_fps and recomputes suma/granica/renum_fps and g_rt.
 void TimeStep(float frameRate);
-// The pause key handling with the given End-key state and the current g_time_real.
-void PauseKey(bool endKeyDown);
+// The pause key handling at the current g_time_real: `endPressed`, the End key went down during the
+// last event pump (also when let go within it); `endHeld`, it is down now.
+void PauseKey(bool endPressed, bool endHeld);
 // Steps 2 and 3 of a frame: g_time_real = now, the game clock when not paused, the pause key.
-void FrameClock(uint32_t now, bool endKeyDown);
+void FrameClock(uint32_t now, bool endPressed, bool endHeld);
+// FrameClock with the End key as the last event pump left it.
+void FrameClockFromInput(uint32_t now);
 // Resets the frame clock and the rate filter to their start values.
 void ResetFrameClock();
 

@@ -160,11 +160,17 @@ void ScriptedInput() {
 
 bool ScriptSequenceDone() { return s_script_done; }
 
+// The End key as the last pump (the previous frame's) left it: read before this frame's pump.
+void FrameClockFromInput(uint32_t now) {
+  constexpr int kEndKey = 0x23;
+  FrameClock(now, TAV_GetKeyboardPress(kEndKey), TAV_GetKeyboardState(kEndKey));
+}
+
 void RunFrame() {
   fps = static_cast<float>(TAV_UpdateFPS());
   ZeroCounters();
 
-  FrameClock(TAV_GetTime(), TAV_GetKeyboardState(0x23));
+  FrameClockFromInput(TAV_GetTime());
 
   TimeStep(fps);
 

@@ -106,24 +106,23 @@ void TimeStep(float frameRate) {
   }
 }
 
-void PauseKey(bool endKeyDown) {
-  if (endKeyDown) {
-    if (s_pause_latch) return;
-    s_pause_latch = true;
-    g_pause = !g_pause;
-    if (g_pause)
-      g_time_pause_start = g_time_real;
-    else
-      g_time_pause += g_time_real - g_time_pause_start;
-  } else {
-    s_pause_latch = false;
-  }
+void PauseKey(bool endPressed, bool endHeld) {
+  // A press recorded by the last pump toggles even when the key was let go within it (a tap
+  // shorter than a frame is never seen held); a key held on toggles once.
+  const bool held_edge = endHeld && !s_pause_latch;
+  s_pause_latch = endHeld;
+  if (!endPressed && !held_edge) return;
+  g_pause = !g_pause;
+  if (g_pause)
+    g_time_pause_start = g_time_real;
+  else
+    g_time_pause += g_time_real - g_time_pause_start;
 }
 
-void FrameClock(uint32_t now, bool endKeyDown) {
+void FrameClock(uint32_t now, bool endPressed, bool endHeld) {
   g_time_real = now;
   if (!g_pause) g_timer = g_time_real - g_time_pause;
-  PauseKey(endKeyDown);
+  PauseKey(endPressed, endHeld);
 }
 
 void ResetFrameClock() {

@@ -1,11 +1,12 @@
-// Overlays and instruments without a window: console pushes, repeats, scrolling and fading, the
-// message conditions, the tutorial's automatic steps and texts, the clock from the sun angle, and
-// the instrument readouts for known body states.
+// Overlays and instruments without a window: console pushes, repeats, scrolling and fading, its
+// emptying when the mission part changes, the message conditions, the tutorial's automatic steps
+// and texts, the clock from the sun angle, and the instrument readouts for known body states.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PlayerInput.h"
 #include "dMatrix.h"
@@ -115,6 +116,56 @@ TEST(Console, LinesSlideInAndFade) {
   ConsoleAdvance(1000.0f);
   EXPECT_FLOAT_EQ(0.0f, Visibility());
   EXPECT_FALSE(ConsoleLine(0, alpha, y));
+}
+
+// The console follows the running mission part (-1: no mission runs): a finished part's messages
+// go with it, so that its instruction ("land here and switch the engine off") is neither shown into
+// the next part nor under or over that part's first message while it slides in.
+TEST(Console, AFinishedPartsMessagesGoWithIt) {
+  struct Step {
+    int part;
+    const char* push;  // null: none this frame
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> lines;  // newest first
+  };
+  const Case cases[] = {
+      {"messages of one part stay", {{0, "Land here."}, {0, "Cockpit view"}}, {"Cockpit view", "Land here."}},
+      {"the next part starts empty", {{0, "Land here."}, {1, nullptr}}, {}},
+      {"the next part's first message is alone",
+       {{0, "Mission area."}, {1, "Hold steady."}},
+       {"Hold steady."}},
+      {"the mission's end empties it", {{1, "Hold steady."}, {-1, nullptr}}, {}},
+      {"going back a part empties it", {{2, "Drop the water."}, {1, nullptr}}, {}},
+      {"free flight keeps its messages",
+       {{-1, "Cockpit view"}, {-1, "Searchlight on"}},
+       {"Searchlight on", "Cockpit view"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConsoleFollowMissionPart(c.steps[0].part);  // the part the case starts in
+    ClearConsole();
+    for (const Step& st : c.steps) {
+      ConsoleFollowMissionPart(st.part);
+      if (st.push) ConsolePush(st.push);
+      // While the newest slides in, no other text is drawn but the ones this case keeps.
+      float alpha, y;
+      for (int i = 1; i < CONSOLE_LINES; i++) {
+        if (ConsoleLine(i, alpha, y) && console[i].text[0]) {
+          EXPECT_LT(static_cast<size_t>(i), c.lines.size()) << "line " << i << ": " << console[i].text;
+        }
+      }
+      ConsoleAdvance(1.0f);
+    }
+    for (int i = 0; i < CONSOLE_LINES; i++)
+      EXPECT_STREQ(static_cast<size_t>(i) < c.lines.size() ? c.lines[i].c_str() : "", console[i].text) << i;
+    float alpha, y;
+    EXPECT_EQ(!c.lines.empty(), ConsoleLine(0, alpha, y));
+  }
+  ConsoleFollowMissionPart(-1);
+  ClearConsole();
 }
 
 TEST(Console, MessagesNeedThePilotAboardAndTheRotorAtSpeed) {

@@ -1,11 +1,13 @@
 // Page logic of the menu-style screens driven without drawing: item numbers, hover over the tilted
-// panel's rows, zones, the main page's actions and map choice, and the profile screen's typing,
-// choice and deletion.
+// panel's rows (also where the panel shows their labels and arrows), zones, the main page's actions
+// and map choice, and the profile screen's typing, choice and deletion.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "input_events.h"
 #include "menu_input.h"
@@ -60,6 +62,42 @@ TEST(MenuPage, ZonesSplitTheValueBox) {
                {836, MENU_ZONE_LEFT},  {837, MENU_ZONE_RIGHT}, {893, MENU_ZONE_RIGHT},
                {894, MENU_ZONE_OUTSIDE}};
   for (const auto& c : cases) EXPECT_EQ(MenuZoneOf(c.x, W), c.zone) << c.x;
+}
+
+// Where a point of the menu picture (fractions of its width and height, y up) shows on the screen
+// once the menu lays the picture on its tilted panel: a 65-degree perspective, the panel 11 units
+// ahead and 1 to the left, turned 15 degrees about the vertical, 12 units high and as wide as the
+// picture's aspect. Window pixels, y down.
+void PanelToWindow(float fx, float fy, int w, int h, float& x, float& y) {
+  const double aspect = static_cast<double>(w) / h, turn = 15.0 * M_PI / 180.0;
+  const double px = 5.625 * aspect * (2.0 * fx - 1.0), py = 6.0 * (2.0 * fy - 1.0);
+  const double ex = px * cos(turn) - 1.0, ez = -px * sin(turn) - 11.0;
+  const double f = 1.0 / tan(32.5 * M_PI / 180.0);
+  x = static_cast<float>(0.5 * w * (1.0 + ex / -ez * f / aspect));
+  y = static_cast<float>(0.5 * h * (1.0 - py / -ez * f));
+}
+
+// The arrows drawn at the end of each value row's bar, and its label, are hit as that row and that
+// zone wherever the tilted panel shows them, at several screen shapes: the perspective draws a
+// row's arrows level with the label of the row above it, but they act on their own row.
+TEST(MenuPage, DrawnArrowsAndLabelsAreHitOnTheirOwnRow) {
+  const int sizes[4][2] = {{1280, 720}, {1920, 1080}, {1280, 800}, {1024, 768}};
+  const struct {
+    float fx;  // across the menu picture: the label, the left and the right half of the value box
+    MenuZone zone;
+  } parts[] = {{0.3f, MENU_ZONE_LABEL}, {0.7375f, MENU_ZONE_LEFT}, {0.8125f, MENU_ZONE_RIGHT}};
+  for (const auto& s : sizes)
+    for (int r = 0; r < MENU_ROWS; r++) {
+      if (g_menu_rows[MENU_PAGE_OPTIONS][r] != MENU_ROW_VALUE) continue;
+      for (const auto& part : parts) {
+        float x, y;
+        PanelToWindow(part.fx, 0.868f - 0.05f * r, s[0], s[1], x, y);  // the middle of the bar
+        const int mx = static_cast<int>(x), my = static_cast<int>(y);
+        SCOPED_TRACE(std::to_string(s[0]) + "x" + std::to_string(s[1]) + " row " + std::to_string(r));
+        EXPECT_EQ(MenuHoverRow(mx, my, s[0], s[1], true), r) << "at " << part.fx;
+        EXPECT_EQ(MenuZoneOf(mx, s[0]), part.zone) << "at " << part.fx;
+      }
+    }
 }
 
 TEST(MenuPage, MainPageHidesRowsByModeAndActsOnEnterClickAndArrows) {

@@ -1,7 +1,7 @@
 // Start-up and frame-clock steps that need no window: the language table file, the command line,
-// the window-size choice, the time step and its clamps, the game clock under pause, the sky colour
-// against the sun angle, the stage labels, and the OpenGL requirement failures with their exit
-// codes and message box.
+// the window-size choice, the time step and its clamps, the game clock under pause, the pause key
+// through the event pump, the sky colour against the sun angle, the stage labels, and the OpenGL
+// requirement failures with their exit codes and message box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "PlayerInput.h"
 #include "init.h"
+#include "input_events.h"
 #include "profiles.h"
 #include "render_stages.h"
 #include "startup.h"
+#include "tav.h"
 #include "test_util.h"
 
 namespace {
@@ -155,22 +160,95 @@ TEST(TimeStep, StartsAtTwoAndClamps) {
 
 TEST(GameClock, StandsStillWhilePaused) {
   ResetFrameClock();
-  FrameClock(1000, false);
+  FrameClock(1000, false, false);
   EXPECT_EQ(g_timer, 1000u);
-  FrameClock(1100, true);  // End pressed: paused from here
+  FrameClock(1100, true, true);  // End pressed: paused from here
   EXPECT_TRUE(g_pause);
   EXPECT_EQ(g_timer, 1100u);
-  FrameClock(1500, true);  // still held: no second toggle
+  FrameClock(1500, false, true);  // still held: no second toggle
   EXPECT_TRUE(g_pause);
   EXPECT_EQ(g_timer, 1100u);
-  FrameClock(2000, false);
+  FrameClock(2000, false, false);
   EXPECT_EQ(g_timer, 1100u);
-  FrameClock(2100, true);  // pressed again: running, 1000 ms of pause left out
+  FrameClock(2100, true, true);  // pressed again: running, 1000 ms of pause left out
   EXPECT_FALSE(g_pause);
-  FrameClock(2200, false);
+  FrameClock(2200, false, false);
   EXPECT_EQ(g_timer, 1200u);
   EXPECT_EQ(g_time_pause, 1000u);
   ResetFrameClock();
+}
+
+// The End key through the engine's event pump, as the frame loop meets it: one pump per frame,
+// read by the next frame's clock. At a few frames a second a quick tap goes down and up within one
+// pump and is never seen held.
+class PauseKeyPump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    TAV_WIN_STATUS = true;
+    PlayerInputUpdate();  // an empty queue and cleared per-pump state
+    ResetFrameClock();
+  }
+  void TearDown() override {
+    tavtest::PushKey(false, SDL_SCANCODE_END, SDLK_END);
+    PlayerInputUpdate();
+    TAV_WIN_STATUS = false;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    ResetFrameClock();
+  }
+};
+
+TEST_F(PauseKeyPump, EveryPressTogglesOnce) {
+  // Per frame the End events of its pump, 'd' down and 'u' up, and the pause state after the
+  // frame's clock: 'P' paused, 'R' running.
+  struct Case {
+    const char* what;
+    std::vector<std::string> frames;
+    const char* paused;
+  };
+  const Case cases[] = {
+      {"a tap within one frame pauses", {"du", ""}, "PP"},
+      {"a second tap resumes", {"du", "", "du", ""}, "PPRR"},
+      {"taps in two frames in a row toggle twice", {"du", "du"}, "PR"},
+      {"a key held over frames toggles once", {"d", "", "", "u", ""}, "PPPPP"},
+      {"held, let go, then tapped", {"d", "", "u", "du"}, "PPPR"},
+      {"let go and pressed again within one frame", {"d", "ud", "u", ""}, "PRRR"},
+      {"no key", {"", ""}, "RR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFrameClock();
+    uint32_t now = 1000;
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      for (char e : c.frames[f]) tavtest::PushKey(e == 'd', SDL_SCANCODE_END, SDLK_END);
+      PlayerInputUpdate();
+      now += 500;  // 2 frames a second
+      FrameClockFromInput(now);
+      EXPECT_EQ(g_pause, c.paused[f] == 'P') << "frame " << f;
+    }
+    tavtest::PushKey(false, SDL_SCANCODE_END, SDLK_END);
+    PlayerInputUpdate();
+  }
+}
+
+// A tap shorter than a frame pauses the game clock like a held press.
+TEST_F(PauseKeyPump, TappedPauseStopsTheGameClock) {
+  tavtest::PushKey(true, SDL_SCANCODE_END, SDLK_END);
+  tavtest::PushKey(false, SDL_SCANCODE_END, SDLK_END);
+  PlayerInputUpdate();
+  FrameClockFromInput(1000);
+  ASSERT_TRUE(g_pause);
+  PlayerInputUpdate();
+  FrameClockFromInput(3000);
+  EXPECT_EQ(g_timer, 1000u);
+  tavtest::PushKey(true, SDL_SCANCODE_END, SDLK_END);
+  tavtest::PushKey(false, SDL_SCANCODE_END, SDLK_END);
+  PlayerInputUpdate();
+  FrameClockFromInput(3500);
+  EXPECT_FALSE(g_pause);
+  PlayerInputUpdate();
+  FrameClockFromInput(4000);
+  EXPECT_EQ(g_timer, 1500u);  // the 2500 ms paused are left out
 }
 
 TEST(Sky, ColourAgainstSunAngle) {
