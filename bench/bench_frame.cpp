@@ -5,9 +5,12 @@
 // profiling counters (milliseconds per frame) as benchmark counters; and the same scene under an
 // overcast, rainy sky with birds, a forest beside the start and burning particles at each of the
 // three detail levels, whose "updates", "birds", "grass", "clouds", "flares", "outside" (rain) and
-// "terrain render" (trees) counters give the cost of each environment system. Runs the real
-// start-up (menus skipped, the scripted take-off flown) and frame loop in this process; needs a
-// display (xvfb-run with Mesa's llvmpipe) and the game's data folders in the working folder.
+// "terrain render" (trees) counters give the cost of each environment system; and from about 100
+// units over the map's forest and coast at the lowest and the default detail level. Every case
+// also reports, per counted pass ("terrain", "water", "tree billboards", "tree models",
+// "minimap"), the samples it writes in a frame. Runs the real start-up (menus skipped, the
+// scripted take-off flown) and frame loop in this process; needs a display (xvfb-run with Mesa's
+// llvmpipe) and the game's data folders in the working folder.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +33,7 @@
 #include "buildings.h"
 #include "clouds.h"
 #include "flares.h"
+#include "forest_view.h"
 #include "init.h"
 #include "menu.h"
 #include "missions.h"
@@ -177,22 +181,28 @@ void SaveShownFrame(const char* tag) {
   fclose(f);
 }
 
-void FrameAtDetail(benchmark::State& state, int detail, const char* tag) {
+// place, when given, puts the helicopter and the camera where the case looks from before every
+// frame, after the take-off.
+void FrameAtDetail(benchmark::State& state, int detail, const char* tag, void (*place)() = nullptr) {
   StartOnce();
   if (s_code != 0) {
     state.SkipWithError("start-up failed (no display or data?)");
     return;
   }
   PopulateFlight();
+  const auto frame = [place] {
+    if (place) place();
+    RunFrame();
+  };
   GFXDETAILS = detail;
   // The flight's clock starts at a time of day of its own each run; the figures of two runs compare
   // only under the same sun (shadows, rays, night lights), so every case flies at the default
   // start time.
   possx = g_default_timeofday;
   timestesting = false;
-  for (int i = 0; i < 20; ++i) RunFrame();  // settle the rate filter and the level
+  for (int i = 0; i < 20; ++i) frame();  // settle the rate filter and the level
   const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-  for (auto _ : state) RunFrame();
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations());  // items per second = frames per second
   // Processor time per frame, of the main thread (llvmpipe shades vertices and bins triangles
   // there) and of every thread: figures that other loads on the machine disturb less than the
@@ -202,13 +212,13 @@ void FrameAtDetail(benchmark::State& state, int detail, const char* tag) {
   state.counters["all threads ms"] = 1000.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0) / frames_run;
   // Per-stage counters, measured over extra frames (their glFinish calls would slow the above).
   timestesting = true;
-  RunFrame();  // the first measured frame's first counter would span the whole timed run above
+  frame();  // the first measured frame's first counter would span the whole timed run above
   // Per stage: wall milliseconds ("ms"), processor milliseconds of every thread ("cpu") and of the
   // main thread ("main").
   std::map<std::string, double> sum, cpu, main_cpu;
   const int frames = 30;
   for (int f = 0; f < frames; ++f) {
-    RunFrame();
+    frame();
     for (int i = 0; i < ft_check_counter; ++i) {
       sum[ft_counter[i].name] += ft_counter[i].last;
       cpu[ft_counter[i].name] += ft_counter[i].cpu_last;
@@ -216,7 +226,18 @@ void FrameAtDetail(benchmark::State& state, int detail, const char* tag) {
     }
   }
   timestesting = false;
+  // Per pass: the samples it writes, over a few more frames (each count waits for its pass).
+  std::map<std::string, double> samples;
+  const int counted = 5;
+  g_count_pass_samples = true;
+  for (int f = 0; f < counted; ++f) {
+    frame();
+    for (int i = 0; i < g_pass_samples_count; ++i)
+      samples[g_pass_samples[i].name] += static_cast<double>(g_pass_samples[i].samples);
+  }
+  g_count_pass_samples = false;
   SaveShownFrame(tag);
+  for (const auto& s : samples) state.counters[s.first + " samples"] = s.second / counted;
   for (const auto& s : sum) state.counters[s.first + "ms"] = 1000.0 * s.second / frames;
   for (const auto& s : cpu) state.counters[s.first + "cpu"] = 1000.0 * s.second / frames;
   for (const auto& s : main_cpu) state.counters[s.first + "main"] = 1000.0 * s.second / frames;
@@ -249,6 +270,16 @@ void BM_FrameDefaultDetail(benchmark::State& state) { FrameAtDetail(state, 2, "d
 BENCHMARK(BM_FrameLowestDetail)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLowestNoEffects)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDefaultDetail)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+
+// From about 100 units over the map's forest and its coast, the helicopter held in the air in front
+// of the camera: the billboards and the close tree models, the ground and the sea fill the view.
+void BM_FrameOverForest(benchmark::State& state) {
+  const int detail = static_cast<int>(state.range(0));
+  const std::string tag = "forest" + std::to_string(detail);
+  FrameAtDetail(state, detail, tag.c_str(), tavtest::PlaceForestView);
+  tavtest::LeaveForestView();
+}
+BENCHMARK(BM_FrameOverForest)->Arg(0)->Arg(2)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 // Weather, birds, a forest and a fire around the start, as a level generation would leave them.
 void PopulateEnvironment() {

@@ -166,7 +166,11 @@ void DrawControlsHelp() {
 void InstrumentsAndClock() {
   if (g_pause || cinematicmode) return;
   if (!g_helicopter.up_rotor_joint && !g_heli_dlc.active) return;
-  if (!g_player_active) RenderMap();
+  if (!g_player_active) {
+    BeginPassSamples("minimap");
+    RenderMap();
+    EndPassSamples();
+  }
   int hours, minutes, seconds;
   SunToClock(possx, hours, minutes, seconds);
   btRigidBody* body = FlownBody();

@@ -1,5 +1,6 @@
-// The shell's game clock, profiling counters and clamp, and the input-device facts. Leans on the
-// engine's frame timer and OpenGL (glFinish while counters are timed); the log is in init_log.cpp
+// The shell's game clock, profiling counters (timings, and the samples of counted passes) and
+// clamp, and the input-device facts. Leans on the engine's frame timer and OpenGL (glFinish while
+// counters are timed, occlusion queries while samples are counted); the log is in init_log.cpp
 // and the counter table's drawing in init_paste.cpp so that few modules come along with them.
 #include "init.h"
 
@@ -27,6 +28,10 @@ int ft_check_counter = 0;
 double ft_part1 = 0.0;
 int roundmax = 20;
 bool timestesting = false;
+
+t_pass_samples g_pass_samples[MAX_PASS_SAMPLES];
+int g_pass_samples_count = 0;
+bool g_count_pass_samples = false;
 
 namespace {
 
@@ -84,6 +89,56 @@ void InitFPS() {
 void ZeroCounters() {
   for (auto& c : ft_counter) c.last = 0.0f;
   ft_check_counter = 0;
+  g_pass_samples_count = 0;
+}
+
+namespace {
+GLuint s_pass_query = 0;
+int s_pass_index = -1;   // the record the open query adds to
+int s_pass_nested = 0;   // passes begun inside the open one
+}  // namespace
+
+void BeginPassSamplesQuery(const char* name) {
+  // Queries of one kind do not nest: a pass inside another counts toward the outer one.
+  if (s_pass_query) {
+    ++s_pass_nested;
+    return;
+  }
+  if (!name || !glBeginQuery) return;
+  int i = 0;
+  while (i < g_pass_samples_count && strcmp(g_pass_samples[i].name, name) != 0) ++i;
+  if (i == g_pass_samples_count) {
+    if (i >= MAX_PASS_SAMPLES) return;
+    snprintf(g_pass_samples[i].name, sizeof(g_pass_samples[i].name), "%s", name);
+    g_pass_samples[i].samples = 0;
+    ++g_pass_samples_count;
+  }
+  glGenQueries(1, &s_pass_query);
+  if (!s_pass_query) return;
+  s_pass_index = i;
+  glBeginQuery(GL_SAMPLES_PASSED, s_pass_query);
+}
+
+void EndPassSamplesQuery() {
+  if (s_pass_nested > 0) {
+    --s_pass_nested;
+    return;
+  }
+  if (!s_pass_query) return;
+  glEndQuery(GL_SAMPLES_PASSED);
+  // Waits for the pass to be drawn: counting is for benchmarks and tests, not for play.
+  GLuint samples = 0;
+  glGetQueryObjectuiv(s_pass_query, GL_QUERY_RESULT, &samples);
+  glDeleteQueries(1, &s_pass_query);
+  s_pass_query = 0;
+  if (s_pass_index >= 0 && s_pass_index < g_pass_samples_count) g_pass_samples[s_pass_index].samples += samples;
+  s_pass_index = -1;
+}
+
+int64_t PassSamples(const char* name) {
+  for (int i = 0; i < g_pass_samples_count; ++i)
+    if (name && strcmp(g_pass_samples[i].name, name) == 0) return static_cast<int64_t>(g_pass_samples[i].samples);
+  return -1;
 }
 
 float SetCounterTime(const char* label) {

@@ -1,8 +1,9 @@
 // The shell's small services: the text log debug.txt in the per-user folder, the machine
 // description and OpenGL error probe, the game clock on the high-resolution timer, the named
-// per-frame profiling counters with their on-screen table, and the two clamp functions. Also the
-// start-up facts about the player's input devices. Leans on the engine's clocks and machine
-// description, OpenGL for the error probe, and the font module for the counter table.
+// per-frame profiling counters with their on-screen table, the per-pass sample counters, and the
+// two clamp functions. Also the start-up facts about the player's input devices. Leans on the
+// engine's clocks and machine description, OpenGL for the error probe and the sample counts, and
+// the font module for the counter table.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +70,30 @@ float SetCounterTime(const char* label);
 // last of counter i this frame; -1 when i >= ft_check_counter, 0 for negative i.
 float GetCounterTime(int i);
 void PasteCountersData(int x, int y);
+
+// ---- Per-pass sample counters (a developer switch like the timing; off in the game) ----
+// With the switch on, an occlusion query around a pass counts the samples it wrote into the bound
+// target: a pass that runs but puts nothing on the screen shows 0. The frame's records are cleared
+// by ZeroCounters; a name drawn twice in a frame adds up.
+constexpr int MAX_PASS_SAMPLES = 16;
+struct t_pass_samples {
+  char name[32];
+  uint64_t samples;
+};
+extern t_pass_samples g_pass_samples[MAX_PASS_SAMPLES];
+extern int g_pass_samples_count;
+extern bool g_count_pass_samples;
+void BeginPassSamplesQuery(const char* name);
+void EndPassSamplesQuery();
+// The hooks the render stages wrap around a pass: a flag test with counting off.
+inline void BeginPassSamples(const char* name) {
+  if (g_count_pass_samples) BeginPassSamplesQuery(name);
+}
+inline void EndPassSamples() {
+  if (g_count_pass_samples) EndPassSamplesQuery();
+}
+// Samples the named pass wrote this frame; -1 when it was not counted.
+int64_t PassSamples(const char* name);
 
 // low when value < low, high when value > high, else value (a NaN passes through).
 float clamp(float value, float low, float high);

@@ -647,7 +647,9 @@ void StageTerrain() {
   glPolygonOffset(-2, -2);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CLIP_PLANE1);
+  BeginPassSamples("terrain");
   DrawTerrain(true);  // the sea comes in this pass, before or after
+  EndPassSamples();
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CLIP_PLANE1);
   glPolygonOffset(1, 1);
@@ -667,7 +669,9 @@ void StageTerrain() {
     // shading; the sea's alpha (1) passes the test anyway.
     glDisable(GL_ALPHA_TEST);
   }
+  BeginPassSamples("water");
   MainSea(GL_LEQUAL);
+  EndPassSamples();
   if (foam) {
     glEnable(GL_ALPHA_TEST);
     // Read only, the stencil is tested before the fragments are shaded.
@@ -692,10 +696,14 @@ void StageTerrain() {
   DrawMoon(mp[0], mp[1], mp[2], 2500);
   glColor4f(1, 1, 1, 1);
 
+  BeginPassSamples("tree billboards");
   DrawTrees();
+  EndPassSamples();
   ShipRender(0, g_shadow_power, 0);
   glEnable(GL_CLIP_PLANE1);
+  BeginPassSamples("tree models");
   DrawLodTrees2(false, false, g_shadow_power);
+  EndPassSamples();
   glDisable(GL_CLIP_PLANE1);
   glDisable(GL_BLEND);
   ActorRender(0, 0);

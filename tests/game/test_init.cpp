@@ -218,6 +218,57 @@ TEST_F(CounterTest, MoreLabelsThanRecordsAreMeasuredNotFiled) {
   EXPECT_EQ(std::string(ft_counter[0].name), std::string(99, 'L'));
 }
 
+// Pass samples: a quad of 40 x 30 pixels counts 1200 samples under its name, a second pass of the
+// same name adds up, a pass begun inside another counts toward the outer one, nothing is counted
+// with the switch off, and a new frame starts empty.
+TEST_F(CounterTest, PassSamplesCountWhatAPassWrites) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glViewport(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, tavtest::kGlWindowWidth, 0, tavtest::kGlWindowHeight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  const auto quad = [](float w, float h) {
+    glBegin(GL_QUADS);
+    glVertex2f(10, 10);
+    glVertex2f(10 + w, 10);
+    glVertex2f(10 + w, 10 + h);
+    glVertex2f(10, 10 + h);
+    glEnd();
+  };
+  ZeroCounters();
+  g_count_pass_samples = true;
+  BeginPassSamples("quad");
+  quad(40, 30);
+  EndPassSamples();
+  EXPECT_EQ(PassSamples("quad"), 1200);
+  BeginPassSamples("quad");
+  quad(10, 10);
+  EndPassSamples();
+  EXPECT_EQ(PassSamples("quad"), 1300);
+  BeginPassSamples("outer");
+  quad(20, 10);
+  BeginPassSamples("inner");
+  quad(5, 10);
+  EndPassSamples();
+  quad(20, 10);
+  EndPassSamples();
+  EXPECT_EQ(PassSamples("outer"), 450);
+  EXPECT_EQ(PassSamples("inner"), -1);
+  g_count_pass_samples = false;
+  BeginPassSamples("off");
+  quad(10, 10);
+  EndPassSamples();
+  EXPECT_EQ(PassSamples("off"), -1);
+  ZeroCounters();
+  EXPECT_EQ(PassSamples("quad"), -1);
+  EXPECT_EQ(g_pass_samples_count, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(Clamp, Table) {
   EXPECT_EQ(clamp(5, 0, 3), 3);
   EXPECT_EQ(clamp(-1, 0, 3), 0);
