@@ -27,10 +27,11 @@ float CascadeShadow(vec4 eye) {
   float z = gl_FragCoord.z;
   vec4 p = vec4(0.0);
   float s = 1.0;
-  if (z < far_d.x) { p = gl_TextureMatrix[2] * eye; s = shadow2D(tex0, vec3(p.xy, p.z)).r; }
-  else if (z < far_d.y) { p = gl_TextureMatrix[3] * eye; s = shadow2D(tex1, vec3(p.xy, p.z)).r; }
-  else if (z < far_d.z) { p = gl_TextureMatrix[4] * eye; s = shadow2D(tex2, vec3(p.xy, p.z)).r; }
-  else if (z < far_d.w) { p = gl_TextureMatrix[5] * eye; s = shadow2D(tex3, vec3(p.xy, p.z)).r; }
+  vec2 o = vec2(shadowtexsize * 0.5);
+  if (z < far_d.x) { p = gl_TextureMatrix[2] * eye; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.y) { p = gl_TextureMatrix[3] * eye; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.z) { p = gl_TextureMatrix[4] * eye; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
+  else if (z < far_d.w) { p = gl_TextureMatrix[5] * eye; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
   return 1.0 - ShadowPower * (1.0 - s);
 }
 

@@ -29,10 +29,11 @@ float CascadeShadow(vec4 eye) {
   float z = gl_FragCoord.z;
   vec4 p = vec4(0.0);
   float s = 1.0;
-  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy, p.z - shadowbias)).r; }
-  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy, p.z - shadowbias)).r; }
-  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy, p.z - shadowbias)).r; }
-  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy, p.z - shadowbias)).r; }
+  vec2 o = vec2(shadowtexsize * 0.5);
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z - shadowbias)).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z - shadowbias)).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy + o, p.z - shadowbias)).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy + o, p.z - shadowbias)).r; }
   float fade = clamp((shadowsize - length(eye.xyz)) / (0.2 * shadowsize + 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }

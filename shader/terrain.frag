@@ -57,8 +57,9 @@ float CascadeShadow(float dist) {
   vec3 scale = cascadescale[0] * pick.x + cascadescale[1] * pick.y + cascadescale[2] * pick.z + cascadescale[3] * pick.w;
   vec3 offset = cascadeoffset[0] * pick.x + cascadeoffset[1] * pick.y + cascadeoffset[2] * pick.z + cascadeoffset[3] * pick.w;
   vec3 p = shadowc0.xyz * scale + offset;
+  vec3 o = vec3(shadowtexsize * 0.5, shadowtexsize * 0.5, -shadowbias);
   float layer = dot(pick, vec4(0.0, 1.0, 2.0, 3.0));
-  float s = shadow2DArray(shadowmaps, vec4(p.xy, layer, p.z - shadowbias)).r;
+  float s = shadow2DArray(shadowmaps, vec4(p.xy + o.xy, layer, p.z + o.z)).r;
   s = mix(1.0, s, dot(pick, vec4(1.0)));
   float fade = clamp((shadowsize - dist) / max(shadowdistfade, 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
