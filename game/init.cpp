@@ -142,15 +142,19 @@ int64_t PassSamples(const char* name) {
 }
 
 float SetCounterTime(const char* label) {
-  if (!timestesting) {
-    if (g_first_game_frame_test && label) AddToLog(label);
-    return 0.0f;
-  }
+  // Untimed, a label alone would fill the log with empty lines at every flight start.
+  if (!timestesting) return 0.0f;
   glFinish();
   const double t = Reading();
   double d = t - ft_part1;
   if (d < 0.0) d = 0.0;
   ft_part1 = t;
+  // The first frame of a flight leaves its stage times in the log.
+  if (g_first_game_frame_test && label) {
+    char line[LOG_LINE_SIZE];
+    snprintf(line, sizeof line, "%s%.6f", label, d);
+    AddToLog(line);
+  }
   const float cpu = Since(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), &s_cpu_part);
   const float main_cpu = Since(CpuSeconds(CLOCK_THREAD_CPUTIME_ID), &s_main_part);
   // A frame with more labels than records still measures, but files nothing more.

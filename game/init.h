@@ -26,8 +26,10 @@ void AddToLog(const char* text);
 void AddToLog(const char* text, int value);
 void AddToLog(const char* text, float value);
 // A line for the log that a person running the program from a terminal must see too: also on
-// the error stream, unless that stream already goes into the log.
+// the error stream the program was started with, unless that stream already goes into the log.
 void AddToLogAndStderr(const char* text);
+// Keeps the error stream as it is now, before start-up sends it into the log, for the lines above.
+void KeepTerminalErrorStream();
 // Renderer, vendor, version, system, processor, an empty line and the data folder.
 void AddCompSpecToLog();
 // Whether a vendor string names Intel ("Intel" or "intel"; not "INTEL").
@@ -62,7 +64,8 @@ extern int ft_check_counter;
 extern double ft_part1;
 extern int roundmax;
 extern bool timestesting;             // developer switch: counter timing on
-// g_first_game_frame_test (start-up module): while set, labels go to the log.
+// g_first_game_frame_test (start-up module): while set and timing is on, each label goes to the
+// log with its time.
 
 void ZeroCounters();
 // Closes the interval since the previous call under label; its seconds (0 with timing off).

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -19,6 +20,8 @@ unsigned int errCode = 0;
 const unsigned char* errString = nullptr;
 
 namespace {
+
+int s_terminal = -1;  // the error stream as the program was started with it, once the log took it
 
 // Opens the log for appending, or null (no folder yet, no permission): the message is dropped.
 FILE* OpenLog() {
@@ -51,15 +54,22 @@ void AddToLog(const char* text, float value) {
   WriteLine(line);
 }
 
+void KeepTerminalErrorStream() {
+  if (s_terminal < 0) s_terminal = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
+}
+
 void AddToLogAndStderr(const char* text) {
   if (!text) text = "(null)";
   WriteLine(text);
-  // Start-up sends the error stream into the log: the line is written there once.
+  // Start-up sends the error stream into the log: the line goes to the stream the program was
+  // started with, and into the log only once.
+  const int fd = s_terminal >= 0 ? s_terminal : fileno(stderr);
   struct stat err, log;
-  if (szPathfolder[0] != '\0' && fstat(fileno(stderr), &err) == 0 && stat(szPathlogg, &log) == 0 &&
+  if (szPathfolder[0] != '\0' && fstat(fd, &err) == 0 && stat(szPathlogg, &log) == 0 &&
       err.st_dev == log.st_dev && err.st_ino == log.st_ino)
     return;
-  fprintf(stderr, "%s\n", text);
+  if (fd == fileno(stderr)) fflush(stderr);
+  dprintf(fd, "%s\n", text);
 }
 
 bool VendorIsIntel(const char* vendor) {

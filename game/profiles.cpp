@@ -138,6 +138,7 @@ bool RedirectOutputToLog(const char* path) {
   if (!f) return false;
   fclose(f);
   if (!freopen(path, "a", stdout)) return false;
+  KeepTerminalErrorStream();
   if (!freopen(path, "a", stderr)) return false;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   setvbuf(stderr, nullptr, _IONBF, 0);

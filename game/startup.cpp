@@ -59,7 +59,10 @@ void Trace(const char* step) {
 bool GlewSupported(const char* name) { return glewIsSupported(name) == GL_TRUE; }
 bool GlewExtension(const char* name) { return glewGetExtension(name) == GL_TRUE; }
 
-// A failed requirement: the log line, and the process ends with a code that says so.
+const char kNoOpenGL[] = "OpenGL 2.0 is not available";
+
+// A failed requirement: the line in the log and on the terminal the game was started from, and
+// the process ends with a code that says so.
 int Fail(const char* line, int code) {
   AddToLogAndStderr(line);
   return code;
@@ -182,11 +185,21 @@ void RemoveTexture(unsigned int& id) {
 
 }  // namespace
 
+const char* WindowFailureLine(int failure) {
+  switch (failure) {
+    case TAV_WINDOW_NO_DISPLAY: return "cannot open a window: no display";
+    case TAV_WINDOW_NO_CONTEXT: return kNoOpenGL;
+    default: return "cannot open a window";
+  }
+}
+
 int CheckGLRequirements(bool (*supported)(const char*), bool (*extension)(const char*)) {
   if (!supported) supported = GlewSupported;
   if (!extension) extension = GlewExtension;
-  if (!supported("GL_VERSION_2_0") || !extension("GL_EXT_texture_array")) {
+  const bool gl2 = supported("GL_VERSION_2_0");
+  if (!gl2 || !extension("GL_EXT_texture_array")) {
     AddToLog("GL_EXT_texture_array not fully supported");
+    AddToLogAndStderr(gl2 ? "OpenGL 2.0 is not available with GL_EXT_texture_array" : kNoOpenGL);
     g_startup_message_box(
         "This computer does not meet the minimum requirements for installing the software. See if "
         "there are some drivers that need to be updated.",
@@ -248,8 +261,9 @@ int StartUp(int argc, char** argv) {
   TAV_SetAntiAliasingSample(2);
   long flags = (fullscreen ? TAV_WINDOW_FULLSCREEN : 0) | TAV_WINDOW_ANTIALIASING;
   if (!TAV_OpenWindow("Rotor Vigil", scwidth, scheight, 32, flags) || !TAV_WIN_HWND) {
-    g_startup_message_box("The game window could not be created.", "Error");
-    return Fail("Can't create the window.", STARTUP_EXIT_NO_WINDOW);
+    const char* line = WindowFailureLine(TAV_WindowFailure());
+    g_startup_message_box(line, "Error");
+    return Fail(line, STARTUP_EXIT_NO_WINDOW);
   }
 
   Trace("SetDefaultOGLSettings");
@@ -274,7 +288,9 @@ int StartUp(int argc, char** argv) {
   if (glew != GLEW_OK) {
     char line[300];
     snprintf(line, sizeof line, "Error: %s", reinterpret_cast<const char*>(glewGetErrorString(glew)));
-    return Fail(line, STARTUP_EXIT_GLEW);
+    AddToLog(line);
+    // GLEW's own words ("Unknown error" without an X display) tell the player nothing.
+    return Fail(kNoOpenGL, STARTUP_EXIT_GLEW);
   }
   {
     char line[300];

@@ -103,6 +103,8 @@ enum {
   STARTUP_EXIT_NO_VBO = 6,
   STARTUP_EXIT_PHYSICS = 7,
 };
+// The line that tells the player why the window could not be opened (a TAV_WindowFailure code).
+const char* WindowFailureLine(int failure);
 // OpenGL 2.0 and GL_EXT_texture_array: 0, or (after the log line and the message box)
 // STARTUP_EXIT_GL_REQUIREMENTS. Null queries use GLEW.
 int CheckGLRequirements(bool (*supported)(const char*), bool (*extension)(const char*));

@@ -48,7 +48,7 @@ int s_script_frame = 0;     // frames flown by the script
 float s_script_time = 0.0f;        // game time flown by the script, in 60 Hz frames
 float s_script_lift_off = -1.0f;   // script time at which the rotor reached full speed
 bool s_script_engine = false;      // the script has pressed the engine switch
-bool s_script_done = false;        // the sequence has ended back in the chase view
+bool s_script_done = false;        // the sequence has ended in the outside view (F3)
 // A run whose sequence cannot end (the helicopter lost) stops after this much game time.
 constexpr float kScriptTimeLimit = 60.0f * 120.0f;
 int s_gl_errors = 0;        // GL errors seen during a scripted flight
@@ -118,7 +118,7 @@ void HoldAction(int action) {
 
 // The flight script of automated runs, by game time (g_rt units, 60 to the second) so that any
 // frame rate flies the same sequence: board, start the engine, lift off once the rotor is at full
-// speed, fly forward with a turn, look from the cockpit, back to the chase view, and auto-hover
+// speed, fly forward with a turn, look from the cockpit, out to the F3 view, and auto-hover
 // on to hold the helicopter while the run lasts. Keys go through the action map as the keyboard
 // would; a step tied to a moment is held in the frame that reaches it, a step over a span in
 // every frame inside it (the controls scale by g_rt).
@@ -143,7 +143,7 @@ void ScriptedInput() {
   if (during(0.0f, 60.0f)) HoldAction(ACTION_COLLECTIVE_UP);
   if (during(80.0f, 140.0f)) HoldAction(ACTION_PITCH_FORWARD);
   if (during(100.0f, 115.0f)) HoldAction(ACTION_YAW_LEFT);
-  // A frame that passes both camera marks (a very slow one) goes straight to the chase view.
+  // A frame that passes both camera marks (a very slow one) goes straight to the F3 view.
   if (reached(170.0f))
     HoldAction(ACTION_CAMERA_NEXT);
   else if (reached(140.0f))
@@ -151,7 +151,7 @@ void ScriptedInput() {
   if (during(140.0f, 170.0f)) HoldAction(ACTION_ROLL_RIGHT);
   // Auto-hover holds the helicopter for the rest of the run, however long it lasts.
   if (reached(180.0f) && !g_helicopter.autohover) HoldAction(ACTION_AUTOHOVER);
-  // The keys are read in the next frame; the sequence ends once the chase view is back.
+  // The keys are read in the next frame; the sequence ends once the F3 view is on.
   if (t >= 180.0f && g_camera_mode == 1 && !s_script_done) {
     s_script_done = true;
     AddToLog("script sequence done at game second", s_script_time / 60.0f);

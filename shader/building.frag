@@ -39,6 +39,17 @@ varying vec3 worldpos;
 varying vec3 normal;
 varying vec4 eyepos;
 
+// How far the map's depth runs across one texel on this surface, from the surface's own change
+// across the screen: the filtered comparison reads the texels around the fragment, and where the
+// sun grazes the surface their depths lie ahead of the fragment's own by more than the casters'
+// polygon offset covers, so the surface would shadow itself in stripes. Capped where the sun runs
+// almost along the surface, which is dark by its own light there.
+float SlopeBias(vec3 dx, vec3 dy) {
+  float det = dx.x * dy.y - dx.y * dy.x;
+  vec2 dz = vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z);
+  return min((abs(dz.x) + abs(dz.y)) * shadowtexsize / max(abs(det), 1e-30), 0.01);
+}
+
 // The sun's cascaded shadow: the first cascade whose far bound lies beyond the fragment, read with
 // one lookup in that cascade's layer (a software renderer would pay for every branch of a choice
 // between four maps); the fragment's place in cascade 0 is scaled and moved into the chosen one.
@@ -50,7 +61,8 @@ float CascadeShadow(vec4 eye) {
   vec3 offset = cascadeoffset[0] * pick.x + cascadeoffset[1] * pick.y + cascadeoffset[2] * pick.z + cascadeoffset[3] * pick.w;
   vec3 p = shadowc0.xyz * scale + offset;
   float layer = dot(pick, vec4(0.0, 1.0, 2.0, 3.0));
-  float s = shadow2DArray(shadowmaps, vec4(p.xy + vec2(shadowtexsize * 0.5), layer, p.z)).r;
+  float bias = SlopeBias(dFdx(shadowc0.xyz) * scale, dFdy(shadowc0.xyz) * scale);
+  float s = shadow2DArray(shadowmaps, vec4(p.xy, layer, p.z - bias)).r;
   s = mix(1.0, s, dot(pick, vec4(1.0)));
   float fade = clamp((shadowsize - length(eye.xyz)) / max(shadowdistfade, 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);

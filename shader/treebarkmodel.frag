@@ -29,16 +29,29 @@ varying vec3 normal;
 varying vec4 eyepos;
 varying float camdist;
 
+// How far the map's depth runs across one texel on this surface, from the surface's own change
+// across the screen: the filtered comparison reads the texels around the fragment, and where the
+// sun grazes the surface their depths lie ahead of the fragment's own by more than the casters'
+// polygon offset covers, so the surface would shadow itself in stripes. Capped where the sun runs
+// almost along the surface, which is dark by its own light there.
+float SlopeBias(vec3 c) {
+  vec3 dx = dFdx(c), dy = dFdy(c);
+  float det = dx.x * dy.y - dx.y * dy.x;
+  vec2 dz = vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z);
+  return min((abs(dz.x) + abs(dz.y)) * shadowtexsize / max(abs(det), 1e-30), 0.01);
+}
+
 // The sun's cascaded shadow: the cascade is chosen by the fragment's window depth.
 float CascadeShadow(vec4 eye) {
   float z = gl_FragCoord.z;
   vec4 p = vec4(0.0);
   float s = 1.0;
-  vec2 o = vec2(shadowtexsize * 0.5);
-  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy + o, p.z)).r; }
-  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy + o, p.z)).r; }
+  // Each cascade's bias is worked out before the branches, where the whole 2 x 2 block runs.
+  vec4 b = vec4(SlopeBias(shadowc0.xyz), SlopeBias(shadowc1.xyz), SlopeBias(shadowc2.xyz), SlopeBias(shadowc3.xyz));
+  if (z < far_d.x) { p = shadowc0; s = shadow2D(tex0, vec3(p.xy, p.z - b.x)).r; }
+  else if (z < far_d.y) { p = shadowc1; s = shadow2D(tex1, vec3(p.xy, p.z - b.y)).r; }
+  else if (z < far_d.z) { p = shadowc2; s = shadow2D(tex2, vec3(p.xy, p.z - b.z)).r; }
+  else if (z < far_d.w) { p = shadowc3; s = shadow2D(tex3, vec3(p.xy, p.z - b.w)).r; }
   float fade = clamp((shadowsize - length(eye.xyz)) / (0.2 * shadowsize + 0.001), 0.0, 1.0);
   return 1.0 - ShadowPower * fade * (1.0 - s);
 }

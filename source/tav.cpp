@@ -113,10 +113,26 @@ bool g_button_held[8] = {};      // held mouse buttons by virtual-key code (1, 2
 bool g_toggle_full = false;
 int g_saved_x = 0, g_saved_y = 0, g_saved_w = 0, g_saved_h = 0;
 
+int g_window_failure = TAV_WINDOW_OPENED;
+
+bool Set(const char* name) {
+  const char* v = getenv(name);
+  return v && *v;
+}
+
+// Without a display SDL falls back to drawing off the screen, where nobody sees the window and the
+// OpenGL loader finds no display: that counts as no display unless the driver was asked for.
 bool VideoUp() {
+  if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) return false;
   // Ctrl-C ends the program as usual instead of becoming a quit event nobody waits for.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!Set("SDL_VIDEODRIVER") && driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
 }
 void VideoDown() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
@@ -540,8 +556,12 @@ void TAV_SetAntiAliasingSample(int n) {
 
 bool TAV_OpenWindow(const char* title, int width, int height, int bpp, long flags) {
   if (TAV_WIN_HWND) return false;  // one window per process
+  g_window_failure = TAV_WINDOW_OPENED;
   if (!g_video_held) {
-    if (!VideoUp()) return false;
+    if (!VideoUp()) {
+      g_window_failure = TAV_WINDOW_NO_DISPLAY;
+      return false;
+    }
     g_video_held = true;
   }
   g_szAAPixelFormat[0] = '\0';
@@ -594,12 +614,18 @@ bool TAV_OpenWindow(const char* title, int width, int height, int bpp, long flag
     SetPlainAttributes(bpp);
     TAV_WIN_HWND = SDL_CreateWindow(name, x, y, TAV_WIN_W, TAV_WIN_H, wflags);
   }
-  if (!TAV_WIN_HWND) return false;
+  if (!TAV_WIN_HWND) {
+    g_window_failure = TAV_WINDOW_NOT_CREATED;
+    return false;
+  }
   if (TAV_fullscreen) SDL_SetWindowDisplayMode(TAV_WIN_HWND, &full_mode);
   SDL_EventState(SDL_DROPFILE, TAV_fullscreen ? SDL_DISABLE : SDL_ENABLE);
 
   TAV_WIN_HGLRC1 = SDL_GL_CreateContext(TAV_WIN_HWND);
-  if (!TAV_WIN_HGLRC1) ok = false;
+  if (!TAV_WIN_HGLRC1) {
+    ok = false;
+    g_window_failure = TAV_WINDOW_NO_CONTEXT;
+  }
   if (TAV_WIN_HGLRC1 && (flags & TAV_WINDOW_SHARED_CONTEXT)) {
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     TAV_WIN_HGLRC2 = SDL_GL_CreateContext(TAV_WIN_HWND);
@@ -621,6 +647,8 @@ bool TAV_OpenWindow(const char* title, int width, int height, int bpp, long flag
   TAV_WIN_STATUS = (SDL_GetWindowFlags(TAV_WIN_HWND) & SDL_WINDOW_INPUT_FOCUS) != 0;
   return ok;
 }
+
+int TAV_WindowFailure() { return g_window_failure; }
 
 void TAV_CloseWindow() {
   if (TAV_WIN_HWND) {

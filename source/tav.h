@@ -94,6 +94,14 @@ extern char g_szAAPixelFormat[TAV_AA_PIXEL_FORMAT_SIZE];
 // Takes effect at the next TAV_OpenWindow.
 void TAV_SetAntiAliasingSample(int n);
 bool TAV_OpenWindow(const char* title, int width, int height, int bpp, long flags);
+// Why the last TAV_OpenWindow failed, so the caller can tell the player in one line.
+enum {
+  TAV_WINDOW_OPENED = 0,
+  TAV_WINDOW_NO_DISPLAY = 1,  // no screen to show a window on (neither X nor Wayland)
+  TAV_WINDOW_NOT_CREATED = 2,
+  TAV_WINDOW_NO_CONTEXT = 3,  // the window has no OpenGL context
+};
+int TAV_WindowFailure();
 void TAV_CloseWindow();
 void TAV_ToggleFullScreen();
 bool TAV_SwapBuffers();

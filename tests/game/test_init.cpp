@@ -3,8 +3,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <unistd.h>
@@ -154,18 +157,6 @@ TEST(GameClock, CheckPerf2NeverNegative) {
   EXPECT_GE(CheckPerf2(), 0.0f);
 }
 
-TEST(Counters, OffWritesLabelsOnFirstFrame) {
-  snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
-  TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
-  const std::string path = tavtest::TempDir() + "/TUVO/debug.txt";
-  remove(path.c_str());
-  timestesting = false;
-  g_first_game_frame_test = true;
-  EXPECT_EQ(SetCounterTime("shadows: "), 0.0f);
-  g_first_game_frame_test = false;
-  EXPECT_EQ(SetCounterTime("rays: "), 0.0f);
-  EXPECT_EQ(tavtest::ReadText(path), "shadows: \n");
-}
 
 class CounterTest : public tavtest::GlTest {
  protected:
@@ -178,6 +169,45 @@ class CounterTest : public tavtest::GlTest {
   }
   void TearDown() override { timestesting = false; }
 };
+
+// The first frame of a flight leaves its stage times in the log, and only when they are measured:
+// untimed, the labels alone would be empty lines at every flight start.
+TEST_F(CounterTest, FirstFrameLogsOnlyMeasuredTimes) {
+  snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+  TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+  const std::string path = tavtest::TempDir() + "/TUVO/debug.txt";
+  struct Case {
+    bool timed, first;
+    const char* line;  // the start of the logged line, null for none
+  };
+  const Case cases[] = {{false, true, nullptr}, {false, false, nullptr}, {true, true, "shadows: 0."},
+                        {true, false, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "timed " << c.timed << ", first frame " << c.first);
+    remove(path.c_str());
+    timestesting = c.timed;
+    g_first_game_frame_test = c.first;
+    ZeroCounters();
+    SetCounterTime("updates: ");
+    TAV_Delay(2);
+    const float d = SetCounterTime("shadows: ");
+    const std::string log = tavtest::ReadText(path);
+    if (!c.line) {
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    EXPECT_GT(d, 0.001f);
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    // One line a label, each with its figure.
+    ASSERT_EQ(log.rfind("updates: ", 0), 0u) << log;
+    const size_t at = log.find("\nshadows: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NEAR(atof(log.c_str() + at + strlen("\nshadows: ")), d, 1e-5) << log;
+    EXPECT_EQ(log.back(), '\n');
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  }
+  g_first_game_frame_test = false;
+}
 
 TEST_F(CounterTest, AverageOfTwentyFrames) {
   double sum = 0.0;

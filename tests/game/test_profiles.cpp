@@ -359,6 +359,31 @@ TEST_F(ProfileFiles, PrintedOutputAndLogLinesShareTheLog) {
   EXPECT_EQ(tavtest::ReadText(log), "first line\nprinted by the engine\nthird line\n");
 }
 
+// Once start-up has sent the error stream into the log, a line the player must read still reaches
+// the terminal the game was started from, alone: the engine's own output stays in the log.
+TEST_F(ProfileFiles, PlayerLinesStillReachTheTerminal) {
+  const std::string log = root_ + "TUVO/debug.txt";
+  const std::string terminal = root_ + "terminal.txt";
+  ASSERT_TRUE(tavtest::WriteFile(terminal, std::string()));
+  fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!freopen(terminal.c_str(), "a", stderr)) _exit(3);
+    if (!RedirectOutputToLog(log.c_str())) _exit(2);
+    fprintf(stderr, "engine noise\n");
+    AddToLogAndStderr("cannot open a window: no display");
+    fflush(nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(tavtest::ReadText(terminal), "cannot open a window: no display\n");
+  EXPECT_EQ(tavtest::ReadText(log), "engine noise\ncannot open a window: no display\n");
+}
+
 TEST_F(ProfileFiles, NamesKeepPrintableBytesOnly) {
   struct Case {
     std::string file;

@@ -1050,6 +1050,131 @@ TEST_F(ShaderTest, GroundWithoutSearchlightDrawsWhatTheFullProgramDraws) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A low sun over flat ground: the camera 1.7 units above the ground looking 15 degrees down along
+// +z, where the middle of the view meets the ground, and the sun's height and heading in radians.
+const dVector kEye(6000.0f, 1.7f, 6000.0f, 1.0f);
+const float kDown = 15.0f * 0.017453292f;
+const dVector kLook(0.0f, -std::sin(kDown), std::cos(kDown), 0.0f), kUp(0.0f, std::cos(kDown), std::sin(kDown), 0.0f);
+const float kMiddleZ = 6000.0f + 1.7f / std::tan(kDown);
+float g_sun_high = 0.0f, g_sun_round = 0.0f;
+bool g_board = false;  // a board a quarter unit above the ground casts too
+
+void Ground() {
+  glBegin(GL_QUADS);
+  glNormal3f(0, 1, 0);
+  glTexCoord2f(0, 0), glVertex3f(5900, 0, 5990);
+  glTexCoord2f(0, 1), glVertex3f(5900, 0, 6200);
+  glTexCoord2f(1, 1), glVertex3f(6100, 0, 6200);
+  glTexCoord2f(1, 0), glVertex3f(6100, 0, 5990);
+  glEnd();
+}
+
+// The casters: the ground itself and, when asked, the board whose shadow falls on the middle of
+// the view.
+void LowSunCasters(int) {
+  Ground();
+  if (!g_board) return;
+  const float h = 0.25f, back = h / std::tan(g_sun_high);
+  const float x = 6000.0f + back * std::cos(g_sun_round), z = kMiddleZ + back * std::sin(g_sun_round);
+  glBegin(GL_QUADS);
+  glVertex3f(x - 1.5f, h, z - 1.5f);
+  glVertex3f(x - 1.5f, h, z + 1.5f);
+  glVertex3f(x + 1.5f, h, z + 1.5f);
+  glVertex3f(x + 1.5f, h, z - 1.5f);
+  glEnd();
+}
+
+// The lit ground as a receiver program draws it, with its shadow at the strength given.
+std::vector<unsigned char> LitGround(const char* program, float shadow) {
+  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  GLuint id = 0;
+  if (!strcmp(program, "building")) {
+    useBuilding(identity, 1.0f, false);
+    id = fx_building_dry;
+  } else {
+    useModel(identity, 0.0f, 1.0f, 0.0f, 0.0f);
+    id = fx_model;
+  }
+  glUniform1f(glGetUniformLocation(id, "ShadowPower"), shadow);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Ground();
+  glUseProgram(0);
+  std::vector<unsigned char> out(static_cast<size_t>(tavtest::kGlWindowWidth) * tavtest::kGlWindowHeight * 4);
+  glReadPixels(0, 0, tavtest::kGlWindowWidth, tavtest::kGlWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  return out;
+}
+
+// A lit surface does not shadow itself however low the sun (the hatched bands of shadow acne),
+// while a board a quarter unit above it still shadows it: through the cascades' own depth pass,
+// for the building program (one array layer a lookup) and the model program (one map a cascade).
+TEST_F(ShaderTest, LowSunLightsTheGroundAndKeepsTheBoardsShadow) {
+  LoadShaders();
+  SceneValues();
+  raindensity = 0.0f;
+  shadowalpha = 1.0f;
+  TAV_CascadedShadowInit(12500, 100, 12500, 1024);
+  // One grey for every map the programs read (made after the depth maps, whose set-up binds 0).
+  const GLuint tex = VariedTextureOnUnits(1, GL_NEAREST, 160, 0, 256, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  TAV_CascadedShadowAssignRender(LowSunCasters);
+  tav_cascaded_shadow.split = 4;
+  tav_cascaded_shadow.near = 0.1f;
+  tav_cascaded_shadow.far = 350.0f;
+  tav_cascaded_shadow.step = 0.875f;
+  tav_cascaded_shadow.ratio = 1.0f;
+  tav_cascaded_shadow.fov = 60.0f;
+  tav_cascaded_shadow.sphere_factor = 150.0f;
+  tav_cascaded_shadow.size = 1024;
+  ASSERT_TRUE(TAV_CascadedShadowReady());
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  // Suns 10 and 6 degrees high, their light across the maps' axes (where a lookup half a texel off
+  // its place, with a polygon offset covering one texel along one axis, hatched the ground).
+  const struct {
+    float high, round;
+  } suns[] = {{10.0f, 200.0f}, {6.0f, 300.0f}};
+  for (const auto& sun : suns) {
+    for (const char* program : {"building", "model"}) {
+      for (bool board : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "sun " << sun.high << " degrees high, heading " << sun.round << ", "
+                                        << program << (board ? ", with the board" : ", bare ground"));
+        g_sun_high = sun.high * 0.017453292f;
+        g_sun_round = sun.round * 0.017453292f;
+        const dVector light(std::cos(g_sun_high) * std::cos(g_sun_round), std::sin(g_sun_high),
+                            std::cos(g_sun_high) * std::sin(g_sun_round), 0.0f);
+        lp[0] = kEye.x + 80000.0f * light.x, lp[1] = kEye.y + 80000.0f * light.y, lp[2] = kEye.z + 80000.0f * light.z;
+        g_board = board;
+        glEnable(GL_DEPTH_TEST);  // the depth pass keeps the nearest caster
+        TAV_CascadedShadowGenerateShadowMap(light, dMatrix(dVector(-1, 0, 0, 0), kUp, kLook, kEye));
+        glDisable(GL_DEPTH_TEST);
+        tavtest::PerspectiveView(60.0, 0.1, 1000.0);
+        gluLookAt(kEye.x, kEye.y, kEye.z, kEye.x + kLook.x, kEye.y + kLook.y, kEye.z + kLook.z, kUp.x, kUp.y, kUp.z);
+        TAV_CascadedShadowUpdateFarBound();
+        const std::vector<unsigned char> shadowed = LitGround(program, 1.0f), unshadowed = LitGround(program, 0.0f);
+        auto in_shadow = [&](size_t i) {
+          return shadowed[i] + shadowed[i + 1] + shadowed[i + 2] + 6 < unshadowed[i] + unshadowed[i + 1] + unshadowed[i + 2];
+        };
+        int darker = 0;
+        for (size_t i = 0; i < shadowed.size(); i += 4) darker += in_shadow(i);
+        if (board) {
+          const size_t middle = (static_cast<size_t>(tavtest::kGlWindowHeight / 2) * tavtest::kGlWindowWidth + tavtest::kGlWindowWidth / 2) * 4;
+          EXPECT_TRUE(in_shadow(middle)) << "the board's shadow in the middle of the view";
+          EXPECT_GT(darker, 200) << "the board's shadow";
+        } else {
+          EXPECT_EQ(darker, 0) << "pixels of the bare ground in its own shadow";
+        }
+      }
+    }
+  }
+  g_board = false;
+  TAV_CascadedShadowAssignRender(nullptr);
+  TAV_CascadedShadowFreeTexure();
+  TAV_CascadedShadowFreeFBO();
+  glDeleteTextures(1, &tex);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShaderTest, SharedValueEdgeCases) {
   LoadShaders();
   SceneValues();

@@ -351,26 +351,41 @@ TEST(Requirements, FailuresLogShowAndExitNonZero) {
     int code;
     const char* line;
     bool box;
+    const char* terminal;  // what a player running the game from a terminal reads
   };
   const Case cases[] = {
-      {"", 0, nullptr, false},
-      {"GL_VERSION_2_0", STARTUP_EXIT_GL_REQUIREMENTS, "GL_EXT_texture_array not fully supported", true},
-      {"GL_EXT_texture_array", STARTUP_EXIT_GL_REQUIREMENTS, "GL_EXT_texture_array not fully supported", true},
-      {"GL_ARB_vertex_buffer_object", STARTUP_EXIT_NO_VBO, "vbo not supported", false},
+      {"", 0, nullptr, false, ""},
+      {"GL_VERSION_2_0", STARTUP_EXIT_GL_REQUIREMENTS, "GL_EXT_texture_array not fully supported", true,
+       "OpenGL 2.0 is not available\n"},
+      {"GL_EXT_texture_array", STARTUP_EXIT_GL_REQUIREMENTS, "GL_EXT_texture_array not fully supported", true,
+       "OpenGL 2.0 is not available with GL_EXT_texture_array\n"},
+      {"GL_ARB_vertex_buffer_object", STARTUP_EXIT_NO_VBO, "vbo not supported", false, "vbo not supported\n"},
   };
+  const std::string side = std::string(szPathfolder) + "/terminal.txt";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
     g_missing = c.missing;
     g_boxes.clear();
     tavtest::WriteFile(log, std::string());
+    tavtest::WriteFile(side, std::string());
+    fflush(stderr);
+    const int saved = dup(fileno(stderr));
+    ASSERT_GE(saved, 0);
+    ASSERT_NE(freopen(side.c_str(), "a", stderr), nullptr);
     int code = CheckGLRequirements(Supported, Supported);
     if (code == 0) code = CheckVBORequirement(Supported);
+    fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    EXPECT_EQ(tavtest::ReadText(side), c.terminal);
     EXPECT_EQ(code, c.code);
     std::string text = tavtest::ReadText(log);
     if (c.line)
       EXPECT_NE(text.find(c.line), std::string::npos) << text;
     else
       EXPECT_EQ(text, "");
+    // The log holds the terminal's line too.
+    EXPECT_NE(text.find(c.terminal), std::string::npos) << text;
     ASSERT_EQ(g_boxes.size(), c.box ? 1u : 0u);
     if (c.box) {
       EXPECT_EQ(g_boxes[0].second, "Error");

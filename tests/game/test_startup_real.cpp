@@ -14,6 +14,7 @@
 #include "menu.h"
 #include "profiles.h"
 #include "real_program.h"
+#include "startup.h"
 #include "tav.h"
 #include "test_util.h"
 
@@ -59,6 +60,23 @@ TEST(RealProgram, ScriptedFlightQuitsCleanly) {
   ASSERT_EQ(after.size(), static_cast<size_t>(STATS_FILE_SIZE));
   EXPECT_GT(after[4] | after[5] << 8, 1000) << "the flight time did not reach the profile";
   EXPECT_TRUE(TAV_ExistFile((home + "TUVO/0/acz.bin").c_str()));
+}
+
+// A new user without a display: the game tells the terminal it was started from why it ends, in
+// one line, and the log says the same.
+TEST(RealProgram, WithoutADisplayOneLineSaysSo) {
+  std::string program = ProgramPath();
+  if (program.empty()) GTEST_SKIP() << "the game program is not built";
+  std::string home = tavtest::MakeTempSubdir("nodisplay");
+  const std::string err = home + "terminal.txt";
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + home + " " + program +
+                    " >/dev/null 2>" + err;
+  int status = system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), STARTUP_EXIT_NO_WINDOW);
+  EXPECT_EQ(tavtest::ReadText(err), "cannot open a window: no display\n");
+  std::string log = tavtest::ReadText(home + "TUVO/debug.txt");
+  EXPECT_NE(log.find("\ncannot open a window: no display\n"), std::string::npos) << log;
 }
 
 // The player's road on a fresh machine, driven by the menu script: the profile screen creates two
