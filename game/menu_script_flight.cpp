@@ -14,6 +14,8 @@
 //                          until within R units (horizontally), at most S seconds
 //   land S                 aboard: the collective-down key in short presses for a gentle descent,
 //                          until the helicopter touches the ground, at most S seconds
+//   hover H S [until C]    aboard: the collective keys bring the helicopter to H units above the
+//                          ground and keep it there, S seconds, or until C comes true (at most S)
 // T is "X Z" (world units) or "door" (the helicopter's nearer door). Conditions C: "rotor" (the
 // main rotor at full speed), "aboard", "above H" (units above the ground), "slower V" (horizontal
 // speed in units a second), "collective N" (the collective at N or more, of -50..50), "landed",
@@ -67,6 +69,7 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kHeightBand = 5.0f;
 constexpr float kHeightLead = 4.0f;  // seconds
 constexpr float kTapEvery = 1.0f;
+constexpr float kHoverBand = 1.0f;  // how far a "hover" step lets the height stray
 float s_next_tap = 0.0f;  // step time of the next collective touch a "head" step may make
 float s_start_height = 0.0f;  // the helicopter's height when the current step started
 
@@ -267,6 +270,20 @@ bool Land(std::vector<int>& keys) {
   return true;
 }
 
+// Aboard: the collective keys towards `height` units above the ground, each held while the
+// helicopter climbs or sinks slower than a rate that shrinks near the height; between them the
+// auto-hover's own collective holds the height.
+void Hover(float height, std::vector<int>& keys) {
+  btRigidBody* heli = Helicopter();
+  if (!heli || g_player_active) Fail("hovers while the pilot is not aboard");
+  const dMatrix m = TAV_PhysicBodyGetMatrix(heli);
+  const float off = m.posit.y - GetLandHeight(m.posit.x, m.posit.z) - height;
+  const float climb = TAV_PhysicBodyGetLinearVelocity(heli).y;
+  const float rate = std::min(4.0f, std::max(0.5f, 0.25f * std::fabs(off)));
+  if (off > kHoverBand && -climb < rate) PressAction(ACTION_COLLECTIVE_DOWN, keys);
+  if (off < -kHoverBand && climb < rate) PressAction(ACTION_COLLECTIVE_UP, keys);
+}
+
 // "KEY S": the key's code and the seconds (the key's name may hold blanks: "Num 4 1.5").
 int HoldArgs(const std::string& arg, float& seconds) {
   const size_t sp = arg.find_last_of(" \t");
@@ -295,12 +312,13 @@ bool PlayStep(const MenuScriptStep& st, float dt, std::vector<int>& keys) {
     }
     return false;
   }
-  if (v == "hold" || v == "wait") {
+  if (v == "hold" || v == "wait" || v == "hover") {
     std::string head, cond;
     SplitUntil(st.arg, head, cond);
-    float seconds = 0.0f;
+    float seconds = 0.0f, height = 0.0f;
     const int code = v == "hold" ? HoldArgs(head, seconds) : 0;
     if (v == "wait") seconds = MenuScriptSeconds(head);
+    if (v == "hover" && sscanf(head.c_str(), "%f %f", &height, &seconds) != 2) Fail("lacks its height or time");
     if (v == "hold" && !code) Fail("has no key and time");
     if (!cond.empty() && Condition(cond)) return false;
     if (!(s_first && code) && !TimeLeft(seconds, dt)) {
@@ -308,6 +326,10 @@ bool PlayStep(const MenuScriptStep& st, float dt, std::vector<int>& keys) {
       return false;
     }
     if (code) keys.push_back(code);
+    if (v == "hover") {
+      if (std::floor((s_step_time + dt) / kProgressEvery) > std::floor(s_step_time / kProgressEvery)) LogStep(st);
+      Hover(height, keys);
+    }
     s_step_time += dt;
     return true;
   }

@@ -91,13 +91,19 @@ btRigidBody* Fuselage() { return g_helicopter.body ? g_helicopter.body->body : n
 void ClonePassenger(bool clear_rope) {
   const int index = g_helicopter.rescue_actor_index;
   if (index < 0 || index > 26) return;
-  TAV_Actor& passenger = g_helicopter.passenger;
-  if (passenger.in_world) passenger.model.Unload(0);
-  ActorClone(&passenger, &g_actor_source[index]);
-  passenger.in_world = 1;
-  passenger.visible = 1;
-  passenger.released = 0;
-  ActorSetAnimation(&passenger, 4);
+  // The person hangs beside the rescuer until the hoist has reeled them in. When the rescuer
+  // already went up (the hoist was reeled in, or the rope taken away, before this dark point)
+  // there is no rope to hang from: the person comes aboard with him at once. A figure left in the
+  // world without its rope would never be reeled in, and the next part's goals wait for it.
+  if (FlightRopeHoistOut() && g_helicopter.rescuer.in_world) {
+    TAV_Actor& passenger = g_helicopter.passenger;
+    if (passenger.in_world) passenger.model.Unload(0);
+    ActorClone(&passenger, &g_actor_source[index]);
+    passenger.in_world = 1;
+    passenger.visible = 1;
+    passenger.released = 0;
+    ActorSetAnimation(&passenger, 4);
+  }
   g_helicopter.rescue_actor_index = -1;
   if (clear_rope && MissionPart(g_mission.part_index)) {
     MissionPart(g_mission.part_index)->rope_kind = 0;

@@ -105,6 +105,14 @@ void FlightRopeFadeAction(int action) {
 #endif
 }
 
+bool FlightRopeHoistOut() {
+#if FLIGHT_HAVE_ROPE
+  return g_rope_type == ROPE_TYPE_CARGO && g_physic_rope_alt && !g_physic_target_rope_joint;
+#else
+  return false;
+#endif
+}
+
 bool FlightPlaneFlown() {
 #if FLIGHT_HAVE_PLANE
   return g_heli_dlc.active;

@@ -58,6 +58,7 @@ void FlightRopeCheck();           // CheckRope
 void FlightRopeDelete();          // RopeDelete
 void FlightRopeSet(int kind);     // SetRope
 void FlightRopeFadeAction(int action);  // the rope actions 3..6 at the dark point
+bool FlightRopeHoistOut();        // the hoist rope hangs out: a rope box without a load
 
 // ---- extra aircraft
 bool FlightPlaneFlown();          // g_heli_dlc.active

@@ -1,8 +1,9 @@
 // The menu script of automated runs: steps read from a file (comments, blank lines, commas) and the
 // steps met in flight, which hold keys in the engine's key state for game time whatever the frame
 // rate, keep keys down across steps, press Esc and Enter for one frame, and name keys as the
-// engine's key-name table does; the steps that steer with the bound keys (walk, head, land) and
-// the conditions that end a step, in a test world with a box helicopter and the pilot's capsule.
+// engine's key-name table does; the steps that steer with the bound keys (walk, head, land, hover)
+// and the conditions that end a step, in a test world with a box helicopter and the pilot's
+// capsule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,7 +163,7 @@ TEST_F(MenuScriptFlight, PauseStopsTheStepsClock) {
 // does not know, no time, no target, a condition it does not know), ends the run with exit code 1.
 TEST_F(MenuScriptFlight, AStepThatMissesItsGoalOrCannotBePlayedEndsTheRunWithCode1) {
   for (const char* script : {"wait 0.5 until success", "hold Nokey 1", "hold W", "down Nokey",
-                             "walk 5 1", "land", "wait 1 until sunset"}) {
+                             "walk 5 1", "land", "hover 20", "wait 1 until sunset"}) {
     EXPECT_EXIT(
         {
           MenuScriptLoad(script);
@@ -283,6 +284,34 @@ TEST_F(MenuScriptSteering, LandSinksGentlyUntilTheHelicopterTouches) {
   g_helicopter.touching = 1;
   MenuScriptFlightFrame();
   EXPECT_EQ(Verb(), "wait");
+}
+
+// "hover" presses collective-down while the helicopter is above its height and sinks slower than
+// a rate that shrinks near it, collective-up the other way round, and neither near the height (the
+// auto-hover holds it there); it ends when its condition comes true.
+TEST_F(MenuScriptSteering, HoverBringsTheHelicopterToItsHeightAboveTheGround) {
+  const struct {
+    float height, climb;
+    bool down, up;
+  } cases[] = {{40, 0, true, false}, {40, -5, false, false}, {10, 0, false, true},
+               {10, 3, false, false}, {20.5f, 0, false, false}, {19.5f, -1, false, false}};
+  for (const auto& c : cases) {
+    MenuScriptLoad("hover 20 60, wait 100");
+    TAV_PhysicBodySetMatrix(heli_->body, tavtest::At(0, TERRAIN_FLAT_HEIGHT + c.height, 0));
+    Velocity(0, c.climb, 0);
+    MenuScriptFlightFrame();
+    EXPECT_EQ(Verb(), "hover");
+    EXPECT_EQ(Held(kS), c.down) << c.height << " " << c.climb;
+    EXPECT_EQ(Held(kW), c.up) << c.height << " " << c.climb;
+  }
+  MenuScriptLoad("hover 20 60 until part 1, wait 100");
+  MenuScriptFlightFrame();
+  EXPECT_EQ(Verb(), "hover");
+  g_mission.part_index = 1;
+  MenuScriptFlightFrame();
+  EXPECT_EQ(Verb(), "wait");
+  EXPECT_FALSE(Held(kS) || Held(kW));
+  g_mission.part_index = 0;
 }
 
 // "walk" presses the walking keys in the frame of the pilot's view (his body faces yaw 0: forward

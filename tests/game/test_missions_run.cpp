@@ -254,6 +254,60 @@ TEST_F(MissionRun, HoistRescueCompletesWhenThePersonHoldsTheFullCable) {
   EXPECT_EQ(g_game_fade_action, GAME_FADE_ACTION_PASSENGER_TAKE);
 }
 
+// The person a hoist part takes hangs beside the rescuer while he is on the rope; when he went up
+// before the completion's dark point (the hoist reeled in first), the person comes aboard at once.
+// Either way the next part's zone is tested once nobody hangs on the rope.
+TEST_F(MissionRun, HoistedPersonHangsOnlyWhileTheRescuerIsOnTheRope) {
+  struct Case {
+    const char* name;
+    bool rope_out;
+  } cases[] = {{"rescuer on the rope", true}, {"rescuer already up", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tavtest::MissionClear();
+    GameFadeClear();
+    tavtest::MissionParts(2);
+    game_missions_part_t& rescue = Part(0, MISSION_PART_ZONE);
+    rescue.actor = 0;
+    rescue.target_once = 1;
+    game_missions_part_t& carry = Part(1, MISSION_PART_ZONE_HOLD);
+    carry.actor = 0;
+    g_rope_len = 12.0f;
+    g_rope_type = ROPE_TYPE_CARGO;
+    // The rope box is only looked at, never touched, by the completion.
+    TAV_PhysicRigid* box = reinterpret_cast<TAV_PhysicRigid*>(&rescue);
+    g_physic_rope_alt = c.rope_out ? box : nullptr;
+    g_helicopter.rescuer.in_world = c.rope_out ? 1 : 0;
+    g_helicopter.rescue_actor_index = 2;
+    g_helicopter.passenger_index = 0;
+    g_helicopter.hoist_len = 0.0f;
+    g_helicopter.actor_at_rope = 1;
+    Tick(101001);
+    ASSERT_EQ(rescue.target[0].done, 1);
+    ASSERT_EQ(g_game_fade_action, GAME_FADE_ACTION_PASSENGER_TAKE);
+    GameFadeClear();
+    GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
+    ASSERT_EQ(g_mission.part_index, 1);
+    EXPECT_EQ(g_helicopter.rescue_actor_index, -1);
+    EXPECT_EQ(g_helicopter.passenger.in_world != 0, c.rope_out);
+    g_helicopter.actor_at_rope = 0;
+    g_helicopter.passenger_index = -1;
+    g_mission.part_started = 0;
+    Tick(102002);
+    // A person on the rope holds the part back until the hoist takes both up.
+    EXPECT_EQ(carry.target[0].done, c.rope_out ? 0 : 1);
+    if (c.rope_out) {
+      g_physic_rope_alt = nullptr;
+      GameFadeRunAction(GAME_FADE_ACTION_RESCUER_UP, 0.0f);
+      EXPECT_FALSE(g_helicopter.passenger.in_world);
+      Tick(103003);
+      EXPECT_EQ(carry.target[0].done, 1);
+    }
+    g_physic_rope_alt = nullptr;
+    RopeDelete();
+  }
+}
+
 TEST_F(MissionRun, CarryHoldsTheHookedLoadInTheZone) {
   tavtest::MissionParts(2);
   game_missions_part_t& p = Part(0, MISSION_PART_CARRY);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "mission_kit.h"
@@ -441,7 +442,14 @@ TEST(Fade, PassengerTakenRemovesMissionObjectsAndSeatsThePerson) {
   g_mission.part[1].rope_kind = 1;
   g_mission.object_max = 3;
   g_helicopter.rescue_actor_index = 3;
+  // The rescuer hangs on the hoist: the person is seated on the rope beside him.
+  std::unique_ptr<TAV_PhysicRigid> rope_box =
+      tavtest::MakeBox(w.world(), btVector3(0.05f, 6, 0.05f), 10.0f, tavtest::At(kStartX, 5, kStartZ));
+  g_physic_rope_alt = rope_box.get();
+  g_helicopter.rescuer.in_world = 1;
   GameFadeRunAction(GAME_FADE_ACTION_PASSENGER_TAKE, 0.0f);
+  g_physic_rope_alt = nullptr;
+  g_helicopter.rescuer.in_world = 0;
   ASSERT_EQ(MAXBUILDINGS, 1);
   EXPECT_EQ(building[0].used, 1);
   EXPECT_EQ(g_physic_building[0].body, map_body);

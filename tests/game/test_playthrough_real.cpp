@@ -1,10 +1,12 @@
-// A mission played as a player plays it: the real program under the sanitizers, driven by the menu
-// script tests/data/play-map01-mission1.txt from a fresh per-user folder at the lowest detail,
-// through the profile screen, the menu, the hangar and its monitor into map 1's first mission; the
-// pilot walks to the helicopter and boards, flies to the hikers, lands with the engine off, brings
-// them home and waits for the success, then quits through the pause menu. The script holds keys
-// for game time, so it plays the same at any frame rate. A program of its own, so that CTest runs
-// it beside the other slow programs.
+// Missions played as a player plays them: the real program under the sanitizers, driven by a menu
+// script from a fresh per-user folder at the lowest detail, through the profile screen, the menu,
+// the hangar and its monitor into a mission of map 1, to its success, then out through the pause
+// menu. tests/data/play-map01-mission1.txt walks to the helicopter, flies to the hikers, lands
+// with the engine off and brings them home; tests/data/play-map01-mission3.txt (in developer mode,
+// where every mission is open) hovers over the climber until the hoist has him, and takes him to
+// the hospital's pad. Each runs with one and with eight renderer threads. The scripts hold keys
+// for game time, so they play the same at any frame rate. A program of its own, so that CTest
+// runs its cases beside the other slow programs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -35,15 +37,29 @@ std::string Trace(const std::string& log) {
   return steps + "...\n" + tail;
 }
 
-TEST(RealProgram, PlaysMap1Mission1FromTheProfileScreenToItsSuccess) {
+// One play-through: the script, the program's extra words, the mission it wins and that
+// mission's reputation, and the renderer's threads.
+struct Play {
+  const char* script;
+  const char* args;
+  int mission;
+  int reputation;
+  int threads;
+};
+
+class RealPlay : public ::testing::TestWithParam<Play> {};
+
+TEST_P(RealPlay, FromTheProfileScreenToTheMissionsSuccess) {
+  const Play& play = GetParam();
   if (!tavtest::HaveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
   const std::string program = tavtest::ProgramPath();
   if (program.empty()) GTEST_SKIP() << "the game program is not built";
   const std::string home = tavtest::MakeTempSubdir("play");
   tavtest::WriteQuickOptions(home);
-  const std::string script = tavtest::SourceDir() + "/tests/data/play-map01-mission1.txt";
+  const std::string script = tavtest::SourceDir() + "/tests/data/" + play.script;
   const std::string cmd = "env -u ROTORVIGIL_SCRIPT_FRAMES XDG_DATA_HOME=" + home +
-                          " CI=1 ROTORVIGIL_MENU_SCRIPT=@" + script + " " + program + " >/dev/null 2>&1";
+                          " LP_NUM_THREADS=" + std::to_string(play.threads) + " CI=1 ROTORVIGIL_MENU_SCRIPT=@" +
+                          script + " " + program + " " + play.args + " >/dev/null 2>&1";
   const int status = system(cmd.c_str());
   const std::string log = tavtest::ReadText(home + "TUVO/debug.txt");
   ASSERT_TRUE(WIFEXITED(status));
@@ -51,21 +67,32 @@ TEST(RealProgram, PlaysMap1Mission1FromTheProfileScreenToItsSuccess) {
   tavtest::ExpectCleanLog(log);
   EXPECT_EQ(log.find("menu script:"), std::string::npos) << "a step of the script went wrong";
   EXPECT_EQ(log.find("menu script ended"), std::string::npos);
-  // The success of map 1's first mission, booked once. (Only lines late in the log are looked for:
-  // the engine's own output into the log can still overwrite its first lines.)
-  const size_t success = log.find("mission success: map 1 mission 1\n");
+  // The mission's success, booked once. (Only lines late in the log are looked for: the engine's
+  // own output into the log can still overwrite its first lines.)
+  const std::string booked = "mission success: map 1 mission " + std::to_string(play.mission) + "\n";
+  const size_t success = log.find(booked);
   ASSERT_NE(success, std::string::npos) << Trace(log);
   EXPECT_EQ(log.find("mission success", success + 1), std::string::npos);
   // The profile screen made the profile, and it kept the success: one mission, its reputation,
-  // and mission 2 open.
+  // and the next mission of map 1 open.
   EXPECT_EQ(tavtest::ReadText(home + "TUVO/0/profile.txt"), "Pilot\n");
   const std::vector<uint8_t> saved = tavtest::ReadFile(home + "TUVO/0/stats.txt");
   ASSERT_EQ(saved.size(), static_cast<size_t>(STATS_FILE_SIZE));
   EXPECT_EQ(StatsFromBytes(saved.data(), saved.size()), 0);
   EXPECT_EQ(stats[1], 1);
-  EXPECT_EQ(stats[5], 10);
+  EXPECT_EQ(stats[5], play.reputation);
   EXPECT_EQ(stats[8], 1);
   EXPECT_EQ(stats[9], 2);
 }
+
+// CTest runs each case as a test of its own (tests/CMakeLists.txt names them by these names).
+INSTANTIATE_TEST_SUITE_P(
+    Map1, RealPlay,
+    ::testing::Values(Play{"play-map01-mission1.txt", "", 1, 10, 1}, Play{"play-map01-mission1.txt", "", 1, 10, 8},
+                      Play{"play-map01-mission3.txt", "devmode", 3, 15, 1},
+                      Play{"play-map01-mission3.txt", "devmode", 3, 15, 8}),
+    [](const ::testing::TestParamInfo<Play>& info) {
+      return "Mission" + std::to_string(info.param.mission) + "Threads" + std::to_string(info.param.threads);
+    });
 
 }  // namespace

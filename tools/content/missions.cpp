@@ -95,7 +95,7 @@ std::vector<MissionSpec> Map1() {
           "Hold the helicopter steady inside each marker.", 400, 0, 0, 10),
         P(kHold, "Now the second marker, above the ridge. Hold it.", "Then the marker above the ridge.", 400, 400, 0, 10)}},
       {"The hoist", "The climber is safe at the hospital.", 15, 0, -1, -1, false, false,
-       {P(kZone, "A climber is stuck on the rocks. Hover over him and lower the rescuer with the hoist.",
+       {P(kZone, "A climber is stuck on the rocks. Hover low and slowly over him: the rescuer goes down on the hoist.",
           "A climber is stuck. Use the rescue hoist.", 500, -300, 1),
         At(kHospital, kHold, "Take him to the hospital landing pad.", "Fly him to the hospital.", 5)}},
       {"Hook and deliver", "The crate arrived in one piece.", 15, 0, -1, -1, false, false,
@@ -114,7 +114,7 @@ std::vector<MissionSpec> Map1() {
       {"Two tasks", "The mountain camp is supplied and the injured man is safe.", 20, 0, -1, 0.5f, false, false,
        {P(kHook, "Hook the supplies for the mountain camp.", "Supplies for the camp.", 300, -300),
         P(kDeliver, "Deliver them to the camp and release them.", "Set them down at the camp.", 800, -500, 0, 3),
-        P(kZone, "An injured man lies near the camp. Lower the rescuer.", "Then rescue an injured man.", 900, -400, 1),
+        P(kZone, "An injured man lies near the camp. Hover low and slowly over him for the hoist.", "Then rescue an injured man.", 900, -400, 1),
         At(kHospital, kHold, "Bring him to the hospital.", "Fly him to the hospital.", 5)}},
       {"Final exam", "You passed the flight school.", 30, 600, -1, -1, false, false,
        {P(kPickup, "Pick up the examiners at the field.", "Fly the examiners through every task.", 250, 250, 2),
@@ -128,7 +128,7 @@ std::vector<MissionSpec> Map1() {
 std::vector<MissionSpec> LaterMap(int map) {
   const float rain = map == 3 ? 0.6f : -1.0f;
   const float clouds = map == 4 ? 0.8f : -1.0f;
-  PartSpec sailor = P(kZone, "A sailor fell from the ship. Find him and lower the rescuer.", "A sailor is in the water. Hurry.",
+  PartSpec sailor = P(kZone, "A sailor fell from the ship. Find him and hover low and slowly over him for the hoist.", "A sailor is in the water. Hurry.",
                       -700, -500, 1);
   sailor.where = kSeaNear;
   return {
@@ -149,7 +149,7 @@ std::vector<MissionSpec> LaterMap(int map) {
        {P(kHook, "Hook the supply net.", "Supplies for the mountain camp.", -200, 600),
         P(kCarry, "Carry it up to the camp and hold it over the tents.", "Hold it over the camp.", -600, 1000, 0, 5)}},
       {"Injured workers", "The workers are in hospital.", 30, 720, rain, clouds, false, true,
-       {P(kZone, "Two workers are hurt at the quarry. Lower the rescuer to the first.", "An accident at the quarry.", 800, 600, 1),
+       {P(kZone, "Two workers are hurt at the quarry. Hover low and slowly over the first for the hoist.", "An accident at the quarry.", 800, 600, 1),
         At(kHospital, kHold, "Take him to the hospital.", "Bring the injured to the hospital.", 5),
         P(kPickup, "Land at the quarry and take the second worker aboard.", "The second worker can walk.", 850, 650, 1),
         At(kHospital, kHold, "Back to the hospital.", "Back to the hospital.", 5)}},
@@ -163,7 +163,7 @@ std::vector<MissionSpec> LaterMap(int map) {
       {"The big day", "Every task is done. The island thanks you.", 40, 900, rain, clouds, true, true,
        {P(kPickup, "Pick up the doctors at the field.", "A long day: doctors, a rescue and a fire.", 300, -300, 2),
         At(kTown, kHold, "Fly the doctors to the village.", "Fly the doctors to the village.", 5),
-        P(kZone, "A tourist fell on the cliff. Lower the rescuer.", "Rescue a tourist on the cliff.", -300, 800, 1),
+        P(kZone, "A tourist fell on the cliff. Hover low and slowly over him for the hoist.", "Rescue a tourist on the cliff.", -300, 800, 1),
         At(kHospital, kHold, "Take the tourist to the hospital.", "To the hospital.", 5)}},
   };
 }
