@@ -168,6 +168,15 @@ void UpdateClouds() {
 
 void DrawClouds(bool black) {
   if (cmaxvbo < 1 || !Buffers()) return;
+  // Every sprite is a square whose texels outside the cloud are transparent: drawn unblended the
+  // squares cover what lies behind them (the water reflection's sky was one such caller). The
+  // caller's blending comes back afterwards.
+  const GLboolean blend_was_on = glIsEnabled(GL_BLEND);
+  GLint blend_src = GL_SRC_ALPHA, blend_dst = GL_ONE_MINUS_SRC_ALPHA;
+  glGetIntegerv(GL_BLEND_SRC, &blend_src);
+  glGetIntegerv(GL_BLEND_DST, &blend_dst);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glBindTexture(GL_TEXTURE_2D, texturez);
@@ -190,6 +199,8 @@ void DrawClouds(bool black) {
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   glUseProgram(0);
   glDepthMask(GL_TRUE);
+  glBlendFunc(static_cast<GLenum>(blend_src), static_cast<GLenum>(blend_dst));
+  if (!blend_was_on) glDisable(GL_BLEND);
 }
 
 void UpdateRainRange() {
