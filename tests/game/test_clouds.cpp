@@ -190,6 +190,18 @@ TEST_F(Rain, RainDriftsAndSnowFallsSlower) {
   EXPECT_FLOAT_EQ(rain[0].x, 0.125f);
 }
 
+// The texture left bound on unit 1 (the soft edges read the scene's depth there; it is also the
+// frame's depth and stencil target), with unit 0 active again.
+GLint SceneDepthLeftOnUnitOne() {
+  GLint unit = 0, bound = -1;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  EXPECT_EQ(unit, GL_TEXTURE0);
+  glActiveTexture(GL_TEXTURE1);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glActiveTexture(GL_TEXTURE0);
+  return bound;
+}
+
 class CloudBuffers : public tavtest::GlTest {
  protected:
   void SetUp() override {
@@ -226,7 +238,12 @@ TEST_F(CloudBuffers, FourVerticesPerListedCloudAndRainSheet) {
   EXPECT_EQ(rainmaxvbo, 4 * MAX_RAIN);
   EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_rainvertex), rainmaxvbo * 3 * static_cast<GLint>(sizeof(float)));
   EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_raintexture), rainmaxvbo * 2 * static_cast<GLint>(sizeof(float)));
+  const GLuint saved_depth = texturez;
+  glGenTextures(1, &texturez);
   DrawRain();
+  EXPECT_EQ(SceneDepthLeftOnUnitOne(), 0);
+  glDeleteTextures(1, &texturez);
+  texturez = saved_depth;
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -292,6 +309,7 @@ TEST_F(CloudBuffers, OnlyTheOpaqueTexelsCoverTheSkyWhateverTheCallersBlending) {
     glGetIntegerv(GL_BLEND_DST, &dst);
     EXPECT_EQ(src, GL_ONE);
     EXPECT_EQ(dst, GL_ZERO);
+    EXPECT_EQ(SceneDepthLeftOnUnitOne(), 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     int sky = 0;
