@@ -393,8 +393,8 @@ TEST_F(RopeDraw, RopeModelAndChainFromTheGamesContent) {
 
 // What the overlays drawn after the rope (the minimap, the instruments) take as given: the
 // hoist's drawing with the game's rescuer and disk models, and a hoisted person's markers, leaves
-// no buffer bound, units, program and matrix mode as they were and the texture matrices of units 0
-// and 2 (a shadow transform of the lit programs) unchanged.
+// culling off, no buffer bound, units, program and matrix mode as they were and the texture
+// matrices of units 0 and 2 (a shadow transform of the lit programs) unchanged.
 TEST_F(RopeDraw, HoistDrawingLeavesTheStateTheOverlaysUse) {
   const bool own_manager = !TAV_TextureManager;
   if (own_manager) {
@@ -450,6 +450,7 @@ TEST_F(RopeDraw, HoistDrawingLeavesTheStateTheOverlaysUse) {
   glMatrixMode(GL_MODELVIEW);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);  // as the scene's passes leave it
   const State before = state();
   // The markers of the hoisted person are drawn: the rescuer's and the disk's buffers were used.
   EXPECT_FALSE(Feedback([] { RopeRender(); }).empty());
@@ -458,6 +459,9 @@ TEST_F(RopeDraw, HoistDrawingLeavesTheStateTheOverlaysUse) {
   EXPECT_EQ(after.array, 0);
   EXPECT_EQ(after.element, 0);
   EXPECT_EQ(after.unit2, before.unit2);
+  // Culling off, as the pass's first step sets it in a frame with nothing on the rope: the screen
+  // passes after it draw quads of both windings (the minimap's picture was culled).
+  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 
   glActiveTexture(GL_TEXTURE2);
   glMatrixMode(GL_TEXTURE);
