@@ -37,6 +37,14 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kDeg = 0.017453292f;
 
+// The scene's depth texture goes off unit 1 after the soft edges read it: it is also the depth
+// and stencil target of the frame, which later passes (the minimap's round cut among them) write.
+void UnbindSceneDepth() {
+  glActiveTextureARB(GL_TEXTURE1_ARB);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
 float texcoordsr[MAX_RAIN * 8];
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
@@ -168,6 +176,15 @@ void UpdateClouds() {
 
 void DrawClouds(bool black) {
   if (cmaxvbo < 1 || !Buffers()) return;
+  // Every sprite is a square whose texels outside the cloud are transparent: drawn unblended the
+  // squares cover what lies behind them (the water reflection's sky was one such caller). The
+  // caller's blending comes back afterwards.
+  const GLboolean blend_was_on = glIsEnabled(GL_BLEND);
+  GLint blend_src = GL_SRC_ALPHA, blend_dst = GL_ONE_MINUS_SRC_ALPHA;
+  glGetIntegerv(GL_BLEND_SRC, &blend_src);
+  glGetIntegerv(GL_BLEND_DST, &blend_dst);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glActiveTextureARB(GL_TEXTURE1_ARB);
   glBindTexture(GL_TEXTURE_2D, texturez);
@@ -189,7 +206,10 @@ void DrawClouds(bool black) {
   glDisableClientState(GL_COLOR_ARRAY);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
   glUseProgram(0);
+  UnbindSceneDepth();
   glDepthMask(GL_TRUE);
+  glBlendFunc(static_cast<GLenum>(blend_src), static_cast<GLenum>(blend_dst));
+  if (!blend_was_on) glDisable(GL_BLEND);
 }
 
 void UpdateRainRange() {
@@ -260,5 +280,6 @@ void DrawRain() {
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  UnbindSceneDepth();
   glDepthMask(GL_TRUE);
 }

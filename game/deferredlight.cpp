@@ -320,6 +320,10 @@ void useShaderDeferredPointLight(TAV_Light* light) {
 }
 
 void ShaderProgramPointLightEnd() {
+  // The scene's depth goes off unit 1: it is also the frame's depth and stencil target.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glCullFace(GL_BACK);
   glEnable(GL_DEPTH_TEST);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -265,6 +265,10 @@ void RopeRender() {
 
   RopeConnectZoneScan(LoadMarker);
   HoistMarkers();
+  // The pass ends with culling as its first step set it, whatever hung on the rope: the hanging
+  // rope and the markers turn it on for their own draws, and what follows the pass in the frame
+  // (the screen passes among it) meets the same state as in a frame without them.
+  glDisable(GL_CULL_FACE);
 }
 
 void RopeConnectionHUD() {

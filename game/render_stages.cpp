@@ -881,6 +881,10 @@ void StageMainRender() {
   }
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+  // The post-process chain and the overlays draw screen quads of both windings (pictures turned
+  // upright by their order of corners): a pass of the scene that left culling on would drop half
+  // of them, the minimap's picture among them.
+  glDisable(GL_CULL_FACE);
   // The 2-D screen stays in force through the overlays; the frame loop pops it.
   PushOrtho(scwidth, scheight);
 }

@@ -150,6 +150,11 @@ void TAV_Ms3d_model::BaseRenderGroup(int group) {
     glDisableClientState(GL_NORMAL_ARRAY);
     glClientActiveTexture(GL_TEXTURE0);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    // The group's buffers go unbound again: a later draw from client memory must not read them.
+    if (buffers) {
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     TAV_Ms3d_PolygonsCounter += static_cast<int>(g->num_triangles);
   }
   if (unitOne) {
@@ -197,6 +202,7 @@ void TAV_Ms3d_model::BaseRenderGeometry() {
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void TAV_Ms3d_model::RenderGeometryGroup(int group) {
@@ -221,6 +227,7 @@ void TAV_Ms3d_model::BaseRenderGeometryGroup(int group) {
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -193,6 +193,17 @@ void LoadScaledTextureMatrix(const float* matrix, float factor) {
   glMatrixMode(GL_MODELVIEW);
 }
 
+// Unit 2's texture matrix as a cube-map material found it. Lit programs read a shadow transform
+// there; when the module was never given the matrix to put back (it is then all zero), the reset
+// puts this one back instead of a zero matrix.
+float s_unit2_matrix_before_cube[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+bool ModelViewMatrixGiven() {
+  for (float v : g_ms3d_data.model_view_matrix)
+    if (v != 0.0f) return true;
+  return false;
+}
+
 }  // namespace
 
 // The texture step of binding (shared by both forms).
@@ -227,6 +238,7 @@ static void BindMaterialTextures(TAV_Ms3d_model* model, const ms3d_material_t& m
     glEnable(GL_TEXTURE_GEN_T);
   } else if (m.mode == 2) {
     glActiveTexture(GL_TEXTURE2);
+    glGetFloatv(GL_TEXTURE_MATRIX, s_unit2_matrix_before_cube);
     glBindTexture(GL_TEXTURE_CUBE_MAP, m.cube_map_id);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
@@ -343,7 +355,8 @@ void TAV_Ms3d_model::BackMaterial(ms3d_material_t* m, bool blendWasOn) {
     glDisable(GL_TEXTURE_GEN_T);
   } else if (m->mode == 2) {
     glActiveTexture(GL_TEXTURE2);
-    LoadScaledTextureMatrix(g_ms3d_data.model_view_matrix, 1.0f);
+    LoadScaledTextureMatrix(
+        ModelViewMatrixGiven() ? g_ms3d_data.model_view_matrix : s_unit2_matrix_before_cube, 1.0f);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_GEN_R);

@@ -2,16 +2,20 @@
 // listed clouds only, the wrap, the counts held to the records by the weather amounts, the rain
 // sheets following the camera and the stream buffers of one frame.
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "clouds.h"
 #include "gl_env.h"
+#include "loading.h"
 #include "missions.h"
 #include "render.h"
 #include "render_stages.h"
+#include "shaders.h"
 #include "startup.h"
 #include "terrain.h"
 
@@ -186,6 +190,18 @@ TEST_F(Rain, RainDriftsAndSnowFallsSlower) {
   EXPECT_FLOAT_EQ(rain[0].x, 0.125f);
 }
 
+// The texture left bound on unit 1 (the soft edges read the scene's depth there; it is also the
+// frame's depth and stencil target), with unit 0 active again.
+GLint SceneDepthLeftOnUnitOne() {
+  GLint unit = 0, bound = -1;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  EXPECT_EQ(unit, GL_TEXTURE0);
+  glActiveTexture(GL_TEXTURE1);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glActiveTexture(GL_TEXTURE0);
+  return bound;
+}
+
 class CloudBuffers : public tavtest::GlTest {
  protected:
   void SetUp() override {
@@ -222,7 +238,96 @@ TEST_F(CloudBuffers, FourVerticesPerListedCloudAndRainSheet) {
   EXPECT_EQ(rainmaxvbo, 4 * MAX_RAIN);
   EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_rainvertex), rainmaxvbo * 3 * static_cast<GLint>(sizeof(float)));
   EXPECT_EQ(tavtest::ArrayBufferBytes(vbo_raintexture), rainmaxvbo * 2 * static_cast<GLint>(sizeof(float)));
+  const GLuint saved_depth = texturez;
+  glGenTextures(1, &texturez);
   DrawRain();
+  EXPECT_EQ(SceneDepthLeftOnUnitOne(), 0);
+  glDeleteTextures(1, &texturez);
+  texturez = saved_depth;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The sprites' squares show only where the cloud texture is opaque, whether or not the caller
+// drew with blending (the water reflection's sky did not): the sky between the clouds keeps its
+// colour, and the caller's blending comes back as it was.
+TEST_F(CloudBuffers, OnlyTheOpaqueTexelsCoverTheSkyWhateverTheCallersBlending) {
+  LoadShaders();
+  ASSERT_NE(fx_clouds, 0u);
+  // Three clouds straight ahead of the eye, the rest far out of range.
+  for (int i = 0; i < MAX_CLOUDS; i++) {
+    cloud[i] = cloud_t{};
+    cloud[i].size = 150.0f;
+    cloud[i].x = i < 3 ? 100.0f * static_cast<float>(i - 1) : 1e6f;
+    cloud[i].z = i < 3 ? -1000.0f - 50.0f * static_cast<float>(i) : 1e6f;
+  }
+  UpdateCloudsRange();
+  UpdateClouds();
+  UpdateClouds();  // the corners take the bearing stored by the update before
+  ASSERT_EQ(drawclouds, 3);
+  const int w = tavtest::kGlWindowWidth, h = tavtest::kGlWindowHeight;
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60.0, 1.0, 1.0, 100000.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  auto texture = [](uint8_t alpha) {
+    GLuint t = 0;
+    const uint8_t texel[4] = {255, 255, 255, alpha};
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    return t;
+  };
+  const GLuint saved_clouds = gTexture[40], saved_depth = texturez;
+  texturez = texture(255);  // the scene's depth: far everywhere, so no sprite is softened away
+  const GLuint clear_texels = texture(0), solid_texels = texture(255);
+  struct Case {
+    GLuint texels;
+    bool blend_on;
+    bool sky_everywhere;
+  };
+  const Case cases[] = {{clear_texels, false, true}, {clear_texels, true, true}, {solid_texels, false, false}};
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "texels " << (c.sky_everywhere ? "clear" : "solid")
+                                    << ", blending " << (c.blend_on ? "on" : "off"));
+    gTexture[40] = c.texels;
+    glClearColor(0.2f, 0.4f, 0.8f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (c.blend_on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    DrawClouds(false);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), c.blend_on ? GL_TRUE : GL_FALSE);
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(src, GL_ONE);
+    EXPECT_EQ(dst, GL_ZERO);
+    EXPECT_EQ(SceneDepthLeftOnUnitOne(), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    int sky = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+      sky += std::abs(px[i] - 51) <= 1 && std::abs(px[i + 1] - 102) <= 1 && std::abs(px[i + 2] - 204) <= 1;
+    if (c.sky_everywhere)
+      EXPECT_EQ(sky, w * h);
+    else
+      EXPECT_LT(sky, w * h - 4000);  // the sprites are in view: opaque ones cover thousands of pixels
+  }
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  const GLuint made[3] = {texturez, clear_texels, solid_texels};
+  glDeleteTextures(3, made);
+  gTexture[40] = saved_clouds;
+  texturez = saved_depth;
+  RemoveShaders();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -161,6 +161,17 @@ TEST_F(DeferredLightGl, ALightInViewLightsTheWallAroundIt) {
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), sFBO) << "the passes end on the screen framebuffer";
+    // Nothing the overlays drawn later would meet: the spheres' buffer, the scene's depth (the
+    // frame's depth and stencil target) on unit 1, another unit active.
+    GLint unit = 0, array = -1, on_unit_one = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array);
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &on_unit_one);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(unit, GL_TEXTURE0);
+    EXPECT_EQ(array, 0);
+    EXPECT_NE(static_cast<GLuint>(on_unit_one), texturez);
   }
 }
 

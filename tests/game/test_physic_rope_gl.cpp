@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@
 #include "tav_gl.h"
 #include "startup.h"
 #include "vehicles.h"
+#include "TAV_Ms3d_model.h"
+#include "loading.h"
+#include "missions_actors.h"
 
 namespace {
 
@@ -385,6 +389,96 @@ TEST_F(RopeDraw, RopeModelAndChainFromTheGamesContent) {
   EXPECT_EQ(g_rope.model.GetNumVertices(), 0u);
   EXPECT_EQ(m_dynamicsWorld->getNumConstraints(), 0);
   if (own_manager) TAV_FreeTextureManager();
+}
+
+// What the overlays drawn after the rope (the minimap, the instruments) take as given: the
+// hoist's drawing with the game's rescuer and disk models, and a hoisted person's markers, leaves
+// culling off, no buffer bound, units, program and matrix mode as they were and the texture
+// matrices of units 0 and 2 (a shadow transform of the lit programs) unchanged.
+TEST_F(RopeDraw, HoistDrawingLeavesTheStateTheOverlaysUse) {
+  const bool own_manager = !TAV_TextureManager;
+  if (own_manager) {
+    ASSERT_TRUE(TAV_InitTextureManager());
+  }
+  TAV_Ms3d_Init(true);  // the game's switches: models in buffer objects
+  ASSERT_TRUE(g_model_defaultdisk.Load("models/disk.ms3d", false));
+  ASSERT_TRUE(g_actor_source[0].Load("models/people/rescuer.ms3d", false));
+  g_actor_source[0].LoadTextures();
+  g_mission.part[0].actor_hero_index = 0;
+  RopeFadeAction(GAME_FADE_ACTION_RESCUER_DOWN);
+  ASSERT_TRUE(g_helicopter.rescuer.in_world);
+  g_helicopter.hoist_len = 4.0f;
+  game_missions_actor_t assign[1];
+  assign[0].actor_index = 0;
+  g_mission.part[0].target[0].target_actor_max = 1;
+  g_mission.part[0].target[0].target_actor_assign = assign;
+  g_actor[0].in_world = 1;
+  g_actor[0].visible = 1;
+  g_actor[0].hoist = 1;
+  g_actor[0].posit = dVector(0.0f, 20.0f, 0.0f, 1.0f);
+  for (int i = 0; i < 30; i++) world_->Frame();
+
+  struct State {
+    GLint unit, client, program, array, element, mode;
+    std::array<GLfloat, 16> unit0, unit2;
+    bool operator==(const State& o) const {
+      return unit == o.unit && client == o.client && program == o.program && array == o.array &&
+             element == o.element && mode == o.mode && unit0 == o.unit0 && unit2 == o.unit2;
+    }
+  };
+  auto state = [] {
+    State s{};
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &s.unit);
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &s.client);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.array);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &s.element);
+    glGetIntegerv(GL_MATRIX_MODE, &s.mode);
+    glActiveTexture(GL_TEXTURE2);
+    glGetFloatv(GL_TEXTURE_MATRIX, s.unit2.data());
+    glActiveTexture(GL_TEXTURE0);
+    glGetFloatv(GL_TEXTURE_MATRIX, s.unit0.data());
+    glActiveTexture(static_cast<GLenum>(s.unit));
+    return s;
+  };
+  // A shadow transform in unit 2, as the cascades leave it for the frame.
+  glActiveTexture(GL_TEXTURE2);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glTranslatef(0.5f, 0.25f, 0.125f);
+  glScalef(0.01f, 0.02f, 0.03f);
+  glMatrixMode(GL_MODELVIEW);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);  // as the scene's passes leave it
+  const State before = state();
+  // The markers of the hoisted person are drawn: the rescuer's and the disk's buffers were used.
+  EXPECT_FALSE(Feedback([] { RopeRender(); }).empty());
+  const State after = state();
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(after.array, 0);
+  EXPECT_EQ(after.element, 0);
+  EXPECT_EQ(after.unit2, before.unit2);
+  // Culling off, as the pass's first step sets it in a frame with nothing on the rope: the screen
+  // passes after it draw quads of both windings (the minimap's picture was culled).
+  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+
+  glActiveTexture(GL_TEXTURE2);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glActiveTexture(GL_TEXTURE0);
+  g_mission.part[0].target[0].target_actor_max = 0;
+  g_mission.part[0].target[0].target_actor_assign = nullptr;
+  g_actor[0].in_world = 0;
+  g_actor[0].visible = 0;
+  g_actor[0].hoist = 0;
+  RopeFadeAction(GAME_FADE_ACTION_RESCUER_UP);
+  g_actor_source[0].Unload(0);
+  g_model_defaultdisk.Unload(0);
+  TAV_Ms3d_Init(false);
+  if (own_manager) TAV_FreeTextureManager();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

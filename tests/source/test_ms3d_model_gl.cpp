@@ -372,6 +372,42 @@ TEST_F(Ms3dBindTest, EnvironmentMappingAndSecondUnit) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Without a matrix given to the module to put back (the game gives none), the reset after a
+// cube-map material leaves unit 2's texture matrix as the material found it: the lit programs read
+// a shadow transform there.
+TEST_F(Ms3dBindTest, CubeMapResetKeepsUnitTwosMatrixWhenNoneWasGiven) {
+  GLuint cube = 0;
+  glGenTextures(1, &cube);
+  float none[16] = {0};
+  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  TAV_Ms3d_SetModelViewMatrix(none, identity);
+  model_.SetCubeMap(cube, 0, 3.0f);
+  glActiveTexture(GL_TEXTURE2);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glTranslatef(0.5f, 0.25f, 0.125f);
+  glScalef(0.01f, 0.02f, 0.03f);
+  glMatrixMode(GL_MODELVIEW);
+  float shadow[16];
+  glGetFloatv(GL_TEXTURE_MATRIX, shadow);
+  glActiveTexture(GL_TEXTURE0);
+  EXPECT_TRUE(model_.BindMaterial(0, false, true));
+  model_.BackMaterial(&model_.materials[0], false);
+  EXPECT_EQ(Int(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+  EXPECT_EQ(Int(GL_MATRIX_MODE), GL_MODELVIEW);
+  glActiveTexture(GL_TEXTURE2);
+  float tm[16];
+  glGetFloatv(GL_TEXTURE_MATRIX, tm);
+  for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(tm[i], shadow[i]) << i;
+  EXPECT_FALSE(On(GL_TEXTURE_CUBE_MAP));
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &cube);
+  model_.materials[0].mode = 0;
+}
+
 TEST_F(Ms3dBindTest, FormWithoutCallerState) {
   glEnable(GL_CULL_FACE);
   EXPECT_TRUE(model_.BindMaterial(0));
