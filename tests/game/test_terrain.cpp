@@ -1,7 +1,7 @@
 // The terrain grid and map files: map.ini and mapdesc.txt, the height map (plain, gzip and every
 // malformed form), smoothing and cell normals on golden tiny maps, the height on both cell
-// triangles and outside the map, the terrain meshes, the water plane, the downwash decals, the
-// near flags and the near plane.
+// triangles and outside the map, the terrain meshes, where the shore foam shows, the water plane,
+// the downwash decals, the near flags and the near plane.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -20,6 +20,7 @@
 #include "menu.h"
 #include "profiles.h"
 #include "render.h"
+#include "shaders.h"
 #include "startup.h"
 #include "tav.h"
 #include "tav_frustum.h"
@@ -364,6 +365,66 @@ TEST_F(TerrainMesh, FoamStripJoinsItsBands) {
     }
   }
   EXPECT_EQ(degenerate, 4 * 98);
+}
+
+// The foam program lays the foam along the shore only: over a round island whose ground falls
+// one unit a cell from 20 at its middle, seen straight down with white foam textures, the foam
+// shows around the coastline (20 cells out) and neither over the deep sea nor inland.
+TEST_F(TerrainMesh, FoamLiesAlongTheShoreOnly) {
+  std::vector<float> h = Heights(0.0f);
+  for (int z = 0; z < 500; z++)
+    for (int x = 0; x < 500; x++) h[z * 500 + x] = std::max(-100.0f, 20.0f - std::hypot(x - 250.0f, z - 250.0f));
+  FillTerrainGrid(h.data());
+  UpdateFoam();
+  LoadShaders();
+  ASSERT_NE(fx_foam, 0u);
+  ASSERT_NE(fx_foam, FallbackProgram());
+  GLuint white[2] = {0, 0};
+  glGenTextures(2, white);
+  const unsigned char texel[4] = {255, 255, 255, 255};
+  for (int unit : {1, 0}) {
+    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glBindTexture(GL_TEXTURE_2D, white[unit]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  }
+  LookThroughWindow();
+  glLoadIdentity();
+  glRotatef(90, 1, 0, 0);  // straight down over the island's middle: 3464 units across the window
+  glTranslatef(-6250, -3000, -6250);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  FogCalculates();
+  useFoam(0.5f);
+  DrawFoam();
+  glUseProgramObjectARB(0);
+  glDisable(GL_BLEND);
+  const int w = tavtest::kGlWindowWidth, ht = tavtest::kGlWindowHeight;
+  std::vector<unsigned char> rgba(static_cast<size_t>(w) * ht * 4);
+  glReadPixels(0, 0, w, ht, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // Cells from the island's middle at a pixel's centre.
+  const float cells_per_pixel = 2.0f * 3000.0f * std::tan(0.5236f) / w / 25.0f;
+  int deep_foam = 0, inland_foam = 0, coast_pixels = 0, coast_foam = 0;
+  for (int y = 0; y < ht; y++)
+    for (int x = 0; x < w; x++) {
+      const float r = std::hypot(x + 0.5f - w / 2.0f, y + 0.5f - ht / 2.0f) * cells_per_pixel;
+      const int red = rgba[(static_cast<size_t>(y) * w + x) * 4];
+      if (r > 35.0f) deep_foam += red > 4;  // 15 units deep and more, away from any vertex above -8
+      if (r < 5.0f) inland_foam += red > 4;
+      if (r > 19.0f && r < 21.0f) coast_pixels++, coast_foam += red > 60;
+    }
+  EXPECT_EQ(deep_foam, 0) << "foam over the deep sea";
+  EXPECT_EQ(inland_foam, 0) << "foam inland";
+  EXPECT_GT(coast_pixels, 100);
+  EXPECT_GT(coast_foam, coast_pixels * 9 / 10) << "the coastline is foamy";
+  glDeleteTextures(2, white);
+  RemoveShaders();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {
