@@ -10,7 +10,9 @@ void main() {
   // sign tells the foot (+) from the top (-); u lies just inside its atlas column (0.01 from the
   // left edge, 0.24 toward the right), so its place within the column tells the side.
   float side = fract(gl_MultiTexCoord0.x * 4.0) < 0.5 ? -1.0 : 1.0;
-  float f = gl_Vertex.w;
+  // The facing arrives as the bearing from the tree to the camera (radians) less 180: added
+  // back, the quad spreads across that bearing and winds counter-clockwise toward the camera.
+  float f = gl_Vertex.w + 180.0;
   vec3 across = vec3(cos(f), 0.0, -sin(f));
   vec4 p = vec4(gl_Vertex.xyz + across * side * abs(gl_MultiTexCoord0.y), 1.0);
   float top = gl_MultiTexCoord0.y < 0.0 ? 1.0 : 0.0;

@@ -7,19 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "flares.h"
 #include "gl_env.h"
+#include "loading.h"
 #include "ms3d_fixture.h"
 #include "missions.h"
 #include "physic.h"
 #include "physic_pilot.h"
 #include "physic_world.h"
+#include "profiles.h"
 #include "render.h"
+#include "shaders.h"
+#include "tav.h"
 #include "tav_frustum.h"
 #include "startup.h"
+#include "test_util.h"
 #include "trees.h"
 #include "vegetation_grid.h"
 #include "vehicles.h"
@@ -423,6 +431,85 @@ TEST_F(TreeBillboardsGl, ShadowCastersOutsideTheVolumeAreLeftOut) {
   EXPECT_GE(behind, 20u);
   EXPECT_LT(behind, 40u) << "the trees ahead are left out";
   EXPECT_EQ(none, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// The main pass's billboards with the real programs and the culling the scene draws with (back
+// faces dropped, counter-clockwise in front): from every side a tree shows the camera its full
+// quad, 2 x size wide and 3.5 x size tall, under an opaque atlas.
+class TreeBillboardsPicture : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    if (IsSkipped()) return;
+    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+    LoadShaders();
+    const std::vector<unsigned char> opaque(4 * 4 * 4, 255);
+    glGenTextures(1, &treesdecal);
+    glBindTexture(GL_TEXTURE_2D, treesdecal);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, opaque.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    tavtest::FrustumEverything();
+    MAXTREESRANGE = 50;
+    GenTreesData();
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    KillTreesData();
+    glDeleteTextures(1, &treesdecal);
+    treesdecal = 0;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    RemoveShaders();
+  }
+  // Samples the billboards leave on the screen seen from `distance` away at `bearing` degrees
+  // (0 along +z from the tree), level with the middle of the tree.
+  GLuint SamplesFrom(const tree_t& t, float bearing, float distance) {
+    const float b = bearing * 0.017453292f;
+    cam = t_camera{};
+    cam.x = t.x + distance * sinf(b);
+    cam.z = t.z + distance * cosf(b);
+    cam.y = 0.5f * (t.y + t.top);
+    tavtest::PerspectiveView(60, 1, 5000);
+    gluLookAt(cam.x, cam.y, cam.z, t.x, cam.y, t.z, 0, 1, 0);
+    UpdateTreesVBO();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    GLuint query = 0, samples = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    DrawTrees();
+    glEndQuery(GL_SAMPLES_PASSED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return samples;
+  }
+  tavtest::VegetationGrid grid{20.0f, 500.0f};
+};
+
+TEST_F(TreeBillboardsPicture, EveryBillboardFacesTheCamera) {
+  const tree_t& t = tree[grid.AddTree(1000, 1000)];
+  const float distance = 100.0f;
+  // Pixels per world unit at that distance in the 60-degree view of the window.
+  const float scale = 0.5f * tavtest::kGlWindowHeight / tanf(30.0f * 0.017453292f) / distance;
+  const float full = (2.0f * t.size * scale) * (3.5f * t.size * scale);
+  for (float bearing : {0.0f, 90.0f, 135.0f, 200.0f, 315.0f}) {
+    const GLuint samples = SamplesFrom(t, bearing, distance);
+    EXPECT_GT(samples, 0.9f * full) << "bearing " << bearing;
+    EXPECT_LT(samples, 1.1f * full) << "bearing " << bearing;
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
