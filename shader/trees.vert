@@ -17,7 +17,8 @@ void main() {
   vec4 p = vec4(gl_Vertex.xyz + across * side * abs(gl_MultiTexCoord0.y), 1.0);
   float top = gl_MultiTexCoord0.y < 0.0 ? 1.0 : 0.0;
   p.xz += vec2(sin(wind + p.x * 0.05), cos(wind + p.z * 0.05)) * top * 0.15;
-  gl_TexCoord[0] = vec4(gl_MultiTexCoord0.x, top, gl_MultiTexCoord0.z, 1.0);
+  // The atlas holds its pictures top row first: the foot reads the last row.
+  gl_TexCoord[0] = vec4(gl_MultiTexCoord0.x, 1.0 - top, gl_MultiTexCoord0.z, 1.0);
   worldpos = p.xyz;
   eyepos = gl_ModelViewMatrix * p;
   camdist = distance(p.xz, cam.xz);
