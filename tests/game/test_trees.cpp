@@ -27,6 +27,7 @@
 #include "shaders.h"
 #include "tav.h"
 #include "tav_gl.h"
+#include "tav_image.h"
 #include "tav_frustum.h"
 #include "startup.h"
 #include "test_util.h"
@@ -530,6 +531,7 @@ class TreeHandOver : public tavtest::GlTest {
     snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
     TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
     TAV_Ms3d_Init(true);
+    TAV_SetInverseAlpha(true);  // the game's setting: alpha as stored
     TAV_InitTextureManager();
     TAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
     LoadShaders();
@@ -547,6 +549,7 @@ class TreeHandOver : public tavtest::GlTest {
     glLoadIdentity();
     RemoveShaders();
     TAV_FreeTextureManager();
+    TAV_SetInverseAlpha(false);
   }
   // Rows and columns of the window that the drawing covered: {bottom, top, left, right, and how
   // much redder than green the bottom row and the top row are}.
@@ -615,8 +618,9 @@ TEST_F(TreeHandOver, ModelAndBillboardAreTheSameSize) {
     glDisable(GL_BLEND);
     ASSERT_GE(billboard[1], 0) << "kind " << k << ": no billboard";
     ASSERT_GE(model[1], 0) << "kind " << k << ": no model";
-    // Both stand on the same foot: the tops meet, and the widths.
-    const float foot = billboard[0], tall_b = billboard[1] - foot, tall_m = model[1] - foot;
+    // Both stand on the same foot and reach the same top, and are about as wide.
+    const float tall_b = billboard[1] - billboard[0], tall_m = model[1] - model[0];
+    EXPECT_NEAR(model[0], billboard[0], 0.03f * tall_b) << "kind " << k;
     const float wide_b = billboard[3] - billboard[2], wide_m = model[3] - model[2];
     EXPECT_NEAR(tall_m / tall_b, 1.0f, 0.1f) << "kind " << k;
     EXPECT_NEAR(wide_m / wide_b, 1.0f, 0.25f) << "kind " << k;
