@@ -1,6 +1,8 @@
 // Far tree billboards for the god-ray occlusion and the shadow casters.
 uniform float wind;
 uniform vec3 cam;
+uniform float treelodalpha2;
+uniform float sh;
 varying float camdist;
 
 void main() {
@@ -19,4 +21,8 @@ void main() {
   gl_TexCoord[0] = vec4(gl_MultiTexCoord0.x, 1.0 - top, gl_MultiTexCoord0.z, 1.0);
   camdist = distance(p.xz, cam.xz);
   gl_Position = gl_ModelViewProjectionMatrix * p;
+  // Outside the shadow pass the near trees are left out: a quad that lies wholly among them
+  // goes behind the far plane instead of being shaded and discarded.
+  if (sh < 0.5 && distance(gl_Vertex.xz, cam.xz) + abs(gl_MultiTexCoord0.y) + 0.25 < treelodalpha2)
+    gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
 }

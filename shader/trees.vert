@@ -1,6 +1,7 @@
 // Far trees as camera-facing billboards built from packed vertices.
 uniform float wind;
 uniform vec3 cam;
+uniform float treelodalpha2;
 varying vec3 worldpos;
 varying vec4 eyepos;
 varying float camdist;
@@ -23,4 +24,9 @@ void main() {
   eyepos = gl_ModelViewMatrix * p;
   camdist = distance(p.xz, cam.xz);
   gl_Position = gl_ModelViewProjectionMatrix * p;
+  // A tree whose whole quad stands nearer than where the billboards fade in shows nothing (its
+  // model stands there): every corner goes behind the far plane and the quad is never shaded.
+  // The corners lie within the half width and the sway of the foot.
+  if (distance(gl_Vertex.xz, cam.xz) + abs(gl_MultiTexCoord0.y) + 0.25 < treelodalpha2)
+    gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
 }

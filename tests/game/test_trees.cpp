@@ -474,9 +474,10 @@ class TreeBillboardsPicture : public tavtest::GlTest {
     glLoadIdentity();
     RemoveShaders();
   }
-  // Samples the billboards leave on the screen seen from `distance` away at `bearing` degrees
+  enum { kMain, kOcclusion, kShadow };
+  // Samples the billboards of a pass leave on the screen seen from `distance` away at `bearing` degrees
   // (0 along +z from the tree), level with the middle of the tree.
-  GLuint SamplesFrom(const tree_t& t, float bearing, float distance) {
+  GLuint SamplesFrom(const tree_t& t, float bearing, float distance, int pass = kMain) {
     const float b = bearing * 0.017453292f;
     cam = t_camera{};
     cam.x = t.x + distance * sinf(b);
@@ -490,17 +491,39 @@ class TreeBillboardsPicture : public tavtest::GlTest {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.01f);
     GLuint query = 0, samples = 0;
     glGenQueries(1, &query);
     glBeginQuery(GL_SAMPLES_PASSED, query);
-    DrawTrees();
+    if (pass == kMain) DrawTrees();
+    else DrawBTrees(pass == kShadow ? 1.0f : 0.0f);
     glEndQuery(GL_SAMPLES_PASSED);
+    glDisable(GL_ALPHA_TEST);
     glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
     glDeleteQueries(1, &query);
     return samples;
   }
   tavtest::VegetationGrid grid{20.0f, 500.0f};
 };
+
+// The billboards fade in from 40 units, where the close models fade out: nearer, the main and the
+// occlusion passes leave nothing of them, while the shadow pass keeps them all.
+TEST_F(TreeBillboardsPicture, NearTreesLeaveOnlyTheirShadows) {
+  const tree_t& t = tree[grid.AddTree(1000, 1000)];
+  struct Case {
+    int pass;
+    float distance;
+    bool drawn;
+  } cases[] = {{kMain, 20, false},      {kMain, 38, false},      {kMain, 55, true},
+               {kOcclusion, 20, false}, {kOcclusion, 38, false}, {kOcclusion, 55, true},
+               {kShadow, 20, true},     {kShadow, 55, true}};
+  for (const Case& c : cases) {
+    const GLuint samples = SamplesFrom(t, 30.0f, c.distance, c.pass);
+    if (c.drawn) EXPECT_GT(samples, 1000u) << "pass " << c.pass << " at " << c.distance;
+    else EXPECT_EQ(samples, 0u) << "pass " << c.pass << " at " << c.distance;
+  }
+}
 
 TEST_F(TreeBillboardsPicture, EveryBillboardFacesTheCamera) {
   const tree_t& t = tree[grid.AddTree(1000, 1000)];
