@@ -99,10 +99,10 @@ void EmitFire(const tree_t& t, float cell_distance, bool near_due, bool far_due)
 
 GLuint* const kBuffers[2] = {&vbo_treevertex, &vbo_treetexture};
 
-// Runs of consecutive billboards with the box they can cover (the caster program widens each by
-// its half width and sways the top a little): the shadow pass draws, per cascade, only the runs
-// inside that cascade's volume instead of every billboard four times. Trees come in table order,
-// so a run mostly holds neighbours.
+// Runs of consecutive billboards with the box they can cover (the programs widen each by its half
+// width and sway the top a little): each pass draws only the runs inside its volume, the main
+// view or a shadow cascade, instead of every billboard in range. Trees come in table order, so a
+// run mostly holds neighbours.
 struct BillboardRun {
   GLint first;
   float lo[3], hi[3];
@@ -288,7 +288,7 @@ void UpdateTreesVBO() {
 namespace {
 
 // With `cull`, only the runs inside the volume of the current GL projection and modelview (the
-// boxes allow for the shadow-caster program's widening and sway).
+// boxes allow for the programs' widening and sway).
 void DrawBillboards(bool cull) {
   static std::vector<GLint> firsts;
   static std::vector<GLsizei> counts;
@@ -334,7 +334,8 @@ void DrawTrees() {
   glActiveTextureARB(GL_TEXTURE0_ARB);
   glBindTexture(GL_TEXTURE_2D, treesdecal);
   useTree();
-  DrawBillboards(false);
+  // Only the runs inside the view: the renderer shades every vertex it is handed, seen or not.
+  DrawBillboards(true);
   glUseProgram(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);

@@ -23,6 +23,9 @@ vec3 Fog(vec3 c, vec4 eye, float night) {
 }
 
 void main() {
+  // Not yet faded in: the alpha test would drop the fragment, so it costs no texture reads.
+  float fade = clamp((camdist - treelodalpha2) * 0.1, 0.0, 1.0);
+  if (fade <= 0.0) discard;
   vec4 base = texture2D(dtexture, gl_TexCoord[0].st);
   if (base.a < 0.5) discard;
   float ground = texture2D(NormalMap, worldpos.xz * texscale * texturescale).b;
@@ -30,6 +33,5 @@ void main() {
   vec3 l = normalize(lpos - worldpos);
   float lit = 0.6 + 0.4 * cos(gl_TexCoord[0].p) * l.y + 0.2 * ground;
   vec3 c = base.rgb * (vec3(0.32, 0.36, 0.42) * (0.25 + 0.75 * modyf) + lit * sunpower * 0.35 * cloud * modyf);
-  float fade = clamp((camdist - treelodalpha2) * 0.1, 0.0, 1.0);
   gl_FragColor = vec4(Fog(c, eyepos, modyf), base.a * fade);
 }

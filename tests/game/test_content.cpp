@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlayerInput.h"
+#include "TAV_Ms3d_model.h"
 #include "TAV_PhysicControl.h"
 #include "TAV_PhysicRagdoll.h"
 #include "buildings.h"
@@ -254,6 +255,23 @@ TEST_F(ContentTest, BuildingAndTreeModelsLoadWithTheirKeys) {
   EXPECT_EQ(lights(b_model[9], "#flare_group3_num"), 4);
   EXPECT_EQ(BadLogLines(), "");
   for (int i = 0; i < MAX_MODELS; i++) b_model[i].Unload(0);
+}
+
+// The close tree models are the trees of their billboards, which stand 3.5 sizes tall and 2 wide:
+// a model scaled by the same size reaches nearly to the quad's top and fills its width, so the
+// hand-over from one to the other shows no jump in size.
+TEST(ContentTrees, ModelsFillTheirBillboards) {
+  for (int k = 0; k < 4; k++) {
+    const std::string path = "models/trees/tree" + std::to_string(k) + ".ms3d";
+    TAV_Ms3d_model m;
+    ASSERT_TRUE(m.BaseLoad(path.c_str(), false)) << path;
+    EXPECT_NEAR(m.box_min[1], 0.0f, 0.01f) << path;  // the foot at the model's origin
+    EXPECT_GT(m.box_max[1], 2.8f) << path;
+    EXPECT_LE(m.box_max[1], 3.5f) << path;
+    const float half = std::max(std::max(-m.box_min[0], m.box_max[0]), std::max(-m.box_min[2], m.box_max[2]));
+    EXPECT_GT(half, 0.8f) << path;
+    EXPECT_LE(half, 1.01f) << path;
+  }
 }
 
 class HeliContentTest : public ContentTest, public ::testing::WithParamInterface<int> {};

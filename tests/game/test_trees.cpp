@@ -1,25 +1,36 @@
 // Trees and leaves: the close-tree and near-aircraft lists, the collision boxes built around the
 // player and rebuilt as it moves, fire from burning cells that stops when they are put out, the
-// billboard range, the placement matrix, and leaves spawning only over wooded cells and falling
-// out below the ground.
+// billboard range, the placement matrix, billboards that face the camera upright and match the
+// close models in size, and leaves spawning only over wooded cells and falling out below the
+// ground.
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "flares.h"
 #include "gl_env.h"
+#include "loading.h"
 #include "ms3d_fixture.h"
 #include "missions.h"
 #include "physic.h"
 #include "physic_pilot.h"
 #include "physic_world.h"
+#include "profiles.h"
 #include "render.h"
+#include "shaders.h"
+#include "tav.h"
+#include "tav_gl.h"
+#include "tav_image.h"
 #include "tav_frustum.h"
 #include "startup.h"
+#include "test_util.h"
 #include "trees.h"
 #include "vegetation_grid.h"
 #include "vehicles.h"
@@ -423,6 +434,224 @@ TEST_F(TreeBillboardsGl, ShadowCastersOutsideTheVolumeAreLeftOut) {
   EXPECT_GE(behind, 20u);
   EXPECT_LT(behind, 40u) << "the trees ahead are left out";
   EXPECT_EQ(none, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// The main pass's billboards with the real programs and the culling the scene draws with (back
+// faces dropped, counter-clockwise in front): from every side a tree shows the camera its full
+// quad, 2 x size wide and 3.5 x size tall, under an opaque atlas.
+class TreeBillboardsPicture : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    if (IsSkipped()) return;
+    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+    LoadShaders();
+    const std::vector<unsigned char> opaque(4 * 4 * 4, 255);
+    glGenTextures(1, &treesdecal);
+    glBindTexture(GL_TEXTURE_2D, treesdecal);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, opaque.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    tavtest::FrustumEverything();
+    MAXTREESRANGE = 50;
+    GenTreesData();
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    KillTreesData();
+    glDeleteTextures(1, &treesdecal);
+    treesdecal = 0;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    RemoveShaders();
+  }
+  enum { kMain, kOcclusion, kShadow };
+  // Samples the billboards of a pass leave on the screen seen from `distance` away at `bearing` degrees
+  // (0 along +z from the tree), level with the middle of the tree.
+  GLuint SamplesFrom(const tree_t& t, float bearing, float distance, int pass = kMain) {
+    const float b = bearing * 0.017453292f;
+    cam = t_camera{};
+    cam.x = t.x + distance * sinf(b);
+    cam.z = t.z + distance * cosf(b);
+    cam.y = 0.5f * (t.y + t.top);
+    tavtest::PerspectiveView(60, 1, 5000);
+    gluLookAt(cam.x, cam.y, cam.z, t.x, cam.y, t.z, 0, 1, 0);
+    UpdateTreesVBO();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.01f);
+    GLuint query = 0, samples = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    if (pass == kMain) DrawTrees();
+    else DrawBTrees(pass == kShadow ? 1.0f : 0.0f);
+    glEndQuery(GL_SAMPLES_PASSED);
+    glDisable(GL_ALPHA_TEST);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return samples;
+  }
+  tavtest::VegetationGrid grid{20.0f, 500.0f};
+};
+
+// The billboards fade in from 40 units, where the close models fade out: nearer, the main and the
+// occlusion passes leave nothing of them, while the shadow pass keeps them all.
+TEST_F(TreeBillboardsPicture, NearTreesLeaveOnlyTheirShadows) {
+  const tree_t& t = tree[grid.AddTree(1000, 1000)];
+  struct Case {
+    int pass;
+    float distance;
+    bool drawn;
+  } cases[] = {{kMain, 20, false},      {kMain, 38, false},      {kMain, 55, true},
+               {kOcclusion, 20, false}, {kOcclusion, 38, false}, {kOcclusion, 55, true},
+               {kShadow, 20, true},     {kShadow, 55, true}};
+  for (const Case& c : cases) {
+    const GLuint samples = SamplesFrom(t, 30.0f, c.distance, c.pass);
+    if (c.drawn) EXPECT_GT(samples, 1000u) << "pass " << c.pass << " at " << c.distance;
+    else EXPECT_EQ(samples, 0u) << "pass " << c.pass << " at " << c.distance;
+  }
+}
+
+TEST_F(TreeBillboardsPicture, EveryBillboardFacesTheCamera) {
+  const tree_t& t = tree[grid.AddTree(1000, 1000)];
+  const float distance = 100.0f;
+  // Pixels per world unit at that distance in the 60-degree view of the window.
+  const float scale = 0.5f * tavtest::kGlWindowHeight / tanf(30.0f * 0.017453292f) / distance;
+  const float full = (2.0f * t.size * scale) * (3.5f * t.size * scale);
+  for (float bearing : {0.0f, 90.0f, 135.0f, 200.0f, 315.0f}) {
+    const GLuint samples = SamplesFrom(t, bearing, distance);
+    EXPECT_GT(samples, 0.9f * full) << "bearing " << bearing;
+    EXPECT_LT(samples, 1.1f * full) << "bearing " << bearing;
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// The generated tree models against their billboards from the map's atlas, both drawn by the main
+// pass from where one hands over to the other (55 units: both fully shown): the same tree, as
+// tall and about as wide.
+class TreeHandOver : public tavtest::GlTest {
+ protected:
+  void SetUp() override {
+    tavtest::GlTest::SetUp();
+    if (IsSkipped()) return;
+    snprintf(szPathfolder, sizeof(szPathfolder), "%s", tavtest::TempDir().c_str());
+    TAV_CreateDirectory((tavtest::TempDir() + "/TUVO").c_str());
+    TAV_Ms3d_Init(true);
+    TAV_SetInverseAlpha(true);  // the game's setting: alpha as stored
+    TAV_InitTextureManager();
+    TAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    LoadShaders();
+    treesdecal = TAV_LoadTexture("gfx/maps/map01/vegetation/trees.dds");
+    tavtest::FrustumEverything();
+    MAXTREESRANGE = 50;
+    GenTreesData();
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    KillTreesData();
+    for (int k = 0; k < 4; k++) m_model[6 + k].Unload(1);
+    treesdecal = 0;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    RemoveShaders();
+    TAV_FreeTextureManager();
+    TAV_SetInverseAlpha(false);
+  }
+  // Rows and columns of the window that the drawing covered: {bottom, top, left, right, and how
+  // much redder than green the bottom row and the top row are}.
+  template <typename Draw>
+  std::vector<int> Covered(Draw draw) {
+    const int w = tavtest::kGlWindowWidth, h = tavtest::kGlWindowHeight;
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw();
+    // The depth the drawing left, whatever the light made of its colours.
+    std::vector<float> depth(static_cast<size_t>(w) * h);
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    std::vector<int> box = {h, -1, w, -1};
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        if (depth[static_cast<size_t>(y) * w + x] >= 1.0f) continue;
+        box[0] = std::min(box[0], y);
+        box[1] = std::max(box[1], y);
+        box[2] = std::min(box[2], x);
+        box[3] = std::max(box[3], x);
+      }
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    for (int row : {box[0], box[1]}) {
+      int red = 0;
+      for (int x = 0; row >= 0 && x < w; x++) {
+        if (depth[static_cast<size_t>(row) * w + x] >= 1.0f) continue;
+        const unsigned char* p = &rgb[(static_cast<size_t>(row) * w + x) * 3];
+        red += p[0] - p[1];
+      }
+      box.push_back(red);
+    }
+    return box;
+  }
+  tavtest::VegetationGrid grid{20.0f, 55.0f};
+};
+
+TEST_F(TreeHandOver, ModelAndBillboardAreTheSameSize) {
+  for (int k = 0; k < 4; k++) {
+    const std::string path = "models/trees/tree" + std::to_string(k) + ".ms3d";
+    ASSERT_TRUE(m_model[6 + k].Load(path.c_str(), false)) << path;
+    m_model[6 + k].LoadTextures();
+  }
+  for (int k = 0; k < 4; k++) {
+    const int at = grid.AddTree(1000.0f + 200.0f * k, 1000.0f, k);
+    const tree_t& t = tree[at];
+    cam = t_camera{};
+    cam.x = t.x;
+    cam.z = t.z + 55.0f;
+    cam.y = t.y + 1.75f * t.size;
+    tavtest::PerspectiveView(60, 1, 5000);
+    gluLookAt(cam.x, cam.y, cam.z, t.x, cam.y, t.z, 0, 1, 0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.01f);
+    glDisable(GL_CULL_FACE);
+    UpdateTrees();
+    UpdateTreesVBO();
+    ASSERT_GT(treemaxvbo, 0);
+    const std::vector<int> billboard = Covered([] { DrawTrees(); });
+    const std::vector<int> model = Covered([] { DrawLodTrees2(false, false, 0.0f); });
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    ASSERT_GE(billboard[1], 0) << "kind " << k << ": no billboard";
+    ASSERT_GE(model[1], 0) << "kind " << k << ": no model";
+    // Both stand on the same foot and reach the same top, and are about as wide.
+    const float tall_b = billboard[1] - billboard[0], tall_m = model[1] - model[0];
+    EXPECT_NEAR(model[0], billboard[0], 0.03f * tall_b) << "kind " << k;
+    const float wide_b = billboard[3] - billboard[2], wide_m = model[3] - model[2];
+    EXPECT_NEAR(tall_m / tall_b, 1.0f, 0.1f) << "kind " << k;
+    EXPECT_NEAR(wide_m / wide_b, 1.0f, 0.25f) << "kind " << k;
+    // Upright: the billboard's trunk at the foot, its crown at the top.
+    EXPECT_GT(billboard[4], 0) << "kind " << k << ": the foot is bark";
+    EXPECT_LT(billboard[5], 0) << "kind " << k << ": the top is leaves";
+    tree[at].present = 0;
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

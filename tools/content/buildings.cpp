@@ -353,8 +353,10 @@ void Buildings() {
   }
 }
 
-// Tree kinds 0..3: two conifers and two broadleaf trees, one unit tall (the trees are scaled by
-// their size); group 0 the bark, group 1 the foliage; a level-of-detail model for the shadows.
+// Tree kinds 0..3: two conifers and two broadleaf trees, scaled by their size in the game; group 0
+// the bark, group 1 the foliage; a level-of-detail model for the shadows. Each fills the outline of
+// its column of the billboard atlas, whose quad stands 3.5 sizes tall and 2 wide, so that the model
+// and the billboard are the same tree where one fades into the other.
 void Trees() {
   SavePng("models/trees/bark.png", Grain(31, C(0.25f, 0.18f, 0.12f), C(0.4f, 0.3f, 0.2f), 4, 32));
   for (int k = 0; k < 2; ++k) {
@@ -392,14 +394,18 @@ void Trees() {
       int seg = lod ? 5 : 8;
       MeshMaterial bark = Mat("bark", "bark.png", 0.85f, 0.85f, 0.85f);
       MeshMaterial leaves = Mat("leaves", k < 2 ? "needles.png" : "leaves.png", 0.85f, 0.85f, 0.85f);
+      // Atlas outline in sizes: conifers from 0.5 to 3.3 above the foot and 0.93 across at the
+      // bottom; broadleaf crowns about 1.2 to 2.9 high and 1.0 across.
+      const float kH = 3.0f, kW = 2.45f;
       m.Group("bark", m.Material(bark));
-      m.Cylinder(At(0, 0.5f, 0), 0.05f, 0.03f, 1.0f, seg, false);
+      m.Cylinder(At(0, 0.5f * kH, 0), 0.05f * kW, 0.03f * kW, kH, seg, false);
       m.Group("foliage", m.Material(leaves));
       if (k < 2) {
         for (int c = 0; c < (lod ? 2 : 3); ++c)
-          m.Cylinder(At(0, 0.35f + c * 0.25f, 0), 0.38f - c * 0.09f - k * 0.03f, 0.02f, 0.5f, seg, true);
+          m.Cylinder(At(0, (0.35f + c * 0.25f) * kH, 0), (0.38f - c * 0.09f - k * 0.03f) * kW, 0.02f * kW,
+                     0.5f * kH, seg, true);
       } else {
-        m.Sphere(Xf{{1, 0.8f + 0.1f * k, 1}, {0, 0, 0}, {0, 0.72f, 0}}, 0.34f, lod ? 4 : 6, seg);
+        m.Sphere(Xf{{1, 0.8f + 0.05f * k, 1}, {0, 0, 0}, {0, 2.05f, 0}}, 1.0f, lod ? 4 : 6, seg);
       }
       char path[48];
       snprintf(path, sizeof path, lod ? "models/trees/tree%d_lod0.ms3d" : "models/trees/tree%d.ms3d", k);
