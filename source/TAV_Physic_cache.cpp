@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -372,6 +373,14 @@ class ChunkCheck {
     if (name == "btStridingMeshInterfaceData") {
       const Field* scaling = t_.Find(type, "m_scaling");
       if (!scaling || !Sane(at + static_cast<size_t>(scaling->offset), 3, 1e6f)) return "a mesh scaling out of range";
+      // Bullet's reader builds a search tree over the triangles; with none at all it writes
+      // through an empty node array.
+      const Field* parts = t_.Find(type, "m_meshPartsPtr");
+      const Chunk* list = parts ? At(Pointer(at + static_cast<size_t>(parts->offset))) : nullptr;
+      int64_t triangles = 0;
+      for (int i = 0; list && i < Int(type, at, "m_numMeshParts") && i < list->count; i++)
+        triangles += std::max(0, Int(list->type, list->at + static_cast<size_t>(i) * t_.Size(list->type), "m_numTriangles"));
+      if (triangles == 0) return "a mesh without triangles";
     }
     if (name == "btMeshPartData") return MeshPart(type, at);
     return nullptr;

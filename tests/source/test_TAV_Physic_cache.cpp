@@ -393,6 +393,7 @@ TEST_F(ShapeCacheTest, LyingChunksAreRefusedBeforeTheReader) {
       {"two billion vertices", part + 4, 0x7fffffff},
       {"two billion triangles", part, 0x7fffffff},
       {"negative triangle count", part, -3},
+      {"no triangles", part, 0},
       {"an index past the vertices", indices + 8, 5000},
       {"a chunk of two billion elements", static_cast<long>(first + 20), 0x7fffffff},
       {"a structure not in the table", static_cast<long>(first + 16), 9999},
