@@ -4,6 +4,8 @@
 // small zip archives (stored and deflated entries), small TGA, BMP, PCX, IFF and SGI images, and
 // the game's own files (language, options, statistics, key bindings, missions, walker programs,
 // shape caches, a helicopter type, acz.bin, plane.ini, loading.txt).
+#include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -152,7 +154,8 @@ void ShapeSeed(btCollisionShape* shape, const std::string& path) {
   Put(path, bytes);
 }
 
-// The flight's own files: shape caches of a box, a hull, a compound and a mesh; a helicopter type,
+// The flight's own files: shape caches of every kind the layer keeps (box, hull, compound, mesh,
+// capsule, cone, cylinder, spheres, plane, a nested compound); a helicopter type,
 // an achievement file, an aircraft keyword file and a loading tips file.
 void FlightFiles(const std::string& root) {
   btBoxShape box(btVector3(1, 2, 3));
@@ -170,6 +173,22 @@ void FlightFiles(const std::string& root) {
   mesh.addTriangle(btVector3(1, 0, 0), btVector3(1, 0, 1), btVector3(0, 0, 1));
   btBvhTriangleMeshShape triangles(&mesh, true, true);
   ShapeSeed(&triangles, root + "/shape_cache/mesh.bullet");
+  btCapsuleShapeX capsule(0.5f, 2);
+  ShapeSeed(&capsule, root + "/shape_cache/capsule.bullet");
+  btConeShapeZ cone(1, 3);
+  ShapeSeed(&cone, root + "/shape_cache/cone.bullet");
+  btCylinderShapeX cylinder(btVector3(2, 1, 1));
+  ShapeSeed(&cylinder, root + "/shape_cache/cylinder.bullet");
+  const btVector3 centres[2] = {btVector3(0, 0, 0), btVector3(0, 2, 0)};
+  const btScalar radii[2] = {1, 0.5f};
+  btMultiSphereShape spheres(centres, radii, 2);
+  ShapeSeed(&spheres, root + "/shape_cache/spheres.bullet");
+  btStaticPlaneShape plane(btVector3(0, 1, 0), 2);
+  ShapeSeed(&plane, root + "/shape_cache/plane.bullet");
+  btCompoundShape nested;
+  nested.addChildShape(btTransform(btQuaternion(btVector3(0, 1, 0), 0.5f), btVector3(1, 0, 0)), &compound);
+  nested.addChildShape(btTransform::getIdentity(), &triangles);
+  ShapeSeed(&nested, root + "/shape_cache/nested.bullet");
 
   std::string ini = "Heli One\n";
   const char* values[] = {"0",  "1.5", "2.5", "1200", "1.8", "0.3", "1.1",  "-6",  "1",   "4",   "12", "3", "7",

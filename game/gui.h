@@ -45,6 +45,8 @@ void TAV_GUI_UpdateProgramPointPos();
 void TAV_GUI_UpdateProgramPointRad();
 // A point radius as the program file takes it back: 0 up to just under a million.
 float GUIProgramRadius(double rad);
+// A walker height as the program file takes it back: within a million either way.
+float GUIProgramHeight(double y);
 void WalkerAddProgram();
 void WalkerRemoveProgram();
 void AddAnimData();

@@ -2,6 +2,8 @@
 // program and the animation steps of the selected point, their caption labels and edit controls,
 // and the edits, which go straight into the walker records. Leans on the window toolkit, the walker
 // programs and the actors' models.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +44,7 @@ std::string Int(int v) { return std::to_string(v); }
 bool s_filling = false;
 
 constexpr double kMostRadius = 999999.0;  // the program reader refuses radii of 1e6 and up
+constexpr double kMostHeight = 999999.0;  // and heights of a million and more either way
 
 class Filling {
  public:
@@ -182,8 +185,15 @@ void TextBoxes(int id) {
       Cell(tav_editor_tableview_anim_data, 2, g_walker_edit.anim, Int(s->delay));
     }
   }
-  if (id == tav_editor_textbox_program_force_y.id)
-    g_program_default_y = static_cast<float>(GUITextNumber(tav_editor_textbox_program_force_y.GetText()));
+  if (id == tav_editor_textbox_program_force_y.id) {
+    // Only heights the program file takes back, as for the radius.
+    const double typed = GUITextNumber(tav_editor_textbox_program_force_y.GetText());
+    g_program_default_y = GUIProgramHeight(typed);
+    if (typed < -kMostHeight || typed > kMostHeight) {
+      tav_editor_textbox_program_force_y.SetText(GUINumberText(g_program_default_y).c_str());
+      return;  // the notice of that text stores it
+    }
+  }
   if (id == tav_editor_textbox_program_point_rad.id) {
     // Only radii the program file takes back: none below 0, none of a million and more.
     const double typed = GUITextNumber(tav_editor_textbox_program_point_rad.GetText());
@@ -267,6 +277,11 @@ void TableChanged(const TAV_GUIListNotify& n) {
 float GUIProgramRadius(double rad) {
   if (!(rad > 0.0)) return 0.0f;
   return static_cast<float>(rad < kMostRadius ? rad : kMostRadius);
+}
+
+float GUIProgramHeight(double y) {
+  if (std::isnan(y)) return 0.0f;
+  return static_cast<float>(std::min(std::max(y, -kMostHeight), kMostHeight));
 }
 
 void ReBuildProgram() {
@@ -390,7 +405,7 @@ void WalkerAddProgram() {
   w->actor_raycast = tav_editor_checkbox_program_raycast.GetCheck();
   w->actor_collision = tav_editor_checkbox_program_collision.GetCheck();
   const float y = w->actor_raycast ? g_touch_point.y
-                                   : static_cast<float>(GUITextNumber(tav_editor_textbox_program_force_y.GetText()));
+                                   : GUIProgramHeight(GUITextNumber(tav_editor_textbox_program_force_y.GetText()));
   ActorWalkerSetStartPosition(w, 0, y);
 }
 
@@ -447,7 +462,7 @@ long tav_editor_proc_form2(HWND, unsigned message, unsigned wparam, long lparam)
     ListChosen(id);
   } else if (code == TAV_GUI_EN_CHANGE && id == tav_editor_textbox_program_force_y.id) {
     if (t_actor_walker* w = Program()) {
-      w->actor_y = static_cast<float>(GUITextNumber(tav_editor_textbox_program_force_y.GetText()));
+      w->actor_y = GUIProgramHeight(GUITextNumber(tav_editor_textbox_program_force_y.GetText()));
       Cell(tav_editor_tableview_program, 5, g_walker_edit.program, GUINumberText(w->actor_y));
     }
   }

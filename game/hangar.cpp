@@ -84,18 +84,20 @@ void HangarView() {
   glTranslatef(-cams[0], -cams[1], -cams[2]);
 }
 
-// Projects a point of the current view to whole pixels.
+// Projects a point of the current view to whole pixels, bounded as the flight's sun is: the
+// mouse look can turn an item or the sun onto the camera plane.
 void ProjectToPixels(const GLdouble mv[16], const GLdouble pr[16], const GLint vp[4], float x, float y, float z,
                      float& px, float& py) {
   GLdouble wx = 0, wy = 0, wz = 0;
   gluProject(x, y, z, mv, pr, vp, &wx, &wy, &wz);
-  px = static_cast<float>(static_cast<int>(wx));
-  py = static_cast<float>(static_cast<int>(wy));
+  px = static_cast<float>(ProjectedPixel(wx));
+  py = static_cast<float>(ProjectedPixel(wy));
 }
 
-// Items whose point projects into the middle of the screen, in front of the camera; also the
-// sun's pixel for the light shafts.
-void LookedAt(bool looked[HANGAR_ITEMS], float px[HANGAR_ITEMS], float py[HANGAR_ITEMS], int& sun_x, int& sun_y) {
+}  // namespace
+
+void HangarLookedAt(bool looked[HANGAR_ITEMS], float px[HANGAR_ITEMS], float py[HANGAR_ITEMS], int& sun_x,
+                    int& sun_y) {
   GLdouble mv[16], pr[16];
   GLint vp[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, mv);
@@ -118,6 +120,8 @@ void LookedAt(bool looked[HANGAR_ITEMS], float px[HANGAR_ITEMS], float py[HANGAR
                 py[i] < 0.65f * scheight && da < dc;
   }
 }
+
+namespace {
 
 void RenderClock() {
   const time_t now = time(nullptr);
@@ -701,7 +705,7 @@ int ShowHangar() {
     bool looked[HANGAR_ITEMS];
     float px[HANGAR_ITEMS], py[HANGAR_ITEMS];
     int sun_x = 0, sun_y = 0;
-    LookedAt(looked, px, py, sun_x, sun_y);
+    HangarLookedAt(looked, px, py, sun_x, sun_y);
     RenderShafts(sun_x, sun_y);
     RenderScene();
     if (sFBO) {

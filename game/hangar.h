@@ -66,6 +66,11 @@ extern const float g_monitor_heli_scale[9];
 enum HangarItem { HANGAR_TV = 0, HANGAR_MONITOR, HANGAR_TABLET, HANGAR_EXIT, HANGAR_FREEFLIGHT,
                   HANGAR_STATS, HANGAR_ITEMS };
 extern const float g_hangar_item_point[HANGAR_ITEMS][3];
+// With the hangar's view current (HangarPerspective): the items whose point projects into the
+// middle of the screen in front of the camera, every item's whole pixel, and the sun's pixel for
+// the light shafts; a point on or near the camera plane gives a bounded pixel far off the screen.
+void HangarLookedAt(bool looked[HANGAR_ITEMS], float px[HANGAR_ITEMS], float py[HANGAR_ITEMS], int& sun_x,
+                    int& sun_y);
 // The monitor's scale of a turning helicopter: the table's scale, unless the model's horizontal
 // reach from its turning axis (model units) would then leave the space between the tab labels and
 // the next arrow on a screen of width / height `aspect`; then the scale that keeps it inside.

@@ -59,7 +59,10 @@ void CopyFadePicture() {
 }
 
 void StartSounds() {
-  for (int i : {3, 17, 12, 2, 18, 13, 19, 0, 1, 4, 29}) TAV_StopSound(sfx[i]);
+  // Every sound the pause menu pauses is stopped, the engine start and stop voices too: a voice
+  // left paused when the player went through the hangar would hold its source, and the next
+  // resume would play the old flight's voice in the new one.
+  for (int i : {22, 23, 3, 17, 12, 2, 18, 13, 19, 0, 1, 4, 29}) TAV_StopSound(sfx[i]);
   for (int i : {3, 17, 0, 1, 4}) TAV_SetVolume(sfx[i], 0);
   float origin[3] = {0, 0, 0};
   for (int i : {3, 0, 1, 4}) TAV_PlaySound(sfx[i], origin);

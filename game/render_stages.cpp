@@ -50,6 +50,13 @@
 #include "trees.h"
 #include "vehicles.h"
 
+int ProjectedPixel(double window_coordinate) {
+  // A point near the camera plane projects arbitrarily far (or to no number at all).
+  const double far_off = 1.0e6;
+  const double v = window_coordinate;
+  return static_cast<int>(v > -far_off && v < far_off ? v : (v > 0 ? far_off : -far_off));
+}
+
 namespace {
 
 constexpr float kDeg = 0.017453292f;
@@ -201,10 +208,8 @@ SunPlace SunProjection() {
   glGetIntegerv(GL_VIEWPORT, view);
   GLdouble sx = 0, sy = 0, sz = 0;
   gluProject(lp[0], lp[1], lp[2], model, proj, view, &sx, &sy, &sz);
-  // A sun near the camera plane projects arbitrarily far (or to no number at all).
-  const GLdouble far_off = 1.0e6;
-  sunf_x = static_cast<int>(sx > -far_off && sx < far_off ? sx : (sx > 0 ? far_off : -far_off));
-  sunf_y = static_cast<int>(sy > -far_off && sy < far_off ? sy : (sy > 0 ? far_off : -far_off));
+  sunf_x = ProjectedPixel(sx);
+  sunf_y = ProjectedPixel(sy);
   float p = cam.pitch * kDeg, y = cam.yaw * kDeg;
   float qx = cam.x - std::sin(-y) * std::cos(p), qy = cam.y - std::sin(p), qz = cam.z - std::cos(-y) * std::cos(p);
   SunPlace place;

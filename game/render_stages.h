@@ -29,6 +29,11 @@ void SkyColorFromSun();
 void UpdateRayVisibility(bool sunInRange, bool sunNearer);
 void UpdateSunVisibility(bool sunOnScreenAndNearer, int pixelBrightness);
 
+// A window coordinate from gluProject as a whole pixel, truncated toward zero. A point near the
+// camera plane projects arbitrarily far or to no number: such a coordinate becomes a million
+// pixels off on its side (no number: the low side), so that it converts to int.
+int ProjectedPixel(double window_coordinate);
+
 // Cascaded-shadow callbacks.
 void UpdateFrustum();
 void RenderObjectShadow(int);

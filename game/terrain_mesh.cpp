@@ -441,12 +441,13 @@ void BuildWaterVBO() {
 }
 
 void DrawTerrain(bool under_opaque_sea) {
-  // Units 0 and 7 hold the packed pairs the program reads (the road and rock normal maps inside).
-  const GLuint units[14] = {terrainnormalroadtexture, grasstexture, sandtexture, rocktexture, roadmaptexture,
-                            dirttexture, 0, dirtrocknormaltexture, rocknormaltexture, detailtexture,
+  // Units 0 and 7 hold the packed pairs the program reads (the road and rock normal maps inside);
+  // the ground programs read nothing on units 4, 6 and 8, so those keep what they hold.
+  const GLuint units[14] = {terrainnormalroadtexture, grasstexture, sandtexture, rocktexture, 0,
+                            dirttexture, 0, dirtrocknormaltexture, 0, detailtexture,
                             groundtexture, gTexture[104], gTexture[131], detailNtexture};
   for (int u = 13; u >= 0; u--)
-    if (u != 6) BindUnit(u, units[u]);
+    if (u != 4 && u != 6 && u != 8) BindUnit(u, units[u]);
   useTerrain(g_shadow_power);
   // The ground is opaque (alpha 1 passes any alpha test), and with the alpha test on a software
   // renderer shades every fragment before the depth test: off, the hidden ground is skipped.

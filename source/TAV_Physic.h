@@ -369,7 +369,8 @@ void TAV_PhysicCustomNearCallback(btBroadphasePair& pair, btCollisionDispatcher&
 // trailer: "TAVc", the data length and their CRC-32). The loader checks the file's size, trailer,
 // header, chunk list and type table before Bullet reads it, copies the shape out and frees
 // everything the importer made; a copied triangle or convex mesh goes to *meshes (whose owner
-// frees it). Null for a missing, empty, malformed or foreign file.
+// frees it). Null for a missing, empty, malformed or foreign file, and for a shape without finite
+// bounds. A loaded shape written back with TAV_PhysicSaveCollisionShape loads as the same shape.
 btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path,
                                                std::vector<btTriangleMesh*>* meshes);
 // The same without a mesh list: a triangle or convex mesh shape then owns its mesh, and

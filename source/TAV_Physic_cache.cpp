@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,14 @@ bool Finite(const btVector3& v) {
 bool Finite(const btTransform& t) {
   const btMatrix3x3& b = t.getBasis();
   return Finite(b[0]) && Finite(b[1]) && Finite(b[2]) && Finite(t.getOrigin());
+}
+
+// A shape whose values are each in range can still reach no bounds (a scaling that is no number,
+// or one that carries its points past the float range); such a shape has no place in a world.
+bool FiniteBounds(const btCollisionShape* shape) {
+  btVector3 lo, hi;
+  shape->getAabb(btTransform::getIdentity(), lo, hi);
+  return Finite(lo) && Finite(hi);
 }
 
 // Every file this layer writes ends with a trailer: "TAVc", the length of the Bullet data before
@@ -194,25 +203,28 @@ const TypeTable& Types() {
 }
 
 // Where a pointer field may point: the structure, and the field of the same record that counts
-// its elements (null: one) times a factor. A pointer field not listed must be null.
+// its elements (null: one) times a factor. A pointer field not listed must be null; a listed one
+// may be, unless it is required.
 struct PointerRule {
   const char* owner;
   const char* field;
   const char* target;  // null: any shape record
   const char* count;
   int factor;
+  bool required;
 };
 const PointerRule kPointerRules[] = {
-    {"btCompoundShapeData", "m_childShapePtr", "btCompoundShapeChildData", "m_numChildShapes", 1},
-    {"btCompoundShapeChildData", "m_childShape", nullptr, nullptr, 1},
-    {"btConvexHullShapeData", "m_unscaledPointsFloatPtr", "btVector3FloatData", "m_numUnscaledPoints", 1},
-    {"btMultiSphereShapeData", "m_localPositionArrayPtr", "btPositionAndRadius", "m_localPositionArraySize", 1},
-    {"btStridingMeshInterfaceData", "m_meshPartsPtr", "btMeshPartData", "m_numMeshParts", 1},
-    {"btMeshPartData", "m_vertices3f", "btVector3FloatData", "m_numVertices", 1},
-    {"btMeshPartData", "m_indices32", "btIntIndexData", "m_numTriangles", 3},
-    {"btMeshPartData", "m_3indices16", "btShortIntIndexTripletData", "m_numTriangles", 1},
-    {"btMeshPartData", "m_3indices8", "btCharIndexTripletData", "m_numTriangles", 1},
-    {"btMeshPartData", "m_indices16", "btShortIntIndexData", "m_numTriangles", 3},
+    {"btCompoundShapeData", "m_childShapePtr", "btCompoundShapeChildData", "m_numChildShapes", 1, false},
+    // Bullet's reader converts every child's shape without looking whether there is one.
+    {"btCompoundShapeChildData", "m_childShape", nullptr, nullptr, 1, true},
+    {"btConvexHullShapeData", "m_unscaledPointsFloatPtr", "btVector3FloatData", "m_numUnscaledPoints", 1, false},
+    {"btMultiSphereShapeData", "m_localPositionArrayPtr", "btPositionAndRadius", "m_localPositionArraySize", 1, false},
+    {"btStridingMeshInterfaceData", "m_meshPartsPtr", "btMeshPartData", "m_numMeshParts", 1, false},
+    {"btMeshPartData", "m_vertices3f", "btVector3FloatData", "m_numVertices", 1, false},
+    {"btMeshPartData", "m_indices32", "btIntIndexData", "m_numTriangles", 3, false},
+    {"btMeshPartData", "m_3indices16", "btShortIntIndexTripletData", "m_numTriangles", 1, false},
+    {"btMeshPartData", "m_3indices8", "btCharIndexTripletData", "m_numTriangles", 1, false},
+    {"btMeshPartData", "m_indices16", "btShortIntIndexData", "m_numTriangles", 3, false},
 };
 
 // The shape kinds a cache file may hold and the structure Bullet writes each with.
@@ -331,10 +343,13 @@ class ChunkCheck {
       const int pointers = f.size / (wide_ ? 8 : 4);
       for (int k = 0; k < pointers; k++) {
         const uint64_t p = Pointer(here + static_cast<size_t>(k) * (wide_ ? 8 : 4));
-        if (p == 0) continue;
         const PointerRule* rule = nullptr;
         for (const PointerRule& r : kPointerRules)
           if (t_.Name(type) == r.owner && f.name == r.field) rule = &r;
+        if (p == 0) {
+          if (rule && rule->required && k == 0) return "a required pointer is null";
+          continue;
+        }
         if (!rule || k > 0) return "a pointer where none belongs";
         const Chunk* target = At(p);
         if (!target) return "a pointer to no chunk";
@@ -358,6 +373,14 @@ class ChunkCheck {
     if (name == "btStridingMeshInterfaceData") {
       const Field* scaling = t_.Find(type, "m_scaling");
       if (!scaling || !Sane(at + static_cast<size_t>(scaling->offset), 3, 1e6f)) return "a mesh scaling out of range";
+      // Bullet's reader builds a search tree over the triangles; with none at all it writes
+      // through an empty node array.
+      const Field* parts = t_.Find(type, "m_meshPartsPtr");
+      const Chunk* list = parts ? At(Pointer(at + static_cast<size_t>(parts->offset))) : nullptr;
+      int64_t triangles = 0;
+      for (int i = 0; list && i < Int(type, at, "m_numMeshParts") && i < list->count; i++)
+        triangles += std::max(0, Int(list->type, list->at + static_cast<size_t>(i) * t_.Size(list->type), "m_numTriangles"));
+      if (triangles == 0) return "a mesh without triangles";
     }
     if (name == "btMeshPartData") return MeshPart(type, at);
     return nullptr;
@@ -646,8 +669,13 @@ btCollisionShape* Copy(const btCollisionShape* src, std::vector<btTriangleMesh*>
     }
     case CYLINDER_SHAPE_PROXYTYPE: {
       const btCylinderShape* s = static_cast<const btCylinderShape*>(src);
-      const btVector3 half = s->getHalfExtentsWithMargin();
+      btVector3 half = s->getHalfExtentsWithMargin();
       if (!Finite(half)) return nullptr;
+      // A cylinder has one radius: Bullet's collision and its reader take it from the first
+      // radial axis (y of an x cylinder, else x). A file with a scaling can leave the other radial
+      // half extent apart; the copy is the cylinder that its own file reads back as.
+      const int radial = s->getUpAxis() == 0 ? 1 : 0;
+      half[3 - s->getUpAxis() - radial] = half[radial];
       if (s->getUpAxis() == 0)
         out = new btCylinderShapeX(half);
       else if (s->getUpAxis() == 2)
@@ -688,7 +716,12 @@ btCollisionShape* Copy(const btCollisionShape* src, std::vector<btTriangleMesh*>
     case STATIC_PLANE_PROXYTYPE: {
       const btStaticPlaneShape* s = static_cast<const btStaticPlaneShape*>(src);
       if (!Finite(s->getPlaneNormal()) || !std::isfinite(s->getPlaneConstant())) return nullptr;
-      out = new btStaticPlaneShape(s->getPlaneNormal(), s->getPlaneConstant());
+      // A plane needs a direction: a stored normal too long or too short to normalize in floats
+      // leaves none (zero, or no number), and a copy of it would not read back.
+      std::unique_ptr<btStaticPlaneShape> plane(new btStaticPlaneShape(s->getPlaneNormal(), s->getPlaneConstant()));
+      const btVector3& n = plane->getPlaneNormal();
+      if (!Finite(n) || std::fabs(n.length() - 1) > 1e-3f) return nullptr;
+      out = plane.release();
       break;
     }
     case COMPOUND_SHAPE_PROXYTYPE:
@@ -766,6 +799,10 @@ btCollisionShape* TAV_PhysicLoadCollisionShape(char const* path,
     }
     std::vector<btTriangleMesh*> own;
     out = Copy(shape, meshes ? &own : nullptr, 0);
+    if (out && !FiniteBounds(out)) {
+      TAV_PhysicDeleteShape(out);
+      out = nullptr;
+    }
     if (out && meshes)
       meshes->insert(meshes->end(), own.begin(), own.end());
     else

@@ -315,6 +315,35 @@ TEST_F(Gui, BoxesKeepWhatTheProgramFileReadsBack) {
   }
 }
 
+// The Default Y box keeps the heights the program file reads back, as the Rad box keeps radii: a
+// height of a million or more either way is stored and shown at the last one the file takes.
+TEST_F(Gui, DefaultYKeepsWhatTheProgramFileReadsBack) {
+  MakeProgram(2);
+  ReBuildProgram();
+  tav_editor_tableview_program.Select(0);
+  const struct {
+    const char* typed;
+    float y;
+    const char* shown;
+  } heights[] = {{"2e30", 999999.0f, "999999"}, {"-1e6", -999999.0f, "-999999"}, {"1000000.5", 999999.0f, "999999"},
+                 {"-12.5", -12.5f, "-12.5"},   {"999999", 999999.0f, "999999"}, {"-", 0.0f, "-"}};
+  for (const auto& h : heights) {
+    SCOPED_TRACE(h.typed);
+    Type(tav_editor_textbox_program_force_y, h.typed);
+    EXPECT_FLOAT_EQ(g_walker[0].actor_y, h.y);
+    EXPECT_FLOAT_EQ(g_program_default_y, h.y);
+    EXPECT_EQ(tav_editor_textbox_program_force_y.GetText(), h.shown);
+    EXPECT_EQ(tav_editor_tableview_program.GetCell(5, 0), GUINumberText(h.y));
+  }
+  Type(tav_editor_textbox_program_force_y, "-5e7");
+  const std::string file = tavtest::MakeTempSubdir("height") + "program.txt";
+  ASSERT_TRUE(ActorWalkerSaveProgram(&g_walker[0], file.c_str()));
+  MakeProgram(0);
+  ASSERT_TRUE(ActorWalkerLoadProgram(&g_walker[1], file.c_str()));
+  EXPECT_FLOAT_EQ(g_walker[1].actor_y, -999999.0f);
+  EXPECT_EQ(g_walker[1].point_max, 2);
+}
+
 // A stale point selection is none: a right click on an empty program selects nothing, and A with
 // a click then adds point 0; a selection past the points of a program (left from another level)
 // lets the keys work again.

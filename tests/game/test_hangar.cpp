@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -595,6 +596,50 @@ TEST_F(HangarGl, LogoOnTheMenuAndProfileScreensOnly) {
   logox = saved_logox;
   mFBO = saved_fbo;
   for (int k = 0; k < 3; k++) *slots[k] = saved[k];
+}
+
+// Turned by the mouse, the view can put an item or the sun on its camera plane, where it projects
+// arbitrarily far: every pixel stays within a million of the window and counts as not looked at.
+// Looking straight at the monitor still finds it in the middle of the window.
+TEST_F(HangarGl, PointsOnTheCameraPlaneGiveBoundedPixels) {
+  float saved[5];
+  std::copy(cams, cams + 5, saved);
+  const float* tv = g_hangar_item_point[HANGAR_TV];
+  // Looking along -z: a point whose z is the camera's but for one step lies on the camera plane.
+  const struct {
+    const char* what;
+    float x, y, z;
+  } places[] = {
+      {"TV just ahead of the camera", tv[0] - 3, tv[1], std::nextafter(tv[2], 1e9f)},
+      {"TV just behind the camera", tv[0] - 3, tv[1], std::nextafter(tv[2], -1e9f)},
+      {"sun just ahead of the camera", 3, 200, std::nextafter(600.0f, 1e9f)},
+      {"sun just behind the camera", 3, 200, std::nextafter(600.0f, -1e9f)},
+  };
+  bool looked[HANGAR_ITEMS];
+  float px[HANGAR_ITEMS], py[HANGAR_ITEMS];
+  int sun_x = 0, sun_y = 0;
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.what);
+    const float place[5] = {p.x, p.y, p.z, 0, 0};
+    std::copy(place, place + 5, cams);
+    HangarPerspective(scwidth, scheight);
+    HangarLookedAt(looked, px, py, sun_x, sun_y);
+    for (int i = 0; i < HANGAR_ITEMS; i++) {
+      EXPECT_LE(std::fabs(px[i]), 1e6f) << i;
+      EXPECT_LE(std::fabs(py[i]), 1e6f) << i;
+    }
+    EXPECT_LE(std::abs(sun_x), 1000000);
+    EXPECT_LE(std::abs(sun_y), 1000000);
+    EXPECT_FALSE(looked[HANGAR_TV]);
+  }
+  std::copy(saved, saved + 5, cams);
+  HangarLookAt(HANGAR_MONITOR);
+  HangarPerspective(scwidth, scheight);
+  HangarLookedAt(looked, px, py, sun_x, sun_y);
+  EXPECT_TRUE(looked[HANGAR_MONITOR]);
+  EXPECT_NEAR(px[HANGAR_MONITOR], scwidth / 2, 2);
+  EXPECT_NEAR(py[HANGAR_MONITOR], scheight / 2, 2);
+  std::copy(saved, saved + 5, cams);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -657,6 +659,45 @@ TEST(PauseMenuSounds, ResumingGoesOnWithThePausedSourcesOnly) {
   for (int i : one_shots) EXPECT_EQ(state_count(AL_PLAYING, &sfx[i]), 0) << i;
   for (int i : looping) TAV_FreeSound(sfx[i]);
   for (int i : one_shots) TAV_FreeSound(sfx[i]);
+  TAV_CloseSound();
+}
+
+// On the null device: every sound the pause menu paused is stopped by the level start when the
+// player leaves the flight through the hangar, so none holds a paused source and the next flight's
+// resume plays only what that flight started (its silent engine, ambient, waves and rain loops).
+TEST(PauseMenuSounds, LeavingThroughTheHangarKeepsNoPausedSound) {
+  ASSERT_GT(TAV_InitSound(), 0);
+  ASSERT_EQ(TAV_InitSoundSource(24), 24);
+  tavtest::WavSpec w;
+  w.frames = 22050;
+  const std::string path = tavtest::MakeTempSubdir("hangar_leave") + "sound.wav";
+  ASSERT_TRUE(tavtest::WriteFile(path, tavtest::MakeWav(w)));
+  const int paused[] = {22, 23, 3, 17, 12, 2, 18, 13, 19, 0, 1, 4, 29};
+  const int restarted[] = {3, 0, 1, 4};
+  for (int i : paused) {
+    sfx[i] = TAV_LoadSound(path.c_str());
+    TAV_LoopSound(sfx[i], true);
+    TAV_PlaySound(sfx[i]);
+  }
+  auto count = [](ALint want, TAV_Sound* only) {
+    int n = 0;
+    for (int k = 0; k < tav_sound_source_max; ++k) {
+      ALint state = AL_INITIAL;
+      if (tav_sound_source[k].id) alGetSourcei(tav_sound_source[k].id, AL_SOURCE_STATE, &state);
+      if (state == want && tav_sound_source[k].sound == only) n++;
+    }
+    return n;
+  };
+  PauseFlightSounds();
+  for (int i : paused) ASSERT_EQ(count(AL_PAUSED, &sfx[i]), 1) << i;
+  g_level_start.sounds();  // the hangar chose a new flight
+  ResumeFlightSounds();    // left later from the new flight's pause menu
+  for (int i : paused) {
+    const bool again = std::find(std::begin(restarted), std::end(restarted), i) != std::end(restarted);
+    EXPECT_EQ(count(AL_PAUSED, &sfx[i]), 0) << i;
+    EXPECT_EQ(count(AL_PLAYING, &sfx[i]), again ? 1 : 0) << i;
+  }
+  for (int i : paused) TAV_FreeSound(sfx[i]);
   TAV_CloseSound();
 }
 

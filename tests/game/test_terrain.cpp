@@ -427,6 +427,51 @@ TEST_F(TerrainMesh, FoamLiesAlongTheShoreOnly) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// DrawTerrain binds the units its programs read and no others: each unit below the cascades that
+// a colour sampler of the ground programs (with and without the searchlight) reads is bound, every
+// other unit keeps the texture it held.
+TEST_F(TerrainMesh, BindsExactlyTheUnitsTheGroundProgramsRead) {
+  FillTerrainGrid(Heights(20.0f).data());
+  GenerateTerrainNormals();
+  UpdateTerrain();
+  LoadShaders();
+  std::set<int> read;
+  for (GLuint program : {fx_terrain, fx_terrain_nospot}) {
+    ASSERT_NE(program, 0u);
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint u = 0; u < count; u++) {
+      char name[128];
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(program, static_cast<GLuint>(u), sizeof(name), nullptr, &size, &type, name);
+      if (type != GL_SAMPLER_2D) continue;
+      GLint unit = -1;
+      glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
+      read.insert(unit);
+    }
+  }
+  ASSERT_FALSE(read.empty());
+  GLuint held = 0;
+  glGenTextures(1, &held);
+  for (int u = 0; u < 16; u++) {
+    glActiveTexture(GL_TEXTURE0 + u);
+    glBindTexture(GL_TEXTURE_2D, held);
+  }
+  DrawTerrain();
+  for (int u = 0; u < 16; u++) {
+    glActiveTexture(GL_TEXTURE0 + u);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound) != held, read.count(u) == 1) << "unit " << u;
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &held);
+  RemoveShaders();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TerrainMesh, HillIsDrawnOverTheSea) {
   std::vector<float> h = Heights(-10.0f);
   for (int z = 200; z < 300; z++)

@@ -1,12 +1,14 @@
 // Collision shape cache files: every kind of shape the layer builds survives a write and a read,
 // the cached constructor builds and writes a missing file and loads it the next time, damaged or
-// foreign files are refused and rebuilt, a large mesh written with a small size guess comes back
-// whole, and the first of two shapes in a file is the one loaded. Headless.
+// foreign files are refused and rebuilt, a shape loaded from a file writes back to one that loads
+// the same, a large mesh written with a small size guess comes back whole, and the first of two
+// shapes in a file is the one loaded. Headless.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <memory>
@@ -60,6 +62,68 @@ std::vector<uint8_t> Sealed(std::vector<uint8_t> data) {
   return data;
 }
 
+// Bullet's own serialization of one shape, without the layer's trailer.
+std::vector<uint8_t> Serialized(btCollisionShape* shape) {
+  btDefaultSerializer serializer(0);
+  serializer.startSerialization();
+  shape->serializeSingleShape(&serializer);
+  serializer.finishSerialization();
+  return std::vector<uint8_t>(serializer.getBufferPointer(),
+                              serializer.getBufferPointer() + serializer.getCurrentBufferSize());
+}
+
+// The file of a compound of two boxes whose second child names no shape (a null pointer).
+std::vector<uint8_t> CompoundWithoutSecondChildShape() {
+  btBoxShape first(btVector3(1, 1, 1)), second(btVector3(2, 2, 2));
+  btCompoundShape compound(true);
+  compound.addChildShape(btTransform::getIdentity(), &first);
+  compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 3, 0)), &second);
+  std::vector<uint8_t> bytes = Serialized(&compound);
+  // Chunks: code, length, the writer's address of the data (8 bytes here), structure, count.
+  std::vector<size_t> shapes;
+  for (size_t at = 12; at + 24 <= bytes.size();) {
+    const uint32_t length = static_cast<uint32_t>(bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | bytes[at + 7] << 24);
+    if (std::equal(bytes.begin() + at, bytes.begin() + at + 4, "SHAP")) shapes.push_back(at);
+    at += 24 + length;
+  }
+  if (shapes.size() != 3) return {};
+  // The last shape chunk is the second box; its address elsewhere is the child's pointer.
+  const std::vector<uint8_t> address(bytes.begin() + shapes[2] + 8, bytes.begin() + shapes[2] + 16);
+  for (auto it = std::search(bytes.begin(), bytes.end(), address.begin(), address.end()); it != bytes.end();
+       it = std::search(it + 1, bytes.end(), address.begin(), address.end()))
+    if (static_cast<size_t>(it - bytes.begin()) != shapes[2] + 8) std::fill(it, it + 8, 0);
+  return bytes;
+}
+
+// A plane whose stored normal is written as given, not normalized.
+class RawPlane : public btStaticPlaneShape {
+ public:
+  RawPlane(const btVector3& normal, btScalar constant) : btStaticPlaneShape(btVector3(0, 1, 0), constant) {
+    m_planeNormal = normal;
+  }
+};
+
+// One kind, margin, bounds and (for cylinders) half extents and axis; compounds child by child.
+void ExpectSameShape(const btCollisionShape* a, const btCollisionShape* b, const std::string& what) {
+  ExpectSameBounds(a, b, what.c_str());
+  if (!a || !b || a->getShapeType() != b->getShapeType()) return;
+  EXPECT_NEAR(a->getMargin(), b->getMargin(), 1e-6f) << what;
+  if (a->getShapeType() == CYLINDER_SHAPE_PROXYTYPE) {
+    const btCylinderShape* ca = static_cast<const btCylinderShape*>(a);
+    const btCylinderShape* cb = static_cast<const btCylinderShape*>(b);
+    EXPECT_EQ(ca->getUpAxis(), cb->getUpAxis()) << what;
+    for (int k = 0; k < 3; k++)
+      EXPECT_NEAR(ca->getHalfExtentsWithMargin()[k], cb->getHalfExtentsWithMargin()[k], 1e-5f) << what << " axis " << k;
+  }
+  if (a->isCompound()) {
+    const btCompoundShape* ca = static_cast<const btCompoundShape*>(a);
+    const btCompoundShape* cb = static_cast<const btCompoundShape*>(b);
+    ASSERT_EQ(ca->getNumChildShapes(), cb->getNumChildShapes()) << what;
+    for (int i = 0; i < ca->getNumChildShapes(); i++)
+      ExpectSameShape(ca->getChildShape(i), cb->getChildShape(i), what + " child " + std::to_string(i));
+  }
+}
+
 class ShapeCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,6 +164,41 @@ TEST_F(ShapeCacheTest, EveryLayerShapeSurvivesWriteAndRead) {
     TAV_PhysicDeleteShape(shape);
     for (btTriangleMesh* m : built) delete m;
     for (btTriangleMesh* m : loaded) delete m;
+  }
+}
+
+// A shape loaded from a file that Bullet wrote (not the layer) goes round too: written back by the
+// layer it loads again as the same shape. A scaled cylinder comes out of Bullet's reader with its
+// two radial half extents apart, which no file carries: the loaded copy has the one radius the
+// reader and the collision use.
+TEST_F(ShapeCacheTest, LoadedShapesWrittenBackLoadTheSame) {
+  btCylinderShapeX x(btVector3(2, 1, 1));
+  x.setLocalScaling(btVector3(1, 0.5f, 2));
+  btCylinderShape y(btVector3(1, 2, 1));
+  y.setLocalScaling(btVector3(3, 1, 0.5f));
+  btCylinderShapeZ z(btVector3(1, 1, 2));
+  z.setLocalScaling(btVector3(0.5f, 3, 1));
+  btCompoundShape compound(true);
+  compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(1, 2, 3)), &x);
+  btBoxShape box(btVector3(1, 2, 3));
+  box.setLocalScaling(btVector3(2, 1, 0.5f));
+  const struct {
+    const char* name;
+    btCollisionShape* shape;
+  } cases[] = {{"x cylinder scaled", &x}, {"y cylinder scaled", &y}, {"z cylinder scaled", &z},
+               {"compound of a scaled cylinder", &compound}, {"box scaled", &box}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("foreign.bullet"), again = Path("again.bullet");
+    ASSERT_TRUE(tavtest::WriteFile(path, Sealed(Serialized(c.shape))));
+    btCollisionShape* loaded = TAV_PhysicLoadCollisionShape(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getShapeType(), c.shape->getShapeType());
+    ASSERT_TRUE(TAV_PhysicSaveCollisionShape(loaded, again.c_str(), 0));
+    btCollisionShape* back = TAV_PhysicLoadCollisionShape(again.c_str());
+    ExpectSameShape(loaded, back, c.name);
+    TAV_PhysicDeleteShape(back);
+    TAV_PhysicDeleteShape(loaded);
   }
 }
 
@@ -216,6 +315,19 @@ TEST_F(ShapeCacheTest, DamagedOrForeignFilesAreRebuiltAndRewritten) {
   table[table.size() - 1] ^= 0x01;
   cases.push_back({"foreign type table", Sealed(table)});
   cases.push_back({"text", std::vector<uint8_t>(200, 'x')});
+  // Files that Bullet's reader takes but whose shape has no place in a world (or that stop the
+  // reader itself).
+  btConvexHullShape hull;
+  for (int i = 0; i < 8; ++i) hull.addPoint(btVector3(10.0f * (i & 1), 10.0f * (i >> 1 & 1), 10.0f * (i >> 2 & 1)));
+  hull.setLocalScaling(btVector3(1, std::nanf(""), 1));
+  cases.push_back({"hull scaled by no number", Sealed(Serialized(&hull))});
+  hull.setLocalScaling(btVector3(1e38f, 1, 1));
+  cases.push_back({"hull scaled past the float range", Sealed(Serialized(&hull))});
+  RawPlane plane(btVector3(1e30f, 0, 0), 2);
+  cases.push_back({"plane normal too long to have a direction", Sealed(Serialized(&plane))});
+  const std::vector<uint8_t> childless = CompoundWithoutSecondChildShape();
+  ASSERT_FALSE(childless.empty());
+  cases.push_back({"compound child without its shape", Sealed(childless)});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,6 +393,7 @@ TEST_F(ShapeCacheTest, LyingChunksAreRefusedBeforeTheReader) {
       {"two billion vertices", part + 4, 0x7fffffff},
       {"two billion triangles", part, 0x7fffffff},
       {"negative triangle count", part, -3},
+      {"no triangles", part, 0},
       {"an index past the vertices", indices + 8, 5000},
       {"a chunk of two billion elements", static_cast<long>(first + 20), 0x7fffffff},
       {"a structure not in the table", static_cast<long>(first + 16), 9999},
