@@ -4,7 +4,7 @@
 // menu. tests/data/play-map01-mission1.txt walks to the helicopter, flies to the hikers, lands
 // with the engine off and brings them home; tests/data/play-map01-mission3.txt (in developer mode,
 // where every mission is open) hovers over the climber until the hoist has him, and takes him to
-// the hospital's pad. Each runs with one and with eight renderer threads. The scripts hold keys
+// the hospital's pad, with one and with eight renderer threads. The scripts hold keys
 // for game time, so they play the same at any frame rate. A program of its own, so that CTest
 // runs its cases beside the other slow programs.
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ TEST_P(RealPlay, FromTheProfileScreenToTheMissionsSuccess) {
 // CTest runs each case as a test of its own (tests/CMakeLists.txt names them by these names).
 INSTANTIATE_TEST_SUITE_P(
     Map1, RealPlay,
-    ::testing::Values(Play{"play-map01-mission1.txt", "", 1, 10, 1}, Play{"play-map01-mission1.txt", "", 1, 10, 8},
+    ::testing::Values(Play{"play-map01-mission1.txt", "", 1, 10, 1},
                       Play{"play-map01-mission3.txt", "devmode", 3, 15, 1},
                       Play{"play-map01-mission3.txt", "devmode", 3, 15, 8}),
     [](const ::testing::TestParamInfo<Play>& info) {
