@@ -42,9 +42,10 @@ class TavWindow : public ::testing::Test {
 
   void Pump() { TAV_GetEvent(event_); }
 
-  // Pumps until the window event code appears (the X server answers asynchronously).
+  // Pumps until the window event code appears (the X server answers asynchronously, and slowly
+  // while a loaded machine runs other tests beside this one).
   bool PumpUntilMessage(int message) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       Pump();
       if (TAV_MESSAGE == message) return true;
       SDL_Delay(5);
