@@ -165,7 +165,15 @@ void PushOrtho(int w, int h) {
   glLoadIdentity();
 }
 
-void ScreenQuad(GLuint texture, float w, float h) { DrawBQuad(texture, 0, 1, 0, 1, 0, w, 0, h); }
+// A picture over the whole target. Face culling is off while it draws: a drawing before may have
+// left front faces culled, which would drop the quad and leave the target as it was (the ambient
+// occlusion then never made at all, and the frame multiplied by black).
+void ScreenQuad(GLuint texture, float w, float h) {
+  const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);
+  DrawBQuad(texture, 0, 1, 0, 1, 0, w, 0, h);
+  if (culling) glEnable(GL_CULL_FACE);
+}
 
 
 // ---- "shadows: " ----
@@ -347,6 +355,8 @@ void StageSSAO() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glShadeModel(GL_FLAT);
   glDisable(GL_TEXTURE_2D);
+  // The models show their outer faces, as in the main pass, whatever an earlier drawing left.
+  glCullFace(GL_BACK);
   DrawBuildingsSSAO();
   if (HelicopterFlown())
     DrawHelicopterCaster(true);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "PlayerInput.h"
 #include "TAV_CascadedShadow.h"
@@ -143,6 +144,18 @@ void CreateScreenTextures() {
   glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY);
   glBindTexture(GL_TEXTURE_2D, 0);
   ssao_texture = TAV_CreateTexture(rw, rh, 3);
+  // Nothing occluded until the occlusion pass first draws it: the combine multiplies the frame by
+  // it, and a texture made without pixels holds whatever the driver gives (black on most).
+  if (ssao_texture && rw > 0 && rh > 0) {
+    const std::vector<unsigned char> white(static_cast<size_t>(rw) * rh * 3, 255);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glBindTexture(GL_TEXTURE_2D, ssao_texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rw, rh, GL_RGB, GL_UNSIGNED_BYTE, white.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   ssao_texture_normal_depth = TAV_CreateTexture(rw, rh, 7);
   ssao_depth = TAV_CreateTexture(rw, rh, 5);
 }
