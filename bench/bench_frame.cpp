@@ -34,6 +34,7 @@
 #include "clouds.h"
 #include "flares.h"
 #include "forest_view.h"
+#include "game_in_process.h"
 #include "init.h"
 #include "menu.h"
 #include "missions.h"
@@ -135,16 +136,7 @@ void StartOnce() {
   static char name[] = "rotorvigil";
   static char dev[] = "devmode";
   char* argv[] = {name, dev, nullptr};
-  // Start-up sends the standard streams to the log; the report comes back after it.
-  fflush(stdout);
-  int out = dup(1), err = dup(2);
-  s_code = StartUp(2, argv);
-  fflush(stdout);
-  fflush(stderr);
-  dup2(out, 1);
-  dup2(err, 2);
-  close(out);
-  close(err);
+  s_code = tavtest::StartUpInThisProcess(2, argv);
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
@@ -166,13 +158,7 @@ BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 void SaveShownFrame(const char* tag) {
   const char* prefix = getenv("BENCH_FRAME_SHOT");
   if (!prefix || !*prefix) return;
-  std::vector<unsigned char> rgb(static_cast<size_t>(scwidth) * scheight * 3);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // The software renderer keeps the back buffer's picture after the swap.
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, scwidth, scheight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  const std::vector<unsigned char> rgb = tavtest::ShownPicture();
   const std::string path = std::string(prefix) + tag + ".ppm";
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return;

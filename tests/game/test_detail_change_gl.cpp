@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TAV_CascadedShadow.h"
+#include "game_in_process.h"
 #include "menu.h"
 #include "render.h"
 #include "render_stages.h"
@@ -27,18 +28,6 @@ namespace {
 bool HaveDisplay() {
   const char* d = getenv("DISPLAY");
   return d && *d;
-}
-
-// The picture on the screen after the frame (the software renderer keeps the back buffer's
-// picture after the swap).
-std::vector<unsigned char> Shown() {
-  std::vector<unsigned char> rgb(static_cast<size_t>(scwidth) * scheight * 3);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, scwidth, scheight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  return rgb;
 }
 
 // Mean brightness (0..255) of the 3-D view: the middle of the screen, clear of the minimap, the
@@ -103,27 +92,14 @@ class DetailChange : public ::testing::Test {
     tavtest::WriteFile(home + "TUVO/ini.gam", bytes, sizeof bytes);
     static char name[] = "rotorvigil";
     char* argv[] = {name, nullptr};
-    // Start-up sends the standard streams to the log; the test's own output comes back after it.
-    fflush(stdout);
-    fflush(stderr);
-    int out = dup(1), err = dup(2);
-    s_code = StartUp(1, argv);
+    s_code = tavtest::StartUpInThisProcess(1, argv);
     s_started = true;
-    fflush(stdout);
-    fflush(stderr);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(out);
-    close(err);
     if (s_code != 0) return;
     s_start_detail = GFXDETAILS;
     // The player's first flight at that level: the pilot boards, starts the engine and lifts off
     // into hover (the scripted take-off), with the cockpit's instruments on the screen.
     TAV_SetShadowQuality(texturedetails);  // as the hangar hands it over on the way into flight
-    g_script_frames = 999999;
-    for (int i = 0; i < 3000 && !(ScriptSequenceDone() && g_helicopter.autohover && g_camera_mode == 1); ++i)
-      RunFrame();
-    s_flown = ScriptSequenceDone() && g_helicopter.autohover;
+    s_flown = tavtest::FlyScriptedTakeOff();
   }
   static void TearDownTestSuite() {
     if (s_started && s_code == 0) FreeAll();
@@ -145,7 +121,7 @@ class DetailChange : public ::testing::Test {
   static double FramesAt(int detail, int frames) {
     GFXDETAILS = detail;
     for (int i = 0; i < frames; ++i) RunFrame();
-    return ViewBrightness(Shown());
+    return ViewBrightness(tavtest::ShownPicture());
   }
   int saved_detail_ = 0, saved_aa_ = 0;
   static int s_code, s_start_detail;

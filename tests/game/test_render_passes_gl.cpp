@@ -19,6 +19,7 @@
 
 #include "TAV_CascadedShadow.h"
 #include "forest_view.h"
+#include "game_in_process.h"
 #include "image_kit.h"
 #include "init.h"
 #include "menu.h"
@@ -45,18 +46,6 @@ const char* const kPasses[] = {"terrain", "water", "tree billboards", "tree mode
 struct Rgb {
   double r = 0, g = 0, b = 0;
 };
-
-// The picture on the screen after the frame (the software renderer keeps the back buffer's
-// picture after the swap), rows bottom first.
-std::vector<unsigned char> Shown() {
-  std::vector<unsigned char> rgb(static_cast<size_t>(scwidth) * scheight * 3);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, scwidth, scheight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  return rgb;
-}
 
 void SaveShot(const std::vector<unsigned char>& rgb, const std::string& tag) {
   const char* prefix = getenv("PASS_PICTURE_SHOT");
@@ -119,26 +108,13 @@ class RenderPasses : public ::testing::Test {
     static char name[] = "rotorvigil";
     static char dev[] = "devmode";
     char* argv[] = {name, dev, nullptr};
-    // Start-up sends the standard streams to the log; the test's own output comes back after it.
-    fflush(stdout);
-    fflush(stderr);
-    int out = dup(1), err = dup(2);
-    s_code = StartUp(2, argv);
+    s_code = tavtest::StartUpInThisProcess(2, argv);
     s_started = true;
-    fflush(stdout);
-    fflush(stderr);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(out);
-    close(err);
     if (s_code != 0) return;
     // The scripted take-off: the pilot boards, starts the engine and lifts off into hover, as the
     // frame benchmark flies it before it takes its place.
     TAV_SetShadowQuality(texturedetails);  // as the hangar hands it over on the way into flight
-    g_script_frames = 999999;
-    for (int i = 0; i < 3000 && !(ScriptSequenceDone() && g_helicopter.autohover && g_camera_mode == 1); ++i)
-      RunFrame();
-    s_flown = ScriptSequenceDone() && g_helicopter.autohover;
+    s_flown = tavtest::FlyScriptedTakeOff();
   }
   static void TearDownTestSuite() {
     if (s_started && s_code == 0) FreeAll();
@@ -167,7 +143,7 @@ class RenderPasses : public ::testing::Test {
     g_count_pass_samples = true;
     RunFrame();
     g_count_pass_samples = false;
-    std::vector<unsigned char> rgb = Shown();
+    std::vector<unsigned char> rgb = tavtest::ShownPicture();
     SaveShot(rgb, tag);
     return rgb;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game_in_process.h"
 #include "gl_env.h"
 #include "init.h"
 #include "loading.h"
@@ -77,18 +78,8 @@ class StartupGl : public ::testing::Test {
     static char name[] = "rotorvigil";
     static char dev[] = "devmode";
     char* argv[] = {name, dev, nullptr};
-    // Start-up sends the standard streams to the log; the test's own output comes back after it.
-    fflush(stdout);
-    fflush(stderr);
-    int out = dup(1), err = dup(2);
-    s_code = StartUp(2, argv);
+    s_code = tavtest::StartUpInThisProcess(2, argv);
     s_started = true;
-    fflush(stdout);
-    fflush(stderr);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(out);
-    close(err);
   }
   static void TearDownTestSuite() {
     if (s_started && s_code == 0) FreeAll();
