@@ -22,7 +22,8 @@
 TAV_SHADER_PROGRAMS(TAV_DEFINE_PROGRAM)
 #undef TAV_DEFINE_PROGRAM
 unsigned int fx_final_ao = 0, fx_gaa_ao = 0, fx_bokeh_rays = 0, fx_torbs_bloom = 0;
-unsigned int fx_bbuilding_solid = 0, fx_sky_day = 0, fx_sky_night = 0, fx_building_dry = 0, fx_terrain_nospot = 0;
+unsigned int fx_bbuilding_solid = 0, fx_sky_day = 0, fx_sky_night = 0, fx_building_dry = 0, fx_terrain_nospot = 0,
+             fx_terrain_far = 0, fx_terrain_far_nospot = 0;
 
 unsigned int gt_normal = 0;
 unsigned int FBO_DEFERRED_FRAME = 0, FBO_DEFERRED_FRAME_BUFFER = 0;
@@ -268,6 +269,8 @@ const ProgramVariant kVariants[] = {
     {&fx_sky_night, nullptr, "shader/sky.frag", "#define NIGHT\n"},
     {&fx_building_dry, "shader/building.vert", "shader/building.frag", "#define DRY\n"},
     {&fx_terrain_nospot, "shader/terrain.vert", "shader/terrain.frag", "#define NO_SEARCHLIGHT\n"},
+    {&fx_terrain_far, "shader/terrain.vert", "shader/terrain.frag", "#define FAR_GROUND\n"},
+    {&fx_terrain_far_nospot, "shader/terrain.vert", "shader/terrain.frag", "#define NO_SEARCHLIGHT\n#define FAR_GROUND\n"},
 };
 
 void LoadVariants() {

@@ -40,6 +40,8 @@ extern unsigned int fx_final_ao, fx_gaa_ao, fx_bokeh_rays, fx_torbs_bloom;
 // by day (clear and overcast pictures only) and deep in the night (the night picture only); the
 // buildings without rain (no wet walls).
 extern unsigned int fx_bbuilding_solid, fx_sky_day, fx_sky_night, fx_building_dry, fx_terrain_nospot;
+// The ground wholly beyond the fine normal maps' reach, with and without the searchlight.
+extern unsigned int fx_terrain_far, fx_terrain_far_nospot;
 
 // ---- cached uniform locations: X(program prefix, name suffix, uniform) ------------------------
 #define TAV_SHADER_LOCATIONS(X)                                                                  \
@@ -229,6 +231,12 @@ unsigned int TerrainProgram();
 // base when it is base, else looked up by name.
 int VariantUniform(unsigned int program, unsigned int base, int cached, const char* name);
 void useTerrain(float shadow);
+// The program for ground lying wholly beyond the fine normal maps' reach (250 units), matching
+// TerrainProgram's choice of searchlight; 0 when it could not be built. useFarTerrain binds it
+// with the ground's values (the cloud shadows stay where useTerrain left them) and is false
+// without it.
+unsigned int FarTerrainProgram();
+bool useFarTerrain(float shadow);
 void useTerrainLow(float level);
 void useWater(float* light, float alpha);
 void useFoam(float t);

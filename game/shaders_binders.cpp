@@ -149,14 +149,12 @@ void useBuilding(float* modelview, float shadow, bool alphazero) {
                 at(g_shader_Building_cascadeoffset, "cascadeoffset"));
 }
 
-unsigned int TerrainProgram() {
-  const bool unlit = !(LightPower(3000.0f) > 0.0f) && fx_terrain_nospot && fx_terrain_nospot != FallbackProgram();
-  return unlit ? fx_terrain_nospot : fx_terrain;
-}
+namespace {
+// The program stands in for the full one unless it could not be built.
+bool Built(unsigned int program) { return program && program != FallbackProgram(); }
+bool SearchlightOff() { return !(LightPower(3000.0f) > 0.0f); }
 
-void useTerrain(float shadow) {
-  const unsigned int program = TerrainProgram();
-  if (!Bind(program)) return;
+void TerrainUniforms(unsigned int program, float shadow) {
   auto at = [program](int cached, const char* name) { return VariantUniform(program, fx_terrain, cached, name); };
   ShadowSize(at(g_shader_terrain_shadowsize, "shadowsize"));
   U(at(g_shader_terrain_shadowbias, "shadowbias"), shadowbias);
@@ -173,6 +171,30 @@ void useTerrain(float shadow) {
   U(at(g_shader_terrain_shadowscale, "shadowscale"), cloudsshadowscale);
   U(at(g_shader_terrain_LightPower, "LightPower"), LightPower(3000.0f));
   CascadePlaces(at(g_shader_terrain_cascadescale, "cascadescale"), at(g_shader_terrain_cascadeoffset, "cascadeoffset"));
+}
+}  // namespace
+
+unsigned int TerrainProgram() {
+  const bool unlit = SearchlightOff() && Built(fx_terrain_nospot);
+  return unlit ? fx_terrain_nospot : fx_terrain;
+}
+
+unsigned int FarTerrainProgram() {
+  const unsigned int far = SearchlightOff() ? fx_terrain_far_nospot : fx_terrain_far;
+  return Built(far) ? far : 0;
+}
+
+bool useFarTerrain(float shadow) {
+  const unsigned int program = FarTerrainProgram();
+  if (!program || !Bind(program)) return false;
+  TerrainUniforms(program, shadow);
+  return true;
+}
+
+void useTerrain(float shadow) {
+  const unsigned int program = TerrainProgram();
+  if (!Bind(program)) return;
+  TerrainUniforms(program, shadow);
   if (g_pause) return;
   // The cloud shadows drift with the wind; the terrain is drawn once a frame.
   const float angle = (180.0f - wind.angle) * 0.017453292f;

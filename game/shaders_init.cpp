@@ -187,7 +187,7 @@ void InitShaders() {
     S("normal_texture", 7), S("color_texture", 0), S("env_texture2", 11), Cascades();
     F("specularpower", 0.2f), F("spec_o", 0.9f), F("spec_h", 2.0f), F("bodyenv", 1.5f);
   }
-  for (GLuint terrain : {fx_terrain, fx_terrain_nospot}) {
+  for (GLuint terrain : {fx_terrain, fx_terrain_nospot, fx_terrain_far, fx_terrain_far_nospot}) {
     if (!Use(terrain)) continue;
     S("NormalMap", 0), S("ColorMap", 1), S("SandMap", 2), S("RockMap", 3);
     S("DirtMap", 5), Cascades(), S("DirtNMap", 7), S("DetailMap", 9);

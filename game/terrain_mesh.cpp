@@ -173,6 +173,28 @@ bool DrawnVolume(TAV_Frustum& volume) {
   return true;
 }
 
+// The eye of the current GL modelview in the world: minus the translation turned back by the
+// (rigid) rotation.
+void EyeInWorld(float eye[3]) {
+  GLfloat mv[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  for (int k = 0; k < 3; k++) eye[k] = -(mv[k * 4] * mv[12] + mv[k * 4 + 1] * mv[13] + mv[k * 4 + 2] * mv[14]);
+}
+
+// The distance from a point to the nearest point of a block's box.
+float BoxDistance(const TerrainBlock& b, const float p[3]) {
+  float d2 = 0.0f;
+  for (int k = 0; k < 3; k++) {
+    const float d = std::max(std::max(b.lo[k] - p[k], p[k] - b.hi[k]), 0.0f);
+    d2 += d * d;
+  }
+  return std::sqrt(d2);
+}
+
+// Ground this far from the eye and more lies wholly beyond the fine normal maps, which fade out by
+// 250 units: the margin covers the rounding of the fragments' eye distance.
+constexpr float kFarGround = 256.0f;
+
 // Which runs of the ground lie so deep under the sea that the opaque sea plane (y = 0) hides them
 // from an eye H above it, with margins for the ground's polygon offset toward the eye (2 of its
 // depth steps per pixel) and for the depth buffer's resolution. A point M below the sea, D from
@@ -187,13 +209,11 @@ class SeaCover {
  public:
   explicit SeaCover(bool on) {
     if (!on) return;
-    GLfloat mv[16], pr[16];
+    GLfloat pr[16];
     GLint vp[4];
-    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
     glGetFloatv(GL_PROJECTION_MATRIX, pr);
     glGetIntegerv(GL_VIEWPORT, vp);
-    // The eye in the world: minus the translation turned back by the (rigid) rotation.
-    for (int k = 0; k < 3; k++) eye_[k] = -(mv[k * 4] * mv[12] + mv[k * 4 + 1] * mv[13] + mv[k * 4 + 2] * mv[14]);
+    EyeInWorld(eye_);
     // The near distance of a perspective projection: its third row is (0, 0, -(f+n)/(f-n), -2fn/(f-n)).
     const float near = pr[11] == -1.0f ? pr[14] / (pr[10] - 1.0f) : 0.0f;
     if (!(eye_[1] > 0.0f) || !(near > 0.0f) || vp[2] <= 0 || vp[3] <= 0 || pr[0] == 0.0f || pr[5] == 0.0f) return;
@@ -457,12 +477,21 @@ void DrawTerrain(bool under_opaque_sea) {
     terrain_drawn_vertices = maxvbo;
     DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, nullptr, nullptr, true);
   } else {
-    static std::vector<GLint> firsts;
-    static std::vector<GLsizei> counts;
+    static std::vector<GLint> firsts, far_firsts;
+    static std::vector<GLsizei> counts, far_counts;
     firsts.clear();
     counts.clear();
+    far_firsts.clear();
+    far_counts.clear();
     terrain_drawn_vertices = 0;
     const SeaCover covered(under_opaque_sea);
+    // The blocks wholly beyond the fine normal maps go to the program without their reads, which
+    // draws them bit for bit as the full one would.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    const bool split_far = current != 0 && static_cast<GLuint>(current) == TerrainProgram() && FarTerrainProgram() != 0;
+    float eye[3] = {0.0f, 0.0f, 0.0f};
+    if (split_far) EyeInWorld(eye);
     // Nearest bands first. The depth test keeps the nearest ground whatever the order, so the
     // picture is the same; only the hidden ground is no longer shaded before it is covered.
     static std::vector<const TerrainBand*> order;
@@ -477,10 +506,12 @@ void DrawTerrain(bool under_opaque_sea) {
         const TerrainBlock& b = s_terrain_blocks[static_cast<size_t>(i)];
         if (!g_Frustum.BoxInFrustum(b.lo[0], b.lo[1], b.lo[2], b.hi[0], b.hi[1], b.hi[2])) continue;
         if (covered.Covers(b)) continue;
-        AddRun(b, firsts, counts);
+        if (split_far && BoxDistance(b, eye) >= kFarGround) AddRun(b, far_firsts, far_counts);
+        else AddRun(b, firsts, counts);
       }
     }
     for (GLsizei c : counts) terrain_drawn_vertices += c;
+    for (GLsizei c : far_counts) terrain_drawn_vertices += c;
     // The nearest third goes in a batch of its own, flushed so that a software renderer's threads
     // shade it while this thread prepares the rest: the same draws in the same order.
     const size_t near = firsts.size() / 3;
@@ -496,6 +527,11 @@ void DrawTerrain(bool under_opaque_sea) {
       DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &rest_firsts, &rest_counts, true);
     } else {
       DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &firsts, &counts, true);
+    }
+    // The far ground after the near, which hides some of it before it is shaded.
+    if (!far_firsts.empty()) {
+      if (!useFarTerrain(g_shadow_power)) glUseProgram(static_cast<GLuint>(current));
+      DrawStrip(vbo_vertex, vbo_normal, maxvbo, GL_TRIANGLE_STRIP, &far_firsts, &far_counts, true);
     }
   }
   if (alpha_test) glEnable(GL_ALPHA_TEST);

@@ -3,11 +3,11 @@
 // ones, sand near the sea, roads; near the camera the detail, dirt and rock
 // normal maps roughen the light. Sun and sky light, cloud shadows, cascaded sun shadows, the
 // searchlight and fog (built also with NO_SEARCHLIGHT for the frames without it: the renderer
-// would work out the light's cone for every fragment, lit or not). A software renderer runs both
-// sides of a branch, so every layer is read
-// once in straight code (and never at the vertices: its vertex stage runs on one thread). Maps read
-// at the same place share a texture, one read for two: the map's normal map holds the road map in
-// its alpha, and the dirt normal map's blue and alpha hold the rock normal map's red and green.
+// would work out the light's cone for every fragment, lit or not; and with FAR_GROUND, below).
+// A software renderer runs both sides of a branch, so every layer is read once in straight code
+// (and never at the vertices: its vertex stage runs on one thread). Maps read at the same place
+// share a texture, one read for two: the map's normal map holds the road map in its alpha, and the
+// dirt normal map's blue and alpha hold the rock normal map's red and green.
 #extension GL_EXT_texture_array : enable
 uniform sampler2D NormalMap;
 uniform sampler2D ColorMap;
@@ -88,11 +88,17 @@ void main() {
   base *= 0.85 + 0.15 * ground;
 
   // Close by, the fine normal maps roughen the light: detail everywhere, dirt and rock where
-  // they lie; they fade out by 250 units.
+  // they lie; they fade out by 250 units. Built with FAR_GROUND for the ground that lies wholly
+  // beyond that: their bend is multiplied by 0 there, so leaving out their three reads changes
+  // no bit of the result.
+#ifndef FAR_GROUND
   vec3 bend = Bend(texture2D(DetailMap, tileuv * 4.0)) * 0.5 + Bend(texture2D(NDetailMap, tileuv * 16.0)) * 0.3;
   vec4 dirtrock = texture2D(DirtNMap, tileuv * 0.5);
   bend += Bend(dirtrock) * dirt + Bend(dirtrock.zwxy) * rock;
   n = normalize(n + bend * clamp(1.0 - dist * 0.004, 0.0, 1.0));
+#else
+  n = normalize(n);
+#endif
 
   vec3 l = normalize(lpos - worldpos);
   float cloud = mix(1.0, texture2D(cShadowMap, worldpos.xz * texscale * 8.0 + windxy).r, shadowscale);

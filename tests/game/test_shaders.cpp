@@ -124,10 +124,10 @@ TEST_F(ShaderTest, DeveloperModeLogsOneLinePerShader) {
   const std::string log = tavtest::ReadText(LogPath());
   // 43 programs with two files, 31 with one, the fallback's two, the merged-pass builds of
   // final (two files), gaa, bokeh and torbs (one each), the uncut building silhouette (two) and
-  // the day and night skies (one each), the buildings without rain and the ground without the
-  // searchlight (two each).
-  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1 + 2 + 2);
-  EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 2);
+  // the day and night skies (one each), the buildings without rain, the ground without the
+  // searchlight and the far ground with and without it (two each).
+  EXPECT_EQ(CountLines(log, ": No errors"), 43 * 2 + 31 + 2 + 2 + 1 + 1 + 1 + 2 + 1 + 1 + 2 + 2 + 2 + 2);
+  EXPECT_EQ(CountLines(log, "shader log  [shader/terrain.vert]: No errors\n"), 4);
   EXPECT_EQ(CountLines(log, "shader log  [shader/ssao.vert]: No errors\n"), 2);
 }
 
@@ -182,9 +182,9 @@ TEST_F(ShaderTest, RebuildLeaksNothing) {
   LoadShaders();
   const int loaded = LivePrograms();
   // The table, the view program, the fallback, the four merged-pass builds, the uncut
-  // building silhouette, the day and night skies, the buildings without rain and the ground
-  // without the searchlight.
-  EXPECT_EQ(loaded - before, 74 + 1 + 9);
+  // building silhouette, the day and night skies, the buildings without rain, the ground
+  // without the searchlight and the far ground with and without it.
+  EXPECT_EQ(loaded - before, 74 + 1 + 11);
   ASSERT_NE(gt_normal, 0u);
   ASSERT_NE(FBO_DEFERRED_FRAME, 0u);
   const GLuint oldNormal = gt_normal, oldLight = gt_deferred_light, oldFbo = FBO_DEFERRED_FRAME;
@@ -381,6 +381,14 @@ std::vector<TableRow> LoaderTable() {
        {{"NormalMap", 0}, {"ColorMap", 1}, {"SandMap", 2}, {"RockMap", 3}, {"DirtMap", 5},
         {"DirtNMap", 7}, {"DetailMap", 9}, {"GroundMap", 10}, {"cShadowMap", 11},
         {"SDetailMap", 12}, {"NDetailMap", 13}, {"shadowmaps", 20}},
+       {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
+      {&fx_terrain_far, "terrain beyond the detail",
+       {{"NormalMap", 0}, {"ColorMap", 1}, {"SandMap", 2}, {"RockMap", 3}, {"DirtMap", 5},
+        {"GroundMap", 10}, {"cShadowMap", 11}, {"SDetailMap", 12}, {"shadowmaps", 20}},
+       {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
+      {&fx_terrain_far_nospot, "terrain beyond the detail without the searchlight",
+       {{"NormalMap", 0}, {"ColorMap", 1}, {"SandMap", 2}, {"RockMap", 3}, {"DirtMap", 5},
+        {"GroundMap", 10}, {"cShadowMap", 11}, {"SDetailMap", 12}, {"shadowmaps", 20}},
        {{"texscale", {0.00008f}}, {"detailsize", {2000}}, {"LightAtten", {1}}}},
       {&fx_sky, "sky", {{"texture0", 0}, {"texture1", 1}, {"texture2", 2}, {"texture3", 3}}, {}},
       {&fx_sky_day, "sky by day", {{"texture0", 0}, {"texture1", 1}}, {}},
@@ -1044,6 +1052,67 @@ TEST_F(ShaderTest, GroundWithoutSearchlightDrawsWhatTheFullProgramDraws) {
     if (i % 4 == 1) shades.insert(full[i]);
   }
   EXPECT_GT(shades.size(), 4u) << "the ground is drawn with its maps";
+  glUseProgram(0);
+  glDeleteTextures(1, &tex);
+  g_pause = paused;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Ground wholly beyond the fine normal maps' reach draws with the variant that leaves out their
+// reads: there it draws bit for bit what the full program draws; nearer, the two differ (the maps
+// do bend the light, so the comparison would see a missing term).
+TEST_F(ShaderTest, FarGroundVariantDrawsWhatTheFullProgramDrawsBeyondTheDetail) {
+  LoadShaders();
+  SceneValues();
+  ASSERT_NE(fx_terrain_far_nospot, fx_terrain_nospot);
+  ASSERT_NE(fx_terrain_far, fx_terrain);
+  const bool paused = g_pause;
+  g_pause = true;  // the cloud shadows stay where they are between the draws
+  const GLuint tex = VariedTextureOnUnits(8, GL_LINEAR, 30, 37, 211, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+  const int size = 16;
+  glViewport(0, 0, size, size);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  // Straight down on a patch of ground `half` units either way, from `above` units over it.
+  auto draw = [size](bool far, float half, float above) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, 1, 4000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -above);
+    glRotatef(-90.0f, 1, 0, 0);
+    player.spotlight_on = false;
+    if (far) {
+      EXPECT_TRUE(useFarTerrain(1.0f));
+    } else {
+      useTerrain(1.0f);
+    }
+    glBegin(GL_QUADS);
+    glNormal3f(0.5f, 0.7f, 0.2f), glVertex3f(-half, 5, -half);
+    glNormal3f(0.0f, 1.0f, 0.0f), glVertex3f(half, 12, -half);
+    glNormal3f(-0.4f, 0.9f, 0.1f), glVertex3f(half, 2, half);
+    glNormal3f(0.2f, 0.95f, -0.3f), glVertex3f(-half, 30, half);
+    glEnd();
+    std::vector<unsigned char> out(static_cast<size_t>(size) * size * 4, 0);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+  };
+  GLint bound = 0;
+  const std::vector<unsigned char> far_full = draw(false, 1000, 300), far_variant = draw(true, 1000, 300);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), fx_terrain_far_nospot);
+  EXPECT_TRUE(far_full == far_variant) << "beyond 250 units the variant draws the same bits";
+  std::set<int> shades;
+  for (size_t i = 1; i < far_full.size(); i += 4) shades.insert(far_full[i]);
+  EXPECT_GT(shades.size(), 4u) << "the ground is drawn with its maps";
+  const std::vector<unsigned char> near_full = draw(false, 60, 20), near_variant = draw(true, 60, 20);
+  EXPECT_FALSE(near_full == near_variant) << "close by the fine maps bend the light";
+  // With the searchlight on the far variant keeps its cone.
+  player.spotlight_on = true;
+  EXPECT_EQ(FarTerrainProgram(), fx_terrain_far);
+  player.spotlight_on = false;
   glUseProgram(0);
   glDeleteTextures(1, &tex);
   g_pause = paused;

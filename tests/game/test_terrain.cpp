@@ -18,6 +18,7 @@
 #include "image_kit.h"
 #include "loading.h"
 #include "menu.h"
+#include "physic_controls.h"
 #include "profiles.h"
 #include "render.h"
 #include "shaders.h"
@@ -468,6 +469,62 @@ TEST_F(TerrainMesh, BindsExactlyTheUnitsTheGroundProgramsRead) {
   }
   glActiveTexture(GL_TEXTURE0);
   glDeleteTextures(1, &held);
+  RemoveShaders();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// With the ground programs built, the runs wholly beyond the fine normal maps' reach go to the
+// program without their reads: the picture is bit for bit the one drawn without that split, and a
+// stand-in program for the far ground shows that both near and far runs are in view.
+TEST_F(TerrainMesh, FarGroundGoesToItsOwnProgramWithoutChangingThePicture) {
+  WavyGround(40.0f, 0.05f, 0.04f);
+  LoadShaders();
+  ASSERT_NE(fx_terrain_far_nospot, 0u);
+  ASSERT_NE(fx_terrain_far_nospot, FallbackProgram());
+  // Varied texels on every unit the ground reads, so that every map changes the picture.
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  std::vector<unsigned char> px(8 * 8 * 4);
+  for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<unsigned char>(30 + (i * 37) % 211);
+  for (int u = 13; u >= 0; u--) {
+    glActiveTexture(GL_TEXTURE0 + u);
+    glBindTexture(GL_TEXTURE_2D, tex);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  LookThroughWindow();
+  glLoadIdentity();
+  glRotatef(20, 1, 0, 0);  // 100 units over the waves, looking a little down along -z
+  glTranslatef(-6250, -100, -6250);
+  const TAV_Frustum saved = g_Frustum;
+  g_Frustum.UpdateFrustum();
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  const bool paused = g_pause;
+  g_pause = true;  // the cloud shadows stay where they are between the pictures
+  player.spotlight_on = false;
+  auto picture = [] { return TerrainPicture(255, 255, 255); };
+  const std::vector<unsigned char> split = picture();
+  const unsigned int far = fx_terrain_far, far_nospot = fx_terrain_far_nospot;
+  fx_terrain_far = fx_terrain_far_nospot = 0;  // no far program: every run with the full one
+  const std::vector<unsigned char> whole = picture();
+  EXPECT_TRUE(split == whole);
+  fx_terrain_far_nospot = fx_red;
+  const std::vector<unsigned char> marked = picture();
+  fx_terrain_far = far;
+  fx_terrain_far_nospot = far_nospot;
+  size_t red = 0, ground = 0;
+  for (size_t i = 0; i < marked.size(); i += 4) {
+    const bool is_red = marked[i] == 255 && marked[i + 1] == 0 && marked[i + 2] == 0;
+    red += is_red;
+    ground += !is_red && (marked[i] | marked[i + 1] | marked[i + 2]) != 0;
+  }
+  EXPECT_GT(red, marked.size() / 4 / 200) << "far ground drawn by the far program";
+  EXPECT_GT(ground, marked.size() / 4 / 20) << "near ground drawn by the full program";
+  g_pause = paused;
+  g_Frustum = saved;
+  glDeleteTextures(1, &tex);
   RemoveShaders();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
