@@ -127,11 +127,8 @@ void PopulateFlight() {
 void StartOnce() {
   if (s_started) return;
   s_started = true;
-  std::string home = tavtest::MakeTempSubdir("bench_frame");
-  setenv("XDG_DATA_HOME", home.c_str(), 1);
-  setenv("CI", "1", 1);
   // Skips the profile screen and the menu into free flight on map 01 and flies the take-off.
-  setenv("ROTORVIGIL_SCRIPT_FRAMES", "1000000", 1);
+  const std::string home = tavtest::PrepareFreeFlight("bench_frame", "1000000");
   WriteOptions(home);
   static char name[] = "rotorvigil";
   static char dev[] = "devmode";

@@ -71,13 +71,10 @@ class DetailChange : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!HaveDisplay()) return;
-    setenv("CI", "1", 1);  // no message box can wait for an answer
-    setenv("ROTORVIGIL_SCRIPT_FRAMES", "1", 1);  // straight into free flight on map 01
     // The options a first start on a software renderer leaves: the lowest level, the optional
     // effects off; a small window and the short draw range keep the frames quick under the
     // sanitizers.
-    const std::string home = tavtest::MakeTempSubdir("detail_change");
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string home = tavtest::PrepareFreeFlight("detail_change", "1");
     const int detail = GFXDETAILS, range = DRAWRANGE, aa = antialias;
     const bool bloom = showbloom, blur = showmotionblur, dof = showdof, full = fullscreen;
     GFXDETAILS = 0;

@@ -91,12 +91,9 @@ class RenderPasses : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!HaveDisplay()) return;
-    setenv("CI", "1", 1);  // no message box can wait for an answer
-    setenv("ROTORVIGIL_SCRIPT_FRAMES", "1", 1);  // straight into free flight on map 01
     // The default options, but a small window and the short draw range, which keep the frames
     // quick under the sanitizers; the view's forest lies well inside the range.
-    const std::string home = tavtest::MakeTempSubdir("render_passes");
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string home = tavtest::PrepareFreeFlight("render_passes", "1");
     mkdir((home + "/TUVO").c_str(), 0777);
     const int32_t ints[12] = {480, 360, 0, 1, 1, 1, 2, 100, 5, 0, 5, 1};
     const float volumes[2] = {0.7f, 0.4f};

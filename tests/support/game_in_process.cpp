@@ -6,12 +6,22 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "render.h"
 #include "startup.h"
+#include "test_util.h"
 #include "vehicles.h"
 
 namespace tavtest {
+
+std::string PrepareFreeFlight(const char* name, const char* script_frames) {
+  const std::string home = MakeTempSubdir(name);
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  setenv("CI", "1", 1);
+  setenv("ROTORVIGIL_SCRIPT_FRAMES", script_frames, 1);
+  return home;
+}
 
 int StartUpInThisProcess(int argc, char** argv) {
   fflush(stdout);

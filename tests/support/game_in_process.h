@@ -2,9 +2,15 @@
 // start-up with the caller's output kept, the scripted take-off, and the picture on the screen.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace tavtest {
+
+// Sets up the environment of a start-up straight into free flight on map 01: a fresh per-user
+// folder (a temporary folder named after `name`, returned), no message box that waits for an
+// answer, and the flight script's frame count `script_frames`.
+std::string PrepareFreeFlight(const char* name, const char* script_frames);
 
 // Runs the game's start-up (StartUp) in this process and returns its code. Start-up sends the
 // standard streams into the log; the caller's own output comes back to where it went before.
