@@ -58,6 +58,7 @@ KeyEdge g_key_edges[kKeyEdgesMax];
 int g_key_edge_count = 0;
 unsigned char g_state_before[256] = {};
 Uint32 g_pump_prev_ms = 0, g_pump_ms = 0;
+uint32_t (*g_pump_clock)() = nullptr;
 
 void KeyEdgeAdd(int code, bool down, Uint32 ms) {
   if (code <= 0 || code > 255 || g_key_edge_count >= kKeyEdgesMax) return;
@@ -923,8 +924,10 @@ void TAV_GetEvent(TAV_Event& event) {
   TAV_GUIPump();
   TAV_GetKeyState();
   g_pump_prev_ms = g_pump_ms;
-  g_pump_ms = SDL_GetTicks();
+  g_pump_ms = g_pump_clock ? g_pump_clock() : SDL_GetTicks();
 }
+
+void TAV_SetPumpClock(uint32_t (*clock)()) { g_pump_clock = clock; }
 
 void TAV_GetKeyState() {
   if (!TAV_WIN_STATUS) return;

@@ -147,6 +147,10 @@ bool TAV_GetKeyboardPress(int code);  // went down during the last pump (key rep
 // between the last two pumps, from the pump's timed key transitions; a key without transitions in
 // the last pump reads as held or pressed in it.
 bool TAV_GetKeyboardHeldWithin(int code, float from, float to);
+// The millisecond clock the pump reads its own time from: SDL's ticks, on which SDL stamps the
+// events, unless replaced. Tests replace it, and stamp their events on the same clock, to place key
+// transitions inside a frame exactly whatever the machine's load. Null restores SDL's ticks.
+void TAV_SetPumpClock(uint32_t (*clock)());
 int TAV_GetKeyLastKeyNum();
 const char* TAV_GetKeyboardKeyName(int code);  // null above 257
 void TAV_GetMouseState(int& x, int& y);

@@ -4,6 +4,8 @@
 
 #include <time.h>
 
+#include "tav_sys.h"
+
 int64_t startclock = 0;
 int64_t endclock = 0;
 double rate_inv = 0.0;
@@ -12,6 +14,8 @@ double frameend = 0.0;
 double frametime = 0.0;
 
 namespace {
+
+double fixed_frame_time = 0.0;  // seconds, 0 while frames follow the wall clock
 
 const int64_t kTicksPerSecond = 1000000000;
 
@@ -41,6 +45,13 @@ double TAV_StartFPS() {
 }
 
 double TAV_UpdateFPS() {
+  if (fixed_frame_time > 0.0) {
+    frametime = fixed_frame_time;
+    framestart += fixed_frame_time;
+    frameend = framestart;
+    TAV_AdvanceTime(fixed_frame_time * 1000.0);
+    return 1.0 / fixed_frame_time;
+  }
   // Without a started timer the clock would never seem to move; start it here instead.
   if (rate_inv <= 0.0 && !TAV_InitFPS()) return 0.0;
   // Spin until the clock has moved, so a frame time is never 0.
@@ -51,3 +62,15 @@ double TAV_UpdateFPS() {
   framestart = frameend;
   return 1.0 / frametime;
 }
+
+void TAV_SetFixedFrameTime(double seconds) {
+  const bool fixed = seconds > 0.0 && seconds < 1.0e6;
+  if (!fixed && fixed_frame_time > 0.0) {
+    // The next frame is measured from now, not from where the fixed frames took the timer.
+    if (rate_inv > 0.0) framestart = frameend = TAV_StartFPS();
+  }
+  fixed_frame_time = fixed ? seconds : 0.0;
+  TAV_HoldTime(fixed);
+}
+
+double TAV_GetFixedFrameTime() { return fixed_frame_time; }

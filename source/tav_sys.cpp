@@ -84,7 +84,32 @@ float TAV_Rndf(float a, float b) {
 static int64_t hires_ticks_per_second = 0;
 static int64_t hires_start_ticks = 0;
 
-unsigned int TAV_GetTime() { return unsigned(uint64_t(MonotonicNanoseconds() / 1000000)); }
+// Added to the wall clock once a hold has ended, so the clock goes on from the held reading.
+static int64_t time_offset_ms = 0;
+static bool time_held = false;
+static double time_held_ms = 0.0;
+
+static int64_t RunningTimeMs() { return MonotonicNanoseconds() / 1000000 + time_offset_ms; }
+
+unsigned int TAV_GetTime() {
+  if (time_held) return unsigned(uint64_t(time_held_ms));
+  return unsigned(uint64_t(RunningTimeMs()));
+}
+
+void TAV_HoldTime(bool hold) {
+  if (hold == time_held) return;
+  if (hold)
+    time_held_ms = double(RunningTimeMs());
+  else
+    time_offset_ms = int64_t(time_held_ms) - MonotonicNanoseconds() / 1000000;
+  time_held = hold;
+}
+
+bool TAV_TimeHeld() { return time_held; }
+
+void TAV_AdvanceTime(double ms) {
+  if (time_held && ms > 0.0) time_held_ms += ms;
+}
 
 void TAV_Delay(unsigned int ms) {
   timespec req;

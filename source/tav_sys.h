@@ -24,6 +24,13 @@ float TAV_Rndf(float a, float b);
 // ---- Clocks (monotonic). ----
 // Milliseconds of a monotonic clock; wraps like a 32-bit millisecond counter.
 unsigned int TAV_GetTime();
+// Holds TAV_GetTime at its reading, so that only TAV_AdvanceTime moves it (the game clock of a run
+// with a fixed frame time: it follows the frames, not the wall); letting go runs it on from where it
+// stands, never backwards.
+void TAV_HoldTime(bool hold);
+bool TAV_TimeHeld();
+// Moves a held clock on by ms (nothing while it runs).
+void TAV_AdvanceTime(double ms);
 void TAV_Delay(unsigned int ms);
 void TAV_StartTicks();
 // Milliseconds since TAV_StartTicks; 0 before it.

@@ -1,5 +1,5 @@
-// Tests of the frame timer: start-up, seconds since start-up and frame rates that are never
-// infinite.
+// Tests of the frame timer: start-up, seconds since start-up, frame rates that are never
+// infinite, and the fixed frame time that holds the millisecond clock to the frames.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,4 +41,49 @@ TEST(FrameTimer, MeasuresFrames) {
     ASSERT_GT(frametime, 0.0);
   }
   EXPECT_GE(TAV_StartFPS(), framestart);
+}
+
+// A fixed frame time: every update is a frame of that length and the millisecond clock follows the
+// frames, not the wall. Back on the wall clock both go on from where the frames left them.
+TEST(FrameTimer, FixedFrameTimeHoldsTheClockToTheFrames) {
+  ASSERT_TRUE(TAV_InitFPS());
+  TAV_UpdateFPS();
+  TAV_SetFixedFrameTime(0.1);
+  EXPECT_DOUBLE_EQ(TAV_GetFixedFrameTime(), 0.1);
+  EXPECT_TRUE(TAV_TimeHeld());
+  const unsigned t0 = TAV_GetTime();
+  TAV_Delay(20);
+  EXPECT_EQ(TAV_GetTime(), t0) << "the wall moved the held clock";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(TAV_UpdateFPS(), 10.0);
+    EXPECT_DOUBLE_EQ(frametime, 0.1);
+  }
+  EXPECT_EQ(TAV_GetTime() - t0, 300u);
+  // A new length while fixed; the parts of a millisecond add up.
+  TAV_SetFixedFrameTime(1.0 / 60.0);
+  for (int i = 0; i < 60; ++i) TAV_UpdateFPS();
+  EXPECT_NEAR(static_cast<double>(TAV_GetTime() - t0), 1300.0, 1.0);
+
+  const unsigned held = TAV_GetTime();
+  const double wall_before = TAV_StartFPS();
+  TAV_SetFixedFrameTime(0.0);
+  EXPECT_EQ(TAV_GetFixedFrameTime(), 0.0);
+  EXPECT_FALSE(TAV_TimeHeld());
+  const unsigned back = TAV_GetTime();
+  EXPECT_LT(back - held, 0x80000000u) << "the clock went backwards";
+  TAV_Delay(3);
+  EXPECT_GE(TAV_GetTime() - back, 3u);
+  // The first frame on the wall clock is measured from the switch, not from the fixed frames.
+  TAV_UpdateFPS();
+  EXPECT_GT(frametime, 0.0);
+  EXPECT_LE(frametime, TAV_StartFPS() - wall_before);
+}
+
+// Nonsense lengths leave the frames on the wall clock.
+TEST(FrameTimer, FixedFrameTimeRefusesNonsense) {
+  for (double seconds : {-1.0, 0.0, std::nan(""), 1.0e9}) {
+    TAV_SetFixedFrameTime(seconds);
+    EXPECT_EQ(TAV_GetFixedFrameTime(), 0.0) << seconds;
+    EXPECT_FALSE(TAV_TimeHeld()) << seconds;
+  }
 }
