@@ -29,6 +29,7 @@ class TavWindow : public ::testing::Test {
     TAV_SetAntiAliasingSample(-1);
   }
   void TearDown() override {
+    TAV_SetPumpClock(nullptr);
     if (TAV_WIN_HWND) TAV_CloseWindow();
     TAV_SetAntiAliasingSample(-1);
     TAV_GrabMouse(false);
@@ -42,14 +43,16 @@ class TavWindow : public ::testing::Test {
 
   void Pump() { TAV_GetEvent(event_); }
 
-  // Pumps until the window event code appears (the X server answers asynchronously, and slowly
-  // while a loaded machine runs other tests beside this one).
+  // Pumps until the window event code appears. The X server answers asynchronously, and on a
+  // machine whose cores are all busy it may take seconds to: the wait gives up only after 30 s of
+  // the wall clock, long enough that a failure means no answer came.
   bool PumpUntilMessage(int message) {
-    for (int i = 0; i < 1000; ++i) {
+    const Uint32 start = SDL_GetTicks();
+    do {
       Pump();
       if (TAV_MESSAGE == message) return true;
       SDL_Delay(5);
-    }
+    } while (SDL_GetTicks() - start < 30000);
     return false;
   }
 
@@ -384,21 +387,28 @@ TEST_F(TavWindow, KeyEventsOfTheWindowAreRecorded) {
   EXPECT_FALSE(TAV_GetKeyboardState(27));
 }
 
+// The test's own millisecond clock for the event pump and the keys it stamps.
+uint32_t s_pump_now = 0;
+uint32_t PumpNow() { return s_pump_now; }
+
 // A long frame simulated in steps asks in which part of it a key was held: a tap early in the
-// frame reads as held early only; a key without transitions in the pump reads as before.
+// frame reads as held early only; a key without transitions in the pump reads as before. The pump
+// and the keys run on the test's clock, so each transition lies where the test puts it, however
+// long the machine takes between the calls.
 TEST_F(TavWindow, KeyHeldWithinAPartOfTheFrame) {
   ASSERT_TRUE(Open(100, 100));
   const Uint32 id = SDL_GetWindowID(TAV_WIN_HWND);
-  auto key = [id](bool down) { tavtest::PushKey(down, SDL_SCANCODE_D, SDLK_d, 0, id); };
+  auto key = [id](uint32_t ms, bool down) { tavtest::PushKeyAt(ms, down, SDL_SCANCODE_D, SDLK_d, 0, id); };
+  TAV_SetPumpClock(PumpNow);
+  s_pump_now = 100000;
   bool tested = false;
   for (int tries = 0; tries < 5 && !tested; ++tries) {
-    Activate();
-    Pump();
-    // Held for the first third of a frame of about 0.6 s, then let go.
-    key(true);
-    SDL_Delay(150);
-    key(false);
-    SDL_Delay(450);
+    s_pump_now += 1000;
+    Activate();  // the frame starts at this pump
+    // Held for the first quarter of a frame of 0.6 s, then let go.
+    key(s_pump_now, true);
+    key(s_pump_now + 150, false);
+    s_pump_now += 600;
     Pump();
     if (!TAV_WIN_STATUS) continue;
     tested = true;
@@ -409,16 +419,16 @@ TEST_F(TavWindow, KeyHeldWithinAPartOfTheFrame) {
     EXPECT_TRUE(TAV_GetKeyboardHeldWithin('D', 0.0f, 1.0f));
     EXPECT_FALSE(TAV_GetKeyboardState('D'));
     // Pressed late in the frame and still held: only the late part, and all of the next frame.
-    SDL_Delay(450);
-    key(true);
-    SDL_Delay(150);
+    key(s_pump_now + 450, true);
+    s_pump_now += 600;
     Pump();
     EXPECT_FALSE(TAV_GetKeyboardHeldWithin('D', 0.0f, 0.5f));
     EXPECT_TRUE(TAV_GetKeyboardHeldWithin('D', 0.9f, 1.0f));
-    SDL_Delay(100);
+    s_pump_now += 100;
     Pump();
     EXPECT_TRUE(TAV_GetKeyboardHeldWithin('D', 0.0f, 0.1f));
-    key(false);
+    key(s_pump_now, false);
+    s_pump_now += 10;
     Pump();
   }
   EXPECT_TRUE(tested);

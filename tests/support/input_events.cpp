@@ -7,7 +7,9 @@
 
 namespace tavtest {
 
-void PushKey(bool down, int scancode, int sym, uint16_t mod, uint32_t window) {
+namespace {
+
+SDL_Event KeyEvent(bool down, int scancode, int sym, uint16_t mod, uint32_t window) {
   SDL_Event e = {};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.windowID = window;
@@ -15,7 +17,21 @@ void PushKey(bool down, int scancode, int sym, uint16_t mod, uint32_t window) {
   e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
   e.key.keysym.sym = sym;
   e.key.keysym.mod = mod;
+  return e;
+}
+
+}  // namespace
+
+void PushKey(bool down, int scancode, int sym, uint16_t mod, uint32_t window) {
+  SDL_Event e = KeyEvent(down, scancode, sym, mod, window);
   SDL_PushEvent(&e);
+}
+
+void PushKeyAt(uint32_t ms, bool down, int scancode, int sym, uint16_t mod, uint32_t window) {
+  SDL_Event e = KeyEvent(down, scancode, sym, mod, window);
+  e.key.timestamp = ms;
+  // Added straight to the queue: SDL_PushEvent would stamp it with SDL's own clock.
+  SDL_PeepEvents(&e, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 void PushText(const char* utf8, uint32_t window) {
