@@ -41,6 +41,7 @@
 #include "render_stages.h"
 #include "shaders.h"
 #include "tav.h"
+#include "tav_fps.h"
 #include "tav_gl.h"
 #include "tav_image.h"
 #include "tav_sound_openal.h"
@@ -256,6 +257,16 @@ int StartUp(int argc, char** argv) {
   Trace("LoadOptions");
   LoadOptions();
   CheckResolutions();
+  // An automated run may give every frame the same length of game time, so that it plays the same
+  // however long the machine takes to draw a frame (read once the log can say so).
+  if (const char* ms = getenv("ROTORVIGIL_FRAME_MS")) {
+    const double seconds = ParseFrameMs(ms);
+    TAV_SetFixedFrameTime(seconds);
+    if (seconds > 0.0)
+      AddToLog("frame time fixed at (ms)", static_cast<int>(seconds * 1000.0 + 0.5));
+    else
+      AddToLog("ROTORVIGIL_FRAME_MS is not a whole number of milliseconds from 1 to 1000: frames follow the clock");
+  }
 
   Trace("TAV_GUIInit");
   TAV_GUIInit();
@@ -387,8 +398,16 @@ int StartUp(int argc, char** argv) {
 
   TAV_DisplayMouse(false);
   TAV_GrabMouse(true);
-  srand(static_cast<unsigned>(time(nullptr)));
-  TAV_SRand(static_cast<unsigned>(time(nullptr)));
+  // An automated run may fix the seed, so that clouds, wind and birds come out the same each time.
+  unsigned seed = static_cast<unsigned>(time(nullptr));
+  if (const char* text = getenv("ROTORVIGIL_SEED")) {
+    if (ParseSeed(text, &seed))
+      AddToLog("random seed fixed at", static_cast<int>(seed));
+    else
+      AddToLog("ROTORVIGIL_SEED is not a whole number from 0 to 2147483647: the seed follows the clock");
+  }
+  srand(seed);
+  TAV_SRand(seed);
 
   Trace("LoadFonts");
   LoadThreeFonts();

@@ -79,6 +79,12 @@ extern dMatrix g_mmatrix, g_amatrix;  // motion-blur matrices (inverse, scaled m
 // ---- Pure steps (tested on their own) ----
 // Sets devmode when any of argv[1..argc-1] contains "devmode".
 bool ParseDevmode(int argc, char** argv);
+// The fixed frame time of an automated run, in seconds, from the text of ROTORVIGIL_FRAME_MS (whole
+// milliseconds, 1 to 1000); 0 (frames follow the wall clock) for none or anything else.
+double ParseFrameMs(const char* text);
+// The random seed of an automated run, from the text of ROTORVIGIL_SEED (a whole number, 0 to
+// 2147483647): true with *seed set; false, *seed untouched, for anything else.
+bool ParseSeed(const char* text, unsigned* seed);
 // First mode with width > 1024 and height / width < 0.74; false (sizes untouched) when none.
 bool ChooseWindowSize(const int* widths, const int* heights, int count, int& width, int& height);
 // One time step: shifts fps into badan_fps and recomputes suma/granica/renum_fps and g_rt.

@@ -1,6 +1,9 @@
 // The shell's start-up and frame-loop state and the small pure steps of the frame clock (time step,
-// pause key, command line, window-size choice). No dependencies beyond the C library, so a module
-// that reads one of these globals does not pull the frame loop into its link.
+// pause key, command line, window-size choice, an automated run's settings). No dependencies beyond
+// the C library, so a module that reads one of these globals does not pull the frame loop into its
+// link.
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "startup.h"
@@ -69,6 +72,25 @@ bool ParseDevmode(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (argv[i] && strstr(argv[i], "devmode")) devmode = true;
   return devmode;
+}
+
+double ParseFrameMs(const char* text) {
+  if (!text || *text < '0' || *text > '9') return 0.0;
+  char* end = nullptr;
+  errno = 0;
+  const long ms = strtol(text, &end, 10);
+  if (errno != 0 || *end != 0 || ms < 1 || ms > 1000) return 0.0;
+  return static_cast<double>(ms) / 1000.0;
+}
+
+bool ParseSeed(const char* text, unsigned* seed) {
+  if (!text || !*text || !seed || *text < '0' || *text > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = strtoll(text, &end, 10);
+  if (errno != 0 || *end != 0 || v < 0 || v > 2147483647LL) return false;
+  *seed = static_cast<unsigned>(v);
+  return true;
 }
 
 bool ChooseWindowSize(const int* widths, const int* heights, int count, int& width, int& height) {

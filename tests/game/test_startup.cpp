@@ -134,6 +134,39 @@ TEST(WindowSize, FirstWideModeWins) {
   }
 }
 
+// The automated run's fixed frame time and seed: whole numbers in range, nothing else.
+TEST(AutomatedRun, FrameTimeAndSeedFromTheEnvironmentsText) {
+  struct Case {
+    const char* text;
+    double seconds;     // ROTORVIGIL_FRAME_MS, 0 for the wall clock
+    bool seed_ok;       // ROTORVIGIL_SEED
+    unsigned seed;
+  };
+  const Case cases[] = {
+      {"100", 0.1, true, 100},
+      {"1", 0.001, true, 1},
+      {"1000", 1.0, true, 1000},
+      {"0", 0.0, true, 0},
+      {"1001", 0.0, true, 1001},
+      {"2147483647", 0.0, true, 2147483647u},
+      {"2147483648", 0.0, false, 0},
+      {"99999999999999999999", 0.0, false, 0},
+      {"-5", 0.0, false, 0},
+      {"+5", 0.0, false, 0},
+      {" 5", 0.0, false, 0},
+      {"5ms", 0.0, false, 0},
+      {"", 0.0, false, 0},
+      {nullptr, 0.0, false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.text ? c.text : "(none)";
+    EXPECT_DOUBLE_EQ(ParseFrameMs(c.text), c.seconds) << what;
+    unsigned seed = 77;
+    EXPECT_EQ(ParseSeed(c.text, &seed), c.seed_ok) << what;
+    EXPECT_EQ(seed, c.seed_ok ? c.seed : 77u) << what;
+  }
+}
+
 TEST(TimeStep, StartsAtTwoAndClamps) {
   ResetFrameClock();
   EXPECT_FLOAT_EQ(g_rt, 1.0f);
