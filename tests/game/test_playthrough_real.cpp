@@ -4,9 +4,10 @@
 // menu. tests/data/play-map01-mission1.txt walks to the helicopter, flies to the hikers, lands
 // with the engine off and brings them home; tests/data/play-map01-mission3.txt (in developer mode,
 // where every mission is open) hovers over the climber until the hoist has him, and takes him to
-// the hospital's pad, with one and with eight renderer threads. The scripts hold keys
-// for game time, so they play the same at any frame rate. A program of its own, so that CTest
-// runs its cases beside the other slow programs.
+// the hospital's pad, with one and with eight renderer threads. Each run is repeatable: every
+// frame is the same length of game time and the random numbers start from the same seed, so it
+// flies the same flight however busy the machine is. A program of its own, so that CTest runs its
+// cases beside the other slow programs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -16,6 +17,7 @@
 
 #include "profiles.h"
 #include "real_program.h"
+#include "repeatable_run.h"
 #include "test_util.h"
 
 namespace {
@@ -57,7 +59,8 @@ TEST_P(RealPlay, FromTheProfileScreenToTheMissionsSuccess) {
   const std::string home = tavtest::MakeTempSubdir("play");
   tavtest::WriteQuickOptions(home);
   const std::string script = tavtest::SourceDir() + "/tests/data/" + play.script;
-  const std::string cmd = "env -u ROTORVIGIL_SCRIPT_FRAMES XDG_DATA_HOME=" + home +
+  // A repeatable run: the same flight, frame by frame, however busy the machine is.
+  const std::string cmd = "env -u ROTORVIGIL_SCRIPT_FRAMES XDG_DATA_HOME=" + home + " " + tavtest::RepeatableRunWords() +
                           " LP_NUM_THREADS=" + std::to_string(play.threads) + " CI=1 ROTORVIGIL_MENU_SCRIPT=@" +
                           script + " " + program + " " + play.args + " >/dev/null 2>&1";
   const int status = system(cmd.c_str());

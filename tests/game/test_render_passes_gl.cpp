@@ -177,6 +177,11 @@ TEST_F(RenderPasses, MinimapAndPassesWithTheRescuerOnTheHoist) {
   char path[300];
   snprintf(path, sizeof(path), "localization/%s/data/map01/mission3.txt", LocalizationCode());
   ASSERT_TRUE(TAV_MissionPrepare(path));
+  // The clear day the colours are checked for, not one the mission draws at random: at night the
+  // sea is dark, and under rain or cloud grey.
+  g_mission.rain = g_default_rain;
+  g_mission.clouds = g_default_clouds;
+  g_mission.timeofday = g_default_timeofday;
   TAV_MissionBuild();
   for (int i = 0; i < 600 && g_game_fade_status != 0; ++i) {
     tavtest::PlaceForestView();
@@ -188,8 +193,10 @@ TEST_F(RenderPasses, MinimapAndPassesWithTheRescuerOnTheHoist) {
   // the cable pays out.
   RopeFadeAction(GAME_FADE_ACTION_RESCUER_DOWN);
   ASSERT_TRUE(g_helicopter.rescuer.in_world);
-  g_helicopter.hoist_len = 10.0f;
   for (int detail : {0, 2}) {
+    // So high over the ground the game pays the cable in, by game time: each level's few frames
+    // start from 10 units of it, so the rescuer still hangs on it when the frame is read.
+    g_helicopter.hoist_len = 10.0f;
     const std::string what = "rescuer on the hoist, detail " + std::to_string(detail);
     ExpectPassesAndSea(FrameInView(detail, "hoist" + std::to_string(detail)), what);
     EXPECT_TRUE(g_helicopter.rescuer.in_world) << what;

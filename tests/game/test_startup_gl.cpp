@@ -20,6 +20,7 @@
 #include "profiles.h"
 #include "render.h"
 #include "render_stages.h"
+#include "repeatable_run.h"
 #include "shaders.h"
 #include "startup.h"
 #include "tav.h"
@@ -68,6 +69,7 @@ class StartupGl : public ::testing::Test {
     if (!HaveDisplay()) return;
     setenv("CI", "1", 1);  // no message box can wait for an answer
     setenv("ROTORVIGIL_SCRIPT_FRAMES", "1", 1);  // straight into free flight, past the menus
+    tavtest::SetRepeatableRun();  // frames of game time, not of the machine's
     g_startup_trace = Record;
     // A small window and the short draw range: the software renderer under the sanitizers draws
     // each of the tests' frames in a fraction of the time the default window takes.
@@ -179,8 +181,9 @@ TEST_F(StartupGl, PausedFramesKeepTheGameClock) {
   g_time_pause_start = TAV_GetTime();
   RunFrame();
   uint32_t held = g_timer;
-  TAV_Delay(20);
+  const unsigned before = TAV_GetTime();
   RunFrame();
+  EXPECT_EQ(TAV_GetTime() - before, static_cast<unsigned>(tavtest::kFrameMs));  // one frame's fixed time
   EXPECT_EQ(g_timer, held);
   g_time_pause += TAV_GetTime() - g_time_pause_start;
   g_pause = false;

@@ -14,6 +14,7 @@
 #include "menu.h"
 #include "profiles.h"
 #include "real_program.h"
+#include "repeatable_run.h"
 #include "startup.h"
 #include "tav.h"
 #include "test_util.h"
@@ -25,7 +26,9 @@ using tavtest::HaveDisplay;
 using tavtest::ProgramPath;
 using tavtest::WriteQuickOptions;
 
-// The real program, as the player starts it, with a scripted flight.
+// The real program, as the player starts it, with a scripted flight. The one real run on the wall
+// clock, as a player's frames are: its script is timed by game time and its checks ask only what
+// any frame rate gives (the sequence flown whole, the pilot aboard, the chase view at the end).
 TEST(RealProgram, ScriptedFlightQuitsCleanly) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
   std::string program = ProgramPath();
@@ -101,8 +104,10 @@ TEST(RealProgram, MenuRoadReachesAMissionAndFreeFlightAndQuitsThroughThePauseMen
       "fly 60,row 2,enter,fly 20,"                                // pause menu: resume, pause again
       "row 3,enter,"                                              // pause menu: hangar
       "look 4,enter,fly 30,row 15,enter";                         // free flight, pause menu: quit
-  std::string cmd = "env -u ROTORVIGIL_SCRIPT_FRAMES XDG_DATA_HOME=" + home + " CI=1 ROTORVIGIL_MENU_SCRIPT='" + script + "' " + program +
-                    " devmode >/dev/null 2>&1";
+  // A repeatable run: the game time each frame covers, and so what the fly-by and the flights have
+  // done by each step, does not hang on the machine.
+  std::string cmd = "env -u ROTORVIGIL_SCRIPT_FRAMES XDG_DATA_HOME=" + home + " " + tavtest::RepeatableRunWords() +
+                    " CI=1 ROTORVIGIL_MENU_SCRIPT='" + script + "' " + program + " devmode >/dev/null 2>&1";
   int status = system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "render.h"
+#include "repeatable_run.h"
 #include "startup.h"
 #include "test_util.h"
 #include "vehicles.h"
@@ -20,6 +21,7 @@ std::string PrepareFreeFlight(const char* name, const char* script_frames) {
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   setenv("CI", "1", 1);
   setenv("ROTORVIGIL_SCRIPT_FRAMES", script_frames, 1);
+  SetRepeatableRun();
   return home;
 }
 

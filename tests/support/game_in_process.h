@@ -9,7 +9,8 @@ namespace tavtest {
 
 // Sets up the environment of a start-up straight into free flight on map 01: a fresh per-user
 // folder (a temporary folder named after `name`, returned), no message box that waits for an
-// answer, and the flight script's frame count `script_frames`.
+// answer, a repeatable run (see repeatable_run.h) and the flight script's frame count
+// `script_frames`.
 std::string PrepareFreeFlight(const char* name, const char* script_frames);
 
 // Runs the game's start-up (StartUp) in this process and returns its code. Start-up sends the
