@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the engine, the game and the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test under a virtual X server with Mesa's software
-# OpenGL and OpenAL's null output. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer, and runs every test, each program on a virtual X server of its own
+# (tools/own-display.sh), with Mesa's software OpenGL and OpenAL's null output. Exits non-zero on
+# any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh
@@ -25,8 +26,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || status=$?
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || status=$?
 # The leak checker's own thread-stopping tracer now and then crashes at a test program's exit
 # ("LeakSanitizer has encountered a fatal error") after every test in it passed: a fault of the
 # checker, not of the program. Only then are the failed programs run once more, and their second
@@ -35,7 +35,6 @@ log="$BUILD_DIR/Testing/Temporary/LastTest.log"
 if [ "$status" -ne 0 ] && [ -f "$log" ] && grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
   echo "test.sh: the leak checker failed in a test program; running the failed programs again"
   status=0
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed || status=$?
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --rerun-failed || status=$?
 fi
 exit "$status"
