@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,10 +137,13 @@ TEST_F(GlLogTest, MachineDescription) {
 }
 
 TEST(GameClock, RunsInDoublePrecisionAfterHoursOfPlay) {
+  const auto before = std::chrono::steady_clock::now();
   InitGameTime();
   const double t0 = GetGameTime();
+  // No longer than the wall saw pass around it, however long a busy machine held the test up.
+  const double around = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
   EXPECT_GE(t0, 0.0);
-  EXPECT_LT(t0, 1.0);
+  EXPECT_LE(t0, around + 1e-6);
   // Ten hours later a millisecond still shows.
   timeAtGameStart -= 36000.0;
   const double a = GetGameTime();

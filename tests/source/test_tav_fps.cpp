@@ -2,6 +2,7 @@
 // infinite, and the fixed frame time that holds the millisecond clock to the frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "tav_fps.h"
@@ -15,12 +16,15 @@ TEST(FrameTimer, UpdateBeforeInitDoesNotHang) {
 }
 
 TEST(FrameTimer, MeasuresFrames) {
+  const auto wall0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(TAV_InitFPS());
   EXPECT_GT(rate_inv, 0.0);
   EXPECT_EQ(framestart, 0.0);
   double t0 = TAV_StartFPS();
+  // No longer than the wall saw pass around it, however long a busy machine held the test up.
+  const double around = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   EXPECT_GE(t0, 0.0);
-  EXPECT_LT(t0, 1.0);
+  EXPECT_LE(t0, around + 1e-6);
 
   // The first update measures from the start-up.
   double fps = TAV_UpdateFPS();
