@@ -24,7 +24,7 @@ class TavWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run, as ./test.sh does";
+    if (!display || !*display) GTEST_SKIP() << "no display: run under tools/own-display.sh, as ./test.sh does";
     setenv("CI", "1", 1);  // a refused mode must not wait on a message box
     TAV_SetAntiAliasingSample(-1);
   }

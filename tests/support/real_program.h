@@ -6,7 +6,7 @@
 
 namespace tavtest {
 
-// A display is there (the tests run under xvfb-run).
+// A display is there (./test.sh gives every test program an X server of its own).
 bool HaveDisplay();
 // The game program next to the test programs ("" when it cannot be found).
 std::string ProgramPath();
