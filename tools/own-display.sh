@@ -35,4 +35,6 @@ if [ ! -s "$dir/display" ]; then
   echo "own-display: Xvfb gave no display within a minute" >&2
   exit 1
 fi
-DISPLAY=":$(head -n 1 "$dir/display")" "$@"
+# A fresh display has no session bus, and SDL's video start would then have libdbus fork to launch
+# one; a fork while LeakSanitizer runs can kill its leak check. The tests need no bus.
+DISPLAY=":$(head -n 1 "$dir/display")" DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
