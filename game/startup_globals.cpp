@@ -74,21 +74,25 @@ bool ParseDevmode(int argc, char** argv) {
   return devmode;
 }
 
-double ParseFrameMs(const char* text) {
-  if (!text || *text < '0' || *text > '9') return 0.0;
-  char* end = nullptr;
-  errno = 0;
-  const long ms = strtol(text, &end, 10);
-  if (errno != 0 || *end != 0 || ms < 1 || ms > 1000) return 0.0;
-  return static_cast<double>(ms) / 1000.0;
-}
-
-bool ParseSeed(const char* text, unsigned* seed) {
-  if (!text || !*text || !seed || *text < '0' || *text > '9') return false;
+// A whole number from lo to hi written in digits alone (no sign, blank or unit): true with *value set.
+static bool ParseWholeNumber(const char* text, long long lo, long long hi, long long* value) {
+  if (!text || *text < '0' || *text > '9') return false;
   char* end = nullptr;
   errno = 0;
   const long long v = strtoll(text, &end, 10);
-  if (errno != 0 || *end != 0 || v < 0 || v > 2147483647LL) return false;
+  if (errno != 0 || *end != 0 || v < lo || v > hi) return false;
+  *value = v;
+  return true;
+}
+
+double ParseFrameMs(const char* text) {
+  long long ms = 0;
+  return ParseWholeNumber(text, 1, 1000, &ms) ? static_cast<double>(ms) / 1000.0 : 0.0;
+}
+
+bool ParseSeed(const char* text, unsigned* seed) {
+  long long v = 0;
+  if (!seed || !ParseWholeNumber(text, 0, 2147483647LL, &v)) return false;
   *seed = static_cast<unsigned>(v);
   return true;
 }

@@ -10,7 +10,7 @@ namespace tavtest {
 // ROTORVIGIL_FRAME_MS: 100 ms of game time a frame, about what the software renderer draws under
 // the sanitizers.
 constexpr int kFrameMs = 100;
-// ROTORVIGIL_SEED: the clouds, the wind and the birds.
+// ROTORVIGIL_SEED: the clouds, the wind, the birds and the weather a mission draws.
 constexpr unsigned kSeed = 1;
 
 // Sets both in this process's environment, for a start-up in this process.
